@@ -1,0 +1,1 @@
+# Third-party libraries that one source folder needs, by the folder's library name.

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. Idempotent: it asks apt only for
+# what is missing, and runs `apt-get update` at most once.
+set -euo pipefail
+
+PACKAGES=(
+  # build and test
+  cmake ninja-build ccache pkg-config g++ make
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev xvfb openssl libssl-dev
+  # managed runtime
+  mono-runtime mono-mcs libmono-2.0-dev libmonoboehm-2.0-dev
+  # engine
+  zlib1g-dev libpng-dev lzma-dev libsparsehash-dev
+  # platform layers
+  libegl-dev libgles-dev libgl1-mesa-dri libsdl2-dev libbullet-dev libcurl4-openssl-dev
+  # shader language
+  flex bison
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

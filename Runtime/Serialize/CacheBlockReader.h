@@ -1,0 +1,71 @@
+#pragma once
+// Walks one object's byte range of a CacheBase with a cursor inside the current block: values
+// inside the block are copied directly, block ends take a slow path, and anything outside the
+// range reads as zero bytes with one "corrupted" message naming the source.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+class CacheBase;
+
+class CacheBlockReader
+{
+public:
+    CacheBlockReader();
+    ~CacheBlockReader();
+    CacheBlockReader(const CacheBlockReader&) = delete;
+    CacheBlockReader& operator=(const CacheBlockReader&) = delete;
+
+    // Confines the reader to [position, position + size) of the cache and moves to position.
+    void Start(CacheBase& cache, std::uint32_t position, std::uint32_t size);
+    void Seek(std::uint32_t position);
+    void Read(void* buffer, std::uint32_t size);
+    // A read of at most one block that may cross one block end.
+    void ReadAcrossBlocks(void* buffer, std::uint32_t size);
+    void Skip(std::uint32_t size);
+    void Align();
+    std::uint32_t GetPosition() const;
+    // Checks the final position, releases the block; answers the final position.
+    std::uint32_t Finish();
+
+    // Marks the reader out of range (logging the "corrupted" message) unless
+    // [position, position + size) lies inside both the cache and the range; answers whether the
+    // reader is still in range. Readers of counts use it to refuse sizes the range cannot hold.
+    bool CheckRange(std::uint32_t position, std::uint64_t size);
+    bool IsOutOfRange() const { return m_OutOfRange; }
+    std::uint32_t GetRangeEnd() const { return m_RangeEnd; }
+    CacheBase* GetCache() const { return m_Cache; }
+
+private:
+    void ReadSlow(void* buffer, std::uint32_t size);
+    void AcquireBlock(int block);
+    void ReleaseBlock();
+    void MarkOutOfRange();
+
+    std::uint8_t* m_Cursor;
+    std::uint8_t* m_BlockStart;
+    std::uint8_t* m_BlockEnd;
+    CacheBase* m_Cache;
+    int m_Block;
+    std::uint32_t m_BlockSize;
+    std::uint32_t m_RangeStart;
+    std::uint32_t m_RangeEnd;
+    bool m_OutOfRange;
+    // False while the reader stands on a block boundary it has not acquired (after reading whole
+    // blocks directly from the source).
+    bool m_HoldsBlock;
+};
+
+inline void CacheBlockReader::Read(void* buffer, std::uint32_t size)
+{
+    if (static_cast<std::ptrdiff_t>(size) <= m_BlockEnd - m_Cursor)
+    {
+        memcpy(buffer, m_Cursor, size);
+        m_Cursor += size;
+    }
+    else
+    {
+        ReadSlow(buffer, size);
+    }
+}

@@ -1,0 +1,183 @@
+#include "Runtime/Serialize/FileCacherRead.h"
+
+#include <cstring>
+
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const int kFileLayerErrorMode = 0x8011;
+
+struct OpenFileSlot
+{
+    File* file;
+    std::uint32_t lastUsed;
+};
+
+OpenFileSlot s_OpenFiles[kMaxOpenCachedFiles] = {};
+std::uint32_t s_OpenFileCounter = 0;
+} // namespace
+
+bool OpenFileForRead(File& file, const std::string& path)
+{
+    ++s_OpenFileCounter;
+    for (OpenFileSlot& slot : s_OpenFiles)
+    {
+        if (slot.file == &file && file.IsOpen())
+        {
+            slot.lastUsed = s_OpenFileCounter;
+            return true;
+        }
+    }
+
+    // A file that sits in a slot but failed to open earlier takes its own slot again.
+    OpenFileSlot* target = &s_OpenFiles[0];
+    for (OpenFileSlot& slot : s_OpenFiles)
+    {
+        if (slot.file == &file)
+        {
+            target = &slot;
+            break;
+        }
+        if (slot.lastUsed < target->lastUsed)
+            target = &slot;
+    }
+    if (target->file != nullptr)
+        target->file->Close();
+    target->file = &file;
+    target->lastUsed = s_OpenFileCounter;
+
+    if (!file.Open(path, kReadPermission, kSilentReturnOnOpenFail))
+    {
+        ErrorString("Could not open file " + path + " for read");
+        return false;
+    }
+    return true;
+}
+
+void CloseCachedFile(File& file)
+{
+    for (OpenFileSlot& slot : s_OpenFiles)
+    {
+        if (slot.file == &file)
+        {
+            file.Close();
+            slot.file = nullptr;
+            slot.lastUsed = 0;
+        }
+    }
+}
+
+FileCacherRead::FileCacherRead(const std::string& path, std::uint32_t blockSize, std::uint32_t maxCachedBlocks)
+    : m_BlockSize(blockSize), m_MaxCachedBlocks(maxCachedBlocks), m_FileLength(0), m_UseCounter(0),
+      m_Path(PathToAbsolutePath(path))
+{
+    m_FileLength = GetFileLength(m_Path);
+}
+
+FileCacherRead::~FileCacherRead()
+{
+    for (CachedBlocks::value_type& cached : m_CachedBlocks)
+        delete[] cached.second.data;
+    m_CachedBlocks.clear();
+    CloseCachedFile(m_File);
+}
+
+bool FileCacherRead::LoadBlock(CacheBlock& cacheBlock)
+{
+    const std::uint32_t validBytes = ValidBytesInBlock(cacheBlock.block, m_FileLength);
+    if (validBytes == 0)
+    {
+        cacheBlock.loaded = true;
+        return true;
+    }
+    if (!OpenFileForRead(m_File, m_Path))
+        return false;
+
+    const int position = static_cast<int>(static_cast<std::uint64_t>(cacheBlock.block) * m_BlockSize);
+    const int count = m_File.Read(position, cacheBlock.data, static_cast<int>(validBytes));
+    if (count != static_cast<int>(validBytes))
+    {
+        memset(cacheBlock.data, 0, m_BlockSize);
+        ErrorString("Could not read file " + m_Path);
+        return false;
+    }
+    cacheBlock.loaded = true;
+    return true;
+}
+
+bool FileCacherRead::AcquireBlock(int block, std::uint8_t*& start, std::uint8_t*& end)
+{
+    CachedBlocks::iterator found = m_CachedBlocks.find(block);
+    if (found == m_CachedBlocks.end())
+    {
+        if (m_CachedBlocks.size() >= m_MaxCachedBlocks)
+            EvictOne();
+        CacheBlock fresh = {new std::uint8_t[m_BlockSize](), block, 0, 0, false};
+        found = m_CachedBlocks.insert(std::make_pair(block, fresh)).first;
+    }
+
+    CacheBlock& cacheBlock = found->second;
+    const bool loaded = cacheBlock.loaded || LoadBlock(cacheBlock);
+
+    ++m_UseCounter;
+    cacheBlock.lastUsed = m_UseCounter;
+    ++cacheBlock.lockCount;
+    start = cacheBlock.data;
+    end = cacheBlock.data + ValidBytesInBlock(block, m_FileLength);
+    return loaded;
+}
+
+void FileCacherRead::AcquireBlockForWrite(int block, std::uint8_t*& start, std::uint8_t*& end)
+{
+    start = nullptr;
+    end = nullptr;
+}
+
+void FileCacherRead::ReleaseBlock(int block)
+{
+    CachedBlocks::iterator found = m_CachedBlocks.find(block);
+    if (found == m_CachedBlocks.end())
+        return;
+    --found->second.lockCount;
+    if (found->second.lockCount == 0 && m_CachedBlocks.size() > m_MaxCachedBlocks)
+        EvictOne();
+}
+
+void FileCacherRead::EvictOne()
+{
+    CachedBlocks::iterator oldest = m_CachedBlocks.end();
+    for (CachedBlocks::iterator it = m_CachedBlocks.begin(); it != m_CachedBlocks.end(); ++it)
+    {
+        if (it->second.lockCount != 0)
+            continue;
+        if (oldest == m_CachedBlocks.end() || it->second.lastUsed < oldest->second.lastUsed)
+            oldest = it;
+    }
+    if (oldest == m_CachedBlocks.end())
+        return;
+    delete[] oldest->second.data;
+    m_CachedBlocks.erase(oldest);
+}
+
+bool FileCacherRead::ReadDirect(void* buffer, std::uint32_t position, std::uint32_t size)
+{
+    if (static_cast<std::uint64_t>(position) + size > m_FileLength)
+        DebugStringWithMode("m_FileSize - position < size", kFileLayerErrorMode);
+
+    int count = 0;
+    if (OpenFileForRead(m_File, m_Path))
+    {
+        count = m_File.Read(static_cast<int>(position), buffer, static_cast<int>(size));
+        if (count < 0)
+            count = 0;
+        if (static_cast<std::uint32_t>(count) < size)
+            ErrorString("Could not read file " + m_Path);
+    }
+    if (static_cast<std::uint32_t>(count) < size)
+    {
+        memset(static_cast<std::uint8_t*>(buffer) + count, 0, size - count);
+        return false;
+    }
+    return true;
+}

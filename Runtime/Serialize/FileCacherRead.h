@@ -1,0 +1,60 @@
+#pragma once
+// Block cache over a file on disk: fixed-size blocks read on demand, the least recently used
+// unlocked ones evicted; all file caches share a table of at most five open files.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "Runtime/Serialize/CacheBase.h"
+#include "Runtime/Utilities/File.h"
+
+struct CacheBlock
+{
+    std::uint8_t* data;
+    int block;
+    int lockCount;
+    std::uint32_t lastUsed;
+    // False until the block's bytes were read; such a block is read again on its next acquire.
+    bool loaded;
+};
+
+class FileCacherRead : public CacheBase
+{
+public:
+    enum { kDefaultBlockSize = 16384 };
+
+    FileCacherRead(const std::string& path, std::uint32_t blockSize, std::uint32_t maxCachedBlocks);
+    ~FileCacherRead() override;
+
+    bool AcquireBlock(int block, std::uint8_t*& start, std::uint8_t*& end) override;
+    void AcquireBlockForWrite(int block, std::uint8_t*& start, std::uint8_t*& end) override;
+    void ReleaseBlock(int block) override;
+    bool SetLength(std::uint32_t length) override { return false; }
+    std::uint32_t GetLength() const override { return m_FileLength; }
+    bool ReadDirect(void* buffer, std::uint32_t position, std::uint32_t size) override;
+    std::uint32_t GetBlockSize() const override { return m_BlockSize; }
+    std::string GetSourcePath() const override { return m_Path; }
+
+    size_t GetCachedBlockCount() const { return m_CachedBlocks.size(); }
+    bool IsBlockCached(int block) const { return m_CachedBlocks.count(block) != 0; }
+
+private:
+    void EvictOne();
+    bool LoadBlock(CacheBlock& cacheBlock);
+
+    typedef std::map<int, CacheBlock> CachedBlocks;
+    CachedBlocks m_CachedBlocks;
+    std::uint32_t m_BlockSize;
+    std::uint32_t m_MaxCachedBlocks;
+    std::uint32_t m_FileLength;
+    std::uint32_t m_UseCounter;
+    std::string m_Path;
+    File m_File;
+};
+
+// The program-wide table of files open through the caches (five slots, least recently used
+// reused). OpenFileForRead answers whether the file is open afterwards.
+enum { kMaxOpenCachedFiles = 5 };
+bool OpenFileForRead(File& file, const std::string& path);
+void CloseCachedFile(File& file);

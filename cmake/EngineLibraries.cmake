@@ -1,7 +1,7 @@
 # Source folders are found, not listed: adding a .cpp file to a subsystem folder is enough.
 # A folder's libraries may call each other, so every executable links them as one group.
 
-set(VEMTA_SOURCE_ROOTS Runtime Platform PlatformDependent External)
+set(VEMTA_SOURCE_ROOTS Runtime Platform PlatformDependent External Tools)
 set_property(GLOBAL PROPERTY VEMTA_ENGINE_LIBRARIES "")
 
 # Extra link libraries for one folder, set in cmake/FolderLinks.cmake as
@@ -20,7 +20,8 @@ function(vemta_collect_engine_libraries)
          ${CMAKE_SOURCE_DIR}/${root}/*.cpp ${CMAKE_SOURCE_DIR}/${root}/*.c)
     foreach(src ${sources})
       get_filename_component(dir "${src}" DIRECTORY)
-      if(NOT dir MATCHES "/Tests(/|$)")
+      # A folder with its own CMakeLists.txt (a command with a main) builds itself.
+      if(NOT dir MATCHES "/Tests(/|$)" AND NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
         list(APPEND folders "${dir}")
       endif()
     endforeach()

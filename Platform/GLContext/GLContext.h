@@ -1,0 +1,27 @@
+#pragma once
+// Our small GL-context layer: an OpenGL ES context of API 1 or 2 with its drawing surface, made current
+// on the calling thread, presented once per frame. Headless it draws into an off-screen surface whose
+// every frame can be read back.
+
+struct GLContext;
+
+// Creates a context of the requested API (1 = OpenGL ES 1.1, 2 = 2.0) with a width x height RGBA8
+// colour buffer, 24-bit depth and 8-bit stencil; null (with an error logged) when that is impossible.
+GLContext* GLContextCreate(int api, int width, int height);
+void GLContextDestroy(GLContext* context);
+
+// Makes the context and its surface current on the calling thread (null releases the current one).
+bool GLContextSetCurrent(GLContext* context);
+GLContext* GLContextGetCurrent();
+
+// The API the context reports: 1 for OpenGL ES 1.x, otherwise the major version (an ES 3.x context
+// answers a version-2 request, so callers treat 2 or more as the 2.0 API).
+int GLContextGetAPI(const GLContext* context);
+int GLContextGetWidth(const GLContext* context);
+int GLContextGetHeight(const GLContext* context);
+
+// Entry point of a GL function by its name ("glEnable"), for the current API; null when unknown.
+void* GLContextGetProcAddress(const char* name);
+
+// Shows the finished frame; off-screen this only finishes the frame.
+bool GLContextPresent(GLContext* context);

@@ -1,0 +1,17 @@
+#pragma once
+// The shell's small system services: opening a URL in the system's handler and the status bar.
+// On Linux nothing leaves the player: an opened URL is logged and kept in a list, and the status
+// bar is a flag.
+
+#include <string>
+#include <vector>
+
+// False, doing nothing, for text that is not an absolute URL (no scheme, or bytes a URL cannot
+// hold unescaped).
+bool ShellOpenURL(const std::string& url);
+// The URLs opened so far, oldest first.
+const std::vector<std::string>& GetShellOpenedURLs();
+void ClearShellOpenedURLs();
+
+void ShellSetStatusBarHidden(bool hidden);
+bool ShellIsStatusBarHidden();

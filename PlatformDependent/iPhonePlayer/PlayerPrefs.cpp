@@ -1,0 +1,95 @@
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+
+#include "Platform/Foundation/UserDefaults.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+namespace
+{
+// The store, after reporting once what went wrong reading its file.
+UserDefaults& GetStore()
+{
+    UserDefaults& store = GetStandardUserDefaults();
+    std::string problem;
+    if (store.TakeLoadError(&problem))
+        ErrorString("Preferences file '" + store.GetFilePath() + "' " + problem + ".");
+    return store;
+}
+
+// Leading blanks, an optional sign and the digits that follow; 0 without digits, clamped to the
+// int range.
+int IntegerPartOfText(const std::string& text)
+{
+    const char* p = text.c_str();
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    long long value = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+    {
+        value = value * 10 + (*p++ - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float FloatOfText(const std::string& text)
+{
+    char* end = nullptr;
+    float value = std::strtof(text.c_str(), &end);
+    return end == text.c_str() ? 0.0f : value;
+}
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue)
+{
+    std::string text;
+    if (!GetStore().GetStringView(key, &text))
+        return defaultValue;
+    return IntegerPartOfText(text);
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue)
+{
+    std::string text;
+    if (!GetStore().GetStringView(key, &text))
+        return defaultValue;
+    return FloatOfText(text);
+}
+
+bool PlayerPrefs::SetInt(const std::string& key, int value)
+{
+    GetStore().SetInteger(key, value);
+    return true;
+}
+
+bool PlayerPrefs::SetFloat(const std::string& key, float value)
+{
+    GetStore().SetFloat(key, value);
+    return true;
+}
+
+bool PlayerPrefs::HasKey(const std::string& key)
+{
+    return GetStore().HasValue(key);
+}
+
+void PlayerPrefs::Sync()
+{
+    UserDefaults& store = GetStore();
+    std::string reason;
+    if (!store.Synchronize(&reason))
+        ErrorString("Failed to write preferences file '" + store.GetFilePath() + "': " + reason);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// PlayerPrefs: the player's small persistent values (script preferences, the last screen size, the
+// quality level) in the platform's preferences store. Reads parse the stored value's text, so an
+// integer read of a float gives the integer part of its text and a float read of an integer gives
+// that integer. Setting values does not write them; Sync does.
+
+#include <string>
+
+class PlayerPrefs
+{
+public:
+    // The stored value's text parsed as an integer, or the default when the key has no value.
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    // Always true.
+    static bool SetInt(const std::string& key, int value);
+    static bool SetFloat(const std::string& key, float value);
+    static bool HasKey(const std::string& key);
+    // Writes the store to disk; a failed write is logged as an error naming the file.
+    static void Sync();
+};

@@ -1,0 +1,121 @@
+#include "PlatformDependent/iPhonePlayer/DeviceQueries.h"
+
+#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+std::string GetAppDataPath();
+
+namespace
+{
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+class DeviceQueriesTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { SetDeviceMachineNameForTesting(nullptr); }
+};
+
+TEST_F(DeviceQueriesTest, TheMachineIdentifierGivesTheGeneration)
+{
+    struct Case
+    {
+        const char* identifier;
+        int generation;
+    };
+    const Case cases[] = {
+        {"iPhone1,1", 1}, {"iPhone1,2", 2}, {"iPhone2,1", 3}, {"iPod1,1", 4}, {"iPod2,1", 5},
+        {"iPod3,1", 6},   {"iPad1,1", 7},   {"iPhone3,1", 8}, {"iPod4,1", 9},
+    };
+    for (const Case& c : cases)
+    {
+        SetDeviceMachineNameForTesting(c.identifier);
+        ScopedLogCapture log;
+        EXPECT_EQ(c.generation, GetDeviceGeneration()) << c.identifier;
+        EXPECT_EQ("", log.ConsoleText());
+    }
+}
+
+TEST_F(DeviceQueriesTest, AnUnknownDeviceIsGenerationZeroAndSaidOnce)
+{
+    const char* unknown[] = {"iPhone3,10", "iPhone1", "iphone1,1", "iPad1,1 ", "", "x86_64"};
+    for (const char* identifier : unknown)
+    {
+        SetDeviceMachineNameForTesting(identifier);
+        ScopedLogCapture log;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(0, GetDeviceGeneration()) << identifier;
+        EXPECT_EQ(std::string("UNRECOGNIZED device generation: ") + identifier + "\n", log.ConsoleText());
+    }
+
+    // The host's own machine name by default.
+    SetDeviceMachineNameForTesting(nullptr);
+    utsname host;
+    ASSERT_EQ(0, uname(&host));
+    ScopedLogCapture log;
+    EXPECT_EQ(0, GetDeviceGeneration());
+    EXPECT_EQ(std::string("UNRECOGNIZED device generation: ") + host.machine + "\n", log.ConsoleText());
+}
+
+TEST_F(DeviceQueriesTest, TheOperatingSystemIsNameBlankVersion)
+{
+    utsname host;
+    ASSERT_EQ(0, uname(&host));
+    EXPECT_EQ(host.sysname, GetSystemName());
+    EXPECT_EQ(host.release, GetSystemVersion());
+    EXPECT_EQ(std::string(host.sysname) + " " + host.release, GetOperatingSystem());
+    EXPECT_EQ(1, GetProcessorCount());
+    EXPECT_EQ(40, GetSystemLanguage());
+    EXPECT_EQ(0, GetDefaultLayer());
+}
+
+TEST_F(DeviceQueriesTest, TheBundleHoldsTheDataFolder)
+{
+    char executable[4096];
+    ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
+    ASSERT_GT(length, 0);
+    executable[length] = '\0';
+    std::string folder(executable);
+    folder.erase(folder.rfind('/'));
+    EXPECT_EQ(folder, GetBundlePath());
+    EXPECT_EQ(folder + "/Data", GetAppDataPath());
+
+    SetBundlePath("/opt/game");
+    EXPECT_EQ("/opt/game", GetBundlePath());
+    EXPECT_EQ("/opt/game/Data", GetAppDataPath());
+    SetBundlePath("");
+    EXPECT_EQ(folder, GetBundlePath());
+}
+
+TEST_F(DeviceQueriesTest, UserFoldersFollowTheXdgFoldersOrTheHomeFolder)
+{
+    TempFolder temp;
+    const std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (temp.Path() + "/cache").c_str(), 1);
+    EXPECT_EQ(temp.Path() + "/data/vemta/Documents", GetDocumentsDirectory());
+    EXPECT_EQ(temp.Path() + "/cache/vemta", GetCachesDirectory());
+    EXPECT_TRUE(IsFolder(temp.Path() + "/data/vemta/Documents"));
+    EXPECT_TRUE(IsFolder(temp.Path() + "/cache/vemta"));
+
+    // Relative XDG folders are ignored.
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", (temp.Path() + "/home").c_str(), 1);
+    EXPECT_EQ(temp.Path() + "/home/.local/share/vemta/Documents", GetDocumentsDirectory());
+    EXPECT_EQ(temp.Path() + "/home/.cache/vemta", GetCachesDirectory());
+
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
+}
+}

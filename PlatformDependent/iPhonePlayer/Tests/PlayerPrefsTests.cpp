@@ -1,0 +1,138 @@
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+
+#include "Platform/Foundation/UserDefaults.h"
+#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+class PlayerPrefsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetStandardUserDefaultsFolder(m_Folder.Path()); }
+    void TearDown() override { SetStandardUserDefaultsFolder(""); }
+
+    // Runs `body` in a child process, as another run of the player would; answers its exit status.
+    template <class Body>
+    int RunInOtherProcess(Body body)
+    {
+        pid_t child = fork();
+        if (child == 0)
+        {
+            SetStandardUserDefaultsFolder(m_Folder.Path());
+            body();
+            _exit(0);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // A fresh store over the same folder, as the next start of the player sees it.
+    void Restart() { SetStandardUserDefaultsFolder(m_Folder.Path()); }
+
+    TempFolder m_Folder;
+};
+
+TEST_F(PlayerPrefsTest, ReadsParseTheStoredValuesText)
+{
+    PlayerPrefs::SetFloat("f2.75", 2.75f);
+    PlayerPrefs::SetFloat("f-2.75", -2.75f);
+    PlayerPrefs::SetFloat("f0.5", 0.5f);
+    PlayerPrefs::SetFloat("f1e10", 1e10f);
+    PlayerPrefs::SetInt("i7", 7);
+    PlayerPrefs::SetInt("i-5", -5);
+    PlayerPrefs::SetInt("imax", 2147483647);
+    struct Case
+    {
+        const char* key;
+        int asInt;
+        float asFloat;
+    };
+    const Case cases[] = {
+        {"f2.75", 2, 2.75f}, {"f-2.75", -2, -2.75f}, {"f0.5", 0, 0.5f},
+        // A float's text can hold an exponent; the integer read stops before it.
+        {"f1e10", 1, 1e10f}, {"i7", 7, 7.0f}, {"i-5", -5, -5.0f}, {"imax", 2147483647, 2147483648.0f},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(c.asInt, PlayerPrefs::GetInt(c.key, 99)) << c.key;
+            EXPECT_EQ(c.asFloat, PlayerPrefs::GetFloat(c.key, 99.0f)) << c.key;
+        }
+        PlayerPrefs::Sync();
+        Restart();
+    }
+}
+
+TEST_F(PlayerPrefsTest, MissingKeysAnswerTheCallersDefault)
+{
+    EXPECT_EQ(-3, PlayerPrefs::GetInt("missing", -3));
+    EXPECT_EQ(0, PlayerPrefs::GetInt("missing"));
+    EXPECT_EQ(-1.5f, PlayerPrefs::GetFloat("missing", -1.5f));
+    EXPECT_FALSE(PlayerPrefs::HasKey("missing"));
+    EXPECT_TRUE(PlayerPrefs::SetInt("i", 0));
+    EXPECT_TRUE(PlayerPrefs::SetFloat("f", 0.0f));
+    EXPECT_TRUE(PlayerPrefs::HasKey("i"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("f"));
+    EXPECT_EQ(0, PlayerPrefs::GetInt("i", -3));
+}
+
+TEST_F(PlayerPrefsTest, SyncedValuesSurviveARestartOfTheProcessAndUnsyncedOnesDoNot)
+{
+    ASSERT_EQ(0, RunInOtherProcess([]() {
+        PlayerPrefs::SetInt("VemtaGraphicsQuality", 3);
+        PlayerPrefs::SetFloat("volume", 0.75f);
+        PlayerPrefs::Sync();
+        PlayerPrefs::SetInt("after sync", 1);
+    }));
+    Restart();
+    EXPECT_EQ(3, PlayerPrefs::GetInt("VemtaGraphicsQuality", -1));
+    EXPECT_EQ(0.75f, PlayerPrefs::GetFloat("volume", -1.0f));
+    EXPECT_FALSE(PlayerPrefs::HasKey("after sync"));
+
+    // And the other way: this process writes, the next one reads.
+    PlayerPrefs::SetInt("from parent", 12);
+    PlayerPrefs::Sync();
+    EXPECT_EQ(0, RunInOtherProcess([]() { _exit(PlayerPrefs::GetInt("from parent", 0) == 12 ? 0 : 1); }));
+}
+
+TEST_F(PlayerPrefsTest, AFailedFlushIsLoggedNamingTheFile)
+{
+    const std::string blocker = m_Folder.Path() + "/blocker";
+    std::ofstream(blocker) << "x";
+    SetStandardUserDefaultsFolder(blocker);
+
+    ScopedLogCapture log;
+    EXPECT_TRUE(PlayerPrefs::SetInt("k", 1));
+    EXPECT_EQ(0u, log.Count());
+    PlayerPrefs::Sync();
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(kLogModeError, log.Entries()[0].mode);
+    EXPECT_NE(std::string::npos, log.Entries()[0].message.find("Failed to write preferences file '" + blocker +
+                                                                "/preferences'"))
+        << log.Entries()[0].message;
+    // The value is still there for the next flush.
+    EXPECT_EQ(1, PlayerPrefs::GetInt("k", 0));
+}
+
+TEST_F(PlayerPrefsTest, ADamagedFileIsReportedOnceNamingTheFile)
+{
+    std::ofstream(m_Folder.Path() + "/preferences") << "VemtaPreferences 1\ni 5 kept\n??\n";
+    Restart();
+    ScopedLogCapture log;
+    EXPECT_EQ(5, PlayerPrefs::GetInt("kept", 0));
+    EXPECT_FALSE(PlayerPrefs::HasKey("??"));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(kLogModeError, log.Entries()[0].mode);
+    EXPECT_NE(std::string::npos, log.Entries()[0].message.find(m_Folder.Path() + "/preferences"));
+}
+}

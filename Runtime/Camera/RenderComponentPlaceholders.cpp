@@ -1,0 +1,16 @@
+#include "Runtime/Camera/RenderComponentPlaceholders.h"
+
+IMPLEMENT_CLASS(Camera)
+IMPLEMENT_CLASS(Renderer)
+IMPLEMENT_CLASS(ParticleRenderer)
+IMPLEMENT_CLASS(LineRenderer)
+IMPLEMENT_CLASS(Light)
+IMPLEMENT_CLASS(RenderLayer)
+IMPLEMENT_CLASS(GUILayer)
+IMPLEMENT_CLASS(FlareLayer)
+IMPLEMENT_CLASS(GUIElement)
+IMPLEMENT_CLASS(GUITexture)
+IMPLEMENT_CLASS(GUIText)
+IMPLEMENT_CLASS(ParticleEmitter)
+IMPLEMENT_CLASS(EllipsoidParticleEmitter)
+IMPLEMENT_CLASS(ParticleAnimator)

@@ -1,0 +1,3 @@
+#include "Runtime/Camera/RenderManager.h"
+
+IMPLEMENT_CLASS(RenderManager)

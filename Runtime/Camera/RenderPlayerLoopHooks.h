@@ -1,0 +1,41 @@
+#pragma once
+// What the player loop asks of the rendering pipeline each frame (the scene's frame steps,
+// pending renderer updates, particle emitters, the cameras), and the window rectangle that the
+// screen manager hands to the render manager. Until the rendering pipeline installs its own, the
+// default hooks only keep the last window rectangle; tests install recording versions.
+
+#include "Runtime/Math/Rect.h"
+
+class RenderPlayerLoopHooks
+{
+public:
+    virtual ~RenderPlayerLoopHooks() {}
+
+    // The scene's per-frame step over its pending work, with the 16-bit render frame stamp.
+    virtual void SceneBeginFrame(short renderFrameStamp) {}
+    // Every particle emitter, with the time manager's delta time.
+    virtual void UpdateAllParticleEmitters() {}
+    // Drains the renderers waiting for a transform and bounds update.
+    virtual void ProcessPendingRendererUpdates() {}
+    virtual void RenderOffscreenCameras() {}
+    virtual void RenderCameras() {}
+    // Runs and clears the scene's end-of-frame callbacks.
+    virtual void SceneEndFrame() {}
+
+    // The render manager's window rectangle and viewport; every camera recomputes its aspect.
+    virtual void SetWindowRect(const Rectf& window, const Rectf& viewport)
+    {
+        m_Window = window;
+        m_Viewport = viewport;
+    }
+    const Rectf& GetWindowRect() const { return m_Window; }
+    const Rectf& GetViewportRect() const { return m_Viewport; }
+
+private:
+    Rectf m_Window;
+    Rectf m_Viewport;
+};
+
+RenderPlayerLoopHooks& GetRenderPlayerLoopHooks();
+// Null restores the default. The hooks are not owned.
+void SetRenderPlayerLoopHooks(RenderPlayerLoopHooks* hooks);

@@ -1,0 +1,3 @@
+#include "Runtime/Dynamics/PhysicsManager.h"
+
+IMPLEMENT_CLASS(PhysicsManager)

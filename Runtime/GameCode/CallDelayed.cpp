@@ -1,0 +1,218 @@
+#include "Runtime/GameCode/CallDelayed.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <utility>
+#include <vector>
+
+IMPLEMENT_CLASS(DelayedCallManager)
+
+namespace
+{
+// A repeating call may catch up this many runs in one Update before it is rescheduled from now.
+const int kMaxCatchUpRunsPerUpdate = 1000;
+const std::uint32_t kCallNodeBubbleSize = 16 * 1024;
+
+class ZeroTimeSource : public DelayedCallTimeSource
+{
+public:
+    double GetCurTime() const override { return 0.0; }
+    int GetFrameCount() const override { return 0; }
+};
+
+const ZeroTimeSource gZeroTimeSource;
+const DelayedCallTimeSource* gTimeSource = &gZeroTimeSource;
+}
+
+void SetDelayedCallTimeSource(const DelayedCallTimeSource* source)
+{
+    gTimeSource = source != nullptr ? source : &gZeroTimeSource;
+}
+
+DelayedCallManager::DelayedCallManager(BaseAllocator* allocator)
+    : GlobalGameManager(allocator),
+      m_NodePool(false, "DelayedCallManager", kCallNodeBubbleSize),
+      m_Calls(std::less<Entry>(), MemoryPoolAllocator<Entry>(m_NodePool)),
+      m_NextIterator(m_Calls.end()),
+      m_UpdateCount(0)
+{
+}
+
+DelayedCallManager::~DelayedCallManager()
+{
+    ClearAll();
+}
+
+void DelayedCallManager::CallDelayed(Callback* callback, PPtr<Object> object, float delay, void* userData,
+                                     float repeatRate, CleanupCallback* cleanup, int mode)
+{
+    const float now = static_cast<float>(gTimeSource->GetCurTime());
+    Entry entry;
+    entry.time = (delay == 0.0f ? -1.0f : delay) + now;
+    entry.frame = (mode & kWaitForNextFrame) ? gTimeSource->GetFrameCount() + 1 : -1;
+    entry.repeatRate = repeatRate;
+    entry.repeat = repeatRate != 0.0f;
+    entry.userData = userData;
+    entry.callback = callback;
+    entry.cleanup = cleanup;
+    entry.object = object;
+    entry.mode = mode;
+    entry.registrationStamp = m_UpdateCount;
+    entry.runUpdate = m_UpdateCount;
+    entry.runCount = 0;
+    entry.reportedStall = false;
+    m_Calls.insert(entry);
+}
+
+void DelayedCallManager::Remove(Container::iterator it)
+{
+    if (m_NextIterator == it)
+        ++m_NextIterator;
+    CleanupCallback* cleanup = it->cleanup;
+    void* userData = it->userData;
+    m_Calls.erase(it);
+    if (cleanup != nullptr && userData != nullptr)
+        cleanup(userData);
+}
+
+template <class Predicate>
+void DelayedCallManager::RemoveIf(Predicate predicate)
+{
+    // Unlink every match first: a cleanup may cancel further calls while it runs.
+    std::vector<std::pair<CleanupCallback*, void*> > cleanups;
+    for (Container::iterator it = m_Calls.begin(); it != m_Calls.end();)
+    {
+        Container::iterator current = it++;
+        if (!predicate(*current))
+            continue;
+        if (m_NextIterator == current)
+            ++m_NextIterator;
+        if (current->cleanup != nullptr && current->userData != nullptr)
+            cleanups.push_back(std::make_pair(current->cleanup, current->userData));
+        m_Calls.erase(current);
+    }
+    for (size_t i = 0; i < cleanups.size(); ++i)
+        cleanups[i].first(cleanups[i].second);
+}
+
+void DelayedCallManager::CancelCallDelayed(PPtr<Object> object, Callback* callback,
+                                           ShouldCancelCallback* shouldCancel, void* cancelArgument)
+{
+    RemoveIf([&](const Entry& entry) {
+        return entry.object == object && entry.callback == callback &&
+               (shouldCancel == nullptr || shouldCancel(entry.userData, cancelArgument));
+    });
+}
+
+void DelayedCallManager::CancelCallDelayedEither(PPtr<Object> object, Callback* callbackA, Callback* callbackB)
+{
+    RemoveIf([&](const Entry& entry) {
+        return entry.object == object && (entry.callback == callbackA || entry.callback == callbackB);
+    });
+}
+
+void DelayedCallManager::CancelAllCallDelayed(PPtr<Object> object)
+{
+    RemoveIf([&](const Entry& entry) { return entry.object == object; });
+}
+
+void DelayedCallManager::ClearAll()
+{
+    Container pending(m_Calls.key_comp(), m_Calls.get_allocator());
+    pending.swap(m_Calls);
+    m_NextIterator = m_Calls.end();
+    for (Container::iterator it = pending.begin(); it != pending.end(); ++it)
+    {
+        if (it->cleanup != nullptr && it->userData != nullptr)
+            it->cleanup(it->userData);
+    }
+}
+
+void DelayedCallManager::Update(int mask)
+{
+    const float now = static_cast<float>(gTimeSource->GetCurTime());
+    const int frame = gTimeSource->GetFrameCount();
+    ++m_UpdateCount;
+
+    Container::iterator it = m_Calls.begin();
+    while (it != m_Calls.end() && it->time <= now)
+    {
+        m_NextIterator = it;
+        ++m_NextIterator;
+
+        const Entry& entry = *it;
+        // Calls added during this Update, also by its own callbacks, wait for a later one.
+        if ((entry.mode & mask) == 0 || entry.registrationStamp == m_UpdateCount || frame < entry.frame)
+        {
+            it = m_NextIterator;
+            continue;
+        }
+
+        Object* object = entry.object.Resolve();
+        if (object == nullptr)
+        {
+            Remove(it);
+            it = m_NextIterator;
+            continue;
+        }
+
+        Callback* callback = entry.callback;
+        void* userData = entry.userData;
+        if (!entry.repeat)
+        {
+            CleanupCallback* cleanup = entry.cleanup;
+            m_Calls.erase(it);
+            callback(object, userData);
+            if (cleanup != nullptr && userData != nullptr)
+                cleanup(userData);
+        }
+        else
+        {
+            Entry next = entry;
+            next.time = entry.time + entry.repeatRate;
+            if (next.mode & kWaitForNextFrame)
+                next.frame = frame + 1;
+            next.runCount = (entry.runUpdate == m_UpdateCount ? entry.runCount : 0) + 1;
+            next.runUpdate = m_UpdateCount;
+
+            // A rate too small to move the time, or a call far behind, would keep this Update
+            // busy without end: run it again from now, in a later Update.
+            const bool stalled = entry.repeatRate > 0.0f &&
+                                 (!(next.time > entry.time) || next.runCount > kMaxCatchUpRunsPerUpdate);
+            if (stalled)
+            {
+                next.time = now + entry.repeatRate;
+                next.registrationStamp = m_UpdateCount;
+                if (!next.reportedStall)
+                {
+                    next.reportedStall = true;
+                    WarningStringObject(FormatString("A repeating delayed call could not keep up with its repeat "
+                                                     "rate of %g seconds; it now repeats from the current time.",
+                                                     entry.repeatRate),
+                                        entry.object.GetInstanceID());
+                }
+            }
+
+            Container::iterator inserted = m_Calls.insert(next);
+            // Catch-up: a copy that lands between this call and the next position comes next.
+            if (!stalled && next.time > entry.time &&
+                (m_NextIterator == m_Calls.end() || next.time < m_NextIterator->time))
+                m_NextIterator = inserted;
+            m_Calls.erase(it);
+            callback(object, userData);
+        }
+        it = m_NextIterator;
+    }
+}
+
+DelayedCallManager* GetDelayedCallManagerPtr()
+{
+    return static_cast<DelayedCallManager*>(GetManagerFromTable(ManagerTable::kDelayedCallManager));
+}
+
+DelayedCallManager& GetDelayedCallManager()
+{
+    return *GetDelayedCallManagerPtr();
+}

@@ -1,0 +1,98 @@
+#pragma once
+// DelayedCallManager: runs callbacks bound to an object at a given game time, once or repeatedly,
+// at the points of the frame whose mask matches the call's mode (script Start, delayed and
+// repeating calls, coroutine waits, delayed destruction, delayed audio start).
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/MemoryPoolAllocator.h"
+
+#include <cstdint>
+#include <set>
+
+// Where the delayed calls read the game time and the frame count. The time manager installs its
+// own; without one both are 0.
+class DelayedCallTimeSource
+{
+public:
+    virtual ~DelayedCallTimeSource() {}
+    virtual double GetCurTime() const = 0;
+    virtual int GetFrameCount() const = 0;
+};
+// Null restores the default source.
+void SetDelayedCallTimeSource(const DelayedCallTimeSource* source);
+
+class DelayedCallManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(DelayedCallManager, GlobalGameManager, 98)
+public:
+    typedef void Callback(Object* object, void* userData);
+    typedef void CleanupCallback(void* userData);
+    typedef bool ShouldCancelCallback(void* userData, void* cancelArgument);
+
+    // Mode bits: when a call may run. The player loop passes one point per Update.
+    enum
+    {
+        kRunFixedFrameRate = 1,       // after each fixed step
+        kRunDynamicFrameRate = 2,     // after the Update pass and after the LateUpdate pass
+        kRunStartupFrame = 4,         // at the start of the frame
+        kWaitForNextFrame = 8,        // not a point: not before the next frame
+        kAfterLoadingCompleted = 16,  // after a level has been loaded
+        kEndOfFrame = 32,             // after rendering
+    };
+
+    explicit DelayedCallManager(BaseAllocator* allocator);
+    // Runs the cleanup of every pending call.
+    ~DelayedCallManager() override;
+
+    void CallDelayed(Callback* callback, PPtr<Object> object, float delay, void* userData, float repeatRate,
+                     CleanupCallback* cleanup, int mode);
+    // Runs the due calls whose mode matches the mask.
+    virtual void Update(int mask);
+    // Removes every call of the object with that callback for which the predicate answers true
+    // (all of them without a predicate).
+    void CancelCallDelayed(PPtr<Object> object, Callback* callback, ShouldCancelCallback* shouldCancel,
+                           void* cancelArgument);
+    void CancelCallDelayedEither(PPtr<Object> object, Callback* callbackA, Callback* callbackB);
+    void CancelAllCallDelayed(PPtr<Object> object);
+    void ClearAll();
+
+    size_t GetPendingCallCount() const { return m_Calls.size(); }
+
+private:
+    struct Entry
+    {
+        float time;
+        std::int32_t frame;           // -1, or the first frame count at which the call may run
+        float repeatRate;
+        bool repeat;
+        void* userData;
+        Callback* callback;
+        CleanupCallback* cleanup;
+        PPtr<Object> object;
+        std::int32_t mode;
+        std::int32_t registrationStamp;
+        // Catch-up bookkeeping: how often the call ran in the update named by runUpdate.
+        std::int32_t runUpdate;
+        std::int32_t runCount;
+        bool reportedStall;
+
+        bool operator<(const Entry& other) const { return time < other.time; }
+    };
+    typedef std::multiset<Entry, std::less<Entry>, MemoryPoolAllocator<Entry> > Container;
+
+    void Remove(Container::iterator it);
+    template <class Predicate>
+    void RemoveIf(Predicate predicate);
+
+    NodePool m_NodePool;
+    Container m_Calls;
+    Container::iterator m_NextIterator;
+    std::int32_t m_UpdateCount;
+};
+
+// Manager-table entry 9; GetDelayedCallManager requires it to exist.
+DelayedCallManager& GetDelayedCallManager();
+DelayedCallManager* GetDelayedCallManagerPtr();
+
+DECLARE_REGISTER_CLASS(DelayedCallManager);

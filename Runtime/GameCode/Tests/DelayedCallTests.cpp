@@ -1,0 +1,315 @@
+#include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+typedef std::vector<std::string> Events;
+
+class SimulatedClock : public DelayedCallTimeSource
+{
+public:
+    double GetCurTime() const override { return time; }
+    int GetFrameCount() const override { return frame; }
+    double time = 0.0;
+    int frame = 0;
+};
+
+// The points of one simulated frame, in player-loop order; a level load happens in frame 2 only.
+struct FramePoint
+{
+    const char* name;
+    int mask;
+};
+const FramePoint kFramePoints[] = {
+    {"loaded", DelayedCallManager::kAfterLoadingCompleted},
+    {"start", DelayedCallManager::kRunStartupFrame},
+    {"fixed", DelayedCallManager::kRunFixedFrameRate},
+    {"update", DelayedCallManager::kRunDynamicFrameRate},
+    {"late", DelayedCallManager::kRunDynamicFrameRate},
+    {"render", DelayedCallManager::kEndOfFrame},
+};
+enum { kLoaded, kStart, kFixed, kUpdate, kLate, kRender, kPointCount };
+const double kFrameDelta = 0.25;
+
+class DelayedCalls : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gCurrentPoint.clear();
+        gFired.clear();
+        SetDelayedCallTimeSource(&clock);
+        manager = static_cast<DelayedCallManager*>(Object::Produce(DelayedCallManager::GetClassIDStatic()));
+        target = &scope.NewGameObject("Target");
+    }
+    void TearDown() override
+    {
+        Object::DestroyAndDelete(manager);
+        SetDelayedCallTimeSource(nullptr);
+    }
+
+    // Runs one frame; before the point `registerAt` of that frame calls `beforePoint`.
+    void RunFrame(int registerAt = -1, const std::function<void()>& beforePoint = nullptr)
+    {
+        clock.frame += 1;
+        clock.time += kFrameDelta;
+        for (int point = 0; point < kPointCount; ++point)
+        {
+            if (point == registerAt && beforePoint)
+                beforePoint();
+            if (point == kLoaded && clock.frame != 2)
+                continue;
+            gCurrentPoint = std::to_string(clock.frame) + ":" + kFramePoints[point].name;
+            manager->Update(kFramePoints[point].mask);
+        }
+    }
+
+    static void Fire(Object*, void* userData)
+    {
+        gFired.push_back(gCurrentPoint + (userData != nullptr ? std::string(":") + static_cast<const char*>(userData) : ""));
+    }
+
+    static std::string gCurrentPoint;
+    static Events gFired;
+    SimulatedClock clock;
+    GameCodeTestScope scope;
+    DelayedCallManager* manager = nullptr;
+    GameObject* target = nullptr;
+};
+std::string DelayedCalls::gCurrentPoint;
+Events DelayedCalls::gFired;
+
+TEST_F(DelayedCalls, CallsFireAtTheFramePointsTheirModeNames)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        float delay;
+        float repeatRate;
+        int registerFrame;  // 0: before the first frame; else during that frame, before the point
+        int registerPoint;
+        Events fired;
+    };
+    const Case cases[] = {
+        {"fixed step", 1, 0, 0, 0, 0, {"1:fixed"}},
+        {"after the update passes", 2, 0, 0, 0, 0, {"1:update"}},
+        {"frame start", 4, 0, 0, 0, 0, {"1:start"}},
+        {"after rendering", 32, 0, 0, 0, 0, {"1:render"}},
+        {"after a level load", 16, 0, 0, 0, 0, {"2:loaded"}},
+        {"delayed destroy after its delay", 3, 0.3f, 0, 0, 0, {"2:fixed"}},
+        {"script start", 7, -10, 0, 0, 0, {"1:start"}},
+        {"script start added after the frame start", 7, -10, 0, 1, kFixed, {"1:fixed"}},
+        {"audio start", 6, -10, 0, 1, kFixed, {"1:update"}},
+        {"not before the next frame", 4 | 8, 0, 0, 1, kFixed, {"2:start"}},
+        {"end of frame", 32, 0, 0, 1, kStart, {"1:render"}},
+        {"repeating every frame", 2, 0.25f, 0.25f, 0, 0, {"1:update", "2:update", "3:update"}},
+        {"catching up four runs a frame", 2, 0.0625f, 0.0625f, 0, 0,
+         {"1:update", "1:update", "1:update", "1:update", "2:update", "2:update", "2:update", "2:update",
+          "3:update", "3:update", "3:update", "3:update"}},
+        // A negative rate moves the call back: it runs at every matching point ...
+        {"polling at every point", 2, 0, -1, 0, 0, {"1:update", "1:late", "2:update", "2:late", "3:update", "3:late"}},
+        // ... unless bit 8 holds it until the next frame: once per frame, after the Update pass.
+        {"polling once per frame", 10, 0, -1, 0, 0, {"1:update", "2:update", "3:update"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFired.clear();
+        clock.time = 0;
+        clock.frame = 0;
+        manager->ClearAll();
+        auto add = [&] { manager->CallDelayed(&Fire, target, c.delay, nullptr, c.repeatRate, nullptr, c.mode); };
+        if (c.registerFrame == 0)
+            add();
+        for (int frame = 1; frame <= 3; ++frame)
+            RunFrame(frame == c.registerFrame ? c.registerPoint : -1, add);
+        EXPECT_EQ(gFired, c.fired);
+    }
+}
+
+TEST_F(DelayedCalls, ACallAddedDuringAnUpdateWaitsForALaterOne)
+{
+    // A start queued by a frame-start call runs at the fixed step of the same frame.
+    static DelayedCallManager* sManager;
+    sManager = manager;
+    manager->CallDelayed(
+        [](Object* object, void*) {
+            Fire(object, const_cast<char*>("queuer"));
+            sManager->CallDelayed(&Fire, object, -10, const_cast<char*>("start"), 0, nullptr, 7);
+            sManager->CallDelayed(&Fire, object, 0, const_cast<char*>("now"), 0, nullptr, 4);
+        },
+        target, 0, nullptr, 0, nullptr, DelayedCallManager::kRunStartupFrame);
+
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(gFired, (Events{"1:start:queuer", "1:fixed:start", "2:start:now"}));
+}
+
+TEST_F(DelayedCalls, CancellingTheNextCallFromACallbackKeepsTheWalkIntact)
+{
+    static DelayedCallManager* sManager;
+    sManager = manager;
+    static const char kCancelled[] = "cancelled";
+    manager->CallDelayed(
+        [](Object* object, void*) {
+            Fire(object, const_cast<char*>("first"));
+            sManager->CancelCallDelayed(object, &Fire,
+                                        [](void* userData, void*) { return userData == kCancelled; }, nullptr);
+        },
+        target, 0, nullptr, 0, nullptr, 2);
+    manager->CallDelayed(&Fire, target, 0, const_cast<char*>(kCancelled), 0, nullptr, 2);
+    manager->CallDelayed(&Fire, target, 0, const_cast<char*>("third"), 0, nullptr, 2);
+
+    RunFrame();
+    EXPECT_EQ(gFired, (Events{"1:update:first", "1:update:third"}));
+    EXPECT_EQ(manager->GetPendingCallCount(), 0u);
+}
+
+TEST_F(DelayedCalls, ARepeatingCallMayCancelItselfFromItsCallback)
+{
+    static DelayedCallManager* sManager;
+    sManager = manager;
+    static int runs;
+    runs = 0;
+    manager->CallDelayed(
+        [](Object* object, void*) {
+            if (++runs == 2)
+                sManager->CancelAllCallDelayed(object);
+        },
+        target, 0.0625f, nullptr, 0.0625f, nullptr, 2);
+
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(manager->GetPendingCallCount(), 0u);
+}
+
+struct CleanupCounter
+{
+    int cleanups = 0;
+    static void Cleanup(void* userData) { ++static_cast<CleanupCounter*>(userData)->cleanups; }
+};
+
+TEST_F(DelayedCalls, CancelsRemoveTheMatchingCallsAndReleaseTheirUserData)
+{
+    static void (*const kOther)(Object*, void*) = [](Object*, void*) {};
+    GameObject& bystander = scope.NewGameObject("Bystander");
+    CleanupCounter keep, byPredicate, byEither, byObject, otherObject;
+    manager->CallDelayed(&Fire, target, 5, &keep, 0, &CleanupCounter::Cleanup, 2);
+    manager->CallDelayed(&Fire, target, 5, &byPredicate, 0, &CleanupCounter::Cleanup, 2);
+    manager->CallDelayed(kOther, target, 5, &byEither, 1, &CleanupCounter::Cleanup, 2);
+    manager->CallDelayed(&Fire, &bystander, 5, &otherObject, 0, &CleanupCounter::Cleanup, 2);
+
+    manager->CancelCallDelayed(target, &Fire, [](void* userData, void* argument) { return userData == argument; },
+                               &byPredicate);
+    EXPECT_EQ(byPredicate.cleanups, 1);
+    EXPECT_EQ(keep.cleanups, 0);
+    EXPECT_EQ(manager->GetPendingCallCount(), 3u);
+
+    manager->CancelCallDelayedEither(target, kOther, kOther);
+    EXPECT_EQ(byEither.cleanups, 1);
+    manager->CallDelayed(&Fire, target, 5, &byObject, 0, &CleanupCounter::Cleanup, 2);
+
+    manager->CancelAllCallDelayed(target);
+    EXPECT_EQ(keep.cleanups, 1);
+    EXPECT_EQ(byObject.cleanups, 1);
+    EXPECT_EQ(otherObject.cleanups, 0);
+    EXPECT_EQ(manager->GetPendingCallCount(), 1u);
+
+    manager->CancelCallDelayed(&bystander, &Fire, nullptr, nullptr);
+    EXPECT_EQ(otherObject.cleanups, 1);
+    EXPECT_EQ(byPredicate.cleanups, 1);
+}
+
+TEST_F(DelayedCalls, ACallOfADestroyedObjectIsDroppedWithOneCleanup)
+{
+    CleanupCounter dueLater, dueNow, unaffected;
+    Object* doomed = Object::Produce(GameObject::GetClassIDStatic());
+    manager->CallDelayed(&Fire, doomed, 0, &dueNow, 0, &CleanupCounter::Cleanup, 2);
+    manager->CallDelayed(&Fire, doomed, 10, &dueLater, 0, &CleanupCounter::Cleanup, 2);
+    manager->CallDelayed(&Fire, target, 10, &unaffected, 0.5f, &CleanupCounter::Cleanup, 2);
+    Object::DestroyAndDelete(doomed);
+
+    RunFrame();
+    EXPECT_TRUE(gFired.empty());
+    EXPECT_EQ(dueNow.cleanups, 1);
+    EXPECT_EQ(dueLater.cleanups, 0);
+
+    // The manager going away cleans up every pending call once, and nothing twice.
+    Object::DestroyAndDelete(manager);
+    manager = nullptr;
+    EXPECT_EQ(dueNow.cleanups, 1);
+    EXPECT_EQ(dueLater.cleanups, 1);
+    EXPECT_EQ(unaffected.cleanups, 1);
+}
+
+TEST_F(DelayedCalls, AOnceCallRunsItsCleanupAfterTheCallbackAndOnlyWithUserData)
+{
+    CleanupCounter counter;
+    static CleanupCounter* sCounter;
+    sCounter = &counter;
+    static int cleanupsSeenByCallback;
+    cleanupsSeenByCallback = -1;
+    manager->CallDelayed([](Object*, void*) { cleanupsSeenByCallback = sCounter->cleanups; }, target, 0, &counter, 0,
+                         &CleanupCounter::Cleanup, 2);
+    manager->CallDelayed(&Fire, target, 0, nullptr, 0, [](void*) { FAIL() << "cleanup without user data"; }, 2);
+
+    RunFrame();
+    EXPECT_EQ(cleanupsSeenByCallback, 0);
+    EXPECT_EQ(counter.cleanups, 1);
+    manager->ClearAll();
+    EXPECT_EQ(counter.cleanups, 1);
+}
+
+TEST_F(DelayedCalls, ARateTooSmallToMoveTheTimeRunsOncePerUpdateAndIsReportedOnce)
+{
+    // At a million seconds a float cannot tell t from t + 0.001.
+    clock.time = 1.0e6;
+    static int runs;
+    runs = 0;
+    manager->CallDelayed([](Object*, void*) { ++runs; }, target, 0, nullptr, 0.001f, nullptr, 2);
+
+    ScopedLogCapture log;
+    for (int i = 0; i < 3; ++i)
+        manager->Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(log.CountContaining("could not keep up with its repeat rate"), 1u);
+    EXPECT_EQ(manager->GetPendingCallCount(), 1u);
+}
+
+TEST_F(DelayedCalls, CatchUpStopsAfterAThousandRunsAndResumesFromNow)
+{
+    static int runs;
+    runs = 0;
+    manager->CallDelayed([](Object*, void*) { ++runs; }, target, 0.0625f, nullptr, 0.0625f, nullptr, 2);
+
+    ScopedLogCapture log;
+    clock.time = 10000.0;  // 160000 runs behind
+    manager->Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_EQ(runs, 1001);
+    EXPECT_EQ(log.CountContaining("could not keep up with its repeat rate"), 1u);
+
+    // Rescheduled from the time of the stall: the next update runs it by its rate again.
+    clock.time += 0.125;
+    manager->Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_EQ(runs, 1003);
+    EXPECT_EQ(log.CountContaining("could not keep up with its repeat rate"), 1u);
+}
+
+TEST_F(DelayedCalls, TheManagerTableEntryIsTheDelayedCallManager)
+{
+    EXPECT_EQ(GetDelayedCallManagerPtr(), nullptr);
+    GetManagerTable().managers[ManagerTable::kDelayedCallManager] = manager;
+    EXPECT_EQ(&GetDelayedCallManager(), manager);
+    EXPECT_STREQ(manager->GetName(), "DelayedCallManager");
+    Object::DestroyAndDelete(manager);
+    manager = nullptr;
+    EXPECT_EQ(GetDelayedCallManagerPtr(), nullptr);
+}
+}

@@ -1,0 +1,150 @@
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Which 16-bit colour formats can be rendered into, each tried as an 8 x 8 texture with a depth buffer.
+void ProbeRenderTextureFormats(GLFunctions& gl)
+{
+    GLint previousFramebuffer = 0, previousRenderbuffer = 0;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previousFramebuffer);
+    gl.GetIntegerv(GL_RENDERBUFFER_BINDING_OES, &previousRenderbuffer);
+
+    GLuint framebuffer = 0, depth = 0, texture = 0;
+    gl.GenFramebuffersOES(1, &framebuffer);
+    gl.BindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+    gl.GenRenderbuffersOES(1, &depth);
+    gl.BindRenderbufferOES(GL_RENDERBUFFER_OES, depth);
+    gl.RenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, 8, 8);
+    gl.GenTextures(1, &texture);
+
+    struct Candidate
+    {
+        int format;
+        GLenum glFormat;
+        GLenum glType;
+    };
+    const Candidate candidates[] = {{kRTFormatRGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+                                    {kRTFormatARGB4444, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
+                                    {kRTFormatARGB1555, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}};
+    for (const Candidate& candidate : candidates)
+    {
+        gl.Enable(GL_TEXTURE_2D);
+        gl.BindTexture(GL_TEXTURE_2D, texture);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, candidate.glFormat, 8, 8, 0, candidate.glFormat, candidate.glType, nullptr);
+        gl.FramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
+        gl.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depth);
+        gGraphicsCaps.renderTextureFormatSupported[candidate.format] =
+            gl.CheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
+        gl.BindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    gl.FramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
+    gl.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0);
+    gl.BindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previousFramebuffer));
+    gl.DeleteFramebuffersOES(1, &framebuffer);
+    gl.BindRenderbufferOES(GL_RENDERBUFFER_OES, GLuint(previousRenderbuffer));
+    gl.DeleteRenderbuffersOES(1, &depth);
+    gl.DeleteTextures(1, &texture);
+    gl.Disable(GL_TEXTURE_2D);
+}
+}  // namespace
+
+void ProbeCapabilitiesGLES(GLFunctions& gl)
+{
+    GfxCapabilities& caps = gGraphicsCaps;
+    caps.rendererString = "OpenGLES";
+    caps.vendorString = "POWERVR";
+    caps.driverVersionString = "MBXlite";
+    caps.fixedVersionString = "MBXlite";
+    caps.vendorID = 0;
+    caps.rendererID = 0;
+
+    const GLubyte* extensions = gl.GetString(GL_EXTENSIONS);
+    if (extensions)
+        PrintConsole("%s", reinterpret_cast<const char*>(extensions));
+    else
+        PrintConsole("glGetString(GL_EXTENSIONS) - failure");
+    PrintConsole("\n");
+
+    caps.shaderCaps = 6;
+    caps.floatLimit = 24.0f;
+    caps.maxLights = 8;
+
+    caps.hasAnisoFilter = HasGLExtension(gl, "GL_EXT_texture_filter_anisotropic");
+    caps.maxAnisoLevel = 1;
+    if (caps.hasAnisoFilter)
+    {
+        GLfloat maxAniso = 1.0f;
+        gl.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
+        caps.maxAnisoLevel = std::max(1, int(maxAniso));
+    }
+
+    caps.maxTexImageUnits = 0;
+    caps.maxTexCoords = 2;
+    GLint units = 1;
+    gl.GetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    caps.maxTexUnits = std::min(std::max(int(units), 1), 8);
+
+    GLint size = 1024;
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    caps.maxTextureSize = size;
+    caps.maxCubeMapSize = 0;
+    size = 1024;
+    gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE_OES, &size);
+    caps.maxRenderTextureSize = size;
+
+    caps.hasMipLevelBias = HasGLExtension(gl, "GL_EXT_texture_lod_bias");
+    caps.hasMipMaxLevel = HasGLExtension(gl, "GL_APPLE_texture_max_level");
+    caps.hasMultiSampleResolve = false;
+    const bool furtherFlags[6] = {false, true, false, true, false, true};
+    for (int i = 0; i < 6; ++i)
+        caps.furtherFlags[i] = furtherFlags[i];
+    caps.hasRenderTextureMipGeneration = false;
+    caps.flagBothProbesSet = true;
+
+    caps.textureFormatSupported[5] = false;
+    caps.textureFormatSupported[8] = false;
+    caps.textureFormatSupported[9] = false;
+    const bool s3tc = HasGLExtension(gl, "GL_EXT_texture_compression_s3tc");
+    caps.textureFormatSupported[10] = s3tc || HasGLExtension(gl, "GL_EXT_texture_compression_dxt1");
+    caps.textureFormatSupported[11] = s3tc;
+    caps.textureFormatSupported[12] = s3tc;
+    const bool pvrtc = HasGLExtension(gl, "GL_IMG_texture_compression_pvrtc");
+    for (int format = 30; format <= 33; ++format)
+        caps.textureFormatSupported[format] = pvrtc;
+    caps.textureFormatSupported[34] = HasGLExtension(gl, "GL_OES_compressed_ETC1_RGB8_texture");
+
+    caps.renderTextureFormatSupported[kRTFormatARGB32] = true;
+    // OpenGL ES 1.1 has no depth textures, so depth render textures cannot be made.
+    caps.renderTextureFormatSupported[kRTFormatDepth] = false;
+    caps.renderTextureFormatSupported[kRTFormatARGBHalf] = false;
+    caps.renderTextureFormatSupported[kRTFormatShadowMap] = false;
+    ProbeRenderTextureFormats(gl);
+
+    caps.hasCubeTextures = false;
+    caps.has3DTextures = false;
+    caps.hasNPOTRenderTexture = 1;
+    caps.hasRenderToTexture = true;
+    caps.rtFlag0 = false;
+    caps.hasPackedDepthStencil = false;
+    caps.hasRenderToDepthTexture = false;
+    caps.hasDepthTextureWithStencil = false;
+    caps.rtFlag4 = false;
+    caps.hasTwoSidedStencil = false;
+    caps.rtFlag6 = false;
+    caps.needsColorSwap = false;
+    caps.hasVertexArrayObject = HasGLExtension(gl, "GL_OES_vertex_array_object");
+    caps.hasGlslPrograms = 0;
+    caps.hasDepth24 = false;
+    caps.hasVertexArrayObjectES2 = false;
+    caps.hasMapBuffer = false;
+}

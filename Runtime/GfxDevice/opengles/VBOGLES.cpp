@@ -1,0 +1,515 @@
+#include "Runtime/GfxDevice/opengles/VBOGLES.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+enum
+{
+    kTargetVertex = kVertexCompVertex,
+    kTargetColor = kVertexCompColor,
+    kTargetNormal = kVertexCompNormal,
+    kTargetTexCoord0 = kVertexCompTexCoord0
+};
+
+const GLenum kChannelTypes[kVertexChannelCount] = {GL_FLOAT, GL_FLOAT, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT};
+
+const uint8_t* ChannelPointer(const VertexChannelPointers& pointers, int channel)
+{
+    return pointers.data[channel];
+}
+
+int ChannelStride(const VertexChannelPointers& pointers, int channel)
+{
+    return pointers.stride[channel] ? pointers.stride[channel] : GetChannelByteSize(channel);
+}
+
+void SetTexCoordArray(GLFunctions& gl, int unit, bool enable, bool wasEnabled, int components, GLenum type,
+                      int stride, const void* pointer)
+{
+    gl.ClientActiveTexture(GL_TEXTURE0 + unit);
+    if (enable)
+    {
+        gl.TexCoordPointer(components, type, stride, pointer);
+        if (!wasEnabled)
+            gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    else if (wasEnabled)
+        gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+}  // namespace
+
+void SetupVertexArraysGLES(GfxDeviceGLES& device, const ChannelAssigns& channels, uint32_t missingChannels,
+                           const VertexChannelPointers& pointers)
+{
+    GLFunctions& gl = device.GetGL();
+    DeviceStateGLES& state = device.GetState();
+
+    // Targets whose source channel is missing (or has no data) are not fed.
+    uint32_t targets = channels.GetTargetMap();
+    for (int target = 0; target < kVertexCompCount; ++target)
+    {
+        if (!(targets & (1u << target)))
+            continue;
+        const int source = channels.GetSourceForTarget(VertexComponent(target));
+        if (source < 0 || source >= kVertexChannelCount || (missingChannels & (1u << source)))
+            targets &= ~(1u << target);
+    }
+
+    const uint32_t previous = state.enabledClientArrays;
+    uint32_t enabled = 0;
+
+    struct FixedArray
+    {
+        int target;
+        GLenum array;
+    };
+    const FixedArray kFixedArrays[] = {{kTargetVertex, GL_VERTEX_ARRAY}, {kTargetColor, GL_COLOR_ARRAY},
+                                       {kTargetNormal, GL_NORMAL_ARRAY}};
+    for (const FixedArray& fixed : kFixedArrays)
+    {
+        const uint32_t bit = 1u << fixed.target;
+        if (targets & bit)
+        {
+            const int source = channels.GetSourceForTarget(VertexComponent(fixed.target));
+            const uint8_t* data = ChannelPointer(pointers, source);
+            const int stride = ChannelStride(pointers, source);
+            if (fixed.target == kTargetVertex)
+                gl.VertexPointer(GetChannelComponentCount(source), kChannelTypes[source], stride, data);
+            else if (fixed.target == kTargetColor)
+                gl.ColorPointer(4, GL_UNSIGNED_BYTE, stride, data);
+            else
+                gl.NormalPointer(kChannelTypes[source], stride, data);
+            if (!(previous & bit))
+                gl.EnableClientState(fixed.array);
+            enabled |= bit;
+        }
+        else if (previous & bit)
+            gl.DisableClientState(fixed.array);
+    }
+
+    const int unitCount = gGraphicsCaps.maxTexUnits < 8 ? gGraphicsCaps.maxTexUnits : 8;
+    const bool positionsAllowed = channels.GetTexGenSourceFlags() & kTexGenSourcePositions;
+    const bool normalsAllowed = channels.GetTexGenSourceFlags() & kTexGenSourceNormals;
+    const bool havePositions = !(missingChannels & (1u << kShaderChannelVertex));
+    const bool haveNormals = !(missingChannels & (1u << kShaderChannelNormal));
+    for (int unit = 0; unit < unitCount; ++unit)
+    {
+        const uint32_t bit = 1u << (kTargetTexCoord0 + unit);
+        const bool wasEnabled = previous & bit;
+        int source = -1;
+        int components = 2;
+        if (positionsAllowed && havePositions && (state.positionTexGen & (1u << unit)))
+        {
+            source = kShaderChannelVertex;
+            components = 3;
+        }
+        else if (normalsAllowed && haveNormals && (state.normalTexGen & (1u << unit)))
+        {
+            source = kShaderChannelNormal;
+            components = 3;
+        }
+        else if (targets & bit)
+        {
+            source = channels.GetSourceForTarget(VertexComponent(kTargetTexCoord0 + unit));
+            components = GetChannelComponentCount(source);
+        }
+        if (source >= 0)
+        {
+            SetTexCoordArray(gl, unit, true, wasEnabled, components, kChannelTypes[source],
+                             ChannelStride(pointers, source), ChannelPointer(pointers, source));
+            enabled |= bit;
+        }
+        else if (wasEnabled)
+            SetTexCoordArray(gl, unit, false, true, 0, 0, 0, nullptr);
+    }
+    // Arrays of units beyond the device's range are never enabled, but switch off any left over.
+    for (int unit = unitCount; unit < 8; ++unit)
+        if (previous & (1u << (kTargetTexCoord0 + unit)))
+            SetTexCoordArray(gl, unit, false, true, 0, 0, 0, nullptr);
+
+    state.enabledClientArrays = enabled;
+}
+
+GLESVBO::GLESVBO(GfxDeviceGLES& device)
+    : m_Device(device), m_Buffer(0), m_Copy(nullptr), m_CopySize(0), m_Stride(0), m_ChannelMask(0),
+      m_MappedForReading(false),
+      m_Indices(nullptr), m_BytesPerIndex(2), m_IndexCount(0)
+{
+}
+
+GLESVBO::~GLESVBO()
+{
+    ForgetVertexArrayObjects();
+    if (m_Buffer)
+        m_Device.GetGL().DeleteBuffers(1, &m_Buffer);
+    std::free(m_Copy);
+}
+
+void GLESVBO::ForgetVertexArrayObjects()
+{
+    GLFunctions& gl = m_Device.GetGL();
+    for (auto& entry : m_VertexArrays)
+        gl.DeleteVertexArraysOES(1, &entry.second);
+    m_VertexArrays.clear();
+}
+
+void GLESVBO::DescribeCopy(VertexBufferData& outData) const
+{
+    outData = m_Data;
+    uint8_t* base = m_Copy;
+    int offset = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        if (!(m_ChannelMask & (1u << channel)))
+        {
+            outData.channelData[channel] = nullptr;
+            continue;
+        }
+        outData.channelData[channel] = base + offset;
+        outData.channelStrides[channel] = uint16_t(m_Stride);
+        offset += GetChannelByteSize(channel);
+    }
+}
+
+void GLESVBO::UpdateVertexData(const VertexBufferData& buffer)
+{
+    const int size = GetVertexStreamsSize(buffer);
+    if (size != m_CopySize)
+    {
+        std::free(m_Copy);
+        m_Copy = size ? static_cast<uint8_t*>(std::malloc(size)) : nullptr;
+        m_CopySize = m_Copy ? size : 0;
+    }
+
+    m_Data = buffer;
+    m_Stride = m_Copy ? CopyVertexStreams(buffer, m_Copy) : 0;
+    m_ChannelMask = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if (buffer.channelData[channel] && m_Copy)
+            m_ChannelMask |= 1u << channel;
+
+    // From now on the description covers the interleaved stream: client addresses in dynamic mode,
+    // offsets into the GL buffer otherwise.
+    uint8_t* base = m_Usage == kDynamic ? m_Copy : nullptr;
+    int offset = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        m_Data.channelStrides[channel] = uint16_t(m_Stride);
+        if (!(m_ChannelMask & (1u << channel)))
+        {
+            m_Data.channelData[channel] = nullptr;
+            continue;
+        }
+        m_Data.channelData[channel] = base + offset;
+        offset += GetChannelByteSize(channel);
+    }
+
+    if (m_Usage == kDynamic)
+    {
+        ForgetVertexArrayObjects();
+        return;
+    }
+    GLFunctions& gl = m_Device.GetGL();
+    if (!m_Buffer)
+    {
+        gl.GenBuffers(1, &m_Buffer);
+        if (!m_Buffer)
+            return;
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+    gl.BufferData(GL_ARRAY_BUFFER, m_CopySize, m_Copy, GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    m_Device.GetFrameStats().AddChange(kStatBufferUploads);
+    m_Device.GetFrameStats().AddChange(kStatBufferUploadBytes, m_CopySize);
+    ForgetVertexArrayObjects();
+}
+
+void GLESVBO::UpdateIndexData(const VertexBufferData& buffer)
+{
+    m_Indices = buffer.indices;
+    m_BytesPerIndex = buffer.bytesPerIndex;
+    m_IndexCount = buffer.indexCount;
+}
+
+void GLESVBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, bool isStrip,
+                      uint32_t triangleCount, uint32_t firstVertex, uint32_t vertexCount, uint32_t missingChannels)
+{
+    if (!m_Indices)
+        return;
+    const GLenum type = m_BytesPerIndex == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    DrawIndexed(channels, static_cast<const uint8_t*>(m_Indices) + firstIndexByte, type, indexCount, isStrip,
+                triangleCount, vertexCount, missingChannels);
+}
+
+void GLESVBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* indices, uint32_t indexCount,
+                                bool isStrip, uint32_t triangleCount, uint32_t firstVertex, uint32_t endVertex,
+                                uint32_t vertexCount, uint32_t missingChannels)
+{
+    DrawIndexed(channels, indices, GL_UNSIGNED_SHORT, indexCount, isStrip, triangleCount, vertexCount,
+                missingChannels);
+}
+
+void GLESVBO::DrawIndexed(const ChannelAssigns& channels, const void* indices, GLenum indexType,
+                          uint32_t indexCount, bool isStrip, uint32_t triangleCount, uint32_t vertexCount,
+                          uint32_t missingChannels)
+{
+    GLFunctions& gl = m_Device.GetGL();
+    DeviceStateGLES& state = m_Device.GetState();
+
+    const bool useVertexArrayObject = gGraphicsCaps.hasVertexArrayObject && m_Buffer != 0 &&
+                                      channels.IsDirectlyWired() && !m_Device.IsPositionRequiredForTexGen() &&
+                                      !m_Device.IsNormalRequiredForTexGen();
+    const uint32_t arraysBefore = state.enabledClientArrays;
+    bool arraysNeedSetup = true;
+    if (useVertexArrayObject)
+    {
+        const uint32_t key = channels.GetSourceMap() & ~missingChannels;
+        auto found = m_VertexArrays.find(key);
+        if (found != m_VertexArrays.end())
+        {
+            gl.BindVertexArrayOES(found->second);
+            arraysNeedSetup = false;
+        }
+        else
+        {
+            gl.BindVertexArrayOES(0);
+            GLuint vertexArray = 0;
+            gl.GenVertexArraysOES(1, &vertexArray);
+            m_VertexArrays[key] = vertexArray;
+            gl.BindVertexArrayOES(vertexArray);
+            // A new vertex-array object starts with every array disabled.
+            state.enabledClientArrays = 0;
+        }
+    }
+
+    if (arraysNeedSetup)
+    {
+        gl.BindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+        VertexChannelPointers pointers;
+        for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        {
+            pointers.data[channel] = static_cast<const uint8_t*>(m_Data.channelData[channel]);
+            pointers.stride[channel] = m_Stride;
+        }
+        // Offsets into the GL buffer start at 0, so presence comes from the channel mask, not the pointers.
+        const uint32_t absent = ~m_ChannelMask & ((1u << kVertexChannelCount) - 1);
+        SetupVertexArraysGLES(m_Device, channels, missingChannels | absent, pointers);
+    }
+
+    m_Device.BeforeDrawCall(false);
+    const int64_t start = GetGfxTicks();
+    gl.DrawElements(isStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, GLsizei(indexCount), indexType, indices);
+    const int64_t elapsed = GetGfxTicks() - start;
+    const int primitives = isStrip ? int(indexCount) - 2 : int(indexCount) / 3;
+    m_Device.GetFrameStats().AddDrawCall(int(triangleCount), int(vertexCount), elapsed, primitives);
+
+    if (useVertexArrayObject)
+    {
+        gl.BindVertexArrayOES(0);
+        state.enabledClientArrays = arraysBefore;
+    }
+}
+
+void GLESVBO::ReleaseGpuBuffers()
+{
+    ForgetVertexArrayObjects();
+    if (m_Buffer)
+        m_Device.GetGL().DeleteBuffers(1, &m_Buffer);
+    m_Buffer = 0;
+    std::free(m_Copy);
+    m_Copy = nullptr;
+    m_CopySize = 0;
+}
+
+void GLESVBO::RecreateGpuBuffers()
+{
+    ForgetVertexArrayObjects();
+    if (m_Usage == kDynamic)
+        return;
+    GLFunctions& gl = m_Device.GetGL();
+    m_Buffer = 0;
+    gl.GenBuffers(1, &m_Buffer);
+    if (!m_Buffer)
+        return;
+    gl.BindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+    gl.BufferData(GL_ARRAY_BUFFER, m_CopySize, m_Copy, GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    m_Device.GetFrameStats().AddChange(kStatBufferUploads);
+    m_Device.GetFrameStats().AddChange(kStatBufferUploadBytes, m_CopySize);
+}
+
+bool GLESVBO::MapVertexStream(VertexBufferData& outData)
+{
+    DescribeCopy(outData);
+    m_IsStreamMapped = true;
+    return true;
+}
+
+void GLESVBO::UnmapVertexStream()
+{
+    m_IsStreamMapped = false;
+    if (m_MappedForReading)
+    {
+        m_MappedForReading = false;
+        return;
+    }
+    if (!m_Buffer)
+        return;
+    GLFunctions& gl = m_Device.GetGL();
+    gl.BindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+    gl.BufferData(GL_ARRAY_BUFFER, m_CopySize, m_Copy, GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool GLESVBO::IsVertexBufferLost() const
+{
+    return m_Buffer == 0 && m_Usage != kDynamic;
+}
+
+bool GLESVBO::MapVertexStreamForReading(VertexBufferData& outData)
+{
+    DescribeCopy(outData);
+    m_IsStreamMapped = true;
+    m_MappedForReading = true;
+    return true;
+}
+
+bool GLESVBO::GetVertexBufferData(VertexBufferData& outData) const
+{
+    outData = m_Data;
+    return true;
+}
+
+DynamicGLESVBO::DynamicGLESVBO(GfxDeviceGLES& device)
+    : m_Device(device), m_ChannelOffsets{0, 0, 0, 0, 0, 0}, m_ChannelStrides{0, 0, 0, 0, 0, 0},
+      m_ReservedVertices(0), m_ReservedIndices(0)
+{
+    m_VertexArea.resize(32768);
+    m_IndexArea.resize(8096);
+}
+
+DynamicGLESVBO::~DynamicGLESVBO()
+{
+}
+
+bool DynamicGLESVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, Primitive primitive,
+                              void** outVertices, void** outIndices)
+{
+    m_ChunkOpen = true;
+    m_Primitive = primitive;
+    m_ChannelMask = channelMask;
+    m_Stride = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if (channelMask & (1u << channel))
+            m_Stride += GetChannelByteSize(channel);
+
+    const bool needsIndices = !(primitive == kDrawTriangleStrip || primitive == kDrawQuads || maxIndices == 0);
+    // Quads draw through a table of 16-bit indices, indexed chunks use 16-bit indices.
+    if ((primitive == kDrawQuads && maxVertices > kMaxQuadVertices) ||
+        (needsIndices && maxVertices > kMaxIndexedVertices))
+    {
+        ErrorString("Dynamic geometry chunk is too large for 16-bit indices; the draw is skipped.");
+        m_ChunkOpen = false;
+        m_ChannelMask = 0;
+        return false;
+    }
+
+    const uint32_t vertices = maxVertices ? maxVertices : 8;
+    const size_t vertexBytes = size_t(vertices) * m_Stride;
+    try
+    {
+        if (m_VertexArea.size() < vertexBytes)
+            m_VertexArea.resize(vertexBytes);
+        if (needsIndices && m_IndexArea.size() < size_t(maxIndices) * 2)
+            m_IndexArea.resize(size_t(maxIndices) * 2);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_ChunkOpen = false;
+        m_ChannelMask = 0;
+        return false;
+    }
+    m_ReservedVertices = m_Stride ? uint32_t(m_VertexArea.size() / m_Stride) : 0;
+    m_ReservedIndices = needsIndices ? uint32_t(m_IndexArea.size() / 2) : 0;
+
+    *outVertices = m_VertexArea.data();
+    if (outIndices)
+        *outIndices = needsIndices ? m_IndexArea.data() : nullptr;
+    return true;
+}
+
+void DynamicGLESVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
+{
+    m_ChunkOpen = false;
+    // Never draw more than was reserved.
+    m_VertexCount = actualVertices < m_ReservedVertices ? actualVertices : m_ReservedVertices;
+    m_IndexCount = actualIndices < m_ReservedIndices ? actualIndices : m_ReservedIndices;
+    const bool needsIndices = m_Primitive == kDrawIndexedTriangles || m_Primitive == kDrawIndexedTriangleStrip;
+    if (m_VertexCount == 0 || (needsIndices && m_IndexCount == 0))
+    {
+        m_ChannelMask = 0;
+        return;
+    }
+    int offset = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        m_ChannelStrides[channel] = uint16_t(m_Stride);
+        if (m_ChannelMask & (1u << channel))
+        {
+            m_ChannelOffsets[channel] = offset;
+            offset += GetChannelByteSize(channel);
+        }
+        else
+            m_ChannelOffsets[channel] = 0;
+    }
+}
+
+void DynamicGLESVBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangleCount)
+{
+    if (m_ChannelMask == 0)
+        return;
+    GLFunctions& gl = m_Device.GetGL();
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+
+    VertexChannelPointers pointers;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        pointers.data[channel] = m_VertexArea.data() + m_ChannelOffsets[channel];
+        pointers.stride[channel] = m_ChannelStrides[channel];
+    }
+    const uint32_t missing = channels.GetSourceMap() & ~m_ChannelMask;
+    const uint32_t absent = ~m_ChannelMask & ((1u << kVertexChannelCount) - 1);
+    SetupVertexArraysGLES(m_Device, channels, missing | absent, pointers);
+
+    m_Device.BeforeDrawCall(false);
+    const int64_t start = GetGfxTicks();
+    switch (m_Primitive)
+    {
+        case kDrawIndexedTriangles:
+            gl.DrawElements(GL_TRIANGLES, GLsizei(m_IndexCount), GL_UNSIGNED_SHORT, m_IndexArea.data());
+            break;
+        case kDrawTriangleStrip:
+            gl.DrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(m_VertexCount));
+            break;
+        case kDrawQuads:
+        {
+            if (m_QuadIndices.empty())
+            {
+                m_QuadIndices.resize(kMaxQuadVertices / 4 * 6);
+                FillQuadIndexTable(m_QuadIndices.data(), kMaxQuadVertices / 4);
+            }
+            // Whole quads only: a partial quad would index past the vertices written.
+            gl.DrawElements(GL_TRIANGLES, GLsizei(m_VertexCount / 4 * 6), GL_UNSIGNED_SHORT, m_QuadIndices.data());
+            break;
+        }
+        case kDrawIndexedTriangleStrip:
+            gl.DrawElements(GL_TRIANGLE_STRIP, GLsizei(m_IndexCount), GL_UNSIGNED_SHORT, m_IndexArea.data());
+            break;
+    }
+    m_Device.GetFrameStats().AddDrawCall(int(triangleCount), int(m_VertexCount), GetGfxTicks() - start, 0);
+}

@@ -1,0 +1,417 @@
+#include "Runtime/GfxDevice/opengles20/FixedFunctionGLES20.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
+#include "Runtime/GfxDevice/opengles20/ShaderGeneratorGLES20.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+FixedFunctionStateKey BuildFixedFunctionStateKey(const DeviceStateGLES20& state, int fogMode)
+{
+    FixedFunctionStateKey key;
+    if (state.lighting == 1)
+    {
+        const int lights = state.lightCount;
+        bool allDirectional = true;
+        for (int i = 0; i < lights && i < kMaxLightsGLES20; ++i)
+            if (state.lightType[i] != kLightDirectional)
+                allDirectional = false;
+        key.onlyDirectionalLights = allDirectional ? 1 : 0;
+        key.lightCount = int8_t(allDirectional ? lights : ((lights + 3) & ~3));
+        key.lightingEnabled = 1;
+        key.specularEnabled = state.separateSpecular == 1 ? 1 : 0;
+        switch (state.colorMaterial)
+        {
+        case kColorMatDisabled:
+        case kColorMatUnknown:
+            break;
+        case kColorMatEmission:
+            key.colorMaterialEmission = 1;
+            break;
+        case kColorMatAmbientAndDiffuse:
+            key.colorMaterialAmbientDiffuse = 1;
+            break;
+        default:
+            ErrorString("Unsupported color material mode");
+            break;
+        }
+    }
+    else
+    {
+        key.lightingEnabled = 0;
+        key.lightCount = 0;
+    }
+
+    key.useUniformColor = state.vertexColorsPresent ? 0 : 1;
+
+    for (int i = 0; i < kFFMaxTexUnits; ++i)
+    {
+        const TextureUnitStateGLES20& unit = state.textures[i];
+        key.texUnitEnabled[i] = unit.enabled ? 1 : 0;
+        if (unit.enabled)
+        {
+            key.texUnitCube[i] = unit.texDim == kTexDimCUBE ? 1 : 0;
+            key.colorCombiners[i] = unit.colorCombiner;
+            key.alphaCombiners[i] = unit.alphaCombiner;
+            key.texGenMode[i] = unit.texGen < 0 ? 0 : unit.texGen;
+        }
+    }
+
+    key.fogMode = int8_t(fogMode > 0 ? fogMode : 0);
+    // "Always" needs no test; "never" stays, so that its generated program rejects every fragment.
+    const int alpha = state.alphaFunc;
+    key.alphaTest = int8_t((alpha == -1 || alpha == kFuncDisabled || alpha == kFuncAlways) ? 0 : alpha);
+    return key;
+}
+
+void BuildFixedFunctionProgramGLES20(GLuint vertexShader, GLuint fragmentShader, FixedFunctionProgramGLES20& out)
+{
+    out.program = 0;
+    out.vertexShader = vertexShader;
+    out.fragmentShader = fragmentShader;
+    out.failed = true;
+    for (GLint& location : out.samplerLocations)
+        location = -1;
+    if (!gGraphicsCaps.hasGlslPrograms)
+        return;
+
+    GLFunctions& gl = GetGLES20Functions();
+    GLuint program = gl.CreateProgram();
+    BindFixedAttributeLocationsGLES20(program);
+    gl.AttachShader(program, vertexShader);
+    gl.AttachShader(program, fragmentShader);
+    gl.LinkProgram(program);
+    GLint linked = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+    {
+        PrintGlslInfoLog(program, 2);
+        gl.DeleteProgram(program);
+        return;
+    }
+
+    out.program = program;
+    out.failed = false;
+    GfxDeviceGLES20& device = GetGLES20Device();
+    device.UseProgram(program);
+    for (int unit = 0; unit < kFFMaxTexUnits; ++unit)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "u_sampler%d", unit);
+        out.samplerLocations[unit] = gl.GetUniformLocation(program, name);
+        if (out.samplerLocations[unit] >= 0)
+            gl.Uniform1i(out.samplerLocations[unit], unit);
+    }
+
+    GLint uniformCount = 0;
+    gl.GetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniformCount);
+    for (GLint i = 0; i < uniformCount; ++i)
+    {
+        char name[1024];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        gl.GetActiveUniform(program, GLuint(i), sizeof(name), &length, &size, &type, name);
+        const GLint location = gl.GetUniformLocation(program, name);
+        const BuiltinUniformGLES20* builtin = FindBuiltinUniformGLES20(name);
+        const char* registered = builtin ? builtin->paramName.c_str() : name;
+        switch (type)
+        {
+        case GL_FLOAT:
+            out.params.AddValueParam(FastPropertyName(registered), location, 1);
+            break;
+        case GL_FLOAT_VEC2:
+            out.params.AddValueParam(FastPropertyName(registered), location, 2);
+            break;
+        case GL_FLOAT_VEC3:
+            out.params.AddValueParam(FastPropertyName(registered), location, 3);
+            break;
+        case GL_FLOAT_VEC4:
+            out.params.AddValueParam(FastPropertyName(registered), location, 4);
+            break;
+        case GL_FLOAT_MAT3:
+            out.params.AddMatrixParam(location, registered, 3, 3);
+            break;
+        case GL_FLOAT_MAT4:
+            out.params.AddMatrixParam(location, registered, 4, 4);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+GLuint FixedFunctionProgramCacheGLES20::GetShader(const FixedFunctionStateKey& key, bool vertex)
+{
+    GLFunctions& gl = GetGLES20Functions();
+    if (vertex)
+    {
+        auto found = m_VertexShaders.find(key);
+        if (found != m_VertexShaders.end() && found->second)
+            return found->second;
+        const GLuint shader = gl.CreateShader(GL_VERTEX_SHADER);
+        CompileGlslShader(shader, GenerateFixedFunctionVertexShader(key));
+        m_VertexShaders[key] = shader;
+        return shader;
+    }
+    auto found = m_FragmentShaders.find(key);
+    if (found != m_FragmentShaders.end() && found->second)
+        return found->second;
+    const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
+    CompileGlslShader(shader, GenerateFixedFunctionFragmentShader(key));
+    m_FragmentShaders[key] = shader;
+    return shader;
+}
+
+const FixedFunctionProgramGLES20& FixedFunctionProgramCacheGLES20::GetProgram(const FixedFunctionStateKey& key)
+{
+    auto found = m_Programs.find(key);
+    if (found != m_Programs.end())
+        return *found->second;
+    const GLuint vertexShader = GetShader(key, true);
+    const GLuint fragmentShader = GetShader(key, false);
+    std::unique_ptr<FixedFunctionProgramGLES20> program(new FixedFunctionProgramGLES20());
+    BuildFixedFunctionProgramGLES20(vertexShader, fragmentShader, *program);
+    FixedFunctionProgramGLES20& result = *program;
+    m_Programs.emplace(key, std::move(program));
+    return result;
+}
+
+void FixedFunctionProgramCacheGLES20::Clear()
+{
+    GLFunctions& gl = GetGLES20Functions();
+    for (auto& entry : m_Programs)
+        if (entry.second->program && gl.DeleteProgram)
+            gl.DeleteProgram(entry.second->program);
+    for (auto& entry : m_VertexShaders)
+        if (entry.second && gl.DeleteShader)
+            gl.DeleteShader(entry.second);
+    for (auto& entry : m_FragmentShaders)
+        if (entry.second && gl.DeleteShader)
+            gl.DeleteShader(entry.second);
+    m_Programs.clear();
+    m_VertexShaders.clear();
+    m_FragmentShaders.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The device's draw-time step
+
+namespace
+{
+void SetVectorAll(BuiltinShaderParamValues& values, int index, float value)
+{
+    values.SetVector(index, value, value, value, value);
+}
+
+void SetVectorColor(BuiltinShaderParamValues& values, int index, const float color[4])
+{
+    values.SetVector(index, color[0], color[1], color[2], color[3]);
+}
+
+Matrix4x4f Transposed(const Matrix4x4f& m)
+{
+    Matrix4x4f result;
+    TransposeMatrix4x4_NEON(m.GetPtr(), result.GetPtr());
+    return result;
+}
+
+void ClearTranslation(Matrix4x4f& m)
+{
+    m[12] = m[13] = m[14] = 0.0f;
+}
+
+void ScaleUpperLeft3x3(Matrix4x4f& m, float scale)
+{
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            m.Get(row, column) *= scale;
+}
+
+float ColumnLength(const Matrix4x4f& m, int column)
+{
+    return std::sqrt(m.Get(0, column) * m.Get(0, column) + m.Get(1, column) * m.Get(1, column) +
+                     m.Get(2, column) * m.Get(2, column));
+}
+
+int GetScaleVectorIndex()
+{
+    static int s_Index = -1;
+    if (s_Index < 0 && !FindBuiltinVectorParam("vemta_Scale", &s_Index))
+        s_Index = -1;
+    return s_Index;
+}
+}  // namespace
+
+void GfxDeviceGLES20::BeforeDrawCall(bool immediateMode)
+{
+    UpdateModelViewMatrix();
+    BuiltinShaderParamValues& values = m_BuiltinParamValues;
+
+    if (m_State.lighting == 1)
+    {
+        SetVectorColor(values, kShaderVecFFMatEmission, m_State.matEmissive);
+        SetVectorColor(values, kShaderVecFFMatAmbient, m_State.matAmbient);
+        SetVectorColor(values, kShaderVecFFMatDiffuse, m_State.matDiffuse);
+        SetVectorColor(values, kShaderVecFFMatSpecular, m_State.matSpecular);
+        SetVectorAll(values, kShaderVecFFMatShininess, m_State.shininess);
+    }
+    if (m_FogMode >= kFogLinear)
+    {
+        SetVectorColor(values, kShaderVecFFFogColor, m_FogColor);
+        SetVectorAll(values, kShaderVecFFFogDensity, m_FogDensity);
+        SetVectorAll(values, kShaderVecFFFogStart, m_FogStart);
+        SetVectorAll(values, kShaderVecFFFogEnd, m_FogEnd);
+        SetVectorAll(values, kShaderVecFFFogScale, 1.0f);
+    }
+    SetVectorAll(values, kShaderVecFFAlphaTestRef, m_State.alphaValue);
+
+    const BuiltinMatrixParamBinding* matrixBindings;
+    if (m_State.activeProgram)
+    {
+        const int variant = ApplyGlslProgram(*m_State.activeProgram, m_State.activeProgramProps);
+        matrixBindings = m_State.activeProgram->GetVariantParams(variant).GetBuiltinMatrixParams();
+    }
+    else
+    {
+        SetVectorColor(values, kShaderVecFFColor, m_State.color);
+        for (int i = 0; i < kMaxTexUnitsGLES20; ++i)
+            if (m_State.textures[i].enabled)
+                SetVectorColor(values, kShaderVecFFTextureEnvColor0 + i, m_State.textures[i].constantColor);
+
+        const FixedFunctionStateKey key = BuildFixedFunctionStateKey(m_State, m_FogMode);
+        const FixedFunctionProgramGLES20& program = m_FFPrograms->GetProgram(key);
+        const ShaderForm::PropertySheet* sheet =
+            m_State.activeProgramProps ? m_State.activeProgramProps : GetGlobalPropertySheetGLES20();
+        ApplyGpuProgramParameters(program.program, program.params, sheet);
+        matrixBindings = program.params.GetBuiltinMatrixParams();
+    }
+    std::memcpy(m_BuiltinMatrixParams, matrixBindings, sizeof(m_BuiltinMatrixParams));
+    ApplyBuiltinMatrices(matrixBindings);
+}
+
+void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bindings)
+{
+    GLFunctions& gl = GL();
+    const Matrix4x4f& modelView = m_State.modelViewMatrix;
+    const Matrix4x4f& projection = m_State.deviceProjMatrix;
+    const bool rescale = m_State.normalization == kRescaleNormals;
+    const int scaleIndex = GetScaleVectorIndex();
+    const float scale = (rescale && scaleIndex >= 0) ? m_BuiltinParamValues.vectors[scaleIndex][3] : 1.0f;
+
+    for (int slot = 0; slot < kBuiltinGpuProgramMatrixCount; ++slot)
+    {
+        const int location = bindings[slot].gpuIndex;
+        if (location < 0)
+            continue;
+        if (slot >= kShaderMatTexture0 && slot < kShaderMatTexture0 + kMaxTexUnitsGLES20)
+        {
+            ApplyTextureMatrix(slot - kShaderMatTexture0, location);
+            continue;
+        }
+        Matrix4x4f value;
+        switch (slot)
+        {
+        case kShaderMatMVP:
+            value = MultiplyMatrices4x4(projection, modelView);
+            break;
+        case kShaderMatModelView:
+            value = modelView;
+            break;
+        case kShaderMatProj:
+            value = projection;
+            break;
+        case kShaderMatTransModelView:
+            value = Transposed(modelView);
+            break;
+        case kShaderMatInvTransModelView:
+        {
+            Matrix4x4f inverse;
+            InvertMatrix4x4Full(modelView, inverse);
+            value = Transposed(inverse);
+            break;
+        }
+        case kShaderMatObject2World:
+            value = m_State.worldMatrix;
+            break;
+        case kShaderMatWorld2Object:
+            InvertMatrix4x4Full(m_State.worldMatrix, value);
+            if (rescale)
+                ScaleUpperLeft3x3(value, scale);
+            break;
+        case kShaderMatGlesNormalMatrix:
+        {
+            value = modelView;
+            ClearTranslation(value);
+            if (rescale)
+                ScaleUpperLeft3x3(value, scale);
+            const float normal[9] = {value[0], value[1], value[2], value[4], value[5],
+                                     value[6], value[8], value[9], value[10]};
+            gl.UniformMatrix3fv(location, 1, GL_FALSE, normal);
+            continue;
+        }
+        default:
+            continue;
+        }
+        gl.UniformMatrix4fv(location, 1, GL_FALSE, value.GetPtr());
+    }
+}
+
+void GfxDeviceGLES20::ApplyTextureMatrix(int unit, int location)
+{
+    const TextureUnitStateGLES20& state = m_State.textures[unit];
+    Matrix4x4f value;  // identity for disabled units and unknown modes
+    if (state.enabled)
+    {
+        const Matrix4x4f& modelView = m_State.modelViewMatrix;
+        switch (state.texGen)
+        {
+        case kTexGenDisabled:
+        case kTexGenObject:
+            if (!state.identityMatrix)
+                value = state.matrix;
+            break;
+        case kTexGenSphereMap:
+        {
+            Matrix4x4f rotation = modelView;
+            ClearTranslation(rotation);
+            const float length = ColumnLength(modelView, 0);
+            const float k = length > 0.0f ? 0.5f / length : 0.5f;
+            Matrix4x4f bias;
+            bias.Get(0, 0) = k;
+            bias.Get(1, 1) = k;
+            bias.Get(2, 2) = 0.0f;
+            bias.Get(0, 3) = 0.5f;
+            bias.Get(1, 3) = 0.5f;
+            value = MultiplyMatrices4x4(state.matrix, MultiplyMatrices4x4(bias, rotation));
+            break;
+        }
+        case kTexGenEyeLinear:
+            value = MultiplyMatrices4x4(state.matrix, modelView);
+            break;
+        case kTexGenCubeReflect:
+        case kTexGenCubeNormal:
+        {
+            value = modelView;
+            const float length = ColumnLength(m_State.worldMatrix, 0);
+            const float inverse = length > 0.0f ? 1.0f / length : 1.0f;
+            for (int column = 0; column < 3; ++column)
+                for (int row = 0; row < 4; ++row)
+                    value.Get(row, column) *= inverse;
+            ClearTranslation(value);
+            break;
+        }
+        default:
+        {
+            char message[64];
+            std::snprintf(message, sizeof(message), "Unknown TexGen mode %d", state.texGen);
+            ErrorString(message);
+            break;
+        }
+        }
+    }
+    GL().UniformMatrix4fv(location, 1, GL_FALSE, value.GetPtr());
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Texture upload and frame readback of the OpenGL ES 2.0 device: 2D textures with their mip chains, cube
+// maps, sub-rectangles, with conversion or software decompression of formats the context cannot take.
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GLFunctions.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class GfxDeviceGLES20;
+class ImageRef;
+
+// The format a texture is uploaded in; sets whether the upload is compressed and whether the source must be
+// decompressed first (with a console warning naming the compressed family).
+int ChooseUploadFormatGLES20(int format, bool& outUploadCompressed, bool& outDecompress);
+// The GL internal format, format and type of a texture format; false when it has none.
+bool GetTextureFormatGLES20(int format, GLenum& outInternalFormat, GLenum& outFormat, GLenum& outType);
+// Bytes of one compressed level as glCompressedTexImage2D takes it (DXT3 has the DXT5 block size).
+int GetCompressedImageSizeGLES20(int format, int width, int height);
+
+void UploadTexture2DGLES20(GfxDeviceGLES20& device, TextureID texture, TextureDimension dimension,
+                           const uint8_t* srcData, int width, int height, int format, int mipCount, int skipMipLevels);
+void UploadTextureSubData2DGLES20(GfxDeviceGLES20& device, TextureID texture, const uint8_t* srcData, int mipLevel,
+                                  int x, int y, int width, int height, int format);
+void UploadTextureCubeGLES20(GfxDeviceGLES20& device, TextureID texture, const uint8_t* srcData, int faceDataSize,
+                             int size, int format, int mipCount);
+// Reads the current target into a rectangle of the image, clipped to the image.
+bool ReadbackImageGLES20(GfxDeviceGLES20& device, ImageRef& image, int left, int bottom, int width, int height,
+                         int destX, int destY);

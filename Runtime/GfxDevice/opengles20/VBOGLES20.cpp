@@ -1,0 +1,618 @@
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Targets whose attribute arrays are enabled (bit = ChannelAssigns target).
+uint32_t s_EnabledTargets = 0;
+
+const uint32_t kAttributeTargets = (1u << kVertexCompVertex) | (1u << kVertexCompColor) | (1u << kVertexCompNormal) |
+                                   (0xFFu << kVertexCompTexCoord0);
+
+struct ChannelFormat
+{
+    GLint components;
+    GLenum type;
+    GLboolean normalized;
+};
+
+ChannelFormat GetChannelFormat(int channel)
+{
+    switch (channel)
+    {
+    case kShaderChannelColor:
+        return {4, GL_UNSIGNED_BYTE, GL_TRUE};
+    case kShaderChannelTexCoord0:
+    case kShaderChannelTexCoord1:
+        return {2, GL_FLOAT, GL_FALSE};
+    case kShaderChannelTangent:
+        return {4, GL_FLOAT, GL_FALSE};
+    default:
+        return {3, GL_FLOAT, GL_FALSE};
+    }
+}
+
+int GetStride(const uint16_t strides[], int channel)
+{
+    return strides[channel] ? strides[channel] : GetChannelByteSize(channel);
+}
+
+void DeleteVertexArrayObjects(std::map<uint32_t, GLuint>& objects)
+{
+    GLFunctions& gl = GetGLES20Functions();
+    for (auto& entry : objects)
+        if (entry.second && gl.DeleteVertexArraysOES)
+            gl.DeleteVertexArraysOES(1, &entry.second);
+    objects.clear();
+}
+
+void RecordDraw(GfxDeviceGLES20& device, uint32_t triangles, uint32_t vertices, int64_t ticks, int primitives)
+{
+    device.GetFrameStats().AddDrawCall(int(triangles), int(vertices), ticks, primitives);
+}
+}  // namespace
+
+int GetVertexAttributeForTarget(int target)
+{
+    switch (target)
+    {
+    case kVertexCompVertex:
+        return 0;
+    case kVertexCompColor:
+        return 1;
+    case kVertexCompNormal:
+        return 2;
+    default:
+        if (target >= kVertexCompTexCoord0 && target < kVertexCompTexCoord0 + 8)
+            return 3 + (target - kVertexCompTexCoord0);
+        return -1;
+    }
+}
+
+uint32_t GetEnabledVertexAttributes()
+{
+    return s_EnabledTargets;
+}
+
+void SetEnabledVertexAttributesUnknownAsNone()
+{
+    s_EnabledTargets = 0;
+}
+
+void SetEnabledVertexAttributes(GfxDeviceGLES20& device, uint32_t targetMask)
+{
+    targetMask &= kAttributeTargets;
+    const uint32_t changed = targetMask ^ s_EnabledTargets;
+    if (!changed)
+        return;
+    GLFunctions& gl = device.GL();
+    for (int target = 0; target < kVertexCompCount; ++target)
+    {
+        const uint32_t bit = 1u << target;
+        if (!(changed & bit))
+            continue;
+        const int attribute = GetVertexAttributeForTarget(target);
+        if (attribute < 0 || attribute >= gGraphicsCaps.maxVertexAttributes)
+            continue;
+        if (targetMask & bit)
+            gl.EnableVertexAttribArray(GLuint(attribute));
+        else
+            gl.DisableVertexAttribArray(GLuint(attribute));
+        device.GetFrameStats().AddChange(kStatVertexArrayChanges);
+    }
+    s_EnabledTargets = targetMask;
+}
+
+void BindVertexAttributes(GfxDeviceGLES20& device, const ChannelAssigns& channels, void* const channelData[],
+                          const uint16_t strides[], uint32_t missingChannels)
+{
+    GLFunctions& gl = device.GL();
+    uint32_t targets = channels.GetTargetMap() & kAttributeTargets;
+    for (int target = 0; target < kVertexCompCount; ++target)
+    {
+        if (!(targets & (1u << target)))
+            continue;
+        const int source = channels.GetSourceForTarget(VertexComponent(target));
+        if (source < 0 || source >= kVertexChannelCount || (missingChannels & (1u << source)))
+            targets &= ~(1u << target);
+    }
+
+    // Texgen units read positions or normals in place of their texture coordinates.
+    const int texGenSources = channels.GetTexGenSourceFlags();
+    uint32_t positionUnits = 0, normalUnits = 0;
+    if ((texGenSources & kTexGenSourcePositions) && device.IsPositionRequiredForTexGen() &&
+        !(missingChannels & (1u << kShaderChannelVertex)))
+        positionUnits = device.GetState().positionTexGen;
+    if ((texGenSources & kTexGenSourceNormals) && device.IsNormalRequiredForTexGen() &&
+        !(missingChannels & (1u << kShaderChannelNormal)))
+        normalUnits = device.GetState().normalTexGen;
+    const int units = std::min(gGraphicsCaps.maxTexUnits, 8);
+    for (int unit = 0; unit < units; ++unit)
+        if ((positionUnits | normalUnits) & (1u << unit))
+            targets |= 1u << (kVertexCompTexCoord0 + unit);
+
+    SetEnabledVertexAttributes(device, targets);
+    for (int target = 0; target < kVertexCompCount; ++target)
+    {
+        if (!(targets & (1u << target)))
+            continue;
+        const int attribute = GetVertexAttributeForTarget(target);
+        if (attribute < 0 || attribute >= gGraphicsCaps.maxVertexAttributes)
+            continue;
+        const int unit = target - kVertexCompTexCoord0;
+        int source;
+        GLint components;
+        if (unit >= 0 && (positionUnits & (1u << unit)))
+        {
+            source = kShaderChannelVertex;
+            components = 3;
+        }
+        else if (unit >= 0 && (normalUnits & (1u << unit)))
+        {
+            source = kShaderChannelNormal;
+            components = 3;
+        }
+        else
+        {
+            source = channels.GetSourceForTarget(VertexComponent(target));
+            components = GetChannelFormat(source).components;
+        }
+        const ChannelFormat format = GetChannelFormat(source);
+        gl.VertexAttribPointer(GLuint(attribute), components, format.type, format.normalized,
+                               GetStride(strides, source), channelData[source]);
+    }
+}
+
+void UnbindVertexAttributes(GfxDeviceGLES20& device)
+{
+    GLFunctions& gl = device.GL();
+    if (gGraphicsCaps.hasVertexArrayObjectES2 && gl.BindVertexArrayOES)
+        gl.BindVertexArrayOES(0);
+    gl.DisableVertexAttribArray(0);
+    gl.DisableVertexAttribArray(2);
+    gl.DisableVertexAttribArray(1);
+    for (int unit = 0; unit < gGraphicsCaps.maxTexUnits && 3 + unit < gGraphicsCaps.maxVertexAttributes; ++unit)
+        gl.DisableVertexAttribArray(GLuint(3 + unit));
+    s_EnabledTargets = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// GLES2VBO
+
+GLES2VBO::GLES2VBO(GfxDeviceGLES20& device)
+    : m_Device(device), m_VertexBuffers{0, 0, 0}, m_CurrentBuffer(0), m_IndexBuffer(0), m_Hint(GL_STATIC_DRAW),
+      m_VertexDataSize(0), m_UploadedSize(0), m_ChannelMask(0), m_Stride(0), m_BytesPerIndex(2), m_IndexCount(0),
+      m_UseVertexArrayObjects(true), m_MappedForReading(false)
+{
+}
+
+GLES2VBO::~GLES2VBO()
+{
+    ReleaseGpuBuffers();
+}
+
+int GLES2VBO::GetVertexBufferCount() const
+{
+    return m_Usage == kDynamic ? 3 : 1;
+}
+
+void GLES2VBO::ForgetVertexArrayObjects()
+{
+    DeleteVertexArrayObjects(m_VertexArrayObjects);
+}
+
+void GLES2VBO::UploadVertexBuffers(bool forceRespecify)
+{
+    GLFunctions& gl = m_Device.GL();
+    const int count = GetVertexBufferCount();
+    bool created = false;
+    if (!m_VertexBuffers[0])
+    {
+        gl.GenBuffers(count, m_VertexBuffers);
+        created = true;
+    }
+    const bool respecify = created || forceRespecify || m_UploadedSize != m_VertexDataSize;
+    for (int i = 0; i < count; ++i)
+    {
+        gl.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
+        if (respecify)
+            gl.BufferData(GL_ARRAY_BUFFER, m_VertexDataSize, m_KeptCopy.data(), m_Hint);
+        else
+            gl.BufferSubData(GL_ARRAY_BUFFER, 0, m_VertexDataSize, m_KeptCopy.data());
+        m_Device.GetFrameStats().AddChange(kStatBufferUploads);
+        m_Device.GetFrameStats().AddChange(kStatBufferUploadBytes, m_VertexDataSize);
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    m_UploadedSize = m_VertexDataSize;
+}
+
+void GLES2VBO::UpdateVertexData(const VertexBufferData& buffer)
+{
+    m_Hint = m_Usage == kDynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    m_VertexDataSize = GetVertexStreamsSize(buffer);
+    m_KeptCopy.assign(size_t(m_VertexDataSize) + 32, 0);
+    m_Stride = CopyVertexStreams(buffer, m_KeptCopy.data());
+
+    m_Stream = VertexBufferData();
+    m_ChannelMask = 0;
+    uintptr_t offset = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        m_Stream.channelStrides[channel] = uint16_t(m_Stride);
+        if (!buffer.channelData[channel])
+            continue;
+        m_ChannelMask |= 1u << channel;
+        m_Stream.channelData[channel] = reinterpret_cast<void*>(offset);
+        offset += GetChannelByteSize(channel);
+    }
+    m_Stream.vertexCount = buffer.vertexCount;
+
+    UploadVertexBuffers(false);
+    m_CurrentBuffer = 0;
+    ForgetVertexArrayObjects();
+}
+
+void GLES2VBO::UploadIndexBuffer()
+{
+    GLFunctions& gl = m_Device.GL();
+    if (!m_IndexBuffer)
+        gl.GenBuffers(1, &m_IndexBuffer);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    // Exactly the index data: nothing is read past the caller's indices.
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_Indices.size()), m_Indices.empty() ? nullptr : m_Indices.data(),
+                  GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_Device.GetFrameStats().AddChange(kStatBufferUploads);
+    m_Device.GetFrameStats().AddChange(kStatBufferUploadBytes, int(m_Indices.size()));
+}
+
+void GLES2VBO::UpdateIndexData(const VertexBufferData& buffer)
+{
+    m_BytesPerIndex = buffer.bytesPerIndex == 4 ? 4 : 2;
+    m_IndexCount = buffer.indices ? std::max(buffer.indexCount, 0) : 0;
+    const uint8_t* indices = static_cast<const uint8_t*>(buffer.indices);
+    m_Indices.assign(indices, indices + size_t(m_IndexCount) * m_BytesPerIndex);
+    UploadIndexBuffer();
+    ForgetVertexArrayObjects();
+}
+
+void GLES2VBO::DescribeKeptCopy(VertexBufferData& outData) const
+{
+    outData = m_Stream;
+    uint8_t* base = const_cast<uint8_t*>(m_KeptCopy.data());
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        outData.channelData[channel] =
+            (m_ChannelMask & (1u << channel)) ? base + reinterpret_cast<uintptr_t>(m_Stream.channelData[channel])
+                                              : nullptr;
+    outData.indices = const_cast<uint8_t*>(m_Indices.data());
+    outData.bytesPerIndex = m_BytesPerIndex;
+    outData.indexCount = m_IndexCount;
+}
+
+bool GLES2VBO::MapVertexStream(VertexBufferData& outData)
+{
+    // The caller writes into the kept copy, which stays the source for re-creating the buffer after a context
+    // loss; unmapping hands it to GL (through a mapped buffer when the context can map).
+    if (gGraphicsCaps.hasMapBuffer && GetVertexBufferCount() > 1)
+    {
+        const int next = (m_CurrentBuffer + 1) % GetVertexBufferCount();
+        if (next != m_CurrentBuffer)
+        {
+            m_CurrentBuffer = next;
+            m_UseVertexArrayObjects = false;
+        }
+    }
+    DescribeKeptCopy(outData);
+    m_IsStreamMapped = true;
+    m_MappedForReading = false;
+    return true;
+}
+
+void GLES2VBO::UnmapVertexStream()
+{
+    m_IsStreamMapped = false;
+    if (m_MappedForReading)
+    {
+        m_MappedForReading = false;
+        return;
+    }
+    const GLuint buffer = m_VertexBuffers[m_CurrentBuffer];
+    if (!buffer)
+        return;
+    GLFunctions& gl = m_Device.GL();
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    bool uploaded = false;
+    if (gGraphicsCaps.hasMapBuffer)
+    {
+        gl.BufferData(GL_ARRAY_BUFFER, m_VertexDataSize, nullptr, m_Hint);
+        void* mapped = m_VertexDataSize > 0 ? gl.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
+        if (mapped)
+        {
+            std::memcpy(mapped, m_KeptCopy.data(), size_t(m_VertexDataSize));
+            uploaded = gl.UnmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;
+        }
+    }
+    if (!uploaded)
+        gl.BufferData(GL_ARRAY_BUFFER, m_VertexDataSize, m_KeptCopy.data(), m_Hint);
+    m_UploadedSize = m_VertexDataSize;
+    m_Device.GetFrameStats().AddChange(kStatBufferUploads);
+    m_Device.GetFrameStats().AddChange(kStatBufferUploadBytes, m_VertexDataSize);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool GLES2VBO::MapVertexStreamForReading(VertexBufferData& outData)
+{
+    DescribeKeptCopy(outData);
+    m_IsStreamMapped = true;
+    m_MappedForReading = true;
+    return true;
+}
+
+bool GLES2VBO::GetVertexBufferData(VertexBufferData& outData) const
+{
+    outData = m_Stream;
+    return true;
+}
+
+void GLES2VBO::RecreateGpuBuffers()
+{
+    // The old names belong to a context that is gone.
+    m_VertexBuffers[0] = m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
+    m_IndexBuffer = 0;
+    m_VertexArrayObjects.clear();
+    m_CurrentBuffer = 0;
+    if (!m_KeptCopy.empty())
+        UploadVertexBuffers(true);
+    if (!m_Indices.empty())
+        UploadIndexBuffer();
+}
+
+void GLES2VBO::ReleaseGpuBuffers()
+{
+    GLFunctions& gl = m_Device.GL();
+    ForgetVertexArrayObjects();
+    const int count = GetVertexBufferCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        if (m_VertexBuffers[i] && i < count)
+            gl.DeleteBuffers(1, &m_VertexBuffers[i]);
+        m_VertexBuffers[i] = 0;
+    }
+    if (m_IndexBuffer)
+        gl.DeleteBuffers(1, &m_IndexBuffer);
+    m_IndexBuffer = 0;
+    if (gl.BindBuffer)
+    {
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
+bool GLES2VBO::IsVertexBufferLost() const
+{
+    return m_VertexBuffers[m_CurrentBuffer] == 0;
+}
+
+int GLES2VBO::GetVertexDataSize() const
+{
+    return int(m_Indices.size()) + m_VertexDataSize;
+}
+
+void GLES2VBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, bool isStrip,
+                       uint32_t triangleCount, uint32_t firstVertex, uint32_t vertexCount, uint32_t missingChannels)
+{
+    if (!m_IndexBuffer || m_IndexCount == 0)
+        return;
+    const uint64_t end = uint64_t(firstIndexByte) + uint64_t(indexCount) * m_BytesPerIndex;
+    if (end > m_Indices.size())
+    {
+        ErrorString("Draw call refused: the index range lies outside the buffer's indices");
+        return;
+    }
+    Draw(channels, reinterpret_cast<const void*>(uintptr_t(firstIndexByte)), true, indexCount, isStrip,
+         triangleCount, vertexCount, missingChannels);
+}
+
+void GLES2VBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* indices, uint32_t indexCount,
+                                 bool isStrip, uint32_t triangleCount, uint32_t firstVertex, uint32_t endVertex,
+                                 uint32_t vertexCount, uint32_t missingChannels)
+{
+    if (!indices || indexCount == 0)
+        return;
+    Draw(channels, indices, false, indexCount, isStrip, triangleCount, vertexCount, missingChannels);
+}
+
+void GLES2VBO::Draw(const ChannelAssigns& channels, const void* indices, bool ownIndices, uint32_t indexCount,
+                    bool isStrip, uint32_t triangleCount, uint32_t vertexCount, uint32_t missingChannels)
+{
+    const GLuint vertexBuffer = m_VertexBuffers[m_CurrentBuffer];
+    if (!vertexBuffer)
+        return;
+    GLFunctions& gl = m_Device.GL();
+
+    // Client-memory indices cannot be used while a vertex-array object is bound (OpenGL ES 3 contexts refuse
+    // them), so only draws with the buffer's own indices use one.
+    const bool useVAO = ownIndices && gGraphicsCaps.hasVertexArrayObjectES2 && m_UseVertexArrayObjects &&
+                        !m_Device.IsPositionRequiredForTexGen() && !m_Device.IsNormalRequiredForTexGen() &&
+                        channels.IsDirectlyWired();
+    bool setUp = true;
+    const uint32_t maskBefore = GetEnabledVertexAttributes();
+    if (useVAO)
+    {
+        const uint32_t key = channels.GetSourceMap() & ~missingChannels;
+        std::map<uint32_t, GLuint>& objects = m_VertexArrayObjects;
+        auto found = objects.find(key);
+        if (found != objects.end())
+        {
+            gl.BindVertexArrayOES(found->second);
+            setUp = false;
+        }
+        else
+        {
+            gl.BindVertexArrayOES(0);
+            GLuint object = 0;
+            gl.GenVertexArraysOES(1, &object);
+            objects[key] = object;
+            gl.BindVertexArrayOES(object);
+            SetEnabledVertexAttributesUnknownAsNone();  // a new object has every attribute disabled
+        }
+        m_Device.GetFrameStats().AddChange(kStatVertexArrayChanges);
+    }
+    else if (gGraphicsCaps.hasVertexArrayObjectES2)
+    {
+        gl.BindVertexArrayOES(0);
+    }
+
+    const bool hasColors = channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
+                           (channels.GetTargetMap() & (1u << kVertexCompColor)) &&
+                           !(missingChannels & (1u << kShaderChannelColor)) &&
+                           (m_ChannelMask & (1u << kShaderChannelColor)) != 0;
+    m_Device.SetVertexColorsPresent(hasColors);
+
+    if (setUp)
+    {
+        gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ownIndices ? m_IndexBuffer : 0);
+        BindVertexAttributes(m_Device, channels, m_Stream.channelData, m_Stream.channelStrides,
+                             missingChannels | ~m_ChannelMask);
+    }
+    m_Device.BeforeDrawCall(false);
+
+    const GLenum indexType = m_BytesPerIndex == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    const int64_t start = GetGfxTicks();
+    gl.DrawElements(isStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, GLsizei(indexCount), ownIndices ? indexType : GL_UNSIGNED_SHORT,
+                    indices);
+    const int64_t ticks = GetGfxTicks() - start;
+    RecordDraw(m_Device, triangleCount, vertexCount, ticks, isStrip ? int(indexCount) - 2 : int(indexCount / 3));
+
+    if (useVAO)
+    {
+        // Back on the default object, whose arrays are those enabled before this draw.
+        gl.BindVertexArrayOES(0);
+        s_EnabledTargets = maskBefore;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// DynamicGLES2VBO
+
+DynamicGLES2VBO::DynamicGLES2VBO(GfxDeviceGLES20& device) : m_Device(device)
+{
+    m_Vertices.resize(32768);
+    m_Indices.resize(8096 / 2);
+    std::memset(m_ChannelOffsets, 0, sizeof(m_ChannelOffsets));
+    std::memset(m_ChannelStrides, 0, sizeof(m_ChannelStrides));
+}
+
+DynamicGLES2VBO::~DynamicGLES2VBO()
+{
+}
+
+bool DynamicGLES2VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, Primitive primitive,
+                               void** outVertices, void** outIndices)
+{
+    if (primitive == kDrawQuads && maxVertices > kMaxQuadVertices)
+        return false;
+    if ((primitive == kDrawIndexedTriangles || primitive == kDrawIndexedTriangleStrip) &&
+        maxVertices > kMaxIndexedVertices)
+        return false;
+
+    m_ChunkOpen = true;
+    m_Primitive = primitive;
+    m_ChannelMask = channelMask;
+    m_Stride = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if (channelMask & (1u << channel))
+            m_Stride += GetChannelByteSize(channel);
+
+    size_t vertexBytes = size_t(maxVertices ? maxVertices : 8) * m_Stride;
+    if (vertexBytes % 64)
+        vertexBytes += 32;
+    if (m_Vertices.size() < vertexBytes)
+        m_Vertices.resize(vertexBytes);
+
+    const bool needsIndices = !(primitive == kDrawTriangleStrip || primitive == kDrawQuads || maxIndices == 0);
+    if (needsIndices && m_Indices.size() < maxIndices)
+        m_Indices.resize(maxIndices);
+    *outVertices = m_Vertices.data();
+    if (outIndices)
+        *outIndices = needsIndices ? m_Indices.data() : nullptr;
+    return true;
+}
+
+void DynamicGLES2VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
+{
+    m_ChunkOpen = false;
+    m_VertexCount = actualVertices;
+    m_IndexCount = actualIndices;
+    const bool needsIndices = m_Primitive == kDrawIndexedTriangles || m_Primitive == kDrawIndexedTriangleStrip;
+    if (actualVertices == 0 || (needsIndices && actualIndices == 0))
+    {
+        m_ChannelMask = 0;
+        return;
+    }
+    uint32_t offset = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        m_ChannelOffsets[channel] = 0;
+        m_ChannelStrides[channel] = uint16_t(m_Stride);
+        if (m_ChannelMask & (1u << channel))
+        {
+            m_ChannelOffsets[channel] = offset;
+            offset += GetChannelByteSize(channel);
+        }
+    }
+}
+
+void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangleCount)
+{
+    if (!m_ChannelMask)
+        return;
+    GLFunctions& gl = m_Device.GL();
+    if (gGraphicsCaps.hasVertexArrayObjectES2)
+        gl.BindVertexArrayOES(0);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_Device.SetVertexColorsPresent((m_ChannelMask & (1u << kShaderChannelColor)) != 0 &&
+                                    channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
+    m_Device.BeforeDrawCall(false);
+
+    void* channelData[kVertexChannelCount];
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        channelData[channel] = (m_ChannelMask & (1u << channel)) ? m_Vertices.data() + m_ChannelOffsets[channel] : nullptr;
+    BindVertexAttributes(m_Device, channels, channelData, m_ChannelStrides, channels.GetSourceMap() & ~m_ChannelMask);
+
+    const int64_t start = GetGfxTicks();
+    switch (m_Primitive)
+    {
+    case kDrawIndexedTriangles:
+        gl.DrawElements(GL_TRIANGLES, GLsizei(m_IndexCount), GL_UNSIGNED_SHORT, m_Indices.data());
+        break;
+    case kDrawTriangleStrip:
+        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(m_VertexCount));
+        break;
+    case kDrawQuads:
+    {
+        if (m_QuadIndices.empty())
+        {
+            m_QuadIndices.resize(kMaxQuadVertices / 4 * 6);
+            FillQuadIndexTable(m_QuadIndices.data(), kMaxQuadVertices / 4);
+        }
+        const uint32_t quads = std::min<uint32_t>(m_VertexCount, kMaxQuadVertices) / 4;
+        gl.DrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, m_QuadIndices.data());
+        break;
+    }
+    case kDrawIndexedTriangleStrip:
+        gl.DrawElements(GL_TRIANGLE_STRIP, GLsizei(m_IndexCount), GL_UNSIGNED_SHORT, m_Indices.data());
+        break;
+    default:
+        break;
+    }
+    const int64_t ticks = GetGfxTicks() - start;
+    RecordDraw(m_Device, triangleCount, m_VertexCount, ticks, 0);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the player loop asks of the input manager each frame: advancing the axes, the GUI's
+// text-field state, the end-of-frame clearing and the mouse position. Until the input manager
+// installs its own, the default hooks do nothing and report no text input and the mouse at 0, 0;
+// tests install recording versions.
+
+class InputPlayerLoopHooks
+{
+public:
+    virtual ~InputPlayerLoopHooks() {}
+
+    virtual void ProcessInput() {}
+    virtual bool GetTextFieldInput() { return false; }
+    virtual void ClearFrameState() {}
+    virtual void ResetInputState() {}
+    // Screen pixels, origin at the bottom left.
+    virtual void GetMousePosition(float* x, float* y)
+    {
+        *x = 0.0f;
+        *y = 0.0f;
+    }
+};
+
+InputPlayerLoopHooks& GetInputPlayerLoopHooks();
+// Null restores the default. The hooks are not owned.
+void SetInputPlayerLoopHooks(InputPlayerLoopHooks* hooks);

@@ -1,0 +1,19 @@
+#pragma once
+// What the player loop asks of the loading and screenshot code beside it: the preload manager's
+// main-thread step (integrating background loads, finishing level loads) and the pending
+// screenshot. Until those install their own, the default hooks do nothing; tests install
+// recording versions.
+
+class MiscPlayerLoopHooks
+{
+public:
+    virtual ~MiscPlayerLoopHooks() {}
+
+    virtual void UpdatePreloadManager() {}
+    // Takes any pending screenshot from the frame just rendered.
+    virtual void UpdateCaptureScreenshot() {}
+};
+
+MiscPlayerLoopHooks& GetMiscPlayerLoopHooks();
+// Null restores the default. The hooks are not owned.
+void SetMiscPlayerLoopHooks(MiscPlayerLoopHooks* hooks);

@@ -1,0 +1,3 @@
+#include "Runtime/Network/MasterServerInterface.h"
+
+IMPLEMENT_CLASS(MasterServerInterface)

@@ -1,0 +1,3 @@
+#include "Runtime/Network/NetworkManager.h"
+
+IMPLEMENT_CLASS(NetworkManager)

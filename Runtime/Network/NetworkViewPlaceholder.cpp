@@ -1,0 +1,3 @@
+#include "Runtime/Network/NetworkViewPlaceholder.h"
+
+IMPLEMENT_CLASS(NetworkView)

@@ -1,0 +1,132 @@
+#pragma once
+// The one owner of the serialized files the engine reads: it numbers file paths, maps objects
+// stored in files to instance IDs and back, opens files lazily, reads single objects on demand,
+// forgets destroyed objects and closes files that are no longer needed.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Mutex.h"
+
+class Object;
+class Remapper;
+
+struct SerializedFileSlot
+{
+    std::unique_ptr<SerializedFile> file;
+    int highestPathID = 0;
+};
+
+class PersistentManager
+{
+public:
+    explicit PersistentManager(int cacheBlockCount);
+    virtual ~PersistentManager();
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
+
+    // Paths and file indices (the index of a path never changes once handed out).
+    virtual int InsertFileIdentifier(const ExternalFileReference& reference, bool create) = 0;
+    // -1 for an unknown path unless create.
+    virtual int InsertPathName(const std::string& path, bool create) = 0;
+    virtual std::string PathIDToPathName(int fileIndex) = 0;
+    virtual ExternalFileReference PathIDToFileIdentifier(int fileIndex) = 0;
+
+    // Several calls as one step.
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
+
+    void SetPathRemap(const std::string& path, const std::string& target);
+    std::string RemapToAbsolutePath(const std::string& path);
+    void BuildFileIDMaps(SerializedFileSlot& slot, int fileIndex);
+
+    // Instance IDs.
+    int GetInstanceIDFromPathAndFileID(const std::string& path, int localID);
+    std::string InstanceIDToPathName(int instanceID);
+    int LocalToInstanceID(int fileID, int pathID);
+    void InstanceIDToLocal(int instanceID, int* fileID, int* pathID);
+    void RaiseInstanceIDFloor();
+    Remapper& GetRemapper() { return *m_Remapper; }
+
+    // Files.
+    SerializedFileSlot& GetSerializedFile(int fileIndex);
+    SerializedFile* GetSerializedFileByPath(const std::string& path);
+    // The caller holds the lock.
+    bool IsSerializedFileOpen(const std::string& path);
+    // The file occupies [startOffset, endOffset) of the memory blocks (MemoryCacherReadBlocks
+    // blocks, which stay the caller's and must outlive the file).
+    bool LoadExternalStream(const std::string& path, std::uint8_t** blocks, std::uint32_t startOffset,
+                            std::uint32_t endOffset);
+    bool IsExternalStreamLoaded(const std::string& path);
+    void UnloadExternalStream(const std::string& path);
+    void UnloadUnusedSerializedFiles();
+    int GetClassIDFromPathAndFileID(const std::string& path, int localID);
+
+    // Objects (main thread).
+    Object* ReadObject(int instanceID);
+    bool ReloadObjectFromDisk(Object* object);
+    // Mode 0 forgets the file identity; modes 1 and 2 also mark the object destroyed in its file.
+    void MakeObjectUnpersistent(int instanceID, int mode);
+    bool IsObjectAvailable(int instanceID);
+
+    // Objects read on the loading thread and waiting for the main thread.
+    Object* ActivateThreadLoadedObject(int instanceID);
+    bool IsBeingThreadLoaded(int instanceID);
+
+protected:
+    // A new file index: its empty slot and file-ID maps.
+    void AddFileIndex();
+
+    // The manager lock, guarding every table here and in the derived path tables.
+    Mutex m_Mutex;
+
+private:
+    void CloseFile(int fileIndex);
+    // Objects read from a file are repaired on the main thread before they wake.
+    void RepairAndAwakeLoadedObject(Object* object);
+    // Whether a path may be opened from disk: inside the data folder, a remapped name, or a file
+    // that was delivered in memory.
+    bool IsPathAllowed(const std::string& path);
+
+    // Deques, so that references into them stay valid while nested reads add file indices.
+    std::deque<SerializedFileSlot> m_Files;
+    // What GetSerializedFile answers for an index no path has: always closed.
+    SerializedFileSlot m_NoFile;
+    std::deque<std::map<int, int>> m_GlobalToLocal;
+    std::deque<std::map<int, int>> m_LocalToGlobal;
+    Remapper* m_Remapper;
+    std::vector<std::pair<std::string, std::string>> m_PathRemap;
+    int m_CacheBlockCount;
+    std::deque<int> m_ActiveFiles;
+    std::set<std::string> m_MemoryStreamNames;
+    Mutex m_IntegrationMutex;
+    Mutex m_MemoryStreamMutex;
+};
+
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    // options is kept for the caller's benefit; no operation uses it.
+    PathNamePersistentManager(int options, int cacheBlockCount);
+    ~PathNamePersistentManager() override;
+
+    int InsertFileIdentifier(const ExternalFileReference& reference, bool create) override;
+    int InsertPathName(const std::string& path, bool create) override;
+    std::string PathIDToPathName(int fileIndex) override;
+    ExternalFileReference PathIDToFileIdentifier(int fileIndex) override;
+
+private:
+    std::map<std::string, int> m_PathToIndex;
+    std::vector<std::string> m_Paths;
+    int m_Options;
+};
+
+// The global persistent manager between engine start-up and shutdown, else null.
+PersistentManager* GetPersistentManager();

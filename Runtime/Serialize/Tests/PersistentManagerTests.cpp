@@ -1,0 +1,573 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Remapper.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogCapture.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/SerializedFileWriter/SerializedFileLayout.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+TEST(RemapperTest, HandsOutEvenIDsUpwardAndNeverReusesThem)
+{
+    Remapper remapper;
+    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(0, 1));
+    EXPECT_EQ(4, remapper.GetOrCreateInstanceID(1, 1));
+    EXPECT_EQ(2, remapper.GetOrCreateInstanceID(0, 1));
+
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(4, identifier));
+    EXPECT_EQ(1, identifier.fileIndex);
+    EXPECT_EQ(1, identifier.localIdentifierInFile);
+
+    remapper.RemoveInstanceID(2);
+    EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(2, identifier));
+    EXPECT_EQ(-1, identifier.fileIndex);
+    EXPECT_EQ(6, remapper.GetOrCreateInstanceID(0, 1));
+}
+
+TEST(RemapperTest, APreallocatedRangeIsArithmeticInsideItsBounds)
+{
+    Remapper remapper;
+    const int mappedBefore = remapper.GetOrCreateInstanceID(3, 2);
+    remapper.SetHighestInstanceID(100);
+    remapper.SetPreallocatedRange(3, 102, 112);
+
+    struct Case
+    {
+        int file;
+        int local;
+        int id;
+    };
+    const Case cases[] = {
+        {3, 4, 110},           // first + 2 * local
+        {3, 5, 112},           // the last ID of the range
+        {3, 6, 0},             // past the file's largest local ID: no object
+        {3, -1, 0},            // negative: no object
+        {3, 2, mappedBefore},  // mapped persistently before the range: keeps its ID
+        {2, 4, 102},           // another file goes through the maps
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "file " << c.file << " local " << c.local);
+        EXPECT_EQ(c.id, remapper.GetOrCreateInstanceID(c.file, c.local));
+    }
+
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(110, identifier));
+    EXPECT_EQ(3, identifier.fileIndex);
+    EXPECT_EQ(4, identifier.localIdentifierInFile);
+
+    remapper.ClearPreallocatedRange();
+    EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(110, identifier));
+    EXPECT_EQ(104, remapper.GetOrCreateInstanceID(3, 4));
+}
+
+// Object values as the tests compare them: value, text and the instance IDs referred to.
+struct Snapshot
+{
+    int value;
+    std::string text;
+    int reference;
+    std::vector<int> references;
+
+    bool operator==(const Snapshot& other) const
+    {
+        return value == other.value && text == other.text && reference == other.reference &&
+               references == other.references;
+    }
+};
+
+Snapshot Take(Object* object)
+{
+    const SerializedTestObject& o = static_cast<const SerializedTestObject&>(*object);
+    Snapshot snapshot{o.m_Value, o.m_Text, o.m_Reference.GetInstanceID(), {}};
+    for (const PPtr<Object>& reference : o.m_References)
+        snapshot.references.push_back(reference.GetInstanceID());
+    return snapshot;
+}
+
+// A free-standing object for the writer: never registered, given a made-up instance ID.
+struct Template
+{
+    explicit Template(int instanceID, int value, const char* text) : object(&GetDefaultAllocator())
+    {
+        object.SetInstanceID(instanceID);
+        object.m_Value = value;
+        object.m_Text = text;
+    }
+    ~Template() { object.SetInstanceID(0); }
+    SerializedTestObject object;
+};
+
+class PersistentManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterSerializedFileTestClasses();
+        SerializedTestCallLog().clear();
+        m_PreviousDirectory = GetCurrentDirectory();
+        SetCurrentDirectory(m_Folder.Path());
+        m_Manager.reset(new PathNamePersistentManager(0, 2));
+    }
+    void TearDown() override
+    {
+        DeleteAllSerializedTestObjects();
+        m_Manager.reset();
+        SetCurrentDirectory(m_PreviousDirectory);
+    }
+
+    // "b.assets": B1 (21, "b one"), B2 (22) -> B1.
+    // "a.assets": A1 (11, "a one") -> B2, list [A2, B1]; A2 (12) -> A1.
+    void WriteTwoFiles(const std::string& folder)
+    {
+        Template b1(-201, 21, "b one"), b2(-202, 22, "b two");
+        b2.object.m_Reference = &b1.object;
+        SerializedFileWriter writerB;
+        writerB.AddObject(b1.object, 1);
+        writerB.AddObject(b2.object, 2);
+        ASSERT_TRUE(writerB.WriteToFile(folder + "/b.assets"));
+
+        Template a1(-101, 11, "a one"), a2(-102, 12, "a two");
+        a1.object.m_Reference = &b2.object;
+        a1.object.m_References.push_back(PPtr<Object>(&a2.object));
+        a1.object.m_References.push_back(PPtr<Object>(&b1.object));
+        a2.object.m_Reference = &a1.object;
+        SerializedFileWriter writerA;
+        writerA.MapObjectsOf(writerB, writerA.AddExternalReference("b.assets"));
+        writerA.AddObject(a1.object, 1);
+        writerA.AddObject(a2.object, 2);
+        ASSERT_TRUE(writerA.WriteToFile(folder + "/a.assets"));
+    }
+
+    bool IsOpen(const std::string& path)
+    {
+        m_Manager->Lock();
+        const bool open = m_Manager->IsSerializedFileOpen(path);
+        m_Manager->Unlock();
+        return open;
+    }
+
+    SerializedTestObject* Load(int instanceID)
+    {
+        return static_cast<SerializedTestObject*>(LoadObjectByInstanceID(instanceID));
+    }
+
+    TempDataFolder m_Folder;
+    std::string m_PreviousDirectory;
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+};
+
+TEST_F(PersistentManagerTest, FilesOpenLazilyAndCrossFileReferencesResolve)
+{
+    WriteTwoFiles(m_Folder.Path());
+    EXPECT_EQ(m_Manager.get(), GetPersistentManager());
+
+    const int a1 = m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1);
+    EXPECT_EQ(2, a1);
+    EXPECT_FALSE(IsOpen("a.assets"));
+
+    SerializedTestObject* first = Load(a1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, FindLoadedObject(a1));
+    EXPECT_TRUE(first->IsPersistent());
+    EXPECT_TRUE(IsOpen("a.assets"));
+    // Reading A1 numbered the objects it refers to, in the order its fields name them, without
+    // opening their file.
+    EXPECT_FALSE(IsOpen("b.assets"));
+    EXPECT_EQ((Snapshot{11, "a one", 4, {6, 8}}), Take(first));
+    EXPECT_EQ(4, m_Manager->GetInstanceIDFromPathAndFileID("b.assets", 2));
+    EXPECT_EQ(8, m_Manager->GetInstanceIDFromPathAndFileID("B.ASSETS", 1));
+
+    SerializedTestObject* b2 = static_cast<SerializedTestObject*>(first->m_Reference.Resolve());
+    ASSERT_NE(nullptr, b2);
+    EXPECT_TRUE(IsOpen("b.assets"));
+    EXPECT_EQ((Snapshot{22, "b two", 8, {}}), Take(b2));
+    SerializedTestObject* b1 = static_cast<SerializedTestObject*>(b2->m_Reference.Resolve());
+    ASSERT_NE(nullptr, b1);
+    EXPECT_EQ(b1, first->m_References[1].Resolve());
+    EXPECT_EQ("b one", b1->m_Text);
+    SerializedTestObject* a2 = static_cast<SerializedTestObject*>(first->m_References[0].Resolve());
+    ASSERT_NE(nullptr, a2);
+    EXPECT_EQ(first, a2->m_Reference.Resolve());
+
+    EXPECT_EQ("a.assets", m_Manager->InstanceIDToPathName(a1));
+    EXPECT_EQ("b.assets", m_Manager->InstanceIDToPathName(8));
+    EXPECT_EQ("", m_Manager->InstanceIDToPathName(1000));
+
+    // Once the global managers are loaded, later file objects are numbered from 10002.
+    m_Manager->RaiseInstanceIDFloor();
+    EXPECT_EQ(10002, m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 9));
+    m_Manager->RaiseInstanceIDFloor();
+    EXPECT_EQ(10004, m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 10));
+}
+
+TEST_F(PersistentManagerTest, UnloadedFilesReopenAndGiveEqualObjectsUnderTheSameIDs)
+{
+    WriteTwoFiles(m_Folder.Path());
+    const int ids[] = {m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1),
+                       m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2),
+                       m_Manager->GetInstanceIDFromPathAndFileID("b.assets", 1),
+                       m_Manager->GetInstanceIDFromPathAndFileID("b.assets", 2)};
+    std::map<int, Snapshot> before;
+    for (int id : ids)
+    {
+        ASSERT_NE(nullptr, Load(id));
+        before[id] = Take(Load(id));
+    }
+
+    // Unloading deletes the objects without forgetting their file identity.
+    DeleteAllSerializedTestObjects();
+    ScopedLogCapture log;
+    m_Manager->UnloadUnusedSerializedFiles();
+    EXPECT_EQ("Unloading 2 Unused Serialized files (Serialized files now loaded: 0 / Dirty serialized files: 0)\n",
+              log.ConsoleText());
+    EXPECT_FALSE(IsOpen("a.assets"));
+    EXPECT_FALSE(IsOpen("b.assets"));
+
+    for (int id : ids)
+    {
+        SCOPED_TRACE(id);
+        SerializedTestObject* again = Load(id);
+        ASSERT_NE(nullptr, again);
+        EXPECT_EQ(id, again->GetInstanceID());
+        EXPECT_EQ(before[id], Take(again));
+    }
+    EXPECT_TRUE(IsOpen("a.assets"));
+    EXPECT_TRUE(IsOpen("b.assets"));
+}
+
+TEST_F(PersistentManagerTest, LoadedObjectsAreRepairedBeforeTheyWake)
+{
+    Template broken(-1, -5, "");
+    SerializedFileWriter writer;
+    writer.AddObject(broken.object, 1);
+    ASSERT_TRUE(writer.WriteToFile(m_Folder.File("a.assets")));
+
+    const int id = m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1);
+    SerializedTestObject* object = Load(id);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(std::vector<std::string>({"CheckConsistency 2", "Awake 2 mode 1 value 0"}), SerializedTestCallLog());
+
+    object->m_Value = -7;
+    SerializedTestCallLog().clear();
+    EXPECT_TRUE(m_Manager->ReloadObjectFromDisk(object));
+    EXPECT_EQ(std::vector<std::string>({"CheckConsistency 2", "Awake 2 mode 1 value 0"}), SerializedTestCallLog());
+}
+
+TEST_F(PersistentManagerTest, ReloadingRestoresTheStoredStateOrExplainsWhyNot)
+{
+    WriteTwoFiles(m_Folder.Path());
+    SerializedTestObject* object = Load(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2));
+    ASSERT_NE(nullptr, object);
+    object->m_Value = 99;
+    object->m_Text = "edited";
+    EXPECT_TRUE(m_Manager->ReloadObjectFromDisk(object));
+    EXPECT_EQ(12, object->m_Value);
+    EXPECT_EQ("a two", object->m_Text);
+
+    ScopedLogCapture log;
+    Object* runtime = Object::Produce(SerializedTestObject::kClassID);
+    EXPECT_FALSE(m_Manager->ReloadObjectFromDisk(runtime));
+    EXPECT_TRUE(log.Contains("Trying to reload asset from disk that is not stored on disk"));
+    EXPECT_EQ("Runtime/Serialize/PersistentManager", log.Entries()[0].file);
+
+    Object* missing = Object::Produce(SerializedTestObject::kClassID,
+                                      m_Manager->GetInstanceIDFromPathAndFileID("missing.assets", 1));
+    ASSERT_NE(nullptr, missing);
+    EXPECT_FALSE(m_Manager->ReloadObjectFromDisk(missing));
+    EXPECT_TRUE(log.Contains("Trying to reload asset but can't find object on disk"));
+}
+
+TEST_F(PersistentManagerTest, DestroyedPersistentObjectsAreNotReadAgain)
+{
+    WriteTwoFiles(m_Folder.Path());
+    const int id = m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2);
+    Object* object = Load(id);
+    ASSERT_NE(nullptr, object);
+
+    Object::DestroyAndDelete(object);
+    EXPECT_EQ(nullptr, LoadObjectByInstanceID(id));
+    EXPECT_EQ("", m_Manager->InstanceIDToPathName(id));
+    EXPECT_EQ(-1, m_Manager->GetClassIDFromPathAndFileID("a.assets", 2));
+    const int newID = m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2);
+    EXPECT_NE(id, newID);
+    EXPECT_FALSE(m_Manager->IsObjectAvailable(newID));
+    EXPECT_EQ(nullptr, LoadObjectByInstanceID(newID));
+
+    // A runtime object is never persistent: nothing happens to it.
+    Object* runtime = Object::Produce(SerializedTestObject::kClassID);
+    m_Manager->MakeObjectUnpersistent(runtime->GetInstanceID(), 1);
+    EXPECT_EQ(runtime, FindLoadedObject(runtime->GetInstanceID()));
+}
+
+TEST_F(PersistentManagerTest, AvailabilityNeedsAMappingAnOpenFileAndAProducibleClass)
+{
+    SerializedFileWriter writer;
+    Template present(-1, 1, "");
+    writer.AddObject(present.object, 1);
+    writer.AddObjectBytes(2, kUnregisteredTestClassID, {});
+    writer.AddObjectBytes(3, SerializedTestAbstractObject::kClassID, {});
+    ASSERT_TRUE(writer.WriteToFile(m_Folder.File("a.assets")));
+
+    struct Case
+    {
+        const char* path;
+        int local;
+        bool available;
+    };
+    const Case cases[] = {
+        {"a.assets", 1, true},  {"a.assets", 2, false}, {"a.assets", 3, false},
+        {"a.assets", 4, false}, {"gone.assets", 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.path << " " << c.local);
+        EXPECT_EQ(c.available, IsObjectAvailable(m_Manager->GetInstanceIDFromPathAndFileID(c.path, c.local)));
+    }
+    EXPECT_FALSE(IsObjectAvailable(5000));
+    EXPECT_EQ(SerializedTestObject::kClassID, m_Manager->GetClassIDFromPathAndFileID("a.assets", 1));
+    EXPECT_EQ(-1, m_Manager->GetClassIDFromPathAndFileID("gone.assets", 1));
+    EXPECT_NE(-1, m_Manager->InsertPathName("gone.assets", false));
+    EXPECT_FALSE(IsOpen("gone.assets"));
+}
+
+TEST_F(PersistentManagerTest, PathsDifferingInCaseShareOneIndexAndKeepTheirFirstSpelling)
+{
+    const int index = m_Manager->InsertPathName("Level0", true);
+    EXPECT_EQ(index, m_Manager->InsertPathName("LEVEL0", true));
+    EXPECT_EQ(index, m_Manager->InsertPathName("level0", false));
+    EXPECT_EQ(-1, m_Manager->InsertPathName("level1", false));
+    EXPECT_EQ("Level0", m_Manager->PathIDToPathName(index));
+    EXPECT_EQ("Level0", m_Manager->PathIDToFileIdentifier(index).pathName);
+    EXPECT_EQ("", m_Manager->PathIDToPathName(index + 10));
+}
+
+TEST_F(PersistentManagerTest, PathRemapsKeepTheFirstTargetUntilRemoved)
+{
+    m_Manager->SetPathRemap("library/vemta default resources", "/first/target");
+    m_Manager->SetPathRemap("Library/Vemta Default Resources", "/second/target");
+    EXPECT_EQ("/first/target", m_Manager->RemapToAbsolutePath("LIBRARY/vemta default resources"));
+    m_Manager->SetPathRemap("library/vemta default resources", "");
+    EXPECT_EQ(m_Folder.File("library/vemta default resources"),
+              m_Manager->RemapToAbsolutePath("library/vemta default resources"));
+    EXPECT_EQ("/absolute/path", m_Manager->RemapToAbsolutePath("/absolute/path"));
+}
+
+TEST_F(PersistentManagerTest, BuiltinResourcesLoadThroughTheirRemappedNameWithAllHideFlags)
+{
+    TempDataFolder application;
+    Template builtin(-1, 3, "builtin");
+    SerializedFileWriter writer;
+    writer.AddObject(builtin.object, 1);
+    SerializedFileLayout layout;
+    ASSERT_TRUE(writer.BuildLayout(layout));
+    // An older format without an engine version passes only as the built-in resources file.
+    layout.formatVersion = 6;
+    ASSERT_TRUE(WriteFileBytes(application.File("vemta default resources"), WriteSerializedFileLayout(layout)));
+    ASSERT_TRUE(WriteFileBytes(m_Folder.File("copy"), WriteSerializedFileLayout(layout)));
+    m_Manager->SetPathRemap("library/vemta default resources", application.File("vemta default resources"));
+
+    SerializedTestObject* object =
+        Load(m_Manager->GetInstanceIDFromPathAndFileID("Library/Vemta Default Resources", 1));
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ("builtin", object->m_Text);
+    EXPECT_EQ(0xFu, object->GetHideFlags());
+
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, Load(m_Manager->GetInstanceIDFromPathAndFileID("copy", 1)));
+    EXPECT_TRUE(log.Contains("Invalid serialized file version"));
+}
+
+TEST_F(PersistentManagerTest, ReferencesByFileNumberResolveThroughTheFilesExternalTable)
+{
+    Template target(-201, 5, "target");
+    SerializedFileWriter writerB;
+    writerB.AddObject(target.object, 1);
+    ASSERT_TRUE(writerB.WriteToFile(m_Folder.File("b.assets")));
+
+    Template source(-101, 1, "source");
+    SerializedFileWriter writerA;
+    // Two references naming the same file, and numbers the table does not have.
+    writerA.AddExternalReference("b.assets");
+    writerA.AddExternalReference("B.assets");
+    writerA.MapInstanceID(-1001, 1, 1);
+    writerA.MapInstanceID(-1002, 2, 1);
+    writerA.MapInstanceID(-1003, 3, 1);
+    writerA.MapInstanceID(-1004, 2, 0);
+    for (int id : {-1001, -1002, -1003, -1004})
+        source.object.m_References.push_back(PPtr<Object>::FromInstanceID(id));
+    writerA.AddObject(source.object, 1);
+    ASSERT_TRUE(writerA.WriteToFile(m_Folder.File("a.assets")));
+
+    SerializedTestObject* object = Load(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1));
+    ASSERT_NE(nullptr, object);
+    const int targetID = m_Manager->GetInstanceIDFromPathAndFileID("b.assets", 1);
+    EXPECT_EQ(std::vector<int>({targetID, targetID, 0, 0}), Take(object).references);
+    ASSERT_NE(nullptr, object->m_References[1].Resolve());
+    EXPECT_EQ("target", static_cast<SerializedTestObject*>(object->m_References[1].Resolve())->m_Text);
+
+}
+
+TEST_F(PersistentManagerTest, ReferencesLeavingTheDataFolderAreRefused)
+{
+    TempDataFolder outside;
+    const std::string outsideName = GetLastPathNameComponent(outside.Path());
+    Template bait(-301, 666, "outside");
+    SerializedFileWriter writerOutside;
+    writerOutside.AddObject(bait.object, 1);
+    ASSERT_TRUE(writerOutside.WriteToFile(outside.File("outside.assets")));
+    ASSERT_TRUE(CreateDirectory(m_Folder.File("sub")));
+    ASSERT_TRUE(writerOutside.WriteToFile(m_Folder.File("sub/inside.assets")));
+    ASSERT_TRUE(writerOutside.WriteToFile(m_Folder.File("inside.assets")));
+
+    struct Case
+    {
+        std::string name;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"../" + outsideName + "/outside.assets", false},
+        {"sub/../../" + outsideName + "/outside.assets", false},
+        {outside.File("outside.assets"), false},
+        {"sub/inside.assets", true},
+        {m_Folder.File("inside.assets"), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Template source(-101, 1, "source");
+        source.object.m_Reference = PPtr<Object>::FromInstanceID(-1001);
+        SerializedFileWriter writer;
+        writer.MapInstanceID(-1001, writer.AddExternalReference(c.name), 1);
+        writer.AddObject(source.object, 1);
+        ASSERT_TRUE(writer.WriteToFile(m_Folder.File("a.assets")));
+
+        ScopedLogCapture log;
+        SerializedTestObject* object = Load(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1));
+        ASSERT_NE(nullptr, object);
+        Object* target = object->m_Reference.Resolve();
+        if (c.followed)
+        {
+            ASSERT_NE(nullptr, target);
+            EXPECT_EQ(666, static_cast<SerializedTestObject*>(target)->m_Value);
+            EXPECT_EQ(0u, log.Count());
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, target);
+            EXPECT_EQ(0, object->m_Reference.GetInstanceID());
+            EXPECT_EQ(-1, m_Manager->InsertPathName(c.name, false));
+            EXPECT_TRUE(log.Contains("The serialized file \"a.assets\" refers to \"" + c.name +
+                                     "\", which lies outside the data folder; references to it are ignored."));
+        }
+        DeleteAllSerializedTestObjects();
+        m_Manager->UnloadUnusedSerializedFiles();
+    }
+
+    // A path handed to the manager directly is held to the same rule.
+    ScopedLogCapture log;
+    const std::string escaping = "../" + outsideName + "/outside.assets";
+    EXPECT_EQ(nullptr, Load(m_Manager->GetInstanceIDFromPathAndFileID(escaping, 1)));
+    EXPECT_TRUE(log.Contains("The serialized file \"" + escaping + "\" lies outside the data folder and is not opened."));
+}
+
+TEST_F(PersistentManagerTest, FilesFromMemoryStayOpenUntilUnloadedAsStreams)
+{
+    Template streamed(-201, 42, "streamed");
+    SerializedFileWriter writerB;
+    writerB.AddObject(streamed.object, 1);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(writerB.WriteToBytes(bytes));
+    const std::uint32_t start = 16;
+    std::vector<std::uint8_t> block(MemoryCacherReadBlocks::kBlockSize, 0);
+    memcpy(block.data() + start, bytes.data(), bytes.size());
+    std::uint8_t* blocks[1] = {block.data()};
+
+    Template source(-101, 1, "source");
+    source.object.m_Reference = &streamed.object;
+    SerializedFileWriter writerA;
+    writerA.MapObjectsOf(writerB, writerA.AddExternalReference("BuildPlayer-level"));
+    writerA.AddObject(source.object, 1);
+    ASSERT_TRUE(writerA.WriteToFile(m_Folder.File("a.assets")));
+
+    m_Manager->Lock();
+    EXPECT_FALSE(m_Manager->IsSerializedFileOpen("BuildPlayer-level"));
+    ASSERT_TRUE(m_Manager->LoadExternalStream("BuildPlayer-level", blocks, start,
+                                              start + static_cast<std::uint32_t>(bytes.size())));
+    EXPECT_TRUE(m_Manager->IsSerializedFileOpen("BuildPlayer-level"));
+    m_Manager->Unlock();
+    EXPECT_TRUE(m_Manager->IsExternalStreamLoaded("BuildPlayer-level"));
+
+    SerializedTestObject* object = Load(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1));
+    ASSERT_NE(nullptr, object);
+    Object* target = object->m_Reference.Resolve();
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ(42, static_cast<SerializedTestObject*>(target)->m_Value);
+
+    ScopedLogCapture log;
+    m_Manager->UnloadUnusedSerializedFiles();
+    EXPECT_EQ("Unloading 1 Unused Serialized files (Serialized files now loaded: 1 / Dirty serialized files: 0)\n",
+              log.ConsoleText());
+    EXPECT_TRUE(IsOpen("BuildPlayer-level"));
+
+    m_Manager->UnloadExternalStream("BuildPlayer-level");
+    EXPECT_FALSE(IsOpen("BuildPlayer-level"));
+    EXPECT_FALSE(m_Manager->IsExternalStreamLoaded("BuildPlayer-level"));
+
+    // A damaged stream is refused and leaves the slot closed.
+    block[start + 8] = 0x7F;
+    m_Manager->Lock();
+    EXPECT_FALSE(m_Manager->LoadExternalStream("BuildPlayer-level", blocks, start,
+                                               start + static_cast<std::uint32_t>(bytes.size())));
+    EXPECT_FALSE(m_Manager->IsSerializedFileOpen("BuildPlayer-level"));
+    m_Manager->Unlock();
+    EXPECT_FALSE(m_Manager->IsExternalStreamLoaded("BuildPlayer-level"));
+}
+
+TEST_F(PersistentManagerTest, ResourceImagesOutliveTheirFileWhileObjectsViewThem)
+{
+    SerializedFileWriter writer;
+    std::vector<std::uint8_t> body(8, 0);
+    const std::int32_t riSize = 4, riOffset = 8;
+    memcpy(body.data(), &riSize, 4);
+    memcpy(body.data() + 4, &riOffset, 4);
+    writer.AddObjectBytes(1, SerializedTestImageObject::kClassID, body);
+    ASSERT_TRUE(writer.WriteToFile(m_Folder.File("a.assets")));
+    std::vector<std::uint8_t> image(16);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(0xA0 + i);
+    ASSERT_TRUE(WriteFileBytes(m_Folder.File("a.assets.resourceImage"), image));
+
+    SerializedFile* file = m_Manager->GetSerializedFileByPath("a.assets");
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(nullptr, file->GetResourceImages().gpuImage);
+    ASSERT_NE(nullptr, file->GetResourceImages().image);
+    EXPECT_EQ(16u, file->GetResourceImages().image->GetLength());
+    EXPECT_EQ(nullptr, file->GetResourceImages().streamingImage);
+
+    SerializedTestImageObject* object = static_cast<SerializedTestImageObject*>(
+        LoadObjectByInstanceID(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1)));
+    ASSERT_NE(nullptr, object);
+    ASSERT_EQ(4u, object->m_Data.size());
+    EXPECT_FALSE(object->m_Data.owns_data());
+
+    m_Manager->UnloadUnusedSerializedFiles();
+    EXPECT_FALSE(IsOpen("a.assets"));
+    // The image is still there for the view (AddressSanitizer checks the reads).
+    EXPECT_EQ(std::vector<std::uint8_t>({0xA8, 0xA9, 0xAA, 0xAB}),
+              std::vector<std::uint8_t>(object->m_Data.begin(), object->m_Data.end()));
+}
+} // namespace

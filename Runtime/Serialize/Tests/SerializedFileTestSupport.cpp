@@ -1,0 +1,100 @@
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <type_traits>
+
+#include "Runtime/Serialize/SwapEndianBytes.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Word.h"
+
+IMPLEMENT_CLASS(SerializedTestObject)
+IMPLEMENT_CLASS(SerializedTestImageObject)
+IMPLEMENT_CLASS(SerializedTestAbstractObject)
+
+template <class TransferFunction>
+void SerializedTestObject::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Value, "m_Value");
+    transfer.Transfer(m_Text, "m_Text");
+    transfer.Transfer(m_Reference, "m_Reference", kStrongPPtrMask);
+    transfer.Transfer(m_References, "m_References", kStrongPPtrMask);
+}
+IMPLEMENT_OBJECT_SERIALIZE(SerializedTestObject)
+
+template <class TransferFunction>
+void SerializedTestImageObject::Transfer(TransferFunction& transfer)
+{
+    if constexpr (std::is_same<TransferFunction, BinaryReadTransfer>::value)
+        transfer.SetPendingResourceImage(BinaryReadTransfer::kResourceImage);
+    transfer.Transfer(m_Data, "m_Data");
+}
+IMPLEMENT_OBJECT_SERIALIZE(SerializedTestImageObject)
+
+std::vector<std::string>& SerializedTestCallLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+void SerializedTestObject::CheckConsistency()
+{
+    SerializedTestCallLog().push_back(FormatString("CheckConsistency %d", GetInstanceID()));
+    if (m_Value < 0)
+        m_Value = 0;
+}
+
+void SerializedTestObject::Awake(int awakeMode)
+{
+    SerializedTestCallLog().push_back(
+        FormatString("Awake %d mode %d value %d", GetInstanceID(), awakeMode, static_cast<int>(m_Value)));
+}
+
+void RegisterSerializedFileTestClasses()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    if (Object::GetMaxClassID() == 0)
+        Object::SetMaxClassID(200);
+    RegisterClass_SerializedTestObject();
+    RegisterClass_SerializedTestImageObject();
+    RegisterClass_SerializedTestAbstractObject();
+    Object::InitializeClassRegistry();
+}
+
+void DeleteAllSerializedTestObjects()
+{
+    Mutex::AutoLock lock(GetObjectMutex());
+    std::vector<Object*> objects;
+    Object::FindObjectsDerivedFrom(SerializedTestObject::kClassID, &objects);
+    Object::FindObjectsDerivedFrom(SerializedTestImageObject::kClassID, &objects);
+    for (Object* object : objects)
+        Object::DeleteThroughAllocator(object);
+}
+
+TempDataFolder::TempDataFolder()
+{
+    char pattern[] = "/tmp/vemta-data-XXXXXX";
+    m_Path = mkdtemp(pattern);
+}
+
+TempDataFolder::~TempDataFolder()
+{
+    DeleteFileOrDirectory(m_Path);
+}
+
+void PatchBigEndianWord(std::vector<std::uint8_t>& bytes, size_t offset, std::uint32_t value)
+{
+    ConvertBigEndianInPlace(value);
+    memcpy(bytes.data() + offset, &value, 4);
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    return WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Small serializable classes, a temporary data folder and fixture helpers shared by the tests of
+// serialized files and the persistent manager. Test class IDs 160..165.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/DynamicArray.h"
+#include "Runtime/Serialize/SerializeMacros.h"
+
+// An object with a number, a text and references: one single and a list.
+class SerializedTestObject : public Object
+{
+    REGISTER_DERIVED_CLASS(SerializedTestObject, Object, 160)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit SerializedTestObject(BaseAllocator* allocator) : Object(allocator), m_Value(0) {}
+
+    // Negative values are repaired to 0.
+    void CheckConsistency() override;
+    // Records the wake-up with the value the object has at that moment.
+    void Awake(int awakeMode) override;
+
+    std::int32_t m_Value;
+    std::string m_Text;
+    PPtr<Object> m_Reference;
+    std::vector<PPtr<Object>> m_References;
+};
+
+// Bytes that live in the file's resource image.
+class SerializedTestImageObject : public Object
+{
+    REGISTER_DERIVED_CLASS(SerializedTestImageObject, Object, 161)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit SerializedTestImageObject(BaseAllocator* allocator) : Object(allocator) {}
+
+    DynamicArray<std::uint8_t> m_Data;
+};
+
+class SerializedTestAbstractObject : public Object
+{
+    REGISTER_DERIVED_ABSTRACT_CLASS(SerializedTestAbstractObject, Object, 162)
+public:
+    explicit SerializedTestAbstractObject(BaseAllocator* allocator) : Object(allocator) {}
+};
+
+DECLARE_REGISTER_CLASS(SerializedTestObject);
+DECLARE_REGISTER_CLASS(SerializedTestImageObject);
+DECLARE_REGISTER_CLASS(SerializedTestAbstractObject);
+
+// A class ID no class is registered under.
+enum { kUnregisteredTestClassID = 165 };
+
+// "CheckConsistency <id>" and "Awake <id> mode <m> value <v>" in call order.
+std::vector<std::string>& SerializedTestCallLog();
+
+void RegisterSerializedFileTestClasses();
+// Deletes every live test object without telling the persistent manager (as unloading does).
+void DeleteAllSerializedTestObjects();
+
+// A folder under /tmp, removed with its contents.
+class TempDataFolder
+{
+public:
+    TempDataFolder();
+    ~TempDataFolder();
+    const std::string& Path() const { return m_Path; }
+    std::string File(const std::string& name) const { return m_Path + "/" + name; }
+
+private:
+    std::string m_Path;
+};
+
+// Header words are big-endian.
+void PatchBigEndianWord(std::vector<std::uint8_t>& bytes, size_t offset, std::uint32_t value);
+bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

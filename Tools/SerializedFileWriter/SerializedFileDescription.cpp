@@ -1,0 +1,360 @@
+#include "Tools/SerializedFileWriter/SerializedFileDescription.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/CacheBlockReader.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tools/SerializedFileWriter/JsonValue.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/SerializedFileWriter/TypeTreeValues.h"
+
+namespace
+{
+// References in the intermediate image: objects of this file by their real instance IDs, objects
+// of other files by stand-in IDs that the writer maps back to (m_FileID, m_PathID).
+class DescriptionReferences : public ReferenceForms
+{
+public:
+    DescriptionReferences(SerializedFileWriter& writer, const std::map<int, Object*>& objects, int externalCount)
+        : m_Writer(writer), m_Objects(objects), m_ExternalCount(externalCount), m_NextStandIn(2)
+    {
+    }
+
+    bool ToInstanceID(int fileID, int pathID, int& instanceID, std::string& error) override
+    {
+        instanceID = 0;
+        if (pathID == 0)
+            return true;
+        if (fileID == 0)
+        {
+            std::map<int, Object*>::const_iterator found = m_Objects.find(pathID);
+            if (found == m_Objects.end())
+            {
+                error = "refers to path ID " + std::to_string(pathID) + ", which the file does not hold";
+                return false;
+            }
+            instanceID = found->second->GetInstanceID();
+            return true;
+        }
+        if (fileID > m_ExternalCount)
+        {
+            error = "refers to external file " + std::to_string(fileID) + ", but the file has " +
+                    std::to_string(m_ExternalCount);
+            return false;
+        }
+        const std::pair<int, int> key(fileID, pathID);
+        std::map<std::pair<int, int>, int>::const_iterator found = m_StandIns.find(key);
+        if (found != m_StandIns.end())
+        {
+            instanceID = found->second;
+            return true;
+        }
+        instanceID = m_NextStandIn;
+        m_NextStandIn += 2;
+        m_StandIns[key] = instanceID;
+        m_Writer.MapInstanceID(instanceID, fileID, pathID);
+        return true;
+    }
+
+    void ToFileForm(int instanceID, int& fileID, int& pathID) override
+    {
+        fileID = 0;
+        pathID = 0;
+        for (const auto& entry : m_Objects)
+        {
+            if (entry.second->GetInstanceID() == instanceID && instanceID != 0)
+            {
+                pathID = entry.first;
+                return;
+            }
+        }
+        for (const auto& entry : m_StandIns)
+        {
+            if (entry.second == instanceID)
+            {
+                fileID = entry.first.first;
+                pathID = entry.first.second;
+                return;
+            }
+        }
+    }
+
+private:
+    SerializedFileWriter& m_Writer;
+    const std::map<int, Object*>& m_Objects;
+    int m_ExternalCount;
+    int m_NextStandIn;
+    std::map<std::pair<int, int>, int> m_StandIns;
+};
+
+// The objects the description produced, deleted when the build ends.
+class ProducedObjects
+{
+public:
+    ~ProducedObjects()
+    {
+        for (auto& entry : m_Objects)
+            Object::DestroyAndDelete(entry.second);
+    }
+    std::map<int, Object*> m_Objects;
+};
+
+bool ParseHex(const std::string& text, std::vector<std::uint8_t>& bytes)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); i += 2)
+    {
+        int value = 0;
+        for (int k = 0; k < 2; ++k)
+        {
+            const char c = text[i + k];
+            value <<= 4;
+            if (c >= '0' && c <= '9')
+                value |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                value |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                value |= c - 'A' + 10;
+            else
+                return false;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return true;
+}
+
+bool ReadExternal(const JsonValue& value, ExternalFileReference& reference, std::string& error)
+{
+    if (value.GetKind() == JsonValue::kString)
+    {
+        reference.pathName = value.GetString();
+        return true;
+    }
+    const JsonValue* pathName = value.Find("pathName");
+    if (value.GetKind() != JsonValue::kObject || pathName == nullptr || pathName->GetKind() != JsonValue::kString)
+    {
+        error = "an external reference is a path or an object with \"pathName\"";
+        return false;
+    }
+    reference.pathName = pathName->GetString();
+    if (const JsonValue* assetPath = value.Find("assetPath"))
+        reference.assetPath = assetPath->GetString();
+    std::int64_t number = 0;
+    if (const JsonValue* type = value.Find("type"))
+    {
+        if (!type->GetInteger(number, INT32_MIN, INT32_MAX))
+        {
+            error = "external reference \"" + reference.pathName + "\": bad type";
+            return false;
+        }
+        reference.type = static_cast<std::int32_t>(number);
+    }
+    if (const JsonValue* guid = value.Find("guid"))
+    {
+        if (guid->GetKind() != JsonValue::kArray || guid->GetElements().size() != 4)
+        {
+            error = "external reference \"" + reference.pathName + "\": the GUID is four numbers";
+            return false;
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!guid->GetElements()[i].GetInteger(number, 0, UINT32_MAX))
+            {
+                error = "external reference \"" + reference.pathName + "\": bad GUID word";
+                return false;
+            }
+            reference.guid[i] = static_cast<std::uint32_t>(number);
+        }
+    }
+    return true;
+}
+
+// Gives the object the described fields through its own read transfer.
+bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& references, std::string& error)
+{
+    TypeTree tree;
+    GenerateTypeTree(object, tree);
+    std::vector<std::uint8_t> defaultBytes;
+    if (!WriteObjectToVector(object, defaultBytes))
+    {
+        error = "its default state cannot be written";
+        return false;
+    }
+    if (tree.m_Children.empty() && tree.m_Type.empty())
+    {
+        if (fields != nullptr && !fields->GetMembers().empty())
+        {
+            error = "its class serializes no fields";
+            return false;
+        }
+        return true;
+    }
+
+    JsonValue defaults;
+    if (!DecodeFieldValues(tree, defaultBytes, references, defaults, error))
+        return false;
+    // The tree must describe the data exactly, or the values given would land in wrong places.
+    std::vector<std::uint8_t> check;
+    if (!EncodeFieldValues(tree, defaults, references, check, error) || check != defaultBytes)
+    {
+        if (error.empty())
+            error = "its type tree does not describe its data";
+        return false;
+    }
+
+    JsonValue merged = defaults;
+    if (fields != nullptr && !OverlayFieldValues(tree, defaults, *fields, merged, error))
+        return false;
+    std::vector<std::uint8_t> image;
+    if (!EncodeFieldValues(tree, merged, references, image, error))
+        return false;
+
+    MemoryCacher cache(image);
+    CacheBlockReader reader;
+    reader.Start(cache, 0, static_cast<std::uint32_t>(image.size()));
+    BinaryReadTransfer transfer(reader, kNoTransferInstructionFlags);
+    object.ReadBinary(transfer);
+    const bool failed = transfer.HasFailed();
+    if (failed || reader.Finish() != image.size())
+    {
+        error = "its class did not read the fields back";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
+                                        std::string& error)
+{
+    JsonValue document;
+    if (!ParseJson(description, document, error))
+        return false;
+    if (document.GetKind() != JsonValue::kObject)
+    {
+        error = "the description is a JSON object";
+        return false;
+    }
+    for (const auto& member : document.GetMembers())
+    {
+        if (member.first != "externals" && member.first != "objects" && member.first != "userInformation")
+        {
+            error = "unknown member \"" + member.first + "\"";
+            return false;
+        }
+    }
+
+    SerializedFileWriter writer;
+    int externalCount = 0;
+    if (const JsonValue* externals = document.Find("externals"))
+    {
+        for (const JsonValue& value : externals->GetElements())
+        {
+            ExternalFileReference reference;
+            if (!ReadExternal(value, reference, error))
+                return false;
+            externalCount = writer.AddExternalReference(reference);
+        }
+    }
+    if (const JsonValue* info = document.Find("userInformation"))
+        writer.SetUserInformation(info->GetString());
+
+    const JsonValue* objects = document.Find("objects");
+    if (objects != nullptr && objects->GetKind() != JsonValue::kArray)
+    {
+        error = "\"objects\" is an array";
+        return false;
+    }
+
+    // First produce every object, so references between them can be stored in any order.
+    ProducedObjects produced;
+    std::vector<std::pair<int, const JsonValue*>> described;
+    for (const JsonValue& entry : objects != nullptr ? objects->GetElements() : std::vector<JsonValue>())
+    {
+        std::int64_t pathID = 0;
+        const JsonValue* pathValue = entry.Find("pathID");
+        if (pathValue == nullptr || !pathValue->GetInteger(pathID, 1, INT32_MAX))
+        {
+            error = "every object has a \"pathID\" of 1 or more";
+            return false;
+        }
+        const std::string where = "object with path ID " + std::to_string(pathID);
+        int classID = -1;
+        std::int64_t number = 0;
+        if (const JsonValue* className = entry.Find("class"))
+        {
+            classID = Object::StringToClassID(className->GetString());
+            if (classID == -1)
+            {
+                error = where + ": no class is named \"" + className->GetString() + "\"";
+                return false;
+            }
+        }
+        else if (const JsonValue* classValue = entry.Find("classID"))
+        {
+            if (!classValue->GetInteger(number, 0, INT16_MAX))
+            {
+                error = where + ": bad class ID";
+                return false;
+            }
+            classID = static_cast<int>(number);
+        }
+        else
+        {
+            error = where + ": give \"class\" or \"classID\"";
+            return false;
+        }
+
+        if (produced.m_Objects.count(static_cast<int>(pathID)) != 0)
+        {
+            error = where + ": the path ID is given twice";
+            return false;
+        }
+        if (const JsonValue* hex = entry.Find("bytes"))
+        {
+            std::vector<std::uint8_t> body;
+            if (hex->GetKind() != JsonValue::kString || !ParseHex(hex->GetString(), body))
+            {
+                error = where + ": \"bytes\" is a string of hex digit pairs";
+                return false;
+            }
+            writer.AddObjectBytes(static_cast<int>(pathID), classID, body);
+            continue;
+        }
+        Object* object = Object::Produce(classID);
+        if (object == nullptr)
+        {
+            error = where + ": class " + std::to_string(classID) + " cannot be produced";
+            return false;
+        }
+        produced.m_Objects[static_cast<int>(pathID)] = object;
+        object->Reset();
+        described.emplace_back(static_cast<int>(pathID), &entry);
+    }
+
+    DescriptionReferences references(writer, produced.m_Objects, externalCount);
+    for (const std::pair<int, const JsonValue*>& entry : described)
+    {
+        Object& object = *produced.m_Objects[entry.first];
+        if (!ApplyFields(object, entry.second->Find("fields"), references, error))
+        {
+            error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
+            return false;
+        }
+        writer.AddObject(object, entry.first);
+    }
+    if (!writer.WriteToBytes(bytes))
+    {
+        error = "the file could not be laid out";
+        return false;
+    }
+    return true;
+}

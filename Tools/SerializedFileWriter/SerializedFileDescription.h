@@ -1,0 +1,27 @@
+#pragma once
+// Builds a serialized file from a readable description (JSON):
+//
+//   {
+//     "externals": ["sharedassets0.assets", {"pathName": "...", "assetPath": "", "type": 0,
+//                                            "guid": [0, 0, 0, 0]}],
+//     "userInformation": "",
+//     "objects": [
+//       {"pathID": 1, "class": "TimeManager", "fields": {"Fixed Timestep": 0.02}},
+//       {"pathID": 2, "classID": 1, "fields": {"m_Component": [{"first": 4,
+//                                   "second": {"m_FileID": 0, "m_PathID": 3}}]}},
+//       {"pathID": 9, "classID": 49, "bytes": "00000000"}
+//     ]
+//   }
+//
+// Each object is produced through the class registry and reset; the fields given replace their
+// defaults (names and nesting as in the class's type tree; references as {"m_FileID", "m_PathID"}
+// into this file (0) or its k-th external); the object reads them through its own binary read
+// transfer and is written through its binary write transfer. "bytes" gives a body verbatim.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// False with the reason in error (naming the object and field).
+bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
+                                        std::string& error);

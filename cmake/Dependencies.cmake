@@ -18,3 +18,12 @@ target_compile_options(vemta_common INTERFACE -Wall -Wextra -Wno-unused-paramete
 target_link_libraries(vemta_common INTERFACE Threads::Threads ${CMAKE_DL_LIBS} vemta_mono)
 # Source paths in log entries are relative to the source root ("Runtime/BaseClasses/BaseObject.cpp").
 target_compile_options(vemta_common INTERFACE -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
+# The LZMA SDK's C sources as lzma-dev installs them: the decoder reads streamed web data; the
+# encoder serves only the tests that write such files.
+set(VEMTA_LZMA_SDK_DIR /usr/include/lzma)
+if(EXISTS ${VEMTA_LZMA_SDK_DIR}/LzmaDec.c)
+  add_library(vemta_lzma_decoder STATIC ${VEMTA_LZMA_SDK_DIR}/LzmaDec.c)
+  add_library(vemta_lzma_encoder STATIC ${VEMTA_LZMA_SDK_DIR}/LzmaEnc.c ${VEMTA_LZMA_SDK_DIR}/LzFind.c)
+  target_compile_definitions(vemta_lzma_encoder PRIVATE _7ZIP_ST)
+endif()

@@ -1,2 +1,6 @@
 # Third-party libraries that one source folder needs, by the folder's library name.
 set(VEMTA_LINKS_Platform_GLContext EGL)
+# URL connections; libssl and libcrypto for the local HTTPS server of the download tests.
+set(VEMTA_LINKS_Platform_Foundation curl ssl crypto)
+# Streamed web data: the LZMA decoder (and the encoder that the tests' fixture writer uses).
+list(APPEND VEMTA_LINKS_PlatformDependent_iPhonePlayer vemta_lzma_decoder vemta_lzma_encoder)

@@ -176,3 +176,97 @@ bool DecompressETC(int format, int width, int height, const void* src, int dstWi
     }
     return true;
 }
+
+namespace
+{
+void DecodeColor565(uint16_t value, int out[3])
+{
+    out[0] = Expand5(value >> 11);
+    out[1] = Expand6((value >> 5) & 63);
+    out[2] = Expand5(value & 31);
+}
+
+// Colour part of an S3TC block: two 5:6:5 end points and 2-bit indices. Three-colour mode (with
+// transparent black) only where the block allows it (DXT1 with c0 <= c1).
+void DecodeDXTColors(const uint8_t* block, bool allowThreeColor, uint32_t palette[4])
+{
+    const uint16_t c0 = uint16_t(block[0] | (block[1] << 8));
+    const uint16_t c1 = uint16_t(block[2] | (block[3] << 8));
+    int a[3], b[3], c[3], d[3];
+    DecodeColor565(c0, a);
+    DecodeColor565(c1, b);
+    const bool fourColor = c0 > c1 || !allowThreeColor;
+    for (int i = 0; i < 3; ++i)
+    {
+        c[i] = fourColor ? (2 * a[i] + b[i]) / 3 : (a[i] + b[i]) / 2;
+        d[i] = fourColor ? (a[i] + 2 * b[i]) / 3 : 0;
+    }
+    auto pack = [](const int rgb[3], uint32_t alpha) {
+        return uint32_t(rgb[0]) | (uint32_t(rgb[1]) << 8) | (uint32_t(rgb[2]) << 16) | (alpha << 24);
+    };
+    palette[0] = pack(a, 255);
+    palette[1] = pack(b, 255);
+    palette[2] = pack(c, 255);
+    palette[3] = pack(d, fourColor ? 255 : 0);
+}
+}  // namespace
+
+bool DecompressDXT(int format, int width, int height, const void* src, int dstWidth, int dstHeight, uint32_t* dst)
+{
+    if (format != kTexFormatDXT1 && format != kTexFormatDXT3 && format != kTexFormatDXT5)
+        return false;
+    const int blockSize = format == kTexFormatDXT1 ? 8 : 16;
+    const uint8_t* block = static_cast<const uint8_t*>(src);
+    const int blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
+    for (int by = 0; by < blocksY; ++by)
+    {
+        for (int bx = 0; bx < blocksX; ++bx, block += blockSize)
+        {
+            const uint8_t* colorBlock = format == kTexFormatDXT1 ? block : block + 8;
+            uint32_t palette[4];
+            DecodeDXTColors(colorBlock, format == kTexFormatDXT1, palette);
+            const uint32_t indices = uint32_t(colorBlock[4]) | (uint32_t(colorBlock[5]) << 8) |
+                                     (uint32_t(colorBlock[6]) << 16) | (uint32_t(colorBlock[7]) << 24);
+            uint8_t alphas[8] = {};
+            uint64_t alphaBits = 0;
+            if (format == kTexFormatDXT5)
+            {
+                alphas[0] = block[0];
+                alphas[1] = block[1];
+                if (alphas[0] > alphas[1])
+                    for (int i = 1; i < 7; ++i)
+                        alphas[i + 1] = uint8_t(((7 - i) * alphas[0] + i * alphas[1]) / 7);
+                else
+                {
+                    for (int i = 1; i < 5; ++i)
+                        alphas[i + 1] = uint8_t(((5 - i) * alphas[0] + i * alphas[1]) / 5);
+                    alphas[6] = 0;
+                    alphas[7] = 255;
+                }
+                for (int i = 0; i < 6; ++i)
+                    alphaBits |= uint64_t(block[2 + i]) << (8 * i);
+            }
+            else if (format == kTexFormatDXT3)
+                for (int i = 0; i < 8; ++i)
+                    alphaBits |= uint64_t(block[i]) << (8 * i);
+
+            for (int y = 0; y < 4; ++y)
+            {
+                for (int x = 0; x < 4; ++x)
+                {
+                    const int px = bx * 4 + x, py = by * 4 + y;
+                    if (px >= dstWidth || py >= dstHeight)
+                        continue;
+                    const int pixel = y * 4 + x;
+                    uint32_t color = palette[(indices >> (2 * pixel)) & 3];
+                    if (format == kTexFormatDXT3)
+                        color = (color & 0x00FFFFFFu) | (uint32_t(((alphaBits >> (4 * pixel)) & 15) * 17) << 24);
+                    else if (format == kTexFormatDXT5)
+                        color = (color & 0x00FFFFFFu) | (uint32_t(alphas[(alphaBits >> (3 * pixel)) & 7]) << 24);
+                    dst[py * dstWidth + px] = color;
+                }
+            }
+        }
+    }
+    return true;
+}

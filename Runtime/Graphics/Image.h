@@ -35,3 +35,5 @@ bool CheckImageFormatValid(int width, int height, int format);
 // Decodes an ETC1 image (format 34) into RGBA32 pixels of a dstWidth x dstHeight buffer; writes that fall
 // outside the buffer are dropped. False, with nothing written, for any other format.
 bool DecompressETC(int format, int width, int height, const void* src, int dstWidth, int dstHeight, uint32_t* dst);
+// The same for S3TC images (DXT1, DXT3, DXT5); block row 0 is the bottom row, like every image here.
+bool DecompressDXT(int format, int width, int height, const void* src, int dstWidth, int dstHeight, uint32_t* dst);

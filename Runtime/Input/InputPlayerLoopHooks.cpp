@@ -2,16 +2,15 @@
 
 namespace
 {
-InputPlayerLoopHooks gDefaultHooks;
-InputPlayerLoopHooks* gHooks = &gDefaultHooks;
+InputPlayerLoopHooks* gHooks = nullptr;
 }
 
 InputPlayerLoopHooks& GetInputPlayerLoopHooks()
 {
-    return *gHooks;
+    return gHooks != nullptr ? *gHooks : GetInputManagerPlayerLoopHooks();
 }
 
 void SetInputPlayerLoopHooks(InputPlayerLoopHooks* hooks)
 {
-    gHooks = hooks != nullptr ? hooks : &gDefaultHooks;
+    gHooks = hooks;
 }

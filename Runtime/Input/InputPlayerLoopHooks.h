@@ -1,8 +1,8 @@
 #pragma once
 // What the player loop asks of the input manager each frame: advancing the axes, the GUI's
-// text-field state, the end-of-frame clearing and the mouse position. Until the input manager
-// installs its own, the default hooks do nothing and report no text input and the mouse at 0, 0;
-// tests install recording versions.
+// text-field state, the end-of-frame clearing and the mouse position. The default hooks forward to
+// the input manager in the manager table; without one they do nothing and report no text input
+// and the mouse at 0, 0. Tests install recording versions.
 
 class InputPlayerLoopHooks
 {
@@ -24,3 +24,5 @@ public:
 InputPlayerLoopHooks& GetInputPlayerLoopHooks();
 // Null restores the default. The hooks are not owned.
 void SetInputPlayerLoopHooks(InputPlayerLoopHooks* hooks);
+// The default: the input manager's hooks (Runtime/Input/InputManager.cpp).
+InputPlayerLoopHooks& GetInputManagerPlayerLoopHooks();

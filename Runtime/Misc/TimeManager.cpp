@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Misc/SettingsFieldFlags.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
@@ -274,3 +276,14 @@ TimeManager* GetTimeManagerPtr()
 }
 
 IMPLEMENT_CLASS_HAS_INIT(TimeManager)
+
+template <class TransferFunction>
+void TimeManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_FixedTime.deltaTime, "Fixed Timestep", kSettingsFieldMask);
+    transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep", kSettingsFieldMask);
+    transfer.Transfer(m_TimeScale, "m_TimeScale", kSettingsFieldMask);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(TimeManager)

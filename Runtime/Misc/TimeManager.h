@@ -18,6 +18,7 @@ struct TimeHolder
 class TimeManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(TimeManager, GlobalGameManager, 5)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     // Above this many fixed steps in one frame the fixed time skips ahead to the frame time.
     enum { kMaxFixedStepsPerFrame = 10000 };

@@ -276,12 +276,12 @@ private:
                 case 't': out += '\t'; break;
                 case 'u':
                 {
-                    std::uint32_t code;
+                    std::uint32_t code = 0;
                     if (!ParseHex4(code))
                         return false;
                     if (code >= 0xD800 && code < 0xDC00 && Consume("\\u"))
                     {
-                        std::uint32_t low;
+                        std::uint32_t low = 0;
                         if (!ParseHex4(low) || low < 0xDC00 || low >= 0xE000)
                             return Fail("bad surrogate pair");
                         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);

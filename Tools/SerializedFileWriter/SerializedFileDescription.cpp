@@ -277,7 +277,8 @@ bool BuildSerializedFileFromDescription(const std::string& description, std::vec
     // First produce every object, so references between them can be stored in any order.
     ProducedObjects produced;
     std::vector<std::pair<int, const JsonValue*>> described;
-    for (const JsonValue& entry : objects != nullptr ? objects->GetElements() : std::vector<JsonValue>())
+    static const std::vector<JsonValue> kNoObjects;
+    for (const JsonValue& entry : objects != nullptr ? objects->GetElements() : kNoObjects)
     {
         std::int64_t pathID = 0;
         const JsonValue* pathValue = entry.Find("pathID");

@@ -56,6 +56,42 @@ void ProbeRenderTextureFormats(GLFunctions& gl)
     gl.DeleteTextures(1, &texture);
     gl.Disable(GL_TEXTURE_2D);
 }
+// Some drivers name the vertex-array-object extension on this API yet reject its calls (Mesa's ES 1.1
+// context does), so one object is made to confirm it.
+bool VertexArrayObjectsWork(GLFunctions& gl)
+{
+    if (!gl.GenVertexArraysOES || !gl.BindVertexArrayOES || !gl.DeleteVertexArraysOES)
+        return false;
+    while (gl.GetError() != GL_NO_ERROR)
+    {
+    }
+    GLuint vertexArray = 0;
+    gl.GenVertexArraysOES(1, &vertexArray);
+    const bool works = vertexArray != 0 && gl.GetError() == GL_NO_ERROR;
+    if (vertexArray)
+        gl.DeleteVertexArraysOES(1, &vertexArray);
+    while (gl.GetError() != GL_NO_ERROR)
+    {
+    }
+    return works;
+}
+// Whether GL takes one small image of a compressed format it names (Mesa's ES 1.1 context names DXT1
+// but refuses it); a refused format is decompressed instead.
+bool CompressedFormatWorks(GLFunctions& gl, GLenum internalFormat, int width, int height, int size)
+{
+    while (gl.GetError() != GL_NO_ERROR)
+    {
+    }
+    GLuint texture = 0;
+    gl.GenTextures(1, &texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char zeros[64] = {};
+    gl.CompressedTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, size, zeros);
+    const bool works = gl.GetError() == GL_NO_ERROR;
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    gl.DeleteTextures(1, &texture);
+    return works;
+}
 }  // namespace
 
 void ProbeCapabilitiesGLES(GLFunctions& gl)
@@ -122,6 +158,23 @@ void ProbeCapabilitiesGLES(GLFunctions& gl)
     for (int format = 30; format <= 33; ++format)
         caps.textureFormatSupported[format] = pvrtc;
     caps.textureFormatSupported[34] = HasGLExtension(gl, "GL_OES_compressed_ETC1_RGB8_texture");
+    struct CompressedFormat
+    {
+        int format;
+        GLenum internalFormat;
+        int width, height, size;
+    };
+    const CompressedFormat compressed[] = {{10, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 4, 4, 8},
+                                           {11, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 4, 4, 16},
+                                           {12, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 4, 4, 16},
+                                           {30, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 16, 8, 32},
+                                           {31, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 16, 8, 32},
+                                           {32, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 8, 8, 32},
+                                           {33, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 8, 8, 32}};
+    for (const CompressedFormat& entry : compressed)
+        if (caps.textureFormatSupported[entry.format])
+            caps.textureFormatSupported[entry.format] =
+                CompressedFormatWorks(gl, entry.internalFormat, entry.width, entry.height, entry.size);
 
     caps.renderTextureFormatSupported[kRTFormatARGB32] = true;
     // OpenGL ES 1.1 has no depth textures, so depth render textures cannot be made.
@@ -142,7 +195,7 @@ void ProbeCapabilitiesGLES(GLFunctions& gl)
     caps.hasTwoSidedStencil = false;
     caps.rtFlag6 = false;
     caps.needsColorSwap = false;
-    caps.hasVertexArrayObject = HasGLExtension(gl, "GL_OES_vertex_array_object");
+    caps.hasVertexArrayObject = HasGLExtension(gl, "GL_OES_vertex_array_object") && VertexArrayObjectsWork(gl);
     caps.hasGlslPrograms = 0;
     caps.hasDepth24 = false;
     caps.hasVertexArrayObjectES2 = false;

@@ -140,27 +140,24 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
         if (upload)
         {
             const uint8_t* data = source;
-            if (decompress)
+            if (!source)
+            {
+                // No pixels: GL only allocates the level.
+            }
+            else if (decompress)
             {
                 const size_t bytes =
                     size_t(CalculateImageSize(std::max(levelWidth, 4), std::max(levelHeight, 4), uploadFormat));
                 if (scratch.size() < bytes)
                     scratch.resize(bytes);
                 uint32_t* pixels = reinterpret_cast<uint32_t*>(scratch.data());
-                if (DecompressETC(format, levelWidth, levelHeight, source, levelWidth, levelHeight, pixels))
-                {
-                    if (format == kTexFormatDXT3 || format == kTexFormatDXT5)
-                    {
-                        PrintConsole("swapping DXT channels\n");
-                        for (int i = 0; i < levelWidth * levelHeight; ++i)
-                            std::reverse(scratch.data() + i * 4, scratch.data() + i * 4 + 4);
-                    }
-                }
-                else
-                {
-                    // No decoder for this format: a blank image, never leftover memory.
+                // Decoders write RGBA32 bytes directly; PVRTC has none and gets a blank image, never
+                // leftover memory.
+                const bool decoded =
+                    DecompressETC(format, levelWidth, levelHeight, source, levelWidth, levelHeight, pixels) ||
+                    DecompressDXT(format, levelWidth, levelHeight, source, levelWidth, levelHeight, pixels);
+                if (!decoded)
                     std::fill(scratch.begin(), scratch.end(), 0);
-                }
                 data = scratch.data();
             }
             else if (uploadFormat != format)
@@ -200,7 +197,8 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
                 ++glLevel;
             }
         }
-        source += sourceSize;
+        if (source)
+            source += sourceSize;
         levelWidth = std::max(levelWidth / 2, 1);
         levelHeight = std::max(levelHeight / 2, 1);
     }
@@ -212,7 +210,9 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int mipLevel, int x, int y,
                                            int width, int height, int format)
 {
-    if (!IsValidTextureFormat(format) || width <= 0 || height <= 0)
+    if (!srcData || width <= 0 || height <= 0)
+        return;
+    if (!IsValidTextureFormat(format))
     {
         LogFormatNotSupported(format);
         return;
@@ -233,7 +233,9 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
     if (decompress)
     {
         converted.assign(size_t(std::max(width, 4)) * std::max(height, 4) * 4, 0);
-        DecompressETC(format, width, height, srcData, width, height, reinterpret_cast<uint32_t*>(converted.data()));
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(converted.data());
+        if (!DecompressETC(format, width, height, srcData, width, height, pixels))
+            DecompressDXT(format, width, height, srcData, width, height, pixels);
         data = converted.data();
     }
     else if (uploadFormat != format)

@@ -3,69 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
-
-namespace
-{
-// Instance IDs in wake-up order, with the mode each got.
-std::vector<std::pair<int, int> > g_Woken;
-// An object the next asset wake-up destroys.
-Object* g_DestroyOnAssetAwake = nullptr;
-
-void Record(Object& object, int mode)
-{
-    g_Woken.emplace_back(object.GetInstanceID(), mode);
-}
-} // namespace
-
-class AwakeTestAsset : public NamedObject
-{
-    REGISTER_DERIVED_CLASS(AwakeTestAsset, NamedObject, 158)
-public:
-    explicit AwakeTestAsset(BaseAllocator* allocator) : NamedObject(allocator) {}
-    void Awake(int mode) override
-    {
-        Record(*this, mode);
-        if (g_DestroyOnAssetAwake != nullptr)
-        {
-            Object::DestroyAndDelete(g_DestroyOnAssetAwake);
-            g_DestroyOnAssetAwake = nullptr;
-        }
-    }
-};
-
-class AwakeTestComponent : public Component
-{
-    REGISTER_DERIVED_CLASS(AwakeTestComponent, Component, 159)
-public:
-    explicit AwakeTestComponent(BaseAllocator* allocator) : Component(allocator) {}
-    void Awake(int mode) override { Record(*this, mode); }
-};
-
-// Stand-ins under the class IDs the queue singles out (rigid bodies and script behaviours).
-class AwakeTestRigidbody : public Component
-{
-    REGISTER_DERIVED_CLASS(AwakeTestRigidbody, Component, 54)
-public:
-    explicit AwakeTestRigidbody(BaseAllocator* allocator) : Component(allocator) {}
-    void Awake(int mode) override { Record(*this, mode); }
-};
-
-class AwakeTestScript : public Component
-{
-    REGISTER_DERIVED_CLASS(AwakeTestScript, Component, 114)
-public:
-    explicit AwakeTestScript(BaseAllocator* allocator) : Component(allocator) {}
-    void Awake(int mode) override { Record(*this, mode); }
-};
-
-IMPLEMENT_CLASS(AwakeTestAsset)
-IMPLEMENT_CLASS(AwakeTestComponent)
-IMPLEMENT_CLASS(AwakeTestRigidbody)
-IMPLEMENT_CLASS(AwakeTestScript)
 
 namespace
 {
@@ -74,20 +13,9 @@ class AwakeQueues : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered)
-        {
-            registered = true;
-            if (Object::GetMaxClassID() == 0)
-                Object::SetMaxClassID(200);
-            RegisterClass_AwakeTestAsset();
-            RegisterClass_AwakeTestComponent();
-            RegisterClass_AwakeTestRigidbody();
-            RegisterClass_AwakeTestScript();
-            RegisterTransferTestClasses();
-        }
-        g_Woken.clear();
-        g_DestroyOnAssetAwake = nullptr;
+        RegisterTransferTestClasses();
+        AwakeTestLog().clear();
+        AwakeTestDestroyTarget() = nullptr;
     }
     void TearDown() override
     {
@@ -128,7 +56,7 @@ TEST_F(AwakeQueues, GroupsWakeInOrderAndEachGroupByInstanceIDOrFilingOrder)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.sorted ? "AwakeAll" : "AwakeAllUnsorted");
-        g_Woken.clear();
+        AwakeTestLog().clear();
         AwakeQueue queue;
         queue.Reserve(filed.size());
         for (Object* object : filed)
@@ -140,7 +68,7 @@ TEST_F(AwakeQueues, GroupsWakeInOrderAndEachGroupByInstanceIDOrFilingOrder)
         std::vector<std::pair<int, int> > expected;
         for (Object* object : c.expected)
             expected.emplace_back(object->GetInstanceID(), c.sorted ? 3 : 4);
-        EXPECT_EQ(expected, g_Woken);
+        EXPECT_EQ(expected, AwakeTestLog());
     }
 }
 
@@ -153,8 +81,8 @@ TEST_F(AwakeQueues, ObjectsDestroyedBeforeTheirTurnAreSkipped)
     queue.Add(component);
     queue.Add(other);
     queue.Add(asset);
-    g_DestroyOnAssetAwake = &component;
+    AwakeTestDestroyTarget() = &component;
     queue.AwakeAll(3);
-    EXPECT_EQ((std::vector<std::pair<int, int> >{{asset.GetInstanceID(), 3}, {other.GetInstanceID(), 3}}), g_Woken);
+    EXPECT_EQ((std::vector<std::pair<int, int> >{{asset.GetInstanceID(), 3}, {other.GetInstanceID(), 3}}), AwakeTestLog());
 }
 } // namespace

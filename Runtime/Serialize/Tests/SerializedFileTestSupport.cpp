@@ -2,9 +2,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/Mutex.h"
@@ -97,4 +100,52 @@ void PatchBigEndianWord(std::vector<std::uint8_t>& bytes, size_t offset, std::ui
 bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     return WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path);
+}
+
+int ReadSerializedFileInput(const std::uint8_t* data, size_t size)
+{
+    int read = 0;
+    RegisterSerializedFileTestClasses();
+    static TempDataFolder* emptyDataFolder = new TempDataFolder();
+    const std::string previousDirectory = GetCurrentDirectory();
+    SetCurrentDirectory(emptyDataFolder->Path());
+    {
+        PathNamePersistentManager manager(0, 2);
+        const size_t blockSize = MemoryCacherReadBlocks::kBlockSize;
+        std::vector<std::vector<std::uint8_t>> blocks((size + blockSize - 1) / blockSize,
+                                                      std::vector<std::uint8_t>(blockSize, 0));
+        std::vector<std::uint8_t*> table;
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            memcpy(blocks[i].data(), data + i * blockSize, std::min(blockSize, size - i * blockSize));
+            table.push_back(blocks[i].data());
+        }
+        table.push_back(nullptr);
+
+        manager.Lock();
+        const bool opened =
+            manager.LoadExternalStream("fuzz.assets", table.data(), 0, static_cast<std::uint32_t>(size));
+        manager.Unlock();
+        if (opened)
+        {
+            std::vector<std::int32_t> pathIDs;
+            for (const SerializedObjectEntry& entry : manager.GetSerializedFileByPath("fuzz.assets")->GetObjectTable())
+                pathIDs.push_back(entry.pathID);
+            for (std::int32_t pathID : pathIDs)
+            {
+                Object* object = LoadObjectByInstanceID(manager.GetInstanceIDFromPathAndFileID("fuzz.assets", pathID));
+                if (object != nullptr)
+                    ++read;
+                if (object == nullptr || object->GetClassID() != SerializedTestObject::kClassID)
+                    continue;
+                SerializedTestObject& read = static_cast<SerializedTestObject&>(*object);
+                read.m_Reference.Resolve();
+                for (size_t i = 0; i < read.m_References.size() && i < 16; ++i)
+                    read.m_References[i].Resolve();
+            }
+        }
+        DeleteAllSerializedTestObjects();
+    }
+    SetCurrentDirectory(previousDirectory);
+    return read;
 }

@@ -75,6 +75,12 @@ private:
     std::string m_Path;
 };
 
+// Opens the bytes as a serialized file delivered in memory and reads every object of it with a
+// fresh persistent manager, following the test objects' references: what the fuzz target runs
+// for each input and what the tests run for the inputs it found. Leaves no object behind; answers
+// how many objects were read.
+int ReadSerializedFileInput(const std::uint8_t* data, size_t size);
+
 // Header words are big-endian.
 void PatchBigEndianWord(std::vector<std::uint8_t>& bytes, size_t offset, std::uint32_t value);
 bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

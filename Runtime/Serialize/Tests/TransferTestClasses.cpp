@@ -101,6 +101,48 @@ IMPLEMENT_OBJECT_SERIALIZE(TestCountsObject)
 
 IMPLEMENT_CLASS(TestPlainManager)
 
+std::vector<std::pair<int, int> >& AwakeTestLog()
+{
+    static std::vector<std::pair<int, int> > log;
+    return log;
+}
+
+Object*& AwakeTestDestroyTarget()
+{
+    static Object* target = nullptr;
+    return target;
+}
+
+void AwakeTestAsset::Awake(int mode)
+{
+    AwakeTestLog().emplace_back(GetInstanceID(), mode);
+    if (Object* target = AwakeTestDestroyTarget())
+    {
+        AwakeTestDestroyTarget() = nullptr;
+        Object::DestroyAndDelete(target);
+    }
+}
+
+void AwakeTestComponent::Awake(int mode)
+{
+    AwakeTestLog().emplace_back(GetInstanceID(), mode);
+}
+
+void AwakeTestRigidbody::Awake(int mode)
+{
+    AwakeTestLog().emplace_back(GetInstanceID(), mode);
+}
+
+void AwakeTestScript::Awake(int mode)
+{
+    AwakeTestLog().emplace_back(GetInstanceID(), mode);
+}
+
+IMPLEMENT_CLASS(AwakeTestAsset)
+IMPLEMENT_CLASS(AwakeTestComponent)
+IMPLEMENT_CLASS(AwakeTestRigidbody)
+IMPLEMENT_CLASS(AwakeTestScript)
+
 void RegisterTransferTestClasses()
 {
     static bool registered = false;
@@ -116,6 +158,10 @@ void RegisterTransferTestClasses()
     RegisterClass_TestImageObject();
     RegisterClass_TestCountsObject();
     RegisterClass_TestPlainManager();
+    RegisterClass_AwakeTestAsset();
+    RegisterClass_AwakeTestComponent();
+    RegisterClass_AwakeTestRigidbody();
+    RegisterClass_AwakeTestScript();
     RegisterClass_TextAsset();
     Object::InitializeClassRegistry();
 }

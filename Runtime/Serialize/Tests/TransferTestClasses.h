@@ -1,5 +1,5 @@
 #pragma once
-// Registered classes with transfer routines for the transfer tests (class IDs 150..154 and 157, free in
+// Registered classes with transfer routines for the transfer tests (class IDs 150..154 and 157..159, and stand-ins under 54 and 114, free in
 // the engine's class list), a persistent-manager hook with a fixed file mapping, and helpers.
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/DynamicArray.h"
@@ -121,6 +122,44 @@ class TestPlainManager : public GlobalGameManager
     REGISTER_DERIVED_CLASS(TestPlainManager, GlobalGameManager, 157)
 public:
     explicit TestPlainManager(BaseAllocator* allocator) : GlobalGameManager(allocator) {}
+};
+
+// Wake-ups of the awake-test classes in order: (instance ID, mode).
+std::vector<std::pair<int, int> >& AwakeTestLog();
+// An object the next AwakeTestAsset wake-up destroys.
+Object*& AwakeTestDestroyTarget();
+
+class AwakeTestAsset : public NamedObject
+{
+    REGISTER_DERIVED_CLASS(AwakeTestAsset, NamedObject, 158)
+public:
+    explicit AwakeTestAsset(BaseAllocator* allocator) : NamedObject(allocator) {}
+    void Awake(int mode) override;
+};
+
+class AwakeTestComponent : public Component
+{
+    REGISTER_DERIVED_CLASS(AwakeTestComponent, Component, 159)
+public:
+    explicit AwakeTestComponent(BaseAllocator* allocator) : Component(allocator) {}
+    void Awake(int mode) override;
+};
+
+// Stand-ins under the class IDs the awake queue singles out (rigid bodies and script behaviours).
+class AwakeTestRigidbody : public Component
+{
+    REGISTER_DERIVED_CLASS(AwakeTestRigidbody, Component, 54)
+public:
+    explicit AwakeTestRigidbody(BaseAllocator* allocator) : Component(allocator) {}
+    void Awake(int mode) override;
+};
+
+class AwakeTestScript : public Component
+{
+    REGISTER_DERIVED_CLASS(AwakeTestScript, Component, 114)
+public:
+    explicit AwakeTestScript(BaseAllocator* allocator) : Component(allocator) {}
+    void Awake(int mode) override;
 };
 
 // Registers the test classes (and the real ones the tests use) once per process.

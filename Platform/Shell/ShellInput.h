@@ -1,0 +1,36 @@
+#pragma once
+// What the shell hands the engine about input devices: one touch of a touch event (SDL2 fingers
+// and mouse, or a scripted-input file) and the device's orientation notifications.
+
+#include <cstdint>
+
+// Touch phases, numbered as scripts see them.
+enum ShellTouchPhase
+{
+    kShellTouchBegan = 0,
+    kShellTouchMoved = 1,
+    kShellTouchStationary = 2,
+    kShellTouchEnded = 3,
+    kShellTouchCancelled = 4,
+};
+
+// One touch as the shell reports it. The touch ID is stable for the touch's whole life (began to
+// ended or cancelled) and names no other live touch meanwhile; the shell may reuse it afterwards.
+struct ShellTouch
+{
+    std::uint64_t touchID = 0;
+    int phase = kShellTouchBegan;
+    // Window points, origin at the top left of the window in portrait.
+    float x = 0.0f;
+    float y = 0.0f;
+    float previousX = 0.0f;
+    float previousY = 0.0f;
+    // Seconds, from any fixed origin.
+    double timestamp = 0.0;
+    int tapCount = 1;
+};
+
+// Device-orientation notifications; off until somebody begins them.
+bool ShellIsGeneratingDeviceOrientationNotifications();
+void ShellBeginGeneratingDeviceOrientationNotifications();
+void ShellEndGeneratingDeviceOrientationNotifications();

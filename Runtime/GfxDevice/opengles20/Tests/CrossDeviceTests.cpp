@@ -1,0 +1,237 @@
+// The same drawing on the OpenGL ES 1.1 and the OpenGL ES 2.0 device: the fixed-function state table and a
+// small scene, compared with each other and with values computed by hand.
+
+#include <cmath>
+#include <map>
+
+#include "Runtime/GfxDevice/Tests/FixedFunctionTestScenes.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+namespace
+{
+// Fog rows: the 2.0 device measures the radial eye distance per vertex, the 1.1 pipeline the distance to the
+// eye plane. Where the table's quad corners make the two differ, each device has its own hand value.
+RGBA8Pixel ExpectedOnGLES20(const FixedFunctionCase& testCase)
+{
+    const float distance = std::sqrt(27.0f);
+    if (testCase.name == "FogLinear")
+    {
+        const float f = (10.0f - distance) / 10.0f;
+        return MakePixel(f, 0, 1 - f, 1);
+    }
+    if (testCase.name == "FogExp")
+    {
+        const float f = std::exp(-0.1f * distance);
+        return MakePixel(f, 0, 1 - f, 1);
+    }
+    if (testCase.name == "FogExp2")
+    {
+        const float f = std::exp(-(0.1f * distance) * (0.1f * distance));
+        return MakePixel(f, 0, 1 - f, 1);
+    }
+    if (testCase.name == "SpotLight")
+    {
+        // A linear ramp between the cosines of half and a quarter of the spot angle.
+        const float cosine = 2.0f / std::sqrt(6.0f);
+        const float outer = std::cos(45.0f * 3.14159265f / 180.0f), inner = std::cos(22.5f * 3.14159265f / 180.0f);
+        return LitPixel(cosine * std::min(std::max((cosine - outer) / (inner - outer), 0.0f), 1.0f));
+    }
+    return testCase.expected;
+}
+
+std::vector<RGBA8Pixel> DrawTable(int api, GfxDeviceFactory factory)
+{
+    std::vector<RGBA8Pixel> pixels;
+    HeadlessGfx gfx(api, factory);
+    if (!gfx.IsValid())
+        return pixels;
+    FixedFunctionTestResources resources;
+    CreateFixedFunctionTestResources(gfx.Device(), resources);
+    for (const FixedFunctionCase& testCase : MakeFixedFunctionCases())
+        pixels.push_back(DrawFixedFunctionCase(gfx, resources, testCase));
+    return pixels;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The scene: a render texture filled with blue and a yellow left half, then on a grey screen a lit, textured,
+// fogged, alpha-tested quad (lower left), an immediate-mode strip with a red-to-green gradient (top), and the
+// render texture shown on a quad (lower right).
+
+void SetWorld(GfxDevice& device, float scale, float x, float y, float z)
+{
+    float world[16];
+    TestSetIdentity(world);
+    world[0] = world[5] = world[10] = scale;
+    world[12] = x;
+    world[13] = y;
+    world[14] = z;
+    device.SetWorldMatrix(world);
+}
+
+TextureCombinersHandle SetSingleStage(GfxDevice& device, ShaderForm::PropertySheet& sheet, FastPropertyName name,
+                                      uint32_t color, uint32_t alpha)
+{
+    ShaderForm::TextureBinding stage;
+    stage.texName = name;
+    stage.colorCombiner = color;
+    stage.alphaCombiner = alpha;
+    TextureCombinersHandle combiners = device.CreateTextureCombiners(1, &stage, &sheet);
+    device.SetTextureCombiners(combiners, &sheet);
+    return combiners;
+}
+
+std::vector<RGBA8Pixel> DrawScene(int api, GfxDeviceFactory factory, std::string& errors)
+{
+    ScopedLogCapture log;
+    HeadlessGfx gfx(api, factory);
+    if (!gfx.IsValid())
+        return {};
+    GfxDevice& device = gfx.Device();
+    const float white[4] = {1, 1, 1, 1};
+
+    // Textures: the render texture, and a 2x2 texture whose right column is transparent.
+    const TextureID target = device.CreateTextureID();
+    int size = 0;
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(target, 32, 32, kRTFormatARGB32, true, false, false, size);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, 32, 32, kDepthFormat16, true, false, size);
+    const uint8_t halfTransparent[16] = {204, 102, 51, 255, 204, 102, 51, 0, 204, 102, 51, 255, 204, 102, 51, 0};
+    const TextureID cutout = CreateTestTexture(device, 2, 2, halfTransparent);
+    ShaderForm::PropertySheet sheet;
+    FastPropertyName cutoutName("_SceneCutout"), targetName("_SceneTarget");
+    sheet.GetOrCreateTexEnv(cutoutName)->SetTextureInfo(cutout, kTexDim2D, nullptr);
+    sheet.GetOrCreateTexEnv(targetName)->SetTextureInfo(target, kTexDim2D, nullptr);
+
+    // The pass into the render texture.
+    device.SetRenderTargets(color, depth, 0);
+    ResetFixedFunctionState(device, 32, 32);
+    const float blue[4] = {0, 0, 1, 1};
+    device.Clear(kGfxClearAll, blue, 1, 0);
+    SetWorld(device, 1, 0, 0, 0);
+    float halfWidth[16];
+    TestSetIdentity(halfWidth);
+    halfWidth[0] = 0.5f;
+    halfWidth[12] = -0.5f;
+    device.SetWorldMatrix(halfWidth);
+    const float yellow[4] = {1, 1, 0, 1};
+    DrawImmediateQuad(device, 0, yellow);
+    device.SetRenderTargets(nullptr, nullptr, 0);
+    device.SetTextureParams(target, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false);
+
+    ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    device.Clear(kGfxClearAll, grey, 1, 0);
+
+    // The lit, textured, fogged, alpha-tested quad: lower left quadrant, 20 units in front of the eye.
+    SetLitMaterial(device);
+    device.SetLight(0, MakeDirectionalLight(0, 0, -1, 1));
+    GfxFogParams fog = {kFogLinear, {0, 0, 1, 1}, 0.0f, 40.0f, 0.0f};
+    device.EnableFog(fog);
+    GfxBlendStateDesc alphaTest;
+    alphaTest.alphaTestFunc = kFuncGreater;
+    device.SetBlendState(device.CreateBlendState(alphaTest), 0.5f);
+    const uint32_t modulate = CombinerWord(1, kCombSrcTexture, kCombOpColor, kCombSrcPrevious, kCombOpColor);
+    const uint32_t modulateAlpha = CombinerWord(1, kCombSrcTexture, kCombOpAlpha, kCombSrcPrevious, kCombOpAlpha);
+    TextureCombinersHandle combiners = SetSingleStage(device, sheet, cutoutName, modulate, modulateAlpha);
+    SetWorld(device, 0.5f, -0.5f, -0.5f, -20.0f);
+    DrawImmediateQuad(device, 0, white);
+    device.DeleteTextureCombiners(combiners);
+    ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+
+    // The strip across the top, red on the left to green on the right.
+    device.ImmediateBegin(kPrimitiveTriangleStripDeprecated);
+    for (int k = 0; k <= 4; ++k)
+    {
+        const float x = -1.0f + 0.5f * k;
+        const float t = (x + 1.0f) / 2.0f;
+        for (float y : {0.5f, 1.0f})
+        {
+            device.ImmediateNormal(0, 0, 1);
+            device.ImmediateColor(1 - t, t, 0, 1);
+            device.ImmediateVertex(x, y, 0);
+        }
+    }
+    device.ImmediateEnd();
+
+    // The render texture on the lower right quadrant.
+    const uint32_t replace = CombinerWord(0, kCombSrcTexture, kCombOpColor);
+    combiners = SetSingleStage(device, sheet, targetName, replace, replace);
+    SetWorld(device, 0.5f, 0.5f, -0.5f, 0);
+    DrawImmediateQuad(device, 0, white);
+    device.DeleteTextureCombiners(combiners);
+    ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+
+    std::vector<RGBA8Pixel> frame = gfx.ReadFrame();
+    if (gfx.TakeGLError() != GL_NO_ERROR)
+        errors += "GL error on API " + std::to_string(api) + "\n";
+    for (const CapturedLogEntry& entry : log.Entries())
+        errors += entry.message + "\n";
+    device.DestroyRenderSurface(color, 0);
+    device.DestroyRenderSurface(depth, 0);
+    return frame;
+}
+}  // namespace
+
+TEST(CrossDevice, FixedFunctionTableAgreesBetweenTheDevicesAndWithTheHandValues)
+{
+    ScopedLogCapture log;
+    const std::vector<RGBA8Pixel> gles1 = DrawTable(1, &CreateGfxDeviceGLES);
+    const std::vector<RGBA8Pixel> gles2 = DrawTable(2, &CreateGfxDeviceGLES20);
+    const std::vector<FixedFunctionCase> cases = MakeFixedFunctionCases();
+    ASSERT_EQ(gles1.size(), cases.size());
+    ASSERT_EQ(gles2.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const FixedFunctionCase& c = cases[i];
+        EXPECT_TRUE(PixelNear(gles1[i], c.expected, c.tolerance)) << c.name << " on 1.1: " << gles1[i];
+        const RGBA8Pixel expected2 = ExpectedOnGLES20(c);
+        EXPECT_TRUE(PixelNear(gles2[i], expected2, c.tolerance)) << c.name << " on 2.0: " << gles2[i];
+        if (c.sameOnBothDevices)
+        {
+            // Fog distances differ a little between the pipelines (see above); everything else agrees closely.
+            const bool fog = c.name.compare(0, 3, "Fog") == 0;
+            EXPECT_TRUE(PixelNear(gles1[i], gles2[i], fog ? 6 : c.tolerance))
+                << c.name << ": 1.1 " << gles1[i] << " vs 2.0 " << gles2[i];
+        }
+    }
+}
+
+TEST(CrossDevice, SceneRendersAlikeOnBothDevices)
+{
+    std::string errors;
+    const std::vector<RGBA8Pixel> gles1 = DrawScene(1, &CreateGfxDeviceGLES, errors);
+    const std::vector<RGBA8Pixel> gles2 = DrawScene(2, &CreateGfxDeviceGLES20, errors);
+    ASSERT_EQ(gles1.size(), 64u * 64u);
+    ASSERT_EQ(gles2.size(), 64u * 64u);
+    EXPECT_EQ(errors, "");
+
+    // Every pixel agrees within a small tolerance.
+    int differing = 0;
+    for (size_t i = 0; i < gles1.size(); ++i)
+        if (!PixelNear(gles1[i], gles2[i], 3) && ++differing <= 5)
+            ADD_FAILURE() << "pixel (" << i % 64 << ", " << i / 64 << "): 1.1 " << gles1[i] << " vs 2.0 " << gles2[i];
+
+    // And a few points against hand values: lit (0.9, 0.7, 0.5) x texture (0.8, 0.4, 0.2), half fogged to blue;
+    // the cut-out half shows the background; the strip's gradient; the render texture's two halves.
+    const float t8 = 8.5f / 64.0f, t32 = 32.5f / 64.0f, t56 = 56.5f / 64.0f;
+    struct Point
+    {
+        int x, y;
+        RGBA8Pixel expected;
+    } points[] = {
+        {8, 16, MakePixel(0.5f * 0.72f, 0.5f * 0.28f, 0.5f * 0.1f + 0.5f, 1)},
+        {24, 16, MakePixel(0.5f, 0.5f, 0.5f, 1)},
+        {8, 56, MakePixel(1 - t8, t8, 0, 1)},
+        {32, 56, MakePixel(1 - t32, t32, 0, 1)},
+        {56, 56, MakePixel(1 - t56, t56, 0, 1)},
+        {32, 40, MakePixel(0.5f, 0.5f, 0.5f, 1)},
+        {40, 16, MakePixel(1, 1, 0, 1)},
+        {56, 16, MakePixel(0, 0, 1, 1)},
+    };
+    for (const Point& p : points)
+    {
+        EXPECT_TRUE(PixelNear(gles1[p.y * 64 + p.x], p.expected, 3)) << "1.1 at " << p.x << "," << p.y << ": "
+                                                                     << gles1[p.y * 64 + p.x] << " expected " << p.expected;
+        EXPECT_TRUE(PixelNear(gles2[p.y * 64 + p.x], p.expected, 3)) << "2.0 at " << p.x << "," << p.y << ": "
+                                                                     << gles2[p.y * 64 + p.x] << " expected " << p.expected;
+    }
+}

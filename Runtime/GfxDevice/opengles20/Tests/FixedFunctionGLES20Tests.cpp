@@ -1,0 +1,242 @@
+// Fixed-function emulation on the OpenGL ES 2.0 device: the shared state table drawn and checked against
+// values computed by hand, the forms this device decodes its own way, and the program caches.
+
+#include <cmath>
+
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/Tests/FixedFunctionTestScenes.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+namespace
+{
+// Fog on this device is computed per vertex from the radial eye distance; the table's quad corners lie
+// at (+-1, +-1, -5), distance sqrt(27).
+RGBA8Pixel RadialFogPixel(int mode)
+{
+    const float distance = std::sqrt(27.0f);
+    float factor = 0.0f;
+    if (mode == kFogLinear)
+        factor = (10.0f - distance) / 10.0f;
+    else if (mode == kFogExp)
+        factor = std::exp(-0.1f * distance);
+    else
+        factor = std::exp(-(0.1f * distance) * (0.1f * distance));
+    return MakePixel(factor, 0, 1 - factor, 1);
+}
+
+// The 90-degree spot of the table on this device: a linear ramp from cos(45) to cos(22.5) degrees.
+RGBA8Pixel SpotPixel()
+{
+    const float cosine = 2.0f / std::sqrt(6.0f);
+    const float outer = std::cos(45.0f * 3.14159265f / 180.0f);
+    const float inner = std::cos(22.5f * 3.14159265f / 180.0f);
+    const float spot = std::min(std::max((cosine - outer) / (inner - outer), 0.0f), 1.0f);
+    return LitPixel(cosine * spot);
+}
+
+RGBA8Pixel ExpectedOnThisDevice(const FixedFunctionCase& testCase)
+{
+    if (testCase.name == "FogLinear")
+        return RadialFogPixel(kFogLinear);
+    if (testCase.name == "FogExp")
+        return RadialFogPixel(kFogExp);
+    if (testCase.name == "FogExp2")
+        return RadialFogPixel(kFogExp2);
+    if (testCase.name == "SpotLight")
+        return SpotPixel();
+    return testCase.expected;
+}
+
+class FixedFunctionGLES20 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gfx.IsValid());
+        CreateFixedFunctionTestResources(gfx.Device(), resources);
+    }
+    GfxDeviceGLES20& Device() { return static_cast<GfxDeviceGLES20&>(gfx.Device()); }
+
+    ScopedLogCapture log;
+    HeadlessGfx gfx{2, &CreateGfxDeviceGLES20};
+    FixedFunctionTestResources resources;
+};
+
+void DrawRedQuad(GfxDevice& device)
+{
+    const float red[4] = {1, 0, 0, 1};
+    DrawImmediateQuad(device, 0, red);
+}
+}  // namespace
+
+TEST_F(FixedFunctionGLES20, EveryCaseDrawsItsHandComputedCentrePixel)
+{
+    for (const FixedFunctionCase& testCase : MakeFixedFunctionCases())
+    {
+        const RGBA8Pixel pixel = DrawFixedFunctionCase(gfx, resources, testCase);
+        const RGBA8Pixel expected = ExpectedOnThisDevice(testCase);
+        EXPECT_TRUE(PixelNear(pixel, expected, testCase.tolerance))
+            << testCase.name << ": got " << pixel << ", expected " << expected;
+    }
+    EXPECT_EQ(gfx.TakeGLError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+}
+
+TEST_F(FixedFunctionGLES20, CombinerCodesEightToElevenRepeatTwoToFive)
+{
+    // Codes 8-11 are add, add signed, subtract and lerp again; the table's operands give the expected pixels.
+    const float t[4] = {0.8f, 0.4f, 0.2f, 1.0f};
+    const float p[4] = {0.5f, 0.25f, 0.5f, 0.5f};
+    const float k = 0.25f;  // constant alpha, the short-form lerp's blend factor
+    struct Case
+    {
+        int code;
+        RGBA8Pixel expected;
+    } cases[] = {
+        {8, MakePixel(t[0] + p[0], t[1] + p[1], t[2] + p[2], t[3] + p[3])},
+        {9, MakePixel(t[0] + p[0] - 0.5f, t[1] + p[1] - 0.5f, t[2] + p[2] - 0.5f, t[3] + p[3] - 0.5f)},
+        {10, MakePixel(t[0] - p[0], t[1] - p[1], t[2] - p[2], t[3] - p[3])},
+        {11, MakePixel(t[0] * k + p[0] * (1 - k), t[1] * k + p[1] * (1 - k), t[2] * k + p[2] * (1 - k),
+                       t[3] * k + p[3] * (1 - k))},
+    };
+    for (const Case& c : cases)
+    {
+        FixedFunctionCase testCase;
+        testCase.name = "Code" + std::to_string(c.code);
+        const int code = c.code;
+        testCase.draw = [code, p, k](GfxDevice& d, FixedFunctionTestResources& r) {
+            ShaderForm::TextureBinding stage;
+            stage.texName = r.solidName;
+            stage.colorCombiner = stage.alphaCombiner =
+                CombinerWord(code, kCombSrcTexture, kCombOpColor, kCombSrcPrimary, kCombOpColor);
+            stage.constantColor.value[3] = k;
+            TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
+            d.SetTextureCombiners(combiners, &r.sheet);
+            DrawImmediateQuad(d, 0, p);
+            d.DeleteTextureCombiners(combiners);
+        };
+        const RGBA8Pixel pixel = DrawFixedFunctionCase(gfx, resources, testCase);
+        EXPECT_TRUE(PixelNear(pixel, c.expected, 3)) << "code " << c.code << ": got " << pixel;
+    }
+}
+
+TEST_F(FixedFunctionGLES20, ThreeArgumentCombinerForms)
+{
+    // A = texture T, B = constant K, C = primary alpha (0.5, or one minus it, also 0.5 here). Operation byte:
+    // bit 7 three arguments, bits 0-1 C's source, bit 3 one minus alpha, bits 5-6 the function
+    // (0 lerp, 1 multiply-add, 3 multiply-subtract).
+    const float t[3] = {0.8f, 0.4f, 0.2f};
+    const float k[4] = {0.1f, 0.1f, 0.05f, 1.0f};
+    const float p[4] = {0.5f, 0.25f, 0.5f, 0.5f};
+    struct Case
+    {
+        const char* name;
+        int op;
+        RGBA8Pixel expected;
+    } cases[] = {
+        {"Lerp", 0x80 | 3, MakePixel(t[0] * 0.5f + k[0] * 0.5f, t[1] * 0.5f + k[1] * 0.5f, t[2] * 0.5f + k[2] * 0.5f, 1)},
+        {"MultiplyAdd", 0x80 | (1 << 5) | 3, MakePixel(t[0] * 0.5f + k[0], t[1] * 0.5f + k[1], t[2] * 0.5f + k[2], 1)},
+        {"MultiplySubtractOneMinusAlpha", 0x80 | (3 << 5) | 0x08 | 3,
+         MakePixel(t[0] * 0.5f - k[0], t[1] * 0.5f - k[1], t[2] * 0.5f - k[2], 1)},
+    };
+    for (const Case& c : cases)
+    {
+        FixedFunctionCase testCase;
+        const int op = c.op;
+        testCase.draw = [op, p, k](GfxDevice& d, FixedFunctionTestResources& r) {
+            ShaderForm::TextureBinding stage;
+            stage.texName = r.solidName;
+            stage.colorCombiner = CombinerWord(op, kCombSrcTexture, kCombOpColor, kCombSrcConstant, kCombOpColor);
+            stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpAlpha);
+            for (int i = 0; i < 4; ++i)
+                stage.constantColor.value[i] = k[i];
+            TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
+            d.SetTextureCombiners(combiners, &r.sheet);
+            DrawImmediateQuad(d, 0, p);
+            d.DeleteTextureCombiners(combiners);
+        };
+        const RGBA8Pixel pixel = DrawFixedFunctionCase(gfx, resources, testCase);
+        EXPECT_TRUE(PixelNear(pixel, c.expected, 3)) << c.name << ": got " << pixel << " expected " << c.expected;
+    }
+}
+
+TEST_F(FixedFunctionGLES20, DepthTestNeverDrawsNothingAndDisabledDrawsEverything)
+{
+    GfxDevice& device = gfx.Device();
+    struct Case
+    {
+        int func;
+        bool draws;
+    } cases[] = {{kFuncNever, false}, {kFuncDisabled, true}, {kFuncAlways, true}, {kFuncGreater, false}};
+    for (const Case& c : cases)
+    {
+        ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+        const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+        device.Clear(kGfxClearColor | kGfxClearDepth, grey, 1.0f, 0);
+        GfxDepthStateDesc depth;
+        depth.depthFunc = c.func;
+        device.SetDepthState(device.CreateDepthState(depth));
+        DrawRedQuad(device);
+        EXPECT_TRUE(PixelNear(gfx.ReadPixel(32, 32), c.draws ? MakePixel(1, 0, 0, 1) : MakePixel(0.5f, 0.5f, 0.5f, 1), 1))
+            << "depth function " << c.func;
+    }
+}
+
+TEST_F(FixedFunctionGLES20, ProgramsAreSharedByKeyAndShadersByTheFieldsTheyRead)
+{
+    GfxDevice& device = gfx.Device();
+    ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+    DrawRedQuad(device);
+    const int programs = Device().GetFixedFunctionProgramCount();
+    const int shaders = Device().GetFixedFunctionShaderCount();
+
+    // The same state again: no new program.
+    DrawRedQuad(device);
+    EXPECT_EQ(Device().GetFixedFunctionProgramCount(), programs);
+
+    // Only the alpha test differs: a new program and fragment shader, the vertex shader is shared.
+    GfxBlendStateDesc blend;
+    blend.alphaTestFunc = kFuncLess;
+    device.SetBlendState(device.CreateBlendState(blend), 0.5f);
+    DrawRedQuad(device);
+    EXPECT_EQ(Device().GetFixedFunctionProgramCount(), programs + 1);
+    EXPECT_EQ(Device().GetFixedFunctionShaderCount(), shaders + 1);
+
+    // A user program active: no key is built, the caches stay as they are.
+    const int programsBefore = Device().GetFixedFunctionProgramCount();
+    ShaderErrors errors;
+    GpuProgram* program = CreateGpuProgram(
+        "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n#endif\n",
+        errors);
+    ASSERT_TRUE(program);
+    device.SetFFLighting(true, true, kColorMatEmission);
+    device.SetShaders(program, nullptr, nullptr);
+    DrawRedQuad(device);
+    EXPECT_EQ(Device().GetFixedFunctionProgramCount(), programsBefore);
+    EXPECT_TRUE(PixelNear(gfx.ReadPixel(32, 32), MakePixel(0, 0, 1, 1), 1));
+    device.SetShaders(nullptr, nullptr, nullptr);
+    ReleaseGpuProgram(program);
+
+    // After release-all-resources the next draw builds again.
+    device.ReleaseAllResources();
+    EXPECT_EQ(Device().GetFixedFunctionProgramCount(), 0);
+    ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+    DrawRedQuad(device);
+    EXPECT_EQ(Device().GetFixedFunctionProgramCount(), 1);
+    EXPECT_TRUE(PixelNear(gfx.ReadPixel(32, 32), MakePixel(1, 0, 0, 1), 1));
+}
+
+TEST_F(FixedFunctionGLES20, LinearFogWithStartEqualToEndTakesTheFogColour)
+{
+    GfxDevice& device = gfx.Device();
+    ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+    GfxFogParams fog = {kFogLinear, {0, 0, 1, 1}, 5.0f, 5.0f, 0.0f};
+    device.EnableFog(fog);
+    const float red[4] = {1, 0, 0, 1};
+    DrawImmediateQuad(device, -3, red);
+    EXPECT_TRUE(PixelNear(gfx.ReadPixel(32, 32), MakePixel(0, 0, 1, 1), 1)) << gfx.ReadPixel(32, 32);
+    EXPECT_EQ(log.CountContaining("GLSL"), 0u);
+}

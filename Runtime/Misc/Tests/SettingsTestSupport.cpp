@@ -1,0 +1,22 @@
+#include "Runtime/Misc/Tests/SettingsTestSupport.h"
+
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/TagManager.h"
+#include "Runtime/Misc/Tests/MiscTestSupport.h"
+
+void RegisterSettingsTestClassesOnce()
+{
+    RegisterMiscTestClassesOnce();
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterClass_TagManager();
+    RegisterClass_BuildSettings();
+    RegisterClass_PlayerSettings();
+    RegisterClass_QualitySettings();
+    Object::InitializeClassRegistry();
+    InitializeManagerClassIDs();
+}

@@ -1,0 +1,153 @@
+// Reading a 50 MB serialized file of 100,000 small objects through the persistent manager, against
+// reading the same file's bytes into memory; the manager's time per byte-read time is the
+// counter "ratio_to_byte_read".
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializeMacros.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/File.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+class BenchObject : public Object
+{
+    REGISTER_DERIVED_CLASS(BenchObject, Object, 160)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit BenchObject(BaseAllocator* allocator) : Object(allocator), m_Value(0) {}
+
+    std::int32_t m_Value;
+    std::string m_Name;
+    PPtr<Object> m_Next;
+    std::vector<std::uint8_t> m_Payload;
+};
+
+IMPLEMENT_CLASS(BenchObject)
+DECLARE_REGISTER_CLASS(BenchObject);
+
+template <class TransferFunction>
+void BenchObject::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Value, "m_Value");
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(m_Next, "m_Next");
+    transfer.Transfer(m_Payload, "m_Payload");
+}
+IMPLEMENT_OBJECT_SERIALIZE(BenchObject)
+
+namespace
+{
+const int kObjectCount = 100000;
+const size_t kPayloadBytes = 476;  // about 500 bytes per object, 50 MB in all
+
+struct BenchData
+{
+    BenchData()
+    {
+        Object::SetMaxClassID(200);
+        RegisterClass_BenchObject();
+        Object::InitializeClassRegistry();
+
+        char pattern[] = "/tmp/vemta-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        SerializedFileWriter writer;
+        std::vector<BenchObject*> objects;
+        for (int i = 0; i < kObjectCount; ++i)
+        {
+            BenchObject* object = new BenchObject(&GetDefaultAllocator());
+            object->SetInstanceID(-2 * (i + 1));
+            object->m_Value = i;
+            object->m_Name = "object";
+            object->m_Payload.assign(kPayloadBytes, static_cast<std::uint8_t>(i));
+            objects.push_back(object);
+        }
+        for (int i = 0; i < kObjectCount; ++i)
+        {
+            objects[i]->m_Next = objects[(i + 1) % kObjectCount];
+            writer.AddObject(*objects[i], i + 1);
+        }
+        writer.WriteToFile(folder + "/bench.assets");
+        for (BenchObject* object : objects)
+        {
+            object->SetInstanceID(0);
+            delete object;
+        }
+        fileLength = GetFileLength(folder + "/bench.assets");
+    }
+    ~BenchData() { DeleteFileOrDirectory(folder); }
+
+    std::string folder;
+    std::uint32_t fileLength;
+};
+
+BenchData& Data()
+{
+    static BenchData data;
+    return data;
+}
+
+double ReadBytesOnce(std::vector<std::uint8_t>& buffer)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ReadFileIntoBuffer(Data().folder + "/bench.assets", buffer.data(), Data().fileLength);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ReadFileBytes(benchmark::State& state)
+{
+    std::vector<std::uint8_t> buffer(Data().fileLength);
+    for (auto _ : state)
+    {
+        ReadBytesOnce(buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().fileLength));
+}
+
+void BM_ReadObjectsThroughPersistentManager(benchmark::State& state)
+{
+    std::vector<std::uint8_t> buffer(Data().fileLength);
+    double byteReadSeconds = 0;
+    double managerSeconds = 0;
+    SetCurrentDirectory(Data().folder);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        byteReadSeconds += ReadBytesOnce(buffer);
+        PathNamePersistentManager* manager = new PathNamePersistentManager(0, 2);
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 1; i <= kObjectCount; ++i)
+            benchmark::DoNotOptimize(LoadObjectByInstanceID(manager->GetInstanceIDFromPathAndFileID("bench.assets", i)));
+        managerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        state.PauseTiming();
+        {
+            Mutex::AutoLock lock(GetObjectMutex());
+            std::vector<Object*> objects;
+            Object::FindObjectsDerivedFrom(BenchObject::kClassID, &objects);
+            for (Object* object : objects)
+                Object::DeleteThroughAllocator(object);
+        }
+        delete manager;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().fileLength));
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    state.counters["ratio_to_byte_read"] = managerSeconds / byteReadSeconds;
+}
+
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjectsThroughPersistentManager)->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace

@@ -198,7 +198,7 @@ bool ScriptedInput::LoadFile(const std::string& path)
         ErrorString("Could not read the scripted input file '" + path + "'");
         m_Events.clear();
         m_Next = 0;
-        m_Down.clear();
+        m_Touches.Clear();
         return false;
     }
     return Parse(contents.str(), path);
@@ -208,7 +208,7 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& name)
 {
     m_Events.clear();
     m_Next = 0;
-    m_Down.clear();
+    m_Touches.Clear();
     bool allGood = true;
 
     std::istringstream lines(text);
@@ -273,19 +273,10 @@ void ScriptedInput::PlayFrame(std::uint32_t frame, ScriptedInputTarget& target)
         {
             case ScriptedInputEvent::kTouch:
             {
-                ShellTouch touch = event.touch;
-                touch.timestamp = event.frame * kSecondsPerFrame;
-                std::map<std::uint64_t, ShellTouch>::const_iterator last = m_Down.find(touch.touchID);
-                touch.previousX = last != m_Down.end() && touch.phase != kShellTouchBegan ? last->second.x : touch.x;
-                touch.previousY = last != m_Down.end() && touch.phase != kShellTouchBegan ? last->second.y : touch.y;
-                m_Down[touch.touchID] = touch;
-
                 std::vector<ShellTouch> all;
-                all.reserve(m_Down.size());
-                for (const auto& entry : m_Down)
-                    all.push_back(entry.second);
-                if (IsFinishedPhase(touch.phase))
-                    m_Down.erase(touch.touchID);
+                const ShellTouch& scripted = event.touch;
+                const ShellTouch touch = m_Touches.Report(scripted.touchID, scripted.phase, scripted.x, scripted.y,
+                                                          event.frame * kSecondsPerFrame, scripted.tapCount, all);
                 target.TouchEvent(&touch, 1, all.data(), all.size());
                 break;
             }

@@ -25,7 +25,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +75,5 @@ public:
 private:
     std::vector<ScriptedInputEvent> m_Events;
     std::size_t m_Next = 0;
-    // Touches down, by ID, with their last position.
-    std::map<std::uint64_t, ShellTouch> m_Down;
+    ShellTouchTracker m_Touches;
 };

@@ -3,6 +3,8 @@
 // and mouse, or a scripted-input file) and the device's orientation notifications.
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 // Touch phases, numbered as scripts see them.
 enum ShellTouchPhase
@@ -28,6 +30,22 @@ struct ShellTouch
     // Seconds, from any fixed origin.
     double timestamp = 0.0;
     int tapCount = 1;
+};
+
+// Keeps the touches that are down and turns one finger's report (SDL2 finger events, scripted
+// input) into a touch event: the touch with its previous position, and every touch still down.
+class ShellTouchTracker
+{
+public:
+    // allTouches receives every touch down, the reported one included even when it ended; an
+    // ended or cancelled touch is forgotten afterwards. A touch not down before starts where it is.
+    ShellTouch Report(std::uint64_t touchID, int phase, float x, float y, double timestamp, int tapCount,
+                      std::vector<ShellTouch>& allTouches);
+    void Clear() { m_Down.clear(); }
+    std::size_t GetDownCount() const { return m_Down.size(); }
+
+private:
+    std::map<std::uint64_t, ShellTouch> m_Down;
 };
 
 // Device-orientation notifications; off until somebody begins them.

@@ -127,7 +127,13 @@ int ParseWebStreamHeader(WebStreamHeader& header, const std::uint8_t* first, con
     HeaderReader reader = {first, end};
     std::string signature;
     if (!reader.ReadText(signature))
-        return kWebStreamHeaderNeedMore;
+    {
+        // Bytes that cannot begin the signature never will: decide now instead of scanning the
+        // whole download again with every piece.
+        size_t count = std::min<size_t>(end - first, sizeof(kSignature) - 1);
+        bool prefix = std::equal(first, first + count, reinterpret_cast<const std::uint8_t*>(kSignature));
+        return prefix && end - first < (std::ptrdiff_t)sizeof(kSignature) ? kWebStreamHeaderNeedMore : kWebStreamHeaderInvalid;
+    }
     if (signature != kSignature)
         return kWebStreamHeaderInvalid;
     if (!reader.ReadNumber(header.version) || !reader.ReadText(header.firstVersionText) ||

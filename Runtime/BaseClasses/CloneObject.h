@@ -10,8 +10,8 @@
 #include "Runtime/Utilities/BlockArena.h"
 
 class Object;
-class Quaternionf;
-class Vector3f;
+struct Quaternionf;
+struct Vector3f;
 
 // (source instance ID, clone instance ID) pairs of one cloning, sorted by source once complete;
 // frame-arena storage, so it lives until the end of the frame at most.

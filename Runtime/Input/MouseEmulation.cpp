@@ -1,61 +1,13 @@
 #include "Runtime/Input/MouseEmulation.h"
 
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 
 #include <algorithm>
 
 namespace
 {
-class InputManagerMouseInput : public MouseEmulationInput
-{
-public:
-    void SetKeyState(int key, bool down) override
-    {
-        if (InputManager* manager = GetInputManagerPtr())
-            manager->SetKeyState(key, down);
-        else
-            MouseEmulationInput::SetKeyState(key, down);
-    }
-    bool GetKey(int key) const override
-    {
-        if (const InputManager* manager = GetInputManagerPtr())
-            return manager->GetKey(key);
-        return MouseEmulationInput::GetKey(key);
-    }
-    Vector2f GetMousePosition() const override
-    {
-        if (const InputManager* manager = GetInputManagerPtr())
-        {
-            const Vector3f position = manager->GetMousePosition();
-            return Vector2f(position.x, position.y);
-        }
-        return MouseEmulationInput::GetMousePosition();
-    }
-    void SetMousePosition(const Vector2f& position) override
-    {
-        if (InputManager* manager = GetInputManagerPtr())
-            manager->SetMousePosition(position.x, position.y);
-        else
-            MouseEmulationInput::SetMousePosition(position);
-    }
-    Vector3f GetMouseDelta() const override
-    {
-        if (const InputManager* manager = GetInputManagerPtr())
-            return Vector3f(manager->GetMouseDelta(0), manager->GetMouseDelta(1), manager->GetMouseDelta(2));
-        return MouseEmulationInput::GetMouseDelta();
-    }
-    void SetMouseDelta(const Vector3f& delta) override
-    {
-        if (InputManager* manager = GetInputManagerPtr())
-            manager->SetMouseDelta(delta.x, delta.y, delta.z);
-        else
-            MouseEmulationInput::SetMouseDelta(delta);
-    }
-};
-
-InputManagerMouseInput gDefaultInput;
+MouseEmulationInput gDefaultInput;
 MouseEmulationInput* gInput = &gDefaultInput;
 GUIEventQueue gDefaultQueue;
 GUIEventQueue* gQueue = &gDefaultQueue;

@@ -9,9 +9,8 @@
 // Key codes of the mouse buttons 0, 1 and 2.
 enum { kMouseButton0Key = 323, kMouseButton1Key = 324, kMouseButton2Key = 325 };
 
-// What emulation needs of the input manager. This base keeps the three mouse buttons and the mouse
-// on its own (tests use it); the one installed by default forwards to the input manager of the
-// manager table, and falls back to this store while there is none.
+// What emulation needs of the input manager. The default keeps the three mouse buttons and the
+// mouse on its own; the input manager's class set-up installs a version that forwards to it.
 class MouseEmulationInput
 {
 public:

@@ -127,7 +127,9 @@ TEST(WebStreamHeader, ParsesCompleteHeadersAndRejectsBrokenOnes)
         int result;
     };
     const Case cases[] = {
+        {"nothing yet", [] { return std::vector<std::uint8_t>(); }, kWebStreamHeaderNeedMore},
         {"no zero byte yet", [] { return TextBytes("VemtaW"); }, kWebStreamHeaderNeedMore},
+        {"text that cannot begin the signature", [] { return TextBytes("{\"json\": true"); }, kWebStreamHeaderInvalid},
         {"other signature", [] { return TextBytes(std::string("UnityWeb\0", 9)); }, kWebStreamHeaderInvalid},
         {"plain text page", [] { return TextBytes(std::string("<html>\0", 7)); }, kWebStreamHeaderInvalid},
         {"cut inside the fields", [&] { auto b = v2.Header(5000); b.resize(30); return b; }, kWebStreamHeaderNeedMore},

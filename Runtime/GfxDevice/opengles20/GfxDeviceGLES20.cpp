@@ -1260,6 +1260,9 @@ bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int hei
 
 void GfxDeviceGLES20::ReleaseAllResources()
 {
+    // The context was made anew: names of the old one (our framebuffer, the screen's) mean nothing now.
+    m_State.framebuffer = 0;
+    ResetRenderSurfaceStateGLES20();
     RecreateAllVBOs();
     // Generated programs go before user shaders are rebuilt: program and shader names share one space.
     ForgetFixedFunctionPrograms();

@@ -82,16 +82,6 @@ void RotateARGB4444(const uint8_t* src, uint8_t* dst, int pixelCount)
     }
 }
 
-void ReverseBytesOfPixels(uint8_t* data, int pixelCount)
-{
-    for (int i = 0; i < pixelCount; ++i)
-    {
-        uint8_t* p = data + i * 4;
-        std::swap(p[0], p[3]);
-        std::swap(p[1], p[2]);
-    }
-}
-
 // One level prepared for GL: the bytes to hand over and how.
 struct PreparedLevel
 {
@@ -106,15 +96,14 @@ PreparedLevel PrepareLevel(const uint8_t* data, int width, int height, int forma
     PreparedLevel level{data, 0};
     if (decompress)
     {
-        // Decoders exist for ETC only; other formats upload a cleared image, never stale memory.
+        // ETC and DXT are decoded; formats without a decoder upload a cleared image, never stale memory.
         const size_t bytes = size_t(std::max(width, 4)) * std::max(height, 4) * 4;
         scratch.assign(bytes, 0);
-        DecompressETC(format, width, height, data, width, height, reinterpret_cast<uint32_t*>(scratch.data()));
-        if (format == kTexFormatDXT3 || format == kTexFormatDXT5)
-        {
-            PrintConsole("swapping DXT channels\n");
-            ReverseBytesOfPixels(scratch.data(), width * height);
-        }
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(scratch.data());
+        if (format == kTexFormatETC_RGB4)
+            DecompressETC(format, width, height, data, width, height, pixels);
+        else if (IsDXT(format))
+            DecompressDXT(format, width, height, data, width, height, pixels);
         level.data = scratch.data();
         level.size = CalculateImageSize(width, height, uploadFormat);
     }

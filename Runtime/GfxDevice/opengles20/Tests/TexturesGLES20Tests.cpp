@@ -171,6 +171,19 @@ TEST_F(TexturesGLES20, CompressedSizesAndDxt3)
     EXPECT_EQ(gfx.TakeGLError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(TexturesGLES20, DxtIsDecodedWhenTheContextCannotTakeIt)
+{
+    const bool saved = gGraphicsCaps.textureFormatSupported[kTexFormatDXT1];
+    gGraphicsCaps.textureFormatSupported[kTexFormatDXT1] = false;
+    // Colour 0 = green (565), colour 1 = black, every index 0.
+    const uint8_t block[8] = {0xE0, 0x07, 0, 0, 0, 0, 0, 0};
+    const RGBA8Pixel pixel = DrawTexture(Upload(block, 4, 4, kTexFormatDXT1));
+    gGraphicsCaps.textureFormatSupported[kTexFormatDXT1] = saved;
+    EXPECT_TRUE(PixelNear(pixel, RGBA8Pixel{0, 255, 0, 255}, 1)) << pixel;
+    EXPECT_NE(log.ConsoleText().find("WARNING: DXT texture format is not supported, decompressing texture\n"),
+              std::string::npos);
+}
+
 TEST_F(TexturesGLES20, DecompressionWithoutADecoderUploadsAClearedImage)
 {
     ASSERT_FALSE(gGraphicsCaps.textureFormatSupported[kTexFormatPVRTC_RGBA4]);

@@ -1,0 +1,45 @@
+#pragma once
+// What the persistent manager keeps of objects read on the loading thread until the main thread
+// takes them over: the waiting records in read order, the IDs read in the current batch and
+// whether the main thread may integrate now. Guarded by the manager's integration lock.
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <set>
+
+#include "Runtime/Utilities/MemoryPoolAllocator.h"
+
+class Object;
+
+struct ThreadLoadedObject
+{
+    std::int32_t instanceID;
+    // Null when the file produced no object.
+    Object* object;
+    std::uint8_t typeTreeChanged;
+    // Set by the loading thread once the object's threaded awake has run; the object pointer is
+    // written before it.
+    std::atomic<bool> complete;
+
+    explicit ThreadLoadedObject(std::int32_t id) : instanceID(id), object(nullptr), typeTreeChanged(0), complete(false)
+    {
+    }
+};
+
+struct ThreadLoadedObjects
+{
+    typedef std::list<ThreadLoadedObject, MemoryPoolAllocator<ThreadLoadedObject>> List;
+
+    ThreadLoadedObjects();
+    // Objects never taken over are deleted with the manager.
+    ~ThreadLoadedObjects();
+    ThreadLoadedObjects(const ThreadLoadedObjects&) = delete;
+    ThreadLoadedObjects& operator=(const ThreadLoadedObjects&) = delete;
+
+    NodePool nodePool;
+    List list;
+    std::set<std::int32_t> idsBeingLoaded;
+    // Read without the lock by the main thread's quick test.
+    std::atomic<bool> allowIntegration;
+};

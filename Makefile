@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 .PHONY: play test deps configure build bench clean
 
 deps:
-	@bash tools/install-deps.sh
+	@bash Tools/install-deps.sh
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null

@@ -1,5 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/ShellPlayerLoopHooks.h"
 
+#include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
+
 namespace
 {
 ShellPlayerLoopHooks gDefaultHooks;
@@ -14,4 +16,10 @@ ShellPlayerLoopHooks& GetShellPlayerLoopHooks()
 void SetShellPlayerLoopHooks(ShellPlayerLoopHooks* hooks)
 {
     gHooks = hooks != nullptr ? hooks : &gDefaultHooks;
+}
+
+void ShellPlayerLoopHooks::SendQueuedPluginMessages()
+{
+    // The free function, not this member: the names are the same.
+    ::SendQueuedPluginMessages();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the player loop asks of the shell's services each frame: the streamed web data files and
-// the messages that native plug-ins queued for scripts. Until those services install their own,
-// the default hooks do nothing; tests install recording versions.
+// the messages that native plug-ins queued for scripts. The default delivers the plug-in messages;
+// tests install recording versions.
 
 class ShellPlayerLoopHooks
 {
@@ -11,7 +11,7 @@ public:
     // Hands the decompression threads' results to the main thread.
     virtual void UpdateWebStreams() {}
     // Delivers the plug-in messages queued since the last frame.
-    virtual void SendQueuedPluginMessages() {}
+    virtual void SendQueuedPluginMessages();
 };
 
 ShellPlayerLoopHooks& GetShellPlayerLoopHooks();

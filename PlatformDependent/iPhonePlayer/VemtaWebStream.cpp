@@ -19,6 +19,7 @@ const char kDecompressionError[] = "Invalid Vemta Web File (Decompression Failur
 const char kDirectoryError[] = "Invalid Vemta Web File (Can't read Directory).";
 const char kBadLengthError[] = "Bad file length.";
 const double kPollSeconds = 0.05;
+const std::uint32_t kMinimumDictionarySize = 1 << 12;
 const size_t kMaximumPooledBlocks = 4;
 
 std::atomic<std::uint32_t> gMaximumUncompressedSize(256u * 1024u * 1024u);
@@ -217,8 +218,19 @@ void CompressedFileStream::Write(const std::uint8_t* bytes, std::uint32_t count)
         CLzmaDec* decoder = new CLzmaDec;
         LzmaDec_Construct(decoder);
         std::uint32_t total = ReadLittleEndian32(bytes + 5);
-        if (LzmaDec_Allocate(decoder, bytes, LZMA_PROPS_SIZE, &gLzmaAllocator) != SZ_OK ||
-            total > GetWebStreamMaximumUncompressedSize())
+        // The decoder never looks further back than the body is long, so a larger dictionary
+        // announced by the file is not allocated.
+        std::uint8_t properties[LZMA_PROPS_SIZE];
+        std::memcpy(properties, bytes, LZMA_PROPS_SIZE);
+        std::uint32_t dictionarySize = ReadLittleEndian32(properties + 1);
+        std::uint32_t neededSize = std::max<std::uint32_t>(total, kMinimumDictionarySize);
+        if (dictionarySize > neededSize)
+        {
+            for (int i = 0; i < 4; ++i)
+                properties[1 + i] = std::uint8_t(neededSize >> (8 * i));
+        }
+        if (total > GetWebStreamMaximumUncompressedSize() ||
+            LzmaDec_Allocate(decoder, properties, LZMA_PROPS_SIZE, &gLzmaAllocator) != SZ_OK)
         {
             delete decoder;
             SetError(kPropertiesError);
@@ -589,7 +601,8 @@ void VemtaWebStream::UpdateWebStream()
     if (!m_Decompressor->IsCached())
     {
         CompressedFileStreamMemory& memory = static_cast<CompressedFileStreamMemory&>(*m_Decompressor);
-        if (memory.GetBlocks() != nullptr && produced > 0)
+        // The block table is published with the produced count.
+        if (produced > 0 && memory.GetBlocks() != nullptr)
         {
             std::uint32_t count = std::min<std::uint32_t>(produced, CompressedFileStreamMemory::kBlockSize);
             if (!memory.ParseDirectory(memory.GetBlocks()[0], count))

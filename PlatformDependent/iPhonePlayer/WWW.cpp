@@ -1,6 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/WWW.h"
 
 #include "PlatformDependent/iPhonePlayer/VemtaWebStream.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Threads/Thread.h"
 
 void RefCounter::Retain()
@@ -87,4 +89,70 @@ void WWW::FeedWebStream(bool finished)
         m_BytesFed = size;
         UnlockPartialData();
     }
+}
+
+WWWHeaderMap MakeWWWHeaderMap(const std::vector<std::string>& namesAndValues)
+{
+    WWWHeaderMap headers;
+    for (size_t i = 0; i + 1 < namesAndValues.size(); i += 2)
+        headers[namesAndValues[i]] = namesAndValues[i + 1];
+    return headers;
+}
+
+void DestroyWWW(WWW*& www, bool cancel)
+{
+    if (www == nullptr)
+        return;
+    if (cancel)
+        www->Cancel();
+    www->Release();
+    www = nullptr;
+}
+
+const char* GetWWWError(WWW* www)
+{
+    return www != nullptr ? www->GetError() : "WWW request was cancelled";
+}
+
+namespace
+{
+struct DownloadWait
+{
+    WWW* download;
+    WWWContinuation* continuation;
+    PPtr<Object> owner;
+    void* data;
+    WWWCleanup* cleanup;
+};
+
+bool IsThisWait(void* userData, void* wait)
+{
+    return userData == wait;
+}
+
+void CheckDownloadWait(Object* owner, void* userData)
+{
+    DownloadWait* wait = static_cast<DownloadWait*>(userData);
+    if (!wait->download->IsDone())
+        return;
+    wait->continuation(owner, wait->data);
+    GetDelayedCallManager().CancelCallDelayed(wait->owner, CheckDownloadWait, IsThisWait, wait);
+}
+
+void ReleaseDownloadWait(void* userData)
+{
+    DownloadWait* wait = static_cast<DownloadWait*>(userData);
+    wait->download->Release();
+    if (wait->cleanup != nullptr)
+        wait->cleanup(wait->data);
+    delete wait;
+}
+}
+
+void WaitForDownload(WWW* download, WWWContinuation* continuation, Object* owner, void* data, WWWCleanup* cleanup)
+{
+    download->Retain();
+    DownloadWait* wait = new DownloadWait{download, continuation, PPtr<Object>(owner), data, cleanup};
+    GetDelayedCallManager().CallDelayed(CheckDownloadWait, wait->owner, 0.0f, wait, -1.0f, ReleaseDownloadWait,
+                                        DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
 }

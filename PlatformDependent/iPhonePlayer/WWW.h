@@ -5,7 +5,9 @@
 #include "Runtime/Threads/Mutex.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 // A reference count guarded by its own lock.
 class RefCounter
@@ -69,3 +71,19 @@ protected:
     int m_ThreadPriority;
     std::string m_StoredUrl;
 };
+
+// What the scripting binding does with downloads (the platform's CreateWWW makes them).
+typedef std::map<std::string, std::string> WWWHeaderMap;
+// Alternating names and values; a later pair with the same name wins, an odd last element is ignored.
+WWWHeaderMap MakeWWWHeaderMap(const std::vector<std::string>& namesAndValues);
+// Cancels when asked, releases the binding's reference and forgets the download.
+void DestroyWWW(WWW*& www, bool cancel);
+// The download's error, or "WWW request was cancelled" when none is attached.
+const char* GetWWWError(WWW* www);
+
+class Object;
+typedef void WWWContinuation(Object* owner, void* data);
+typedef void WWWCleanup(void* data);
+// Lets a coroutine wait: continuation(owner, data) runs once, after the scripts' updates of the
+// first frame in which the download is done; then the download is released and cleanup(data) runs.
+void WaitForDownload(WWW* download, WWWContinuation* continuation, Object* owner, void* data, WWWCleanup* cleanup);

@@ -259,7 +259,11 @@ std::string GetCacheRoot()
 
 std::string GetCachePath(const std::string& subPath, bool create)
 {
-    std::string path = subPath.empty() ? GetCacheRoot() : JoinPath(GetCacheRoot(), subPath);
+    std::string root = GetCacheRoot();
+    // Without a documents folder there is no cache; a relative path would land in the working folder.
+    if (root.empty())
+        return "";
+    std::string path = subPath.empty() ? root : JoinPath(root, subPath);
     if (create && !CreateFolderAndParents(path))
         return "";
     return path;

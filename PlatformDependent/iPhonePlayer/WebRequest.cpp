@@ -18,6 +18,7 @@ const std::uint32_t kInitialCapacity = 2;
 const size_t kMaximumCredentialLength = 255;
 // Sizes are reported as int32.
 const std::uint64_t kMaximumDownloadSize = 0x7fffffff;
+std::uint64_t gMaximumDownloadSize = kMaximumDownloadSize;
 
 char* CopyText(const char* text)
 {
@@ -57,6 +58,18 @@ void SplitURLCredentials(const std::string& url, std::string& strippedURL, std::
     if (colon != std::string::npos)
         password = userInfo.substr(colon + 1, kMaximumCredentialLength);
     strippedURL = url.substr(0, authorityStart) + url.substr(at + 1);
+}
+
+void SetMaximumDownloadSizeForTesting(std::uint32_t bytes)
+{
+    gMaximumDownloadSize = bytes != 0 ? std::min<std::uint64_t>(bytes, kMaximumDownloadSize) : kMaximumDownloadSize;
+}
+
+WWW* CreateWWW(const char* url, const void* postData, int postLength, const std::vector<std::string>& namesAndValues)
+{
+    WWW* www = new iPhoneWWW(url, postData, postLength, MakeWWWHeaderMap(namesAndValues));
+    www->Retain();
+    return www;
 }
 
 float EstimateRemainingDownloadTime(std::uint32_t received, std::uint32_t expected, double startTime, double now)
@@ -114,7 +127,7 @@ bool ConnectionDelegate::DidReceiveData(const void* bytes, std::size_t n)
     if (std::uint64_t(size) + n > alloc_size)
     {
         std::uint64_t capacity = std::max<std::uint64_t>(std::uint64_t(n) + 2 * std::uint64_t(alloc_size), std::uint64_t(size) + n);
-        capacity = std::min(capacity, kMaximumDownloadSize);
+        capacity = std::min(capacity, gMaximumDownloadSize);
         std::uint8_t* grown = std::uint64_t(size) + n <= capacity ? static_cast<std::uint8_t*>(std::realloc(data, capacity)) : nullptr;
         if (grown == nullptr)
         {

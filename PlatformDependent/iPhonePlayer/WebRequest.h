@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class iPhoneWWW;
 
@@ -82,9 +83,16 @@ private:
     RefCounter m_References;
 };
 
+// The scripting binding's download: post data null (length -1) for none; retained once.
+WWW* CreateWWW(const char* url, const void* postData, int postLength, const std::vector<std::string>& namesAndValues);
+
 // Cuts "user:password@" out of the URL's authority (the part after "://" up to the first '/',
 // '?' or '#'); the URL is left as it is when its authority has no '@'.
 void SplitURLCredentials(const std::string& url, std::string& strippedURL, std::string& user, std::string& password);
+
+// Tests: the largest download the buffer may grow to (0 restores the int32 limit); a larger one
+// fails as a failed allocation does.
+void SetMaximumDownloadSizeForTesting(std::uint32_t bytes);
 
 // Remaining seconds from received and expected bytes and the start time.
 float EstimateRemainingDownloadTime(std::uint32_t received, std::uint32_t expected, double startTime, double now);

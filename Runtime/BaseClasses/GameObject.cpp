@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/NotificationManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -572,3 +573,33 @@ void InitializeMessageHandlers()
     }
     GetMessageHandler().Initialize(forwarders);
 }
+
+// ---- Serialization -------------------------------------------------------------------------------
+
+namespace
+{
+// Component lists and game-object links: followed by reference walks, cleared by none.
+const TransferMetaFlags kGameObjectLinkFlags = 0x10061;
+} // namespace
+
+template <class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Component, "m_Component", kGameObjectLinkFlags);
+    transfer.Transfer(m_Layer, "m_Layer");
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.TransferWithTypeString(m_IsActive, "m_IsActive", "UInt8", kHideInEditorMask);
+}
+
+template <class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_GameObject, "m_GameObject", kGameObjectLinkFlags);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
+IMPLEMENT_OBJECT_SERIALIZE(Component)

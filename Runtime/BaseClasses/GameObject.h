@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectAllocator.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/SerializeMacros.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 #include <cstdint>
@@ -52,11 +53,21 @@ struct ComponentPair
 {
     std::int32_t classID;
     LazyPPtr<Component> component;
+
+    // Serialized as a pair of the class ID and the component reference.
+    static const char* GetTypeString() { return "pair"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferWithTypeString(classID, "first", "SInt32");
+        transfer.Transfer(component, "second");
+    }
 };
 
 class GameObject : public EditorExtension
 {
     REGISTER_DERIVED_CLASS(GameObject, EditorExtension, 1)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     typedef std::vector<ComponentPair, ObjectAllocator<ComponentPair> > Container;
     typedef std::basic_string<char, std::char_traits<char>, ObjectAllocator<char> > NameString;
@@ -90,6 +101,8 @@ public:
 
     // Activation.
     bool IsActive() const { return m_IsActive; }
+    // Cloning marks every copy active before anything is woken: the flag only, no activation.
+    void SetActiveFlagForClone() { m_IsActive = true; }
     void Activate();
     void Deactivate(int deactivateMode);
     bool IsDestroying() const { return m_IsDestroying; }
@@ -134,6 +147,7 @@ private:
 class Component : public EditorExtension
 {
     REGISTER_DERIVED_CLASS(Component, EditorExtension, 2)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     explicit Component(BaseAllocator* allocator) : EditorExtension(allocator) {}
     // Posts "OnDestroyedComponent" when the notification manager exists.

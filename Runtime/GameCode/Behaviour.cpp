@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 IMPLEMENT_CLASS_HAS_INIT(Behaviour)
 
@@ -49,3 +50,16 @@ void Behaviour::UpdateEnabledState(bool active)
         RemoveFromManager();
     }
 }
+
+// The switch's meta flags; no transfer acts on 0x100.
+const TransferMetaFlags kEnabledMetaFlags = 0x101;
+
+template <class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.TransferWithTypeString(m_Enabled, "m_Enabled", "UInt8", kEnabledMetaFlags);
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Behaviour)

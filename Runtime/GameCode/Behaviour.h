@@ -7,6 +7,7 @@
 class Behaviour : public Component
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(Behaviour, Component, 8)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     explicit Behaviour(BaseAllocator* allocator) : Component(allocator), m_Enabled(true), m_IsAdded(false) {}
 

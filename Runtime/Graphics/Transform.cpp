@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Serialize/SerializeMathTypes.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -825,3 +827,28 @@ int Transform::AdjustNegativeScaleFlag(int flags, const Transform& transform)
         flags &= ~ScaleNegative;
     return flags;
 }
+
+// ---- Serialization -------------------------------------------------------------------------------
+
+namespace
+{
+const TransferMetaFlags kPoseMetaFlags = 0x800;
+// Children are followed by reference walks; the parent link is also cleared when a copy of the
+// hierarchy does not contain it.
+const TransferMetaFlags kChildrenMetaFlags = 0x10061;
+const TransferMetaFlags kFatherMetaFlags = 0x10081;
+} // namespace
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kPoseMetaFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kPoseMetaFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kPoseMetaFlags);
+    transfer.Transfer(m_Children, "m_Children", kChildrenMetaFlags);
+    transfer.Transfer(m_Father, "m_Father", kFatherMetaFlags);
+    RecalculateTransformType();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Transform)

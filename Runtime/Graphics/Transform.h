@@ -11,6 +11,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/SerializeMacros.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,7 @@ enum TransformChangeMask
 class Transform : public Component
 {
     REGISTER_DERIVED_CLASS(Transform, Component, 4)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     typedef std::vector<LazyPPtr<Transform>, ObjectAllocator<LazyPPtr<Transform> > > TransformComList;
     typedef TransformComList::iterator iterator;

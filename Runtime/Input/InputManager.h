@@ -112,10 +112,11 @@ public:
 
     Vector3f GetMousePosition() const { return Vector3f(m_MousePosition[0], m_MousePosition[1], 0.0f); }
     void SetMousePosition(float x, float y);
-    // x, y and scroll wheel of the current frame.
-    float GetMouseDelta(int index) const { return m_MouseDelta[index]; }
+    // x, y and scroll wheel (index 0..2) of the current frame; 0 for another index.
+    float GetMouseDelta(int index) const { return index >= 0 && index < 3 ? m_MouseDelta[index] : 0.0f; }
     void SetMouseDelta(float x, float y, float wheel);
-    float GetWindowDelta(int index) const { return m_WindowDelta[index]; }
+    // x and y (index 0..1); zero on this platform.
+    float GetWindowDelta(int index) const { return index >= 0 && index < 2 ? m_WindowDelta[index] : 0.0f; }
 
     bool GetShouldQuit() const { return m_ShouldQuit; }
     void SetShouldQuit(bool quit) { m_ShouldQuit = quit; }

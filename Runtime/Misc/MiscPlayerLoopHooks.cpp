@@ -1,5 +1,8 @@
 #include "Runtime/Misc/MiscPlayerLoopHooks.h"
 
+#include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/PreloadManager.h"
+
 namespace
 {
 MiscPlayerLoopHooks gDefaultHooks;
@@ -14,4 +17,14 @@ MiscPlayerLoopHooks& GetMiscPlayerLoopHooks()
 void SetMiscPlayerLoopHooks(MiscPlayerLoopHooks* hooks)
 {
     gHooks = hooks != nullptr ? hooks : &gDefaultHooks;
+}
+
+void MiscPlayerLoopHooks::UpdatePreloadManager()
+{
+    GetPreloadManager().UpdateMainThread();
+}
+
+void MiscPlayerLoopHooks::UpdateCaptureScreenshot()
+{
+    ::UpdateCaptureScreenshot();
 }

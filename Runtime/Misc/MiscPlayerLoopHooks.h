@@ -1,17 +1,17 @@
 #pragma once
 // What the player loop asks of the loading and screenshot code beside it: the preload manager's
 // main-thread step (integrating background loads, finishing level loads) and the pending
-// screenshot. Until those install their own, the default hooks do nothing; tests install
-// recording versions.
+// screenshot. The defaults run the preload manager's update and the screenshot capture; tests
+// install recording versions.
 
 class MiscPlayerLoopHooks
 {
 public:
     virtual ~MiscPlayerLoopHooks() {}
 
-    virtual void UpdatePreloadManager() {}
+    virtual void UpdatePreloadManager();
     // Takes any pending screenshot from the frame just rendered.
-    virtual void UpdateCaptureScreenshot() {}
+    virtual void UpdateCaptureScreenshot();
 };
 
 MiscPlayerLoopHooks& GetMiscPlayerLoopHooks();

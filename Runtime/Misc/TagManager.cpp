@@ -141,8 +141,17 @@ void TagManager::Transfer(TransferFunction& transfer)
         transfer.Transfer(layers[layer], LayerFieldName(layer).c_str(), flags);
     }
 
-    if (!transfer.IsReading())
-        return;
+    if constexpr (TransferFunction::IsReading())
+    {
+        // Corrupt data leaves the program-wide tables as they were.
+        if (transfer.HasFailed())
+            return;
+        RegisterUserTagsAndLayers(tags, layers);
+    }
+}
+
+void TagManager::RegisterUserTagsAndLayers(const std::vector<std::string>& tags, const std::string (&layers)[kLayerCount])
+{
     RegisterDefaultTagsAndLayers();
     // Tag numbers beyond the 16-bit tag field would alias other tags in game objects.
     const size_t fitting = static_cast<size_t>(kLastUserTag - kFirstUserTag + 1);

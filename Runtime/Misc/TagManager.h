@@ -4,17 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
-
-class TagManager : public GlobalGameManager
-{
-    REGISTER_DERIVED_CLASS(TagManager, GlobalGameManager, 78)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit TagManager(BaseAllocator* allocator) : GlobalGameManager(allocator) {}
-    ~TagManager() override;
-};
 
 enum
 {
@@ -23,6 +15,19 @@ enum
     kLastUserTag = 0xFFFE,
     kLayerCount = 32,
     kFirstUserLayer = 8,
+};
+
+class TagManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(TagManager, GlobalGameManager, 78)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit TagManager(BaseAllocator* allocator) : GlobalGameManager(allocator) {}
+    ~TagManager() override;
+
+private:
+    // Read: the defaults, then the stored user tags (from 20000) and user layers (8 to 31).
+    void RegisterUserTagsAndLayers(const std::vector<std::string>& tags, const std::string (&layers)[kLayerCount]);
 };
 
 // Empties the tables, then registers the built-in tags and layers.

@@ -30,6 +30,10 @@ public:
             return loaded;
         return gPersistentManager != nullptr ? gPersistentManager->ReadObject(instanceID) : nullptr;
     }
+    Object* ReadObjectThreaded(int instanceID) override
+    {
+        return gPersistentManager != nullptr ? gPersistentManager->LoadObjectAndThreadAwake(instanceID) : nullptr;
+    }
     bool IsObjectAvailable(int instanceID) override
     {
         return gPersistentManager != nullptr && gPersistentManager->IsObjectAvailable(instanceID);

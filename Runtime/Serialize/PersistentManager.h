@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/ThreadLoadedObjects.h"
 #include "Runtime/Threads/Mutex.h"
 
 class Object;
@@ -76,8 +77,19 @@ public:
     void MakeObjectUnpersistent(int instanceID, int mode);
     bool IsObjectAvailable(int instanceID);
 
-    // Objects read on the loading thread and waiting for the main thread.
+    // Objects read on the loading thread, waiting for the main thread to take them over.
+    // Loading thread:
+    int LoadFileCompletelyThreaded(const std::string& path, const int* localIDs, int* instanceIDs, int count,
+                                   bool loadAsNonPersistent);
+    void LoadObjectsThreaded(const int* instanceIDs, int count);
+    Object* LoadObjectAndThreadAwake(int instanceID);
+    void WaitForThreadedObjectsIntegrated();
+    // Main thread:
+    void IntegrateThreadedObjects(float timeLimitSeconds);
+    void IntegrateAllThreadedObjects();
     Object* ActivateThreadLoadedObject(int instanceID);
+    bool HasThreadLoadedObjects();
+    // Either thread:
     bool IsBeingThreadLoaded(int instanceID);
 
 protected:
@@ -108,6 +120,8 @@ private:
     std::set<std::string> m_MemoryStreamNames;
     Mutex m_IntegrationMutex;
     Mutex m_MemoryStreamMutex;
+    // Guarded by m_IntegrationMutex.
+    ThreadLoadedObjects m_ThreadLoaded;
 };
 
 class PathNamePersistentManager : public PersistentManager

@@ -1,14 +1,347 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
-// Objects read on the loading thread wait in a list until the main thread takes them over. No
-// object is read on another thread yet, so the list is always empty.
+#include <set>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/Remapper.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+// Objects read on the loading thread are produced outside the instance-ID map, get their threaded
+// awake there and wait in the thread-loaded list until the main thread registers and wakes them.
+// Every loading-thread read holds the manager lock and finishes its records before releasing it.
+
+namespace
+{
+const char* const kPersistentManagerFileIdentifier = "Runtime/Serialize/PersistentManager";
+const int kThreadLoadedAwakeMode = 3;
+
+ThreadLoadedObject& AddRecord(ThreadLoadedObjects& loaded, Mutex& integrationMutex, int instanceID)
+{
+    Mutex::AutoLock lock(integrationMutex);
+    loaded.list.emplace_back(instanceID);
+    return loaded.list.back();
+}
+
+void ReadIntoRecord(SerializedFile& file, int localID, bool persistent, ThreadLoadedObject& record)
+{
+    bool typeTreeChanged = false;
+    Object* object = nullptr;
+    file.ReadObject(localID, record.instanceID, Object::kCreateObjectFromNonMainThread, persistent, &typeTreeChanged,
+                    &object);
+    record.object = object;
+    record.typeTreeChanged = typeTreeChanged ? 1 : 0;
+}
+
+// Once complete, the main thread may take the record away at any moment: the answer is read first.
+Object* FinishRecord(ThreadLoadedObject& record)
+{
+    Object* object = record.object;
+    if (object != nullptr)
+        object->ThreadAwake();
+    record.complete.store(true, std::memory_order_release);
+    return object;
+}
+
+bool IsInSet(ThreadLoadedObjects& loaded, Mutex& integrationMutex, int instanceID)
+{
+    Mutex::AutoLock lock(integrationMutex);
+    return loaded.idsBeingLoaded.count(instanceID) != 0;
+}
+
+void FilterAlreadyLoaded(ThreadLoadedObjects& loaded, Mutex& integrationMutex, int* instanceIDs, int count)
+{
+    {
+        Mutex::AutoLock lock(integrationMutex);
+        std::set<int> waiting;
+        for (const ThreadLoadedObject& record : loaded.list)
+            waiting.insert(record.instanceID);
+        for (int i = 0; i < count; ++i)
+        {
+            if (waiting.count(instanceIDs[i]) != 0)
+                instanceIDs[i] = 0;
+        }
+    }
+    Mutex::AutoLock objectLock(GetObjectMutex());
+    ClearLoadedInstanceIDs(instanceIDs, count);
+}
+
+// Registers the object; false (and the object deleted) when its ID already names a live object.
+bool RegisterThreadLoadedObject(Object* object)
+{
+    if (Object::RegisterInstanceID(object))
+        return true;
+    Object::DeleteThroughAllocator(object);
+    return false;
+}
+
+// Data from a file is repaired on the main thread before anything uses it, as for main-thread reads.
+void RepairAndAwake(Object* object)
+{
+    object->CheckConsistency();
+    object->Awake(kThreadLoadedAwakeMode);
+}
+
+// The caller holds the integration lock; it is released before the wake-up, so that a wake-up
+// that loads further objects does not hold it.
+Object* IntegrateRecord(Mutex& integrationMutex, Object* object)
+{
+    if (object != nullptr && !RegisterThreadLoadedObject(object))
+        object = nullptr;
+    integrationMutex.Unlock();
+    if (object != nullptr)
+        RepairAndAwake(object);
+    return object;
+}
+} // namespace
+
+// ---- Loading thread -------------------------------------------------------------------------
+
+int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int* localIDs, int* instanceIDs,
+                                                  int count, bool loadAsNonPersistent)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int fileIndex = InsertPathName(path, true);
+    SerializedFile* file = GetSerializedFile(fileIndex).file.get();
+    if (file == nullptr)
+        return 1;
+
+    std::vector<std::int32_t> listedLocalIDs;
+    std::vector<std::int32_t> listedInstanceIDs;
+    if (count == -1)
+    {
+        file->ListObjectIDs(listedLocalIDs);
+        count = static_cast<int>(listedLocalIDs.size());
+        listedInstanceIDs.assign(listedLocalIDs.size(), 0);
+        localIDs = listedLocalIDs.data();
+        instanceIDs = listedInstanceIDs.data();
+    }
+
+    if (loadAsNonPersistent)
+    {
+        const int largestLocalID = std::max(file->GetLastObjectID(), 0);
+        const int first = m_Remapper->GetHighestInstanceID() + 2;
+        const int last = first + 2 * largestLocalID;
+        m_Remapper->SetPreallocatedRange(fileIndex, first, last);
+        m_Remapper->SetHighestInstanceID(last);
+    }
+    // Inside the range the remapper answers first + 2 * local, or 0 for a local ID the file
+    // cannot hold; an object already mapped persistently keeps its ID and is filtered out here.
+    for (int j = 0; j < count; ++j)
+        instanceIDs[j] = m_Remapper->GetOrCreateInstanceID(fileIndex, localIDs[j]);
+    FilterAlreadyLoaded(m_ThreadLoaded, m_IntegrationMutex, instanceIDs, count);
+
+    m_ActiveFiles.push_back(fileIndex);
+    for (int j = 0; j < count; ++j)
+    {
+        if (instanceIDs[j] == 0 || IsInSet(m_ThreadLoaded, m_IntegrationMutex, instanceIDs[j]))
+            continue;
+        ThreadLoadedObject& record = AddRecord(m_ThreadLoaded, m_IntegrationMutex, instanceIDs[j]);
+        ReadIntoRecord(*file, localIDs[j], !loadAsNonPersistent, record);
+        FinishRecord(record);
+    }
+    m_ActiveFiles.pop_back();
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        m_ThreadLoaded.idsBeingLoaded.clear();
+    }
+
+    if (loadAsNonPersistent)
+        m_Remapper->ClearPreallocatedRange();
+    return 0;
+}
+
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count)
+{
+    if (count <= 0)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    std::vector<int> ids(instanceIDs, instanceIDs + count);
+    FilterAlreadyLoaded(m_ThreadLoaded, m_IntegrationMutex, ids.data(), count);
+
+    std::set<int> readNow;
+    for (int id : ids)
+    {
+        if (id == 0 || !readNow.insert(id).second || IsInSet(m_ThreadLoaded, m_IntegrationMutex, id))
+            continue;
+        SerializedObjectIdentifier identifier;
+        if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(id, identifier))
+            continue;
+        SerializedFile* file = GetSerializedFile(identifier.fileIndex).file.get();
+        if (file == nullptr)
+            continue;
+        m_ActiveFiles.push_back(identifier.fileIndex);
+        ThreadLoadedObject& record = AddRecord(m_ThreadLoaded, m_IntegrationMutex, id);
+        ReadIntoRecord(*file, identifier.localIdentifierInFile, true, record);
+        FinishRecord(record);
+        m_ActiveFiles.pop_back();
+    }
+
+    Mutex::AutoLock integrationLock(m_IntegrationMutex);
+    m_ThreadLoaded.idsBeingLoaded.clear();
+}
+
+Object* PersistentManager::LoadObjectAndThreadAwake(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        for (const ThreadLoadedObject& record : m_ThreadLoaded.list)
+        {
+            if (record.instanceID == instanceID)
+                return record.object;
+        }
+    }
+
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return nullptr;
+    SerializedFile* file = GetSerializedFile(identifier.fileIndex).file.get();
+    if (file == nullptr)
+        return nullptr;
+
+    m_ActiveFiles.push_back(identifier.fileIndex);
+    ThreadLoadedObject& record = AddRecord(m_ThreadLoaded, m_IntegrationMutex, instanceID);
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        m_ThreadLoaded.idsBeingLoaded.insert(instanceID);
+    }
+    const bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
+    ReadIntoRecord(*file, identifier.localIdentifierInFile, persistent, record);
+    m_ActiveFiles.pop_back();
+    return FinishRecord(record);
+}
+
+void PersistentManager::WaitForThreadedObjectsIntegrated()
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        m_ThreadLoaded.allowIntegration.store(true);
+    }
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            if (m_ThreadLoaded.list.empty())
+                break;
+        }
+        Thread::Sleep(0.1);
+    }
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_ThreadLoaded.allowIntegration.store(false);
+}
+
+// ---- Main thread ----------------------------------------------------------------------------
+
+void PersistentManager::IntegrateThreadedObjects(float timeLimitSeconds)
+{
+    if (!m_ThreadLoaded.allowIntegration.load())
+        return;
+    if (!m_IntegrationMutex.TryLock())
+        return;
+    if (m_ThreadLoaded.list.empty() || !m_ThreadLoaded.allowIntegration.load())
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+
+    const double start = GetRealTimeSeconds();
+    for (;;)
+    {
+        ThreadLoadedObject& front = m_ThreadLoaded.list.front();
+        if (!front.complete.load(std::memory_order_acquire))
+        {
+            DebugStringToFile("Stalling Integration because ThreadAwake for object is not completed", 0,
+                              kPersistentManagerFileIdentifier, 988, kLogModeError);
+            break;
+        }
+        Object* object = front.object;
+        m_ThreadLoaded.list.pop_front();
+        IntegrateRecord(m_IntegrationMutex, object);
+
+        if (!m_IntegrationMutex.TryLock())
+            return;
+        if (m_ThreadLoaded.list.empty() || GetRealTimeSeconds() - start > timeLimitSeconds)
+            break;
+    }
+    m_IntegrationMutex.Unlock();
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    // A batch still being read holds the manager lock until its records are complete.
+    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock integrationLock(m_IntegrationMutex);
+
+    AwakeQueue queue;
+    std::vector<int> integrated;
+    {
+        Mutex::AutoLock objectLock(GetObjectMutex());
+        queue.Reserve(m_ThreadLoaded.list.size());
+        integrated.reserve(m_ThreadLoaded.list.size());
+        while (!m_ThreadLoaded.list.empty())
+        {
+            ThreadLoadedObject& record = m_ThreadLoaded.list.front();
+            Object* object = record.object;
+            const bool typeTreeChanged = record.typeTreeChanged != 0;
+            m_ThreadLoaded.list.pop_front();
+            if (object == nullptr || !RegisterThreadLoadedObject(object))
+                continue;
+            queue.Add(*object, typeTreeChanged);
+            integrated.push_back(object->GetInstanceID());
+        }
+    }
+    // Repairs may reach other objects of the batch, so they run once all are registered.
+    for (int instanceID : integrated)
+    {
+        if (Object* object = FindLoadedObjectLocked(instanceID))
+            object->CheckConsistency();
+    }
+    queue.AwakeAll(kThreadLoadedAwakeMode);
+}
 
 Object* PersistentManager::ActivateThreadLoadedObject(int instanceID)
 {
+    m_IntegrationMutex.Lock();
+    for (ThreadLoadedObjects::List::iterator it = m_ThreadLoaded.list.begin(); it != m_ThreadLoaded.list.end(); ++it)
+    {
+        if (it->instanceID != instanceID)
+            continue;
+        if (!it->complete.load(std::memory_order_acquire))
+        {
+            DebugStringToFile(
+                "Internal thread activation error. Activating object that has not been fully thread loaded.", 0,
+                kPersistentManagerFileIdentifier, 880, kLogModeError);
+            break;
+        }
+        Object* object = it->object;
+        m_ThreadLoaded.list.erase(it);
+        return IntegrateRecord(m_IntegrationMutex, object);
+    }
+    m_IntegrationMutex.Unlock();
     return nullptr;
 }
 
+bool PersistentManager::HasThreadLoadedObjects()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return !m_ThreadLoaded.list.empty();
+}
+
+// ---- Either thread --------------------------------------------------------------------------
+
 bool PersistentManager::IsBeingThreadLoaded(int instanceID)
 {
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    if (m_ThreadLoaded.idsBeingLoaded.count(instanceID) != 0)
+        return true;
+    for (const ThreadLoadedObject& record : m_ThreadLoaded.list)
+    {
+        if (record.instanceID == instanceID)
+            return true;
+    }
     return false;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
@@ -119,11 +120,9 @@ int RemapFunctorVectorMap::Remap(int instanceID, TransferMetaFlags metaFlags)
     if ((m_Flags & kClearUnmappedRuntimeReferences) != 0)
     {
         // Only objects that a file holds survive outside the table.
-        int fileID = 0;
-        int pathID = 0;
-        if (instanceID != 0)
-            InstanceIDToFileIDPathID(instanceID, &fileID, &pathID);
-        return pathID == 0 ? 0 : instanceID;
+        PersistentManager* manager = GetPersistentManager();
+        if (manager == nullptr || manager->InstanceIDToPathName(instanceID).empty())
+            return 0;
     }
     return instanceID;
 }

@@ -2,11 +2,15 @@
 #include "PlatformDependent/iPhonePlayer/VemtaWebStream.h"
 #include "PlatformDependent/iPhonePlayer/WWW.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -130,7 +134,7 @@ TEST(WebStreamHeader, ParsesCompleteHeadersAndRejectsBrokenOnes)
         {"nothing yet", [] { return std::vector<std::uint8_t>(); }, kWebStreamHeaderNeedMore},
         {"no zero byte yet", [] { return TextBytes("VemtaW"); }, kWebStreamHeaderNeedMore},
         {"text that cannot begin the signature", [] { return TextBytes("{\"json\": true"); }, kWebStreamHeaderInvalid},
-        {"other signature", [] { return TextBytes(std::string("UnityWeb\0", 9)); }, kWebStreamHeaderInvalid},
+        {"other signature", [] { return TextBytes(std::string("OtherWeb\0", 9)); }, kWebStreamHeaderInvalid},
         {"plain text page", [] { return TextBytes(std::string("<html>\0", 7)); }, kWebStreamHeaderInvalid},
         {"cut inside the fields", [&] { auto b = v2.Header(5000); b.resize(30); return b; }, kWebStreamHeaderNeedMore},
         {"fewer bytes than the header size", [&] { auto b = v2.Header(5000); b.resize(150); return b; }, kWebStreamHeaderNeedMore},
@@ -242,6 +246,16 @@ TEST(VemtaWebStream, MalformedFilesStopWithTheirError)
              f.uncompressedSize = std::uint32_t(f.Body().size() + 1000);
              f.levelEnds = {10};
              return f.Build(); }, length},
+        {"bytes after the end of the LZMA data are ignored", [] {
+             auto b = TwoFileFixture().Build();
+             b.resize(b.size() + 300, 0x5A);
+             return b; }, ""},
+        {"a dictionary larger than the body", [] {
+             auto f = TwoFileFixture();
+             auto b = f.Build();
+             size_t at = f.Header(0).size() + 1;
+             b[at] = b[at + 1] = b[at + 2] = b[at + 3] = 0xFF;
+             return b; }, ""},
         {"body cut short", [] {
              auto b = TwoFileFixture().Build();
              b.resize(b.size() - 1000);
@@ -267,7 +281,7 @@ TEST(VemtaWebStream, MalformedFilesStopWithTheirError)
     {
         VemtaWebStream* stream = DecompressInMemory(c.bytes());
         EXPECT_EQ(c.error, ErrorOf(stream)) << c.name;
-        EXPECT_FALSE(stream->CanBeUsed()) << c.name;
+        EXPECT_EQ(c.error.empty(), stream->CanBeUsed()) << c.name;
         stream->Release();
     }
 }
@@ -307,4 +321,27 @@ TEST(WWWWebStream, RecognisesStreamedFilesOnlyByTheirFirstText)
     EXPECT_EQ(nullptr, streamed.GetWebStream()->GetError());
     EXPECT_EQ(1, streamed.GetWebStream()->GetReadyLevels());
     EXPECT_EQ(TextBytes("the first level's objects"), BodyFileBytes(streamed.GetWebStream(), "level0"));
+}
+
+// Tests/Fixtures/WebStream holds the fuzz target's seeds ("seed*") and every input it ever failed
+// on; each must decompress or stop with an error, without harm (run under AddressSanitizer).
+TEST(VemtaWebStream, KeptFuzzInputsDecompressOrFailCleanly)
+{
+    const char* source = std::getenv("VEMTA_SOURCE_DIR");
+    ASSERT_NE(nullptr, source) << "run through ctest, or set VEMTA_SOURCE_DIR to the source folder";
+    std::set<std::string> inputs;
+    ASSERT_TRUE(GetDirectoryEntries(std::string(source) + "/PlatformDependent/iPhonePlayer/Tests/Fixtures/WebStream", inputs));
+    ASSERT_FALSE(inputs.empty());
+    for (const std::string& input : inputs)
+    {
+        std::string text;
+        ASSERT_TRUE(ReadFileToString(text, input));
+        VemtaWebStream* stream = DecompressInMemory(std::vector<std::uint8_t>(text.begin(), text.end()));
+        if (GetLastPathNameComponent(input).compare(0, 4, "seed") == 0)
+        {
+            EXPECT_EQ("", ErrorOf(stream)) << input;
+            EXPECT_TRUE(stream->CanBeUsed()) << input;
+        }
+        stream->Release();
+    }
 }

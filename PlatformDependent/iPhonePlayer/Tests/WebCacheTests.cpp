@@ -155,14 +155,13 @@ TEST_F(WebCache, InfoFilesAreCheckedLineByLine)
         const char* text;
         bool ok;
         int timeStamp;
-        size_t names;
     };
     const Case cases[] = {
-        {"-1\n1000\n2\na\nb\n", true, 1000, 2},
-        {"-7\n\n\n1000\n0\n", true, 1000, 0},
-        {"3\n1000\n2\na\nb\n", false, 0, 0},
-        {"0\n1000\n2\na\nb\n", false, 0, 0},
-        {"-1\n1000\n", false, 0, 0},
+        {"-1\n1000\n2\na\nb\n", true, 1000},
+        {"-7\n\n\n1000\n0\n", true, 1000},
+        {"3\n1000\n2\na\nb\n", false, 0},
+        {"0\n1000\n2\na\nb\n", false, 0},
+        {"-1\n1000\n", false, 0},
     };
     for (const Case& c : cases)
     {
@@ -170,8 +169,7 @@ TEST_F(WebCache, InfoFilesAreCheckedLineByLine)
         WriteInfo(folder, c.text);
         int timeStamp = 0;
         EXPECT_EQ(c.ok, ReadCacheInfoFile(folder, &timeStamp, nullptr)) << c.text;
-        if (c.ok)
-            EXPECT_EQ(c.timeStamp, timeStamp) << c.text;
+        EXPECT_EQ(c.timeStamp, timeStamp) << c.text;
     }
     // Names are read only when enough of them follow the count.
     std::vector<std::string> names;

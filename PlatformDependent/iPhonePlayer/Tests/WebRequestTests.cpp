@@ -297,6 +297,19 @@ TEST_F(WebRequest, LargeAnswersGrowTheBufferIntact)
     www->Release();
 }
 
+TEST_F(WebRequest, ABufferThatCannotGrowFailsTheDownload)
+{
+    LocalHTTPServer server([](const HTTPRequestRecord&) { return Text(std::string(300000, 'g')); });
+    SetMaximumDownloadSizeForTesting(100000);
+    iPhoneWWW* www = Download(server.URL("/too-big"));
+    SetMaximumDownloadSizeForTesting(0);
+    EXPECT_EQ("Out of memory while receiving the download", ErrorOf(*www));
+    EXPECT_TRUE(www->IsDone());
+    EXPECT_LE(www->GetSize(), 100000);
+    EXPECT_EQ(std::string(www->GetSize(), 'g'), DataOf(*www));
+    www->Release();
+}
+
 TEST_F(WebRequest, StreamedDataIsDecompressedAndAFailedDownloadEndsItsStream)
 {
     WebStreamFixture fixture;

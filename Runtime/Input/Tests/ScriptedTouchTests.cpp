@@ -53,7 +53,9 @@ TEST_F(ScriptedTouchTest, ScriptedFileDrivesTheTouchTableAndTheMouse)
             EXPECT_EQ(frames[frame].phases[i], touches[i].phase) << frame << " finger " << i;
         }
         if (!touches.empty())
+        {
             EXPECT_EQ(frames[frame].firstDelta, touches[0].deltaPosition) << frame;
+        }
         EXPECT_EQ(frames[frame].button0, mouse.GetKey(kMouseButton0Key)) << frame;
         EXPECT_EQ(frames[frame].button1, mouse.GetKey(kMouseButton1Key)) << frame;
     }

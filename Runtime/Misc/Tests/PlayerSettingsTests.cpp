@@ -128,7 +128,9 @@ TEST(PlayerSettingsTest, TypeTreeNamesEveryFieldWithItsType)
         EXPECT_EQ(fields[i].name, child.m_Name);
         EXPECT_EQ(fields[i].type, child.m_Type) << fields[i].name;
         if (fields[i].byteSize != 5)
+        {
             EXPECT_EQ(fields[i].byteSize, child.m_ByteSize) << fields[i].name;
+        }
         ++i;
     }
     const TypeTree& ratios = tree.m_Children.back();

@@ -6,7 +6,14 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 
+// Also registers the material placeholder and stand-ins named "Texture2D" and "Font" under their
+// class IDs.
 void RegisterSettingsTestClassesOnce();
+enum
+{
+    kTexture2DStandInClassID = 28,
+    kFontStandInClassID = 128,
+};
 
 // Produces the manager and puts it at its table entry; destroying it clears the entry.
 template <class T>

@@ -49,7 +49,9 @@ TEST_F(TagManagerTest, BuiltInTagsAndLayers)
     {
         EXPECT_EQ(c.name, GetTagName(c.tag)) << c.tag;
         if (*c.name != '\0')
+        {
             EXPECT_EQ(c.tag, StringToTag(c.name));
+        }
     }
     EXPECT_EQ(kNoTag, StringToTag("Enemy"));
 
@@ -144,6 +146,18 @@ TEST_F(TagManagerTest, UserTagsBeyondTheTagFieldAreRefused)
     EXPECT_EQ(kNoTag, StringToTag(tags[fitting + 1]));
     EXPECT_EQ("", GetTagName(0xFFFF));
     EXPECT_EQ(1u, log.CountContaining("do not fit the 16-bit tag field"));
+}
+
+TEST_F(TagManagerTest, CorruptDataLeavesTheTablesAsTheyWere)
+{
+    ASSERT_TRUE(ReadObjectFromVector(*manager, TagManagerBytes({"Enemy"}, {{8, "Ground"}}).bytes));
+    SerializedBytes data = TagManagerBytes({"Other", "Names"}, {{8, "Lava"}});
+    std::vector<std::uint8_t> truncated(data.bytes.begin(), data.bytes.end() - 8);
+    ScopedLogCapture log;
+    EXPECT_FALSE(ReadObjectFromVector(*manager, truncated));
+    EXPECT_EQ("Enemy", GetTagName(20000));
+    EXPECT_EQ(kNoTag, StringToTag("Other"));
+    EXPECT_EQ("Ground", GetLayerName(8));
 }
 
 TEST_F(TagManagerTest, TypeTreeListsTagsAndThirtyTwoLayers)

@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileLayout.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -212,6 +213,48 @@ TEST_F(PersistentManagerTest, FilesOpenLazilyAndCrossFileReferencesResolve)
     EXPECT_EQ(10002, m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 9));
     m_Manager->RaiseInstanceIDFloor();
     EXPECT_EQ(10004, m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 10));
+}
+
+TEST_F(PersistentManagerTest, AGameObjectLoadsWithItsComponentsAndTheirReferencesIntoAnotherFile)
+{
+    // A component whose game-object link names another game object is damaged data: the game
+    // object's repair drops it before anything wakes.
+    const char* const descriptionA = R"({
+        "externals": ["b.assets"],
+        "objects": [
+            {"pathID": 1, "class": "GameObject", "fields": {"m_Name": "Hero", "m_Component": [
+                {"first": 163, "second": {"m_PathID": 2}}, {"first": 163, "second": {"m_PathID": 3}}]}},
+            {"pathID": 2, "class": "SerializedTestComponent", "fields": {
+                "m_GameObject": {"m_PathID": 1}, "m_Asset": {"m_FileID": 1, "m_PathID": 1}}},
+            {"pathID": 3, "class": "SerializedTestComponent", "fields": {"m_GameObject": {"m_PathID": 4}}},
+            {"pathID": 4, "class": "GameObject", "fields": {"m_Name": "Other"}}
+        ]})";
+    const char* const descriptionB =
+        R"({"objects": [{"pathID": 1, "class": "SerializedTestObject", "fields": {"m_Value": 77}}]})";
+    for (const auto& file : {std::make_pair("a.assets", descriptionA), std::make_pair("b.assets", descriptionB)})
+    {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(BuildSerializedFileFromDescription(file.second, bytes, error)) << error;
+        ASSERT_TRUE(WriteFileBytes(m_Folder.File(file.first), bytes));
+    }
+
+    ScopedLogCapture log;
+    GameObject* go = static_cast<GameObject*>(LoadObjectByInstanceID(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1)));
+    ASSERT_NE(nullptr, go);
+    EXPECT_STREQ("Hero", go->GetName());
+    ASSERT_EQ(1, go->GetComponentCount());
+    EXPECT_TRUE(log.Contains("Failed to load component (SerializedTestComponent)! Removing it!"));
+
+    SerializedTestComponent* component = static_cast<SerializedTestComponent*>(go->GetComponentPtrAtIndex(0));
+    ASSERT_NE(nullptr, component);
+    EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2), component->GetInstanceID());
+    EXPECT_EQ(go, component->GetGameObjectPtr());
+    EXPECT_FALSE(IsOpen("b.assets"));
+    Object* asset = component->m_Asset.Resolve();
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(77, static_cast<SerializedTestObject*>(asset)->m_Value);
+    EXPECT_EQ("b.assets", m_Manager->InstanceIDToPathName(asset->GetInstanceID()));
 }
 
 TEST_F(PersistentManagerTest, UnloadedFilesReopenAndGiveEqualObjectsUnderTheSameIDs)

@@ -17,6 +17,7 @@
 IMPLEMENT_CLASS(SerializedTestObject)
 IMPLEMENT_CLASS(SerializedTestImageObject)
 IMPLEMENT_CLASS(SerializedTestAbstractObject)
+IMPLEMENT_CLASS(SerializedTestComponent)
 
 template <class TransferFunction>
 void SerializedTestObject::Transfer(TransferFunction& transfer)
@@ -36,6 +37,14 @@ void SerializedTestImageObject::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Data, "m_Data");
 }
 IMPLEMENT_OBJECT_SERIALIZE(SerializedTestImageObject)
+
+template <class TransferFunction>
+void SerializedTestComponent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Asset, "m_Asset");
+}
+IMPLEMENT_OBJECT_SERIALIZE(SerializedTestComponent)
 
 std::vector<std::string>& SerializedTestCallLog()
 {
@@ -67,17 +76,24 @@ void RegisterSerializedFileTestClasses()
     RegisterClass_SerializedTestObject();
     RegisterClass_SerializedTestImageObject();
     RegisterClass_SerializedTestAbstractObject();
+    RegisterClass_SerializedTestComponent();
+    RegisterClass_GameObject();
     Object::InitializeClassRegistry();
 }
 
 void DeleteAllSerializedTestObjects()
 {
     Mutex::AutoLock lock(GetObjectMutex());
-    std::vector<Object*> objects;
-    Object::FindObjectsDerivedFrom(SerializedTestObject::kClassID, &objects);
-    Object::FindObjectsDerivedFrom(SerializedTestImageObject::kClassID, &objects);
-    for (Object* object : objects)
-        Object::DeleteThroughAllocator(object);
+    std::vector<Object*> live;
+    Object::FindObjectsDerivedFrom(Object::kClassID, &live);
+    for (Object* object : live)
+    {
+        const bool testObject = object->IsDerivedFrom(SerializedTestObject::kClassID) ||
+                                object->IsDerivedFrom(SerializedTestImageObject::kClassID) ||
+                                object->IsDerivedFrom(SerializedTestComponent::kClassID);
+        if (object->IsPersistent() || testObject)
+            Object::DeleteThroughAllocator(object);
+    }
 }
 
 TempDataFolder::TempDataFolder()
@@ -106,9 +122,9 @@ int ReadSerializedFileInput(const std::uint8_t* data, size_t size)
 {
     int read = 0;
     RegisterSerializedFileTestClasses();
-    static TempDataFolder* emptyDataFolder = new TempDataFolder();
+    static TempDataFolder emptyDataFolder;
     const std::string previousDirectory = GetCurrentDirectory();
-    SetCurrentDirectory(emptyDataFolder->Path());
+    SetCurrentDirectory(emptyDataFolder.Path());
     {
         PathNamePersistentManager manager(0, 2);
         const size_t blockSize = MemoryCacherReadBlocks::kBlockSize;

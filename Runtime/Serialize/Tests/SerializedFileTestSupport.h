@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/DynamicArray.h"
 #include "Runtime/Serialize/SerializeMacros.h"
@@ -41,6 +42,17 @@ public:
     DynamicArray<std::uint8_t> m_Data;
 };
 
+// A component that refers to an asset.
+class SerializedTestComponent : public Component
+{
+    REGISTER_DERIVED_CLASS(SerializedTestComponent, Component, 163)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit SerializedTestComponent(BaseAllocator* allocator) : Component(allocator) {}
+
+    PPtr<Object> m_Asset;
+};
+
 class SerializedTestAbstractObject : public Object
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(SerializedTestAbstractObject, Object, 162)
@@ -51,6 +63,7 @@ public:
 DECLARE_REGISTER_CLASS(SerializedTestObject);
 DECLARE_REGISTER_CLASS(SerializedTestImageObject);
 DECLARE_REGISTER_CLASS(SerializedTestAbstractObject);
+DECLARE_REGISTER_CLASS(SerializedTestComponent);
 
 // A class ID no class is registered under.
 enum { kUnregisteredTestClassID = 165 };
@@ -59,7 +72,8 @@ enum { kUnregisteredTestClassID = 165 };
 std::vector<std::string>& SerializedTestCallLog();
 
 void RegisterSerializedFileTestClasses();
-// Deletes every live test object without telling the persistent manager (as unloading does).
+// Deletes every live test object and every object read from a file, without telling the
+// persistent manager (as unloading does).
 void DeleteAllSerializedTestObjects();
 
 // A folder under /tmp, removed with its contents.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -142,6 +143,24 @@ IMPLEMENT_CLASS(AwakeTestAsset)
 IMPLEMENT_CLASS(AwakeTestComponent)
 IMPLEMENT_CLASS(AwakeTestRigidbody)
 IMPLEMENT_CLASS(AwakeTestScript)
+IMPLEMENT_CLASS(TestBehaviour)
+
+void CloneTestComponent::Awake(int mode)
+{
+    AwakeTestLog().emplace_back(GetInstanceID(), mode);
+}
+
+template <class TransferFunction>
+void CloneTestComponent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Target, "m_Target");
+    transfer.Transfer(m_Cleared, "m_Cleared", kClearOnRemapMask);
+    transfer.Transfer(m_Kept, "m_Kept", kDontRemapMask);
+    transfer.Transfer(m_Value, "m_Value");
+}
+IMPLEMENT_CLASS(CloneTestComponent)
+IMPLEMENT_OBJECT_SERIALIZE(CloneTestComponent)
 
 void RegisterTransferTestClasses()
 {
@@ -162,6 +181,10 @@ void RegisterTransferTestClasses()
     RegisterClass_AwakeTestComponent();
     RegisterClass_AwakeTestRigidbody();
     RegisterClass_AwakeTestScript();
+    RegisterClass_GameObject();
+    RegisterClass_TestBehaviour();
+    RegisterClass_Transform();
+    RegisterClass_CloneTestComponent();
     RegisterClass_TextAsset();
     Object::InitializeClassRegistry();
 }
@@ -215,6 +238,13 @@ ByteBuilder& ByteBuilder::Float(float value)
     std::int32_t bits;
     memcpy(&bits, &value, 4);
     return Int(bits);
+}
+
+ByteBuilder& ByteBuilder::Short(std::uint16_t value)
+{
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    return *this;
 }
 
 ByteBuilder& ByteBuilder::Byte(std::uint8_t value)

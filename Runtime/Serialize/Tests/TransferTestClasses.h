@@ -1,5 +1,5 @@
 #pragma once
-// Registered classes with transfer routines for the transfer tests (class IDs 150..154 and 157..159, and stand-ins under 54 and 114, free in
+// Registered classes with transfer routines for the transfer tests (class IDs 150..154 157..159, 166 and 168, and stand-ins under 54 and 114, free in
 // the engine's class list), a persistent-manager hook with a fixed file mapping, and helpers.
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Serialize/DynamicArray.h"
 #include "Runtime/Serialize/PersistentManagerHook.h"
 #include "Runtime/Serialize/SerializeMacros.h"
@@ -162,6 +163,34 @@ public:
     void Awake(int mode) override;
 };
 
+// The smallest concrete behaviour.
+class TestBehaviour : public Behaviour
+{
+    REGISTER_DERIVED_CLASS(TestBehaviour, Behaviour, 166)
+public:
+    explicit TestBehaviour(BaseAllocator* allocator) : Behaviour(allocator) {}
+
+protected:
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+// A component with references of each kind the clone remap treats differently; records its
+// wake-ups in AwakeTestLog.
+class CloneTestComponent : public Component
+{
+    REGISTER_DERIVED_CLASS(CloneTestComponent, Component, 168)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit CloneTestComponent(BaseAllocator* allocator) : Component(allocator) {}
+    void Awake(int mode) override;
+
+    PPtr<Object> m_Target;   // no flags
+    PPtr<Object> m_Cleared;  // kClearOnRemapMask
+    PPtr<Object> m_Kept;     // kDontRemapMask
+    std::int32_t m_Value = 0;
+};
+
 // Registers the test classes (and the real ones the tests use) once per process.
 void RegisterTransferTestClasses();
 
@@ -197,6 +226,7 @@ struct ByteBuilder
     Bytes bytes;
     ByteBuilder& Int(std::int32_t value);
     ByteBuilder& Float(float value);
+    ByteBuilder& Short(std::uint16_t value);
     ByteBuilder& Byte(std::uint8_t value);
     ByteBuilder& Text(const std::string& text);  // count, bytes, zero padding to 4
     ByteBuilder& Pad();                          // zero bytes to the next multiple of 4

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/LogCapture.h"
@@ -139,8 +140,8 @@ TEST_F(TransferUtility, CollectingALongChainDoesNotDeepenTheStack)
 
 TEST_F(TransferUtility, RemappingByTableFollowsTheFieldAndTableFlags)
 {
-    TestFileMappingHook hook;
-    ScopedPersistentManagerHook installed(hook);
+    PathNamePersistentManager manager(0, 2);
+    const int fileObject = manager.GetInstanceIDFromPathAndFileID("sharedassets0.assets", 1);
     const InstanceIDPair table[] = {{-40, -400}, {10, 20}, {30, 40}};
     struct Case
     {
@@ -160,7 +161,7 @@ TEST_F(TransferUtility, RemappingByTableFollowsTheFieldAndTableFlags)
         {"unmapped with clear-unmapped field", kClearUnmappedMask, 0, 50, 0},
         {"unmapped reference stays", 0, 0, 50, 50},
         {"unmapped runtime object cleared", 0, 1, -50, 0},
-        {"unmapped file object stays", 0, 1, 4, 4},
+        {"unmapped file object stays", 0, 1, fileObject, fileObject},
     };
     for (const Case& c : cases)
     {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -173,5 +175,38 @@ TEST_F(TypeTrees, CopiesAreDeepAndChildrenNameTheirNewFather)
     const std::string nameDump = DumpTypeTree(self.m_Children.front());
     self = self.m_Children.front();
     EXPECT_EQ(nameDump, DumpTypeTree(self));
+}
+
+TEST(MathTypeTransfers, VectorsAndQuaternionsAreTheirFloatsInOrder)
+{
+    Vector3f position(1, 2, 3);
+    Quaternionf rotation;
+    TypeTree root;
+    TypeTreeTransfer typeTree(root, 0, nullptr, 0);
+    typeTree.BeginTransfer("Base", "Holder", nullptr, 0);
+    typeTree.Transfer(rotation, "m_LocalRotation", 0x800);
+    typeTree.Transfer(position, "m_LocalPosition", 0x800);
+    typeTree.EndTransfer();
+    EXPECT_EQ("Base Holder 28 0 0 0 1\n"
+              "  m_LocalRotation Quaternionf 16 1 0 2800 1\n"
+              "    x float 4 2 0 2800 1\n"
+              "    y float 4 3 0 2800 1\n"
+              "    z float 4 4 0 2800 1\n"
+              "    w float 4 5 0 2800 1\n"
+              "  m_LocalPosition Vector3f 12 6 0 2800 1\n"
+              "    x float 4 7 0 2800 1\n"
+              "    y float 4 8 0 2800 1\n"
+              "    z float 4 9 0 2800 1\n",
+              DumpTypeTree(root));
+
+    Bytes bytes;
+    MemoryCacher cache(bytes);
+    CacheBlockWriter writer;
+    writer.Start(cache);
+    BinaryWriteTransfer write(writer, 0);
+    write.Transfer(rotation, "m_LocalRotation");
+    write.Transfer(position, "m_LocalPosition");
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_EQ(ByteBuilder().Float(0).Float(0).Float(0).Float(1).Float(1).Float(2).Float(3).bytes, bytes);
 }
 } // namespace

@@ -1,0 +1,3 @@
+#include "Runtime/Filters/Mesh/MeshPlaceholder.h"
+
+IMPLEMENT_CLASS(Mesh)

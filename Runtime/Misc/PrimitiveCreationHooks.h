@@ -1,0 +1,26 @@
+#pragma once
+// What primitive creation asks of the built-in resources, the mesh filter and the renderer. Until
+// those are built the default hooks find no built-in resource and store nothing; the resource,
+// mesh and rendering issues install the real operations, and tests install recording versions.
+
+#include <string>
+
+class MeshFilter;
+class Renderer;
+
+class PrimitiveCreationHooks
+{
+public:
+    virtual ~PrimitiveCreationHooks() {}
+
+    // The instance ID of the built-in resource of that class and file name; 0 when there is none.
+    virtual int GetBuiltinResource(int classID, const std::string& fileName) { return 0; }
+    // Stores the mesh (0: none) and passes it on to the game object's mesh renderer.
+    virtual void SetSharedMesh(MeshFilter& filter, int meshInstanceID) {}
+    // Stores the material (0: none) in an existing material slot.
+    virtual void SetMaterial(Renderer& renderer, int materialInstanceID, int index) {}
+};
+
+PrimitiveCreationHooks& GetPrimitiveCreationHooks();
+// Null restores the default. The hooks are not owned.
+void SetPrimitiveCreationHooks(PrimitiveCreationHooks* hooks);

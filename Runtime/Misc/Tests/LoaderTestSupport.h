@@ -1,0 +1,91 @@
+#pragma once
+// Shared set-up of the asynchronous-operation, preload and unloading tests: small serializable
+// classes for level files (test class IDs 186..189, beside PreloadData), a temporary data folder
+// with a persistent manager, and a wake-up log.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/SerializeMacros.h"
+
+class PathNamePersistentManager;
+
+class LoaderTestLevelManager : public LevelGameManager
+{
+    REGISTER_DERIVED_CLASS(LoaderTestLevelManager, LevelGameManager, 186)
+public:
+    explicit LoaderTestLevelManager(BaseAllocator* allocator) : LevelGameManager(allocator) {}
+    void Awake(int awakeMode) override;
+};
+
+// An asset (or scene object) that may refer to another object.
+class LoaderTestSceneObject : public NamedObject
+{
+    REGISTER_DERIVED_CLASS(LoaderTestSceneObject, NamedObject, 187)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit LoaderTestSceneObject(BaseAllocator* allocator) : NamedObject(allocator) {}
+    void Awake(int awakeMode) override;
+
+    PPtr<Object> m_Reference;
+};
+
+class LoaderTestGlobalManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(LoaderTestGlobalManager, GlobalGameManager, 188)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit LoaderTestGlobalManager(BaseAllocator* allocator) : GlobalGameManager(allocator) {}
+
+    PPtr<Object> m_Reference;
+};
+
+class LoaderTestComponent : public Component
+{
+    REGISTER_DERIVED_CLASS(LoaderTestComponent, Component, 189)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit LoaderTestComponent(BaseAllocator* allocator) : Component(allocator) {}
+
+    PPtr<Object> m_Reference;
+};
+
+// The instance IDs of the test objects woken, in order.
+std::vector<int>& LoaderAwakeLog();
+
+// Registers PreloadData, the game-object classes and the classes above (after the other Misc
+// test classes); once.
+void RegisterLoaderTestClassesOnce();
+
+// A folder under /tmp made the current (data) folder, with a persistent manager of its own; both
+// go, with every object of the test classes, when it is destroyed.
+class LoaderDataFolder
+{
+public:
+    LoaderDataFolder();
+    ~LoaderDataFolder();
+    std::string File(const std::string& name) const { return m_Path + "/" + name; }
+    PathNamePersistentManager& Manager() { return *m_Manager; }
+
+private:
+    std::string m_Path;
+    std::string m_PreviousDirectory;
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+};
+
+// One object of a level file to write: its class and the local IDs of the same file it refers to
+// (the list of a PreloadData, the one reference of a LoaderTestSceneObject).
+struct LoaderFileObject
+{
+    int localID;
+    int classID;
+    std::vector<int> references;
+    std::string name;
+};
+bool WriteLoaderTestFile(const std::string& path, const std::vector<LoaderFileObject>& objects);

@@ -1,0 +1,178 @@
+// The global settings managers written into a main data file by the serialized-file writer and
+// loaded back through the persistent manager, as start-up loads them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Platform/Foundation/UserDefaults.h"
+#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ScriptMapper.h"
+#include "Runtime/Misc/TagManager.h"
+#include "Runtime/Misc/Tests/SerializedBytes.h"
+#include "Runtime/Misc/Tests/SettingsTestSupport.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/File.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+template <class T>
+T* Produce()
+{
+    return static_cast<T*>(Object::Produce(T::kClassID));
+}
+
+// Writes "mainData" with the managers at their local IDs (manager slot + 1) and one shader.
+void WriteMainData(const std::string& path)
+{
+    RegisterDefaultTagsAndLayers();
+    RegisterTag(20000, "Enemy");
+    RegisterTag(20001, "");
+    RegisterLayer(8, "Ground");
+
+    PlayerSettings* player = Produce<PlayerSettings>();
+    player->productName = "Settings Test";
+    player->defaultScreenOrientation = 3;
+    player->renderingPath = 5;
+
+    InputManager* input = Produce<InputManager>();
+    input->GetAxes().resize(1);
+    input->GetAxes()[0].m_Name = "Throttle";
+    input->GetAxes()[0].positiveButton = StringToKey("joystick 3 button 5");
+    input->GetAxes()[0].type = InputAxis::kJoystickAxis;
+    input->GetAxes()[0].dead = 1.0f;
+
+    TagManager* tags = Produce<TagManager>();
+
+    Shader* shader = Produce<Shader>();
+    shader->SetScriptText("Shader \"Glow\" { }");
+    ScriptMapper* mapper = Produce<ScriptMapper>();
+    SerializedBytes table;
+    table.Int(1).Int(shader->GetInstanceID()).Int(0).String("Glow");
+    ASSERT_TRUE(ReadObjectFromVector(*mapper, table.bytes));
+
+    TimeManager* time = Produce<TimeManager>();
+    time->SetFixedDeltaTime(0.04f);
+    time->SetTimeScale(2.0f);
+
+    BuildSettings* build = Produce<BuildSettings>();
+    SerializedBytes levels;
+    levels.Strings({"Assets/Title.scene", "Assets/Arena.scene"}).Bool(true).Bool(true).Bool(false).Align();
+    levels.String("3.3.0f4");
+    ASSERT_TRUE(ReadObjectFromVector(*build, levels.bytes));
+
+    QualitySettings* quality = Produce<QualitySettings>();
+
+    SerializedFileWriter writer;
+    writer.AddObject(*player, 1);
+    writer.AddObject(*input, 2);
+    writer.AddObject(*tags, 3);
+    writer.AddObject(*mapper, 5);
+    writer.AddObject(*time, 8);
+    writer.AddObject(*build, 12);
+    writer.AddObject(*quality, 14);
+    writer.AddObject(*shader, 18);
+    EXPECT_TRUE(writer.WriteToFile(path));
+
+    for (Object* object : std::initializer_list<Object*>{player, input, tags, mapper, time, build, quality, shader})
+        Object::DestroyAndDelete(object);
+    RegisterDefaultTagsAndLayers();
+}
+
+class SettingsFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterSettingsTestClassesOnce();
+        SetStandardUserDefaultsFolder(preferences.Path());
+        previousDirectory = GetCurrentDirectory();
+        SetCurrentDirectory(data.Path());
+        WriteMainData(data.Path() + "/mainData");
+        persistentManager.reset(new PathNamePersistentManager(0, 4));
+    }
+    void TearDown() override
+    {
+        for (int slot = 0; slot < ManagerTable::kGlobalManagerCount; ++slot)
+        {
+            if (GameManager* manager = GetManagerTable().managers[slot])
+                Object::DestroyAndDelete(manager);
+        }
+        if (Object* shader = FindLoadedObject(persistentManager->GetInstanceIDFromPathAndFileID("mainData", 18)))
+            Object::DestroyAndDelete(shader);
+        persistentManager.reset();
+        SetCurrentDirectory(previousDirectory);
+        SetStandardUserDefaultsFolder("");
+        RegisterDefaultTagsAndLayers();
+    }
+
+    // Loads the object at the local ID and puts it in its manager-table entry.
+    template <class T>
+    T* LoadManager(int slot)
+    {
+        Object* object = LoadObjectByInstanceID(persistentManager->GetInstanceIDFromPathAndFileID("mainData", slot + 1));
+        if (object == nullptr || !object->IsDerivedFrom(T::kClassID))
+            return nullptr;
+        GetManagerTable().managers[slot] = static_cast<T*>(object);
+        return static_cast<T*>(object);
+    }
+
+    TempFolder data;
+    TempFolder preferences;
+    std::string previousDirectory;
+    std::unique_ptr<PathNamePersistentManager> persistentManager;
+};
+}
+
+TEST_F(SettingsFileTest, ManagersLoadFromTheMainDataFile)
+{
+    PlayerSettings* player = LoadManager<PlayerSettings>(ManagerTable::kPlayerSettings);
+    ASSERT_NE(nullptr, player);
+    EXPECT_EQ("Settings Test", player->productName);
+    EXPECT_EQ(3, player->defaultScreenOrientation);
+
+    TagManager* tags = LoadManager<TagManager>(ManagerTable::kTagManager);
+    ASSERT_NE(nullptr, tags);
+    EXPECT_EQ(20000u, StringToTag("Enemy"));
+    EXPECT_EQ("Ground", GetLayerName(8));
+
+    InputManager* input = LoadManager<InputManager>(ManagerTable::kInputManager);
+    ASSERT_NE(nullptr, input);
+    ASSERT_EQ(1u, input->GetAxes().size());
+    EXPECT_EQ(395, input->GetAxes()[0].positiveButton);
+    EXPECT_LT(input->GetAxes()[0].dead, 1.0f);
+
+    TimeManager* time = LoadManager<TimeManager>(ManagerTable::kTimeManager);
+    ASSERT_NE(nullptr, time);
+    EXPECT_FLOAT_EQ(0.04f, time->GetFixedDeltaTime());
+    EXPECT_FLOAT_EQ(2.0f, time->GetTimeScale());
+
+    BuildSettings* build = LoadManager<BuildSettings>(ManagerTable::kBuildSettings);
+    ASSERT_NE(nullptr, build);
+    EXPECT_EQ(1, build->GetLevelIndexByName("arena"));
+    EXPECT_EQ("level0", build->GetLevelPathName(1));
+    EXPECT_EQ(0x03308004u, build->GetVersionNumber());
+
+    QualitySettings* quality = LoadManager<QualitySettings>(ManagerTable::kQualitySettings);
+    ASSERT_NE(nullptr, quality);
+    EXPECT_EQ(3, quality->GetCurrentIndex());
+
+    // The shader reference was stored in file form and resolves to the shader of the same file.
+    ScriptMapper* mapper = LoadManager<ScriptMapper>(ManagerTable::kScriptMapper);
+    ASSERT_NE(nullptr, mapper);
+    Shader* glow = mapper->FindShader("Glow");
+    ASSERT_NE(nullptr, glow);
+    EXPECT_EQ(persistentManager->GetInstanceIDFromPathAndFileID("mainData", 18), glow->GetInstanceID());
+    int instanceID = 0;
+    ASSERT_NE(nullptr, FindShaderFormShaderByName("Glow", &instanceID));
+    EXPECT_EQ(glow->GetInstanceID(), instanceID);
+    EXPECT_EQ("Shader \"Glow\" { }", glow->GetShaderFormShader()->source);
+}

@@ -1,0 +1,3 @@
+#include "Runtime/Shaders/MaterialPlaceholder.h"
+
+IMPLEMENT_CLASS(Material)

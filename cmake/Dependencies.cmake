@@ -1,4 +1,4 @@
-# Third-party libraries, all from Debian packages (tools/install-deps.sh).
+# Third-party libraries, all from Debian packages (Tools/install-deps.sh).
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)

@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Tests/LoaderTestSupport.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -55,11 +54,11 @@ protected:
 TEST_F(GarbageCollectSharedAssetsTest, OnlyWhatTheLevelTheManagersAndKeptObjectsReachSurvives)
 {
     // A level game object whose component refers to "a" (which refers to "b").
+    // (Linked directly: the component-requirement rules are not this test's business.)
     GameObject* level = static_cast<GameObject*>(Object::Produce(GameObject::GetClassIDStatic()));
-    std::string error;
     LoaderTestComponent* component =
-        static_cast<LoaderTestComponent*>(AddComponent(*level, LoaderTestComponent::kClassID, nullptr, &error));
-    ASSERT_NE(nullptr, component) << error;
+        static_cast<LoaderTestComponent*>(Object::Produce(LoaderTestComponent::kClassID));
+    level->AddComponentInternal(*component);
     component->m_Reference.SetInstanceID(m_Assets[0]);
     // A manager in the table refers to "d"; an object flagged to be kept has no reference at all.
     LoaderTestGlobalManager* manager =

@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/ShellPlayerLoopHooks.h"
 
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/VemtaWebStream.h"
 
 namespace
 {
@@ -22,4 +23,9 @@ void ShellPlayerLoopHooks::SendQueuedPluginMessages()
 {
     // The free function, not this member: the names are the same.
     ::SendQueuedPluginMessages();
+}
+
+void ShellPlayerLoopHooks::UpdateWebStreams()
+{
+    ::UpdateWebStreams();
 }

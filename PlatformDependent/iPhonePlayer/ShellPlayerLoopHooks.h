@@ -1,7 +1,7 @@
 #pragma once
 // What the player loop asks of the shell's services each frame: the streamed web data files and
-// the messages that native plug-ins queued for scripts. The default delivers the plug-in messages;
-// tests install recording versions.
+// the messages that native plug-ins queued for scripts. The defaults run both; tests install
+// recording versions.
 
 class ShellPlayerLoopHooks
 {
@@ -9,7 +9,7 @@ public:
     virtual ~ShellPlayerLoopHooks() {}
 
     // Hands the decompression threads' results to the main thread.
-    virtual void UpdateWebStreams() {}
+    virtual void UpdateWebStreams();
     // Delivers the plug-in messages queued since the last frame.
     virtual void SendQueuedPluginMessages();
 };

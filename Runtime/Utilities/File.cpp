@@ -218,9 +218,13 @@ FILE* OpenFileStream(const std::string& path, int mode)
 
 namespace
 {
-// The stream's size, or -1 when it cannot be told; leaves the stream at its start.
+// The stream's size, or -1 when it cannot be told; leaves the stream at its start. A folder opens
+// as a stream on Linux and seeks to a huge end, so only regular files have a length.
 long StreamLength(FILE* stream)
 {
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
     if (fseek(stream, 0, SEEK_END) != 0)
         return -1;
     const long length = ftell(stream);

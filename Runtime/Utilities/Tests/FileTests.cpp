@@ -281,6 +281,16 @@ TEST_F(FileTest, WholeFileOperations)
     EXPECT_EQ(OpenFileStream(PathOf("missing.bin"), kReadPermission), nullptr);
 }
 
+TEST_F(FileTest, AFolderIsNoFileToReadWhole)
+{
+    ASSERT_TRUE(CreateDirectory(PathOf("folder")));
+    std::string text = "old";
+    EXPECT_FALSE(ReadFileToString(text, PathOf("folder")));
+    EXPECT_EQ(GetFileLength(PathOf("folder")), 0u);
+    char buffer[4] = {};
+    EXPECT_FALSE(ReadFileIntoBuffer(PathOf("folder"), buffer, 4));
+}
+
 TEST_F(FileTest, CreateDirectoryMakesOnlyTheLastComponent)
 {
     MakeFile("plain", "x");

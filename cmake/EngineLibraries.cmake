@@ -67,6 +67,10 @@ function(vemta_collect_test_executables)
       target_link_libraries(${exe} PRIVATE GTest::gtest_main)
     endif()
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # Tests that run scripts read the assemblies from ${CMAKE_BINARY_DIR}/Managed (cmake/Managed.cmake).
+    if(TARGET vemta_managed)
+      add_dependencies(${exe} vemta_managed)
+    endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                          PROPERTIES ENVIRONMENT "VEMTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +18,19 @@ struct GLContext
     int api;
     int width;
     int height;
+    SDL_Window* window;       // windowed contexts only
+    SDL_GLContext windowContext;
 };
 
 namespace
 {
 thread_local GLContext* t_Current = nullptr;
+int s_WindowContextCount = 0;
+
+typedef unsigned GLenumValue;
+const GLenumValue kGLRenderbuffer = 0x8D41;
+const GLenumValue kGLRGB565 = 0x8D62;
+const GLenumValue kGLVersion = 0x1F02;
 
 // One display for the process, on Mesa's surfaceless platform (no window system needed).
 EGLDisplay GetDisplay()
@@ -104,13 +113,13 @@ GLContext* GLContextCreate(int api, int width, int height)
         return nullptr;
     }
 
-    GLContext* result = new GLContext{display, context, surface, api, width, height};
+    GLContext* result = new GLContext{display, context, surface, api, width, height, nullptr, nullptr};
     // The reported API decides the device; read it from the context itself.
     GLContext* previous = t_Current;
     if (GLContextSetCurrent(result))
     {
         auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(eglGetProcAddress("glGetString"));
-        const int major = getString ? ParseMajorVersion(reinterpret_cast<const char*>(getString(0x1F02))) : 0;
+        const int major = getString ? ParseMajorVersion(reinterpret_cast<const char*>(getString(kGLVersion))) : 0;
         result->api = major > 0 ? major : api;
     }
     GLContextSetCurrent(previous);
@@ -123,15 +132,27 @@ void GLContextDestroy(GLContext* context)
         return;
     if (t_Current == context)
         GLContextSetCurrent(nullptr);
-    eglDestroySurface(context->display, context->surface);
-    eglDestroyContext(context->display, context->context);
+    if (context->window)
+    {
+        SDL_GL_DeleteContext(context->windowContext);
+        --s_WindowContextCount;
+    }
+    else
+    {
+        eglDestroySurface(context->display, context->surface);
+        eglDestroyContext(context->display, context->context);
+    }
     delete context;
 }
 
 bool GLContextSetCurrent(GLContext* context)
 {
     bool ok;
-    if (context)
+    if (context && context->window)
+        ok = SDL_GL_MakeCurrent(context->window, context->windowContext) == 0;
+    else if (!context && t_Current && t_Current->window)
+        ok = SDL_GL_MakeCurrent(t_Current->window, nullptr) == 0;
+    else if (context)
         ok = eglMakeCurrent(context->display, context->surface, context->surface, context->context);
     else
     {
@@ -165,6 +186,8 @@ int GLContextGetHeight(const GLContext* context)
 
 void* GLContextGetProcAddress(const char* name)
 {
+    if (s_WindowContextCount > 0)
+        return SDL_GL_GetProcAddress(name);
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
@@ -172,5 +195,66 @@ bool GLContextPresent(GLContext* context)
 {
     if (!context)
         return false;
+    if (context->window)
+    {
+        SDL_GL_SwapWindow(context->window);
+        return true;
+    }
     return eglSwapBuffers(context->display, context->surface);
+}
+
+GLContext* GLContextCreateForWindow(int api, void* sdlWindow)
+{
+    SDL_Window* window = static_cast<SDL_Window*>(sdlWindow);
+    if (!window || (api != 1 && api != 2))
+    {
+        ErrorString("OpenGL ES context for a window: needs a window and API 1 or 2.");
+        return nullptr;
+    }
+    GLContext* previous = t_Current;
+    SDL_GLContext windowContext = SDL_GL_CreateContext(window);
+    if (!windowContext)
+    {
+        ErrorString(std::string("Could not create an OpenGL ES context for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    GLContext* result = new GLContext{EGL_NO_DISPLAY, EGL_NO_CONTEXT, EGL_NO_SURFACE, api, width, height,
+                                      window, windowContext};
+    ++s_WindowContextCount;
+    t_Current = result;  // SDL makes a new context current
+    auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
+    const int major = getString ? ParseMajorVersion(reinterpret_cast<const char*>(getString(kGLVersion))) : 0;
+    result->api = major > 0 ? major : api;
+    if (previous != result)
+        GLContextSetCurrent(previous);
+    return result;
+}
+
+bool GLContextDrawsToWindow(const GLContext* context)
+{
+    return context && context->window;
+}
+
+bool GLContextRenderbufferStorageFromDrawable(GLContext* context)
+{
+    if (!context || context->window || context != t_Current)
+        return false;
+    const bool core = context->api >= 2;
+    typedef void (*StorageFunction)(GLenumValue, GLenumValue, int, int);
+    typedef GLenumValue (*GetErrorFunction)();
+    auto storage = reinterpret_cast<StorageFunction>(
+        GLContextGetProcAddress(core ? "glRenderbufferStorage" : "glRenderbufferStorageOES"));
+    auto getError = reinterpret_cast<GetErrorFunction>(GLContextGetProcAddress("glGetError"));
+    if (!storage || !getError)
+        return false;
+    while (getError() != 0)
+    {
+    }
+    storage(kGLRenderbuffer, kGLRGB565, context->width, context->height);
+    bool ok = true;
+    while (getError() != 0)
+        ok = false;
+    return ok;
 }

@@ -25,3 +25,13 @@ void* GLContextGetProcAddress(const char* name);
 
 // Shows the finished frame; off-screen this only finishes the frame.
 bool GLContextPresent(GLContext* context);
+
+// Windowed: a context of the requested API that draws into the shell's SDL2 window (an SDL_Window,
+// made with ShellWindowCreate for the same API). Its drawable is the window's own framebuffer (name 0).
+GLContext* GLContextCreateForWindow(int api, void* sdlWindow);
+// True for a context made for a window.
+bool GLContextDrawsToWindow(const GLContext* context);
+// Gives the bound renderbuffer the storage of the context's drawable: off-screen, RGB565 colour of
+// the context's size. False, with the GL error cleared, when that storage cannot be allocated (and
+// always for a window context, whose drawable is not a renderbuffer).
+bool GLContextRenderbufferStorageFromDrawable(GLContext* context);

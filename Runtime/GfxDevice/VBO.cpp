@@ -64,6 +64,22 @@ int GetVertexStreamsSize(const VertexBufferData& buffer)
     return size;
 }
 
+void DescribeInterleavedStream(uint32_t channelMask, int stride, uint8_t* base, VertexBufferData& outData)
+{
+    uintptr_t offset = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        outData.channelStrides[channel] = uint16_t(stride);
+        if (!(channelMask & (1u << channel)))
+        {
+            outData.channelData[channel] = nullptr;
+            continue;
+        }
+        outData.channelData[channel] = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(base) + offset);
+        offset += uintptr_t(kChannelSizes[channel]);
+    }
+}
+
 int CopyVertexStreams(const VertexBufferData& buffer, void* dest)
 {
     // Any combination of channels interleaves the same way: channels in channel order, each vertex's

@@ -101,6 +101,10 @@ protected:
 int GetVertexStreamsSize(const VertexBufferData& buffer);
 // Interleaves the present channels into dest in channel order and returns the stride (0 without channels).
 int CopyVertexStreams(const VertexBufferData& buffer, void* dest);
+// Describes an interleaved stream as CopyVertexStreams writes it: every stride is the common stride, and
+// each channel of channelMask points at base plus its offset in the vertex (base may be null: offsets into a
+// GL buffer); absent channels are null.
+void DescribeInterleavedStream(uint32_t channelMask, int stride, uint8_t* base, VertexBufferData& outData);
 // Re-creates the GPU buffers of every live VBO from the copies they keep.
 void RecreateAllVBOs();
 // Quad index table: for the quad starting at vertex v the indices v+1, v+2, v, v+2, v+3, v.

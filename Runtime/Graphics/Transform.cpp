@@ -2,14 +2,17 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 IMPLEMENT_CLASS(Transform)
 
@@ -116,6 +119,34 @@ int CombineChainTypeFlags(int flags, const Transform& transform)
     return flags;
 }
 
+// True when following the parents from the transform comes back to it. Two walkers, one twice
+// as fast, end on any loop, also on one further up that the transform is not part of.
+bool IsOwnAncestor(const Transform& transform)
+{
+    const Transform* slow = &transform;
+    const Transform* fast = &transform;
+    for (;;)
+    {
+        fast = fast->GetParent();
+        if (fast == nullptr)
+            return false;
+        fast = fast->GetParent();
+        if (fast == nullptr)
+            return false;
+        slow = slow->GetParent();
+        if (slow == fast)
+            break;
+    }
+    const Transform* onLoop = slow;
+    do
+    {
+        if (onLoop == &transform)
+            return true;
+        onLoop = onLoop->GetParent();
+    } while (onLoop != slow);
+    return false;
+}
+
 int gFindByPathDepth = 0;
 
 struct FindByPathDepthScope
@@ -213,6 +244,25 @@ void Transform::CheckConsistency()
         m_LocalScale[i] = CheckFiniteOrZero(m_LocalScale[i]);
     }
     m_LocalRotation = NormalizeQuaternionSafe(m_LocalRotation);
+
+    // A parent chain that leads back here would make every walk towards the root, and every
+    // subtree walk below, run forever; such data can only come from a damaged file. The link to
+    // the parent is cut before anything walks the hierarchy.
+    if (IsOwnAncestor(*this))
+    {
+        std::string message = "CheckConsistency: Transform is its own ancestor; its parent link was cut";
+        PersistentManager* manager = GetPersistentManager();
+        const std::string path = manager != nullptr ? manager->InstanceIDToPathName(GetInstanceID()) : std::string();
+        if (!path.empty())
+            message += FormatString(" (file \"%s\")", path.c_str());
+        ErrorStringObject(message, GetInstanceID());
+        // Every entry: a damaged list may name this transform more than once.
+        TransformComList& siblings = GetParent()->m_Children;
+        siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                      [this](const LazyPPtr<Transform>& entry) { return entry.Get() == this; }),
+                       siblings.end());
+        m_Father = nullptr;
+    }
 
     Transform* father = GetParent();
     if (father != nullptr && father->FindChild(this) == father->m_Children.end())

@@ -4,8 +4,10 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Misc/SettingsFieldFlags.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <cmath>
 #include <cstdio>
@@ -78,6 +80,9 @@ void TimeManager::Awake(int awakeMode)
 
 void TimeManager::CheckConsistency()
 {
+    // A value that cannot advance the fixed time is a damaged file: say so rather than clamp quietly.
+    if (!(m_FixedTime.deltaTime > 0.0f) || !std::isfinite(m_FixedTime.deltaTime))
+        ReplaceUnusableFixedDeltaTime();
     float fixedDelta = m_FixedTime.deltaTime;
     if (fixedDelta < 0.0001f)
         fixedDelta = 0.0001f;
@@ -90,11 +95,15 @@ void TimeManager::CheckConsistency()
 
 void TimeManager::ReplaceUnusableFixedDeltaTime()
 {
-    char message[160];
-    std::snprintf(message, sizeof(message),
-                  "Fixed Timestep %g cannot advance the fixed time; using %g instead.",
-                  static_cast<double>(m_FixedTime.deltaTime), static_cast<double>(kFallbackFixedDeltaTime));
-    WarningStringObject(message, GetInstanceID());
+    // The settings come from a file; naming it tells the user which data to repair.
+    std::string file;
+    if (PersistentManager* manager = GetPersistentManager())
+        file = manager->InstanceIDToPathName(GetInstanceID());
+    const std::string where = file.empty() ? std::string() : " in \"" + file + "\"";
+    WarningStringObject(FormatString("Fixed Timestep %g%s cannot advance the fixed time; using %g instead.",
+                                     static_cast<double>(m_FixedTime.deltaTime), where.c_str(),
+                                     static_cast<double>(kFallbackFixedDeltaTime)),
+                        GetInstanceID());
     m_FixedTime.deltaTime = kFallbackFixedDeltaTime;
     m_FixedTime.smoothDeltaTime = kFallbackFixedDeltaTime;
     m_FixedTime.invDeltaTime = 1.0f / kFallbackFixedDeltaTime;

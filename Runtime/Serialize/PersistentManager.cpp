@@ -90,7 +90,7 @@ PersistentManager* GetPersistentManager()
 // ---- Construction ---------------------------------------------------------------------------
 
 PersistentManager::PersistentManager(int cacheBlockCount)
-    : m_Remapper(new Remapper()), m_CacheBlockCount(cacheBlockCount)
+    : m_Remapper(new Remapper()), m_CacheBlockCount(cacheBlockCount), m_Repairing(false)
 {
 }
 
@@ -462,8 +462,28 @@ void PersistentManager::RepairAndAwakeLoadedObject(Object* object)
 {
     // Data from a file is outside input: the class repairs (broken hierarchies, components of
     // other game objects, out-of-range settings) run before anything uses the object.
-    object->CheckConsistency();
-    object->Awake(1);
+    if (m_Repairing)
+    {
+        m_RepairBatch.push_back(object->GetInstanceID());
+        return;
+    }
+    m_Repairing = true;
+    m_RepairBatch.assign(1, object->GetInstanceID());
+    // By index: the repairs append the objects they cause to be read.
+    for (size_t i = 0; i < m_RepairBatch.size(); ++i)
+    {
+        if (Object* member = FindLoadedObjectLocked(m_RepairBatch[i]))
+            member->CheckConsistency();
+    }
+    std::vector<int> batch;
+    batch.swap(m_RepairBatch);
+    m_Repairing = false;
+    // An object read by another's repair is one that the other refers to: it wakes first.
+    for (size_t i = batch.size(); i-- > 0;)
+    {
+        if (Object* member = FindLoadedObjectLocked(batch[i]))
+            member->Awake(1);
+    }
 }
 
 Object* PersistentManager::ReadObject(int instanceID)

@@ -101,7 +101,10 @@ protected:
 
 private:
     void CloseFile(int fileIndex);
-    // Objects read from a file are repaired on the main thread before they wake.
+    // Objects read from a file are repaired on the main thread before they wake. Reads that a
+    // repair causes join the batch of the outermost read instead of nesting (a deep hierarchy
+    // would otherwise nest one read per level); the batch wakes once every member is repaired,
+    // the objects read last first.
     void RepairAndAwakeLoadedObject(Object* object);
     // Whether a path may be opened from disk: inside the data folder, a remapped name, or a file
     // that was delivered in memory.
@@ -117,6 +120,9 @@ private:
     std::vector<std::pair<std::string, std::string>> m_PathRemap;
     int m_CacheBlockCount;
     std::deque<int> m_ActiveFiles;
+    // While a batch is being repaired: the instance IDs of its members, in reading order.
+    std::vector<int> m_RepairBatch;
+    bool m_Repairing;
     std::set<std::string> m_MemoryStreamNames;
     Mutex m_IntegrationMutex;
     Mutex m_MemoryStreamMutex;

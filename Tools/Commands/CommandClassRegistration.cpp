@@ -1,15 +1,11 @@
 #include "Tools/Commands/CommandClassRegistration.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/RegisterEngineClasses.h"
 
-// Until the engine's own class list exists, the object-model classes that files hold today.
+// The engine's own class table, so that every engine class can be written.
 void RegisterCommandClasses()
 {
-    Object::SetMaxClassID(200);
-    RegisterClass_GameObject();
-    RegisterClass_Component();
-    RegisterClass_Transform();
+    RegisterEngineClassTable();
     Object::InitializeClassRegistry();
 }

@@ -184,6 +184,39 @@ inline RGBA8Pixel LitPixel(float intensity)
     return MakePixel(0.1f + 0.8f * intensity, 0.1f + 0.6f * intensity, 0.1f + 0.4f * intensity, 1);
 }
 
+// Draws the white immediate quad with one stage that shows the named texture of the sheet (replace
+// combiner); the combiners are unset before they are deleted.
+inline void DrawTexturedQuad(GfxDevice& device, ShaderForm::PropertySheet& sheet, const FastPropertyName& texName)
+{
+    ShaderForm::TextureBinding stage;
+    stage.texName = texName;
+    stage.colorCombiner = stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpColor);
+    TextureCombinersHandle combiners = device.CreateTextureCombiners(1, &stage, &sheet);
+    device.SetTextureCombiners(combiners, &sheet);
+    const float white[4] = {1, 1, 1, 1};
+    DrawImmediateQuad(device, 0, white);
+    device.SetTextureCombiners(nullptr, nullptr);
+    device.DeleteTextureCombiners(combiners);
+}
+
+// Draws the positions-and-normals quad with one stage showing the named texture, its coordinates made by
+// texGen; placeQuad sets the matrices the case needs before the draw.
+template <class PlaceQuad>
+inline void DrawTexGenQuad(GfxDevice& d, FixedFunctionTestResources& r, const FastPropertyName& texName,
+                           TexGenMode texGen, PlaceQuad placeQuad)
+{
+    ShaderForm::TextureBinding stage;
+    stage.texName = texName;
+    stage.colorCombiner = stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpColor);
+    r.sheet.GetOrCreateTexEnv(texName)->SetTexGen(texGen);
+    TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
+    d.SetTextureCombiners(combiners, &r.sheet);
+    placeQuad();
+    DrawDynamicQuadPositionsNormals(d, 0);
+    d.DeleteTextureCombiners(combiners);
+    r.sheet.GetOrCreateTexEnv(texName)->SetTexGen(kTexGenDisabled);
+}
+
 inline std::vector<FixedFunctionCase> MakeFixedFunctionCases()
 {
     std::vector<FixedFunctionCase> cases;
@@ -311,56 +344,35 @@ inline std::vector<FixedFunctionCase> MakeFixedFunctionCases()
     {
         cases.push_back({"TexGenObjectLinear",
                          [](GfxDevice& d, FixedFunctionTestResources& r) {
-                             ShaderForm::TextureBinding stage;
-                             stage.texName = r.quadrantsName;
-                             stage.colorCombiner = stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpColor);
-                             r.sheet.GetOrCreateTexEnv(r.quadrantsName)->SetTexGen(kTexGenObject);
-                             TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
-                             d.SetTextureCombiners(combiners, &r.sheet);
-                             // World matrix moves the quad so object (0.75, 0.75) lands on the centre pixel.
-                             float world[16];
-                             TestSetIdentity(world);
-                             world[12] = world[13] = -0.75f;
-                             d.SetWorldMatrix(world);
-                             DrawDynamicQuadPositionsNormals(d, 0);
-                             d.DeleteTextureCombiners(combiners);
-                             r.sheet.GetOrCreateTexEnv(r.quadrantsName)->SetTexGen(kTexGenDisabled);
+                             DrawTexGenQuad(d, r, r.quadrantsName, kTexGenObject, [&d] {
+                                 // World matrix moves the quad so object (0.75, 0.75) lands on the centre pixel.
+                                 float world[16];
+                                 TestSetIdentity(world);
+                                 world[12] = world[13] = -0.75f;
+                                 d.SetWorldMatrix(world);
+                             });
                          },
                          // Object (0.75, 0.75) samples the top-right texel: white.
                          MakePixel(1, 1, 1, 1), 2, true});
         cases.push_back({"TexGenEyeLinear",
                          [](GfxDevice& d, FixedFunctionTestResources& r) {
-                             ShaderForm::TextureBinding stage;
-                             stage.texName = r.quadrantsName;
-                             stage.colorCombiner = stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpColor);
-                             r.sheet.GetOrCreateTexEnv(r.quadrantsName)->SetTexGen(kTexGenEyeLinear);
-                             TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
-                             d.SetTextureCombiners(combiners, &r.sheet);
-                             // The view moves eye space so the centre pixel is at eye (0.25, 0.75): top-left texel.
-                             float view[16];
-                             TestSetIdentity(view);
-                             view[12] = 0.25f;
-                             view[13] = 0.75f;
-                             d.SetViewMatrix(view);
-                             float projection[16];
-                             TestSetOrtho(projection, -0.75f, 1.25f, -0.25f, 1.75f, -100, 100);
-                             d.SetProjectionMatrix(projection);
-                             DrawDynamicQuadPositionsNormals(d, 0);
-                             d.DeleteTextureCombiners(combiners);
-                             r.sheet.GetOrCreateTexEnv(r.quadrantsName)->SetTexGen(kTexGenDisabled);
+                             DrawTexGenQuad(d, r, r.quadrantsName, kTexGenEyeLinear, [&d] {
+                                 // The view moves eye space so the centre pixel is at eye (0.25, 0.75): top-left
+                                 // texel.
+                                 float view[16];
+                                 TestSetIdentity(view);
+                                 view[12] = 0.25f;
+                                 view[13] = 0.75f;
+                                 d.SetViewMatrix(view);
+                                 float projection[16];
+                                 TestSetOrtho(projection, -0.75f, 1.25f, -0.25f, 1.75f, -100, 100);
+                                 d.SetProjectionMatrix(projection);
+                             });
                          },
                          MakePixel(0, 0, 1, 1), 2, true});
         cases.push_back({"TexGenSphereMap",
                          [](GfxDevice& d, FixedFunctionTestResources& r) {
-                             ShaderForm::TextureBinding stage;
-                             stage.texName = r.solidName;
-                             stage.colorCombiner = stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpColor);
-                             r.sheet.GetOrCreateTexEnv(r.solidName)->SetTexGen(kTexGenSphereMap);
-                             TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
-                             d.SetTextureCombiners(combiners, &r.sheet);
-                             DrawDynamicQuadPositionsNormals(d, 0);
-                             d.DeleteTextureCombiners(combiners);
-                             r.sheet.GetOrCreateTexEnv(r.solidName)->SetTexGen(kTexGenDisabled);
+                             DrawTexGenQuad(d, r, r.solidName, kTexGenSphereMap, [] {});
                          },
                          MakePixel(0.8f, 0.4f, 0.2f, 1), 2, true});
     }

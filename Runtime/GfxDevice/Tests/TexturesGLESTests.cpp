@@ -39,15 +39,7 @@ protected:
         ShaderForm::PropertySheet sheet;
         FastPropertyName name("_TextureUnderTest");
         sheet.GetOrCreateTexEnv(name)->SetTextureInfo(texture, kTexDim2D, nullptr);
-        ShaderForm::TextureBinding stage;
-        stage.texName = name;
-        stage.colorCombiner = stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpColor);
-        TextureCombinersHandle combiners = device.CreateTextureCombiners(1, &stage, &sheet);
-        device.SetTextureCombiners(combiners, &sheet);
-        const float white[4] = {1, 1, 1, 1};
-        DrawImmediateQuad(device, 0, white);
-        device.SetTextureCombiners(nullptr, nullptr);
-        device.DeleteTextureCombiners(combiners);
+        DrawTexturedQuad(device, sheet, name);
         return m_Gfx.ReadFrame();
     }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/GfxDevice/GLCapsProbe.h"
+#include "Runtime/GfxDevice/GLRenderSurfaces.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -35,10 +37,7 @@ void ProbeRenderTextureFormats(GLFunctions& gl)
     {
         gl.Enable(GL_TEXTURE_2D);
         gl.BindTexture(GL_TEXTURE_2D, texture);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetRenderTextureSampling2D(gl, GL_NEAREST);
         gl.TexImage2D(GL_TEXTURE_2D, 0, candidate.glFormat, 8, 8, 0, candidate.glFormat, candidate.glType, nullptr);
         gl.FramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
         gl.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depth);
@@ -104,25 +103,13 @@ void ProbeCapabilitiesGLES(GLFunctions& gl)
     caps.vendorID = 0;
     caps.rendererID = 0;
 
-    const GLubyte* extensions = gl.GetString(GL_EXTENSIONS);
-    if (extensions)
-        PrintConsole("%s", reinterpret_cast<const char*>(extensions));
-    else
-        PrintConsole("glGetString(GL_EXTENSIONS) - failure");
-    PrintConsole("\n");
+    PrintGLExtensions(gl);
 
     caps.shaderCaps = 6;
     caps.floatLimit = 24.0f;
     caps.maxLights = 8;
 
-    caps.hasAnisoFilter = HasGLExtension(gl, "GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = 1;
-    if (caps.hasAnisoFilter)
-    {
-        GLfloat maxAniso = 1.0f;
-        gl.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
-        caps.maxAnisoLevel = std::max(1, int(maxAniso));
-    }
+    ProbeAnisotropyGL(gl, caps);
 
     caps.maxTexImageUnits = 0;
     caps.maxTexCoords = 2;
@@ -147,17 +134,7 @@ void ProbeCapabilitiesGLES(GLFunctions& gl)
     caps.hasRenderTextureMipGeneration = false;
     caps.flagBothProbesSet = true;
 
-    caps.textureFormatSupported[5] = false;
-    caps.textureFormatSupported[8] = false;
-    caps.textureFormatSupported[9] = false;
-    const bool s3tc = HasGLExtension(gl, "GL_EXT_texture_compression_s3tc");
-    caps.textureFormatSupported[10] = s3tc || HasGLExtension(gl, "GL_EXT_texture_compression_dxt1");
-    caps.textureFormatSupported[11] = s3tc;
-    caps.textureFormatSupported[12] = s3tc;
-    const bool pvrtc = HasGLExtension(gl, "GL_IMG_texture_compression_pvrtc");
-    for (int format = 30; format <= 33; ++format)
-        caps.textureFormatSupported[format] = pvrtc;
-    caps.textureFormatSupported[34] = HasGLExtension(gl, "GL_OES_compressed_ETC1_RGB8_texture");
+    ProbeTextureFormatExtensionsGL(gl, caps);
     struct CompressedFormat
     {
         int format;

@@ -7,6 +7,9 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "PlatformDependent/iPhonePlayer/ShellGfxServices.h"
 #include "Runtime/Camera/RenderLoops/TextureInputCache.h"
+#include "Runtime/GfxDevice/GLReadback.h"
+#include "Runtime/GfxDevice/GLStateCache.h"
+#include "Runtime/GfxDevice/GLTextures.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -396,12 +399,7 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
     const DeviceBlendStateGLES& glState = static_cast<const DeviceBlendStateGLES&>(*state);
     const GfxBlendStateDesc& desc = state->sourceState;
 
-    const int mask = IsColorWriteAllowed() ? glState.colorMask : 0;
-    if (mask != m_State.colorWriteMask)
-    {
-        m_GL.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-        m_State.colorWriteMask = mask;
-    }
+    SetColorMaskCached(m_GL, m_State.colorWriteMask, IsColorWriteAllowed() ? glState.colorMask : 0);
 
     const GLenum src = SourceFactorToGL(desc.srcBlend);
     const GLenum dst = DestFactorToGL(desc.dstBlend);
@@ -431,17 +429,8 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
             m_State.srcBlendAlpha = int(srcAlpha);
             m_State.dstBlendAlpha = int(dstAlpha);
         }
-        if (m_State.blending != 1)
-        {
-            m_GL.Enable(GL_BLEND);
-            m_State.blending = 1;
-        }
     }
-    else if (m_State.blending != 0)
-    {
-        m_GL.Disable(GL_BLEND);
-        m_State.blending = 0;
-    }
+    SetCapabilityCached(m_GL, GL_BLEND, m_State.blending, blendingOn);
 
     int alphaFunc = desc.alphaTestFunc;
     if (alphaFunc == kFuncGreater && alphaRef <= 0.01f)
@@ -521,35 +510,9 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
     if (!state)
         return;
     const GfxRasterStateDesc& desc = state->sourceState;
-    if (desc.cullMode != m_State.culling)
-    {
+    if (SetCullModeCached(m_GL, m_State.culling, desc.cullMode))
         m_Stats.AddChange(kStatStateChanges);
-        switch (desc.cullMode)
-        {
-            case kCullFront:
-                m_GL.CullFace(GL_FRONT);
-                m_GL.Enable(GL_CULL_FACE);
-                break;
-            case kCullBack:
-                m_GL.CullFace(GL_BACK);
-                m_GL.Enable(GL_CULL_FACE);
-                break;
-            default:
-                m_GL.Disable(GL_CULL_FACE);
-                break;
-        }
-        m_State.culling = desc.cullMode;
-    }
-    if (desc.depthBias != m_State.offsetUnits || desc.slopeScaledDepthBias != m_State.offsetFactor)
-    {
-        m_GL.PolygonOffset(desc.slopeScaledDepthBias, desc.depthBias);
-        if (desc.depthBias != 0.0f || desc.slopeScaledDepthBias != 0.0f)
-            m_GL.Enable(GL_POLYGON_OFFSET_FILL);
-        else
-            m_GL.Disable(GL_POLYGON_OFFSET_FILL);
-        m_State.offsetUnits = desc.depthBias;
-        m_State.offsetFactor = desc.slopeScaledDepthBias;
-    }
+    SetPolygonOffsetCached(m_GL, m_State.offsetFactor, m_State.offsetUnits, desc.slopeScaledDepthBias, desc.depthBias);
 }
 
 void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
@@ -635,16 +598,8 @@ void GfxDeviceGLES::GetWorldViewMatrix(float outMatrix[16]) const
 
 void GfxDeviceGLES::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
 {
-    const int lighting = on ? 1 : 0;
-    if (lighting != m_State.lighting)
-    {
-        if (on)
-            m_GL.Enable(GL_LIGHTING);
-        else
-            m_GL.Disable(GL_LIGHTING);
-        m_State.lighting = lighting;
+    if (SetCapabilityCached(m_GL, GL_LIGHTING, m_State.lighting, on))
         m_Stats.AddChange(kStatStateChanges);
-    }
     if (colorMaterial != m_State.colorMaterial)
     {
         if (colorMaterial != kColorMatDisabled && colorMaterial != kColorMatAmbientAndDiffuse)
@@ -829,10 +784,7 @@ void GfxDeviceGLES::DisableFog()
 
 void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
 {
-    m_State.viewport[0] = x;
-    m_State.viewport[1] = y;
-    m_State.viewport[2] = width;
-    m_State.viewport[3] = height;
+    StoreRect(m_State.viewport, x, y, width, height);
     m_GL.Viewport(x, y, width, height);
 }
 
@@ -843,22 +795,12 @@ void GfxDeviceGLES::GetViewport(int outRect[4]) const
 
 void GfxDeviceGLES::EnableScissor(bool enable)
 {
-    const int value = enable ? 1 : 0;
-    if (value == m_State.scissor)
-        return;
-    if (enable)
-        m_GL.Enable(GL_SCISSOR_TEST);
-    else
-        m_GL.Disable(GL_SCISSOR_TEST);
-    m_State.scissor = value;
+    SetCapabilityCached(m_GL, GL_SCISSOR_TEST, m_State.scissor, enable);
 }
 
 void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height)
 {
-    m_State.scissorRect[0] = x;
-    m_State.scissorRect[1] = y;
-    m_State.scissorRect[2] = width;
-    m_State.scissorRect[3] = height;
+    StoreRect(m_State.scissorRect, x, y, width, height);
     m_GL.Scissor(x, y, width, height);
 }
 
@@ -869,24 +811,14 @@ void GfxDeviceGLES::GetScissorRect(int outRect[4]) const
 
 void GfxDeviceGLES::ActivateTextureUnit(int unit)
 {
-    if (m_State.activeTextureUnit == unit)
-        return;
-    m_GL.ActiveTexture(GL_TEXTURE0 + unit);
-    m_State.activeTextureUnit = unit;
+    SetActiveTextureUnitCached(m_GL, m_State.activeTextureUnit, unit);
 }
 
 void GfxDeviceGLES::UpdateTexGenMasks(int unit)
 {
     const TextureUnitStateGLES& record = m_State.textures[unit];
-    const uint32_t bit = 1u << unit;
-    if (record.enabled && record.usesPositions)
-        m_State.positionTexGen |= bit;
-    else
-        m_State.positionTexGen &= ~bit;
-    if (record.enabled && record.usesNormals)
-        m_State.normalTexGen |= bit;
-    else
-        m_State.normalTexGen &= ~bit;
+    SetUnitBit(m_State.positionTexGen, unit, record.enabled && record.usesPositions);
+    SetUnitBit(m_State.normalTexGen, unit, record.enabled && record.usesNormals);
 }
 
 TextureCombinersHandle GfxDeviceGLES::CreateTextureCombiners(int count, const ShaderForm::TextureBinding* texEnvs,
@@ -1042,30 +974,8 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension texDim,
                                      TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
 {
     SetTexture(0, texture, texDim);
-    if (gGraphicsCaps.hasAnisoFilter)
-        m_GL.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                           float(std::min(std::max(anisoLevel, 1), gGraphicsCaps.maxAnisoLevel)));
-    GLenum wrapGL;
-    if (wrap == kTexWrapRepeat)
-        wrapGL = GL_REPEAT;
-    else if (wrap == kTexWrapClamp)
-        wrapGL = GL_CLAMP_TO_EDGE;
-    else
-    {
+    if (!SetTextureSamplingGL(m_GL, GL_TEXTURE_2D, filter, wrap, anisoLevel, hasMipMap))
         ErrorString("Wrap mode not supported by OpenGLES!");
-        wrapGL = GL_CLAMP_TO_EDGE;
-    }
-    m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapGL);
-    m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapGL);
-    m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
-    GLenum minFilter;
-    if (hasMipMap)
-        minFilter = filter == kTexFilterNearest    ? GL_NEAREST_MIPMAP_NEAREST
-                    : filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST
-                                                   : GL_LINEAR_MIPMAP_LINEAR;
-    else
-        minFilter = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
-    m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
 }
 
 void GfxDeviceGLES::SetTextureBias(int unit, float bias)
@@ -1374,8 +1284,7 @@ void GfxDeviceGLES::UnbindVertexArrays()
 
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
-    m_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    m_GL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    ReadPixelsRGBA32(m_GL, left, bottom, width, height, rgba32);
     return true;
 }
 

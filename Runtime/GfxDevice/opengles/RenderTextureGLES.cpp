@@ -24,40 +24,23 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID textureID,
                                                             bool mipMap, int& outSizeBytes)
 {
     outSizeBytes = 0;
-    if (!gGraphicsCaps.hasRenderToTexture || (!isPOT && !gGraphicsCaps.hasNPOTRenderTexture) || isCube)
+    if (!CanCreateRenderSurfaceGL(isPOT) || isCube)
         return nullptr;
     if (format < 0 || format >= kRTFormatCount || !gGraphicsCaps.renderTextureFormatSupported[format])
         return nullptr;
     EnsureFramebuffer();
 
     RenderSurfaceGLES* surface = new RenderSurfaceGLES();
-    surface->textureID = GLuint(textureID);
-    surface->width = width;
-    surface->height = height;
-    surface->isPOT = isPOT;
-    surface->isColor = true;
-    surface->renderbuffer = 0;
-    surface->format = format;
-    surface->isCube = false;
-    surface->mipMap = mipMap && gGraphicsCaps.hasRenderTextureMipGeneration;
+    InitRenderSurfaceGL(*surface, textureID, width, height, isPOT, true, format, false,
+                        mipMap && gGraphicsCaps.hasRenderTextureMipGeneration);
 
     if (IsDepthRenderTextureFormat(format))
         return surface;
 
-    GLenum glFormat = GL_RGBA, glType = GL_UNSIGNED_BYTE;
-    int bytesPerPixel = 4;
-    switch (format)
-    {
-        case kRTFormatRGB565: glFormat = GL_RGB; glType = GL_UNSIGNED_SHORT_5_6_5; bytesPerPixel = 2; break;
-        case kRTFormatARGB4444: glType = GL_UNSIGNED_SHORT_4_4_4_4; bytesPerPixel = 2; break;
-        case kRTFormatARGB1555: glType = GL_UNSIGNED_SHORT_5_5_5_1; bytesPerPixel = 2; break;
-        default: break;
-    }
+    GLenum glFormat, glType;
+    const int bytesPerPixel = GetRenderTextureColorFormatGL(format, glFormat, glType);
     SetTexture(0, textureID, kTexDim2D);
-    m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetRenderTextureSampling2D(m_GL, GL_NEAREST);
     m_GL.TexImage2D(GL_TEXTURE_2D, 0, glFormat, width, height, 0, glFormat, glType, nullptr);
     int size = width * height * bytesPerPixel;
     if (surface->mipMap)
@@ -75,7 +58,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID textureID,
                                                             bool shadowMap, int& outSizeBytes)
 {
     outSizeBytes = 0;
-    if (!gGraphicsCaps.hasRenderToTexture || (!isPOT && !gGraphicsCaps.hasNPOTRenderTexture))
+    if (!CanCreateRenderSurfaceGL(isPOT))
         return nullptr;
     // OpenGL ES 1.1 cannot store depth in a texture; such a surface would report storage GL refused.
     if (textureID != 0)
@@ -83,15 +66,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID textureID,
     EnsureFramebuffer();
 
     RenderSurfaceGLES* surface = new RenderSurfaceGLES();
-    surface->textureID = 0;
-    surface->width = width;
-    surface->height = height;
-    surface->isPOT = isPOT;
-    surface->isColor = false;
-    surface->renderbuffer = 0;
-    surface->format = depthFormat;
-    surface->isCube = false;
-    surface->mipMap = false;
+    InitRenderSurfaceGL(*surface, 0, width, height, isPOT, false, depthFormat, false, false);
     if (depthFormat == kDepthFormatNone)
         return surface;
 
@@ -112,7 +87,7 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceHandle& handle, int sizeBy
     if (!surface)
         return;
     if (surface->textureID)
-        DeleteTexture(TextureID(surface->textureID));
+        DeleteTexture(surface->textureID);
     if (surface == m_ActiveColorSurface || surface == m_ActiveDepthSurface)
     {
         WarningString("RenderTexture warning: Destroying active render texture. Switching to main context.");
@@ -147,13 +122,13 @@ bool GfxDeviceGLES::SetRenderTargets(RenderSurfaceHandle colorHandle, RenderSurf
         // A surface without storage detaches what an earlier render texture left attached.
         if (color && color->textureID && !IsDepthRenderTextureFormat(color->format))
             m_GL.FramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
-                                         color->textureID, 0);
+                                         GLuint(color->textureID), 0);
         else
             m_GL.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
                                             color ? color->renderbuffer : 0);
         if (depth && depth->textureID)
             m_GL.FramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_TEXTURE_2D,
-                                         depth->textureID, 0);
+                                         GLuint(depth->textureID), 0);
         else
             m_GL.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
                                             depth ? depth->renderbuffer : 0);
@@ -186,7 +161,7 @@ bool GfxDeviceGLES::SetRenderTargets(RenderSurfaceHandle colorHandle, RenderSurf
 
     if (previousColor && previousColor != color && previousColor->isPOT && previousColor->mipMap)
     {
-        SetTexture(0, TextureID(previousColor->textureID), kTexDim2D);
+        SetTexture(0, previousColor->textureID, kTexDim2D);
         m_GL.GenerateMipmapOES(GL_TEXTURE_2D);
     }
 
@@ -217,9 +192,9 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rende
     if (!color)
         return;
     EnsureFramebuffer();
-    const GLuint colorTexture = IsDepthRenderTextureFormat(color->format) ? 0 : color->textureID;
-    if (VemtaResolveMSAA(m_State.framebuffer, colorTexture, color->renderbuffer, depth ? depth->textureID : 0,
-                         depth ? depth->renderbuffer : 0))
+    const GLuint colorTexture = IsDepthRenderTextureFormat(color->format) ? 0 : GLuint(color->textureID);
+    if (VemtaResolveMSAA(m_State.framebuffer, colorTexture, color->renderbuffer,
+                         depth ? GLuint(depth->textureID) : 0, depth ? depth->renderbuffer : 0))
         return;
     if (!colorTexture)
         return;
@@ -242,11 +217,5 @@ RenderTextureFormat GfxDeviceGLES::GetDefaultRTFormat() const
         return kRTFormatARGB32;
     GLint internalFormat = 0;
     m_GL.GetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_INTERNAL_FORMAT_OES, &internalFormat);
-    switch (internalFormat)
-    {
-        case GL_RGBA4_OES: return kRTFormatARGB4444;
-        case GL_RGB5_A1_OES: return kRTFormatARGB1555;
-        case GL_RGB565_OES: return kRTFormatRGB565;
-        default: return kRTFormatARGB32;
-    }
+    return GetRenderTextureFormatOfRenderbuffer(internalFormat);
 }

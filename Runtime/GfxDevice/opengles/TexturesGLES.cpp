@@ -1,11 +1,11 @@
-#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/GLReadback.h"
+#include "Runtime/GfxDevice/GLTextures.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -13,52 +13,6 @@
 
 namespace
 {
-struct TextureFormatGL
-{
-    GLenum internalFormat;
-    GLenum format;
-    GLenum type;
-    int fallback;  // 0 = RGBA32
-};
-
-const TextureFormatGL kNoFormat = {0, 0, 0, 0};
-
-TextureFormatGL GetFormatRow(int format)
-{
-    switch (format)
-    {
-        case kTexFormatAlpha8: return {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0};
-        case kTexFormatARGB4444: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
-        case kTexFormatRGB24: return {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 0};
-        case kTexFormatRGBA32: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 0};
-        case kTexFormatARGB32: return {0, 0, 0, kTexFormatRGBA32};
-        case kTexFormatARGBFloat: return {0, 0, 0, kTexFormatRGBA32};
-        case kTexFormatRGB565: return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
-        case kTexFormatRGB24Alt: return {0, 0, 0, kTexFormatRGB24};
-        case kTexFormatAlpha16: return {0, 0, 0, kTexFormatAlpha8};
-        case kTexFormatDXT1: return {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0, 0, 0};
-        case kTexFormatDXT3: return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, 0};
-        case kTexFormatDXT5: return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, 0};
-        case kTexFormatPVRTC_RGB2: return {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, 0};
-        case kTexFormatPVRTC_RGBA2: return {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0};
-        case kTexFormatPVRTC_RGB4: return {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, 0};
-        case kTexFormatPVRTC_RGBA4: return {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 0};
-        default: return kNoFormat;
-    }
-}
-
-// ARGB nibbles to RGBA nibbles: each 16-bit pixel rotated left by four bits.
-void RotateARGB4444(const uint8_t* src, uint8_t* dst, int pixels)
-{
-    for (int i = 0; i < pixels; ++i)
-    {
-        uint16_t value;
-        std::memcpy(&value, src + i * 2, 2);
-        value = uint16_t((value << 4) | (value >> 12));
-        std::memcpy(dst + i * 2, &value, 2);
-    }
-}
-
 void LogFormatNotSupported(int format)
 {
     char message[64];
@@ -66,37 +20,6 @@ void LogFormatNotSupported(int format)
     ErrorString(message);
 }
 }  // namespace
-
-bool GetTextureFormatGL(int format, GLenum& outInternalFormat, GLenum& outFormat, GLenum& outType)
-{
-    const TextureFormatGL row = GetFormatRow(format);
-    outInternalFormat = row.internalFormat;
-    outFormat = row.format;
-    outType = row.type;
-    return row.internalFormat != 0;
-}
-
-int ChooseUploadFormat(int format, bool& outUploadCompressed, bool& outDecompress)
-{
-    outUploadCompressed = IsCompressedTextureFormat(format);
-    outDecompress = false;
-    const TextureFormatGL row = GetFormatRow(format);
-    if (row.internalFormat && format >= 0 && format < kTextureFormatTableSize &&
-        gGraphicsCaps.textureFormatSupported[format])
-        return format;
-    if (outUploadCompressed)
-    {
-        outUploadCompressed = false;
-        outDecompress = true;
-        if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
-            PrintConsole("WARNING: PVRTC texture format is not supported, decompressing texture\n");
-        else if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
-            PrintConsole("WARNING: DXT texture format is not supported, decompressing texture\n");
-        else if (format == kTexFormatETC_RGB4)
-            PrintConsole("WARNING: ETC texture format is not supported, decompressing texture\n");
-    }
-    return row.fallback ? row.fallback : kTexFormatRGBA32;
-}
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int width,
                                     int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
@@ -139,47 +62,9 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
         const bool upload = level >= skip && levelWidth <= maxSize && levelHeight <= maxSize;
         if (upload)
         {
-            const uint8_t* data = source;
-            if (!source)
-            {
-                // No pixels: GL only allocates the level.
-            }
-            else if (decompress)
-            {
-                const size_t bytes =
-                    size_t(CalculateImageSize(std::max(levelWidth, 4), std::max(levelHeight, 4), uploadFormat));
-                if (scratch.size() < bytes)
-                    scratch.resize(bytes);
-                uint32_t* pixels = reinterpret_cast<uint32_t*>(scratch.data());
-                // Decoders write RGBA32 bytes directly; PVRTC has none and gets a blank image, never
-                // leftover memory.
-                const bool decoded =
-                    DecompressETC(format, levelWidth, levelHeight, source, levelWidth, levelHeight, pixels) ||
-                    DecompressDXT(format, levelWidth, levelHeight, source, levelWidth, levelHeight, pixels);
-                if (!decoded)
-                    std::fill(scratch.begin(), scratch.end(), 0);
-                data = scratch.data();
-            }
-            else if (uploadFormat != format)
-            {
-                const size_t bytes = size_t(CalculateImageSize(levelWidth, levelHeight, uploadFormat));
-                if (scratch.size() < bytes)
-                    scratch.resize(bytes, 0);
-                ImageRef src(levelWidth, levelHeight, GetRowBytesFromWidthAndFormat(levelWidth, format), format,
-                             const_cast<uint8_t*>(source));
-                ImageRef dst(levelWidth, levelHeight, GetRowBytesFromWidthAndFormat(levelWidth, uploadFormat),
-                             uploadFormat, scratch.data());
-                dst.BlitImage(src);
-                data = scratch.data();
-            }
-            else if (format == kTexFormatARGB4444)
-            {
-                const size_t bytes = size_t(levelWidth) * levelHeight * 2;
-                if (scratch.size() < bytes)
-                    scratch.resize(bytes);
-                RotateARGB4444(source, scratch.data(), levelWidth * levelHeight);
-                data = scratch.data();
-            }
+            // Without pixels GL only allocates the level.
+            const uint8_t* data =
+                PrepareUploadLevel(source, levelWidth, levelHeight, format, uploadFormat, decompress, scratch);
 
             if (glLevel <= highestLevel)
             {
@@ -229,29 +114,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
     m_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     std::vector<uint8_t> converted;
-    const uint8_t* data = srcData;
-    if (decompress)
-    {
-        converted.assign(size_t(std::max(width, 4)) * std::max(height, 4) * 4, 0);
-        uint32_t* pixels = reinterpret_cast<uint32_t*>(converted.data());
-        if (!DecompressETC(format, width, height, srcData, width, height, pixels))
-            DecompressDXT(format, width, height, srcData, width, height, pixels);
-        data = converted.data();
-    }
-    else if (uploadFormat != format)
-    {
-        converted.assign(size_t(CalculateImageSize(width, height, uploadFormat)), 0);
-        ImageRef src(width, height, GetRowBytesFromWidthAndFormat(width, format), format, const_cast<uint8_t*>(srcData));
-        ImageRef dst(width, height, GetRowBytesFromWidthAndFormat(width, uploadFormat), uploadFormat, converted.data());
-        dst.BlitImage(src);
-        data = converted.data();
-    }
-    else if (format == kTexFormatARGB4444)
-    {
-        converted.resize(size_t(width) * height * 2);
-        RotateARGB4444(srcData, converted.data(), width * height);
-        data = converted.data();
-    }
+    const uint8_t* data = PrepareUploadLevel(srcData, width, height, format, uploadFormat, decompress, converted);
     m_GL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, glFormat, glType, data);
 }
 
@@ -269,35 +132,19 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* srcData, i
 
 bool GfxDeviceGLES::ReadbackImage(ImageRef& image, int left, int bottom, int width, int height, int destX, int destY)
 {
-    int pixelSize;
-    GLenum directFormat = 0, directType = GL_UNSIGNED_BYTE;
+    const int pixelSize = GetReadbackPixelSize(image.GetFormat());
+    GLenum directFormat = 0;
+    const GLenum directType = GL_UNSIGNED_BYTE;
     switch (image.GetFormat())
     {
-        case kTexFormatAlpha8: pixelSize = 1; directFormat = GL_ALPHA; break;
-        case kTexFormatRGB24: pixelSize = 3; directFormat = GL_RGB; break;
-        case kTexFormatRGBA32: pixelSize = 4; directFormat = GL_RGBA; break;
-        case kTexFormatARGB32: pixelSize = 4; break;
-        default: return false;
+        case kTexFormatAlpha8: directFormat = GL_ALPHA; break;
+        case kTexFormatRGB24: directFormat = GL_RGB; break;
+        case kTexFormatRGBA32: directFormat = GL_RGBA; break;
+        default: break;
     }
-    if (!image.GetImageData())
+    if (!pixelSize || !image.GetImageData())
         return false;
-
-    // Keep the rectangle inside the destination image.
-    if (destX < 0)
-    {
-        left -= destX;
-        width += destX;
-        destX = 0;
-    }
-    if (destY < 0)
-    {
-        bottom -= destY;
-        height += destY;
-        destY = 0;
-    }
-    width = std::min(width, image.GetWidth() - destX);
-    height = std::min(height, image.GetHeight() - destY);
-    if (width <= 0 || height <= 0)
+    if (!ClipReadbackRect(image, left, bottom, width, height, destX, destY))
         return true;
 
     m_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -314,17 +161,14 @@ bool GfxDeviceGLES::ReadbackImage(ImageRef& image, int left, int bottom, int wid
             glFormat = directFormat;
         }
     }
-    const int readPixelSize = readFormat == kTexFormatRGBA32 ? 4 : pixelSize;
-    uint8_t* destination = image.GetImageData() + size_t(destY) * image.GetRowBytes() + size_t(destX) * pixelSize;
+    uint8_t* destination = GetReadbackDestination(image, destX, destY);
     if (readFormat == image.GetFormat() && image.GetRowBytes() == width * pixelSize)
     {
         m_GL.ReadPixels(left, bottom, width, height, glFormat, GL_UNSIGNED_BYTE, destination);
         return true;
     }
-    std::vector<uint8_t> pixels(size_t(width) * height * readPixelSize);
+    std::vector<uint8_t> pixels(size_t(width) * height * GetReadbackPixelSize(readFormat));
     m_GL.ReadPixels(left, bottom, width, height, glFormat, GL_UNSIGNED_BYTE, pixels.data());
-    ImageRef src(width, height, width * readPixelSize, readFormat, pixels.data());
-    ImageRef dst(width, height, image.GetRowBytes(), image.GetFormat(), destination);
-    dst.BlitImage(src);
+    CopyReadPixelsIntoImage(pixels.data(), readFormat, width, height, image, destination);
     return true;
 }

@@ -152,28 +152,13 @@ GLESVBO::~GLESVBO()
 
 void GLESVBO::ForgetVertexArrayObjects()
 {
-    GLFunctions& gl = m_Device.GetGL();
-    for (auto& entry : m_VertexArrays)
-        gl.DeleteVertexArraysOES(1, &entry.second);
-    m_VertexArrays.clear();
+    m_VertexArrays.Delete(m_Device.GetGL());
 }
 
 void GLESVBO::DescribeCopy(VertexBufferData& outData) const
 {
     outData = m_Data;
-    uint8_t* base = m_Copy;
-    int offset = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-    {
-        if (!(m_ChannelMask & (1u << channel)))
-        {
-            outData.channelData[channel] = nullptr;
-            continue;
-        }
-        outData.channelData[channel] = base + offset;
-        outData.channelStrides[channel] = uint16_t(m_Stride);
-        offset += GetChannelByteSize(channel);
-    }
+    DescribeInterleavedStream(m_ChannelMask, m_Stride, m_Copy, outData);
 }
 
 void GLESVBO::UpdateVertexData(const VertexBufferData& buffer)
@@ -195,19 +180,7 @@ void GLESVBO::UpdateVertexData(const VertexBufferData& buffer)
 
     // From now on the description covers the interleaved stream: client addresses in dynamic mode,
     // offsets into the GL buffer otherwise.
-    uint8_t* base = m_Usage == kDynamic ? m_Copy : nullptr;
-    int offset = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-    {
-        m_Data.channelStrides[channel] = uint16_t(m_Stride);
-        if (!(m_ChannelMask & (1u << channel)))
-        {
-            m_Data.channelData[channel] = nullptr;
-            continue;
-        }
-        m_Data.channelData[channel] = base + offset;
-        offset += GetChannelByteSize(channel);
-    }
+    DescribeInterleavedStream(m_ChannelMask, m_Stride, m_Usage == kDynamic ? m_Copy : nullptr, m_Data);
 
     if (m_Usage == kDynamic)
     {
@@ -268,23 +241,10 @@ void GLESVBO::DrawIndexed(const ChannelAssigns& channels, const void* indices, G
     bool arraysNeedSetup = true;
     if (useVertexArrayObject)
     {
-        const uint32_t key = channels.GetSourceMap() & ~missingChannels;
-        auto found = m_VertexArrays.find(key);
-        if (found != m_VertexArrays.end())
-        {
-            gl.BindVertexArrayOES(found->second);
+        if (m_VertexArrays.Bind(gl, channels.GetSourceMap() & ~missingChannels))
             arraysNeedSetup = false;
-        }
         else
-        {
-            gl.BindVertexArrayOES(0);
-            GLuint vertexArray = 0;
-            gl.GenVertexArraysOES(1, &vertexArray);
-            m_VertexArrays[key] = vertexArray;
-            gl.BindVertexArrayOES(vertexArray);
-            // A new vertex-array object starts with every array disabled.
-            state.enabledClientArrays = 0;
-        }
+            state.enabledClientArrays = 0;  // a new vertex-array object starts with every array disabled
     }
 
     if (arraysNeedSetup)
@@ -386,8 +346,7 @@ bool GLESVBO::GetVertexBufferData(VertexBufferData& outData) const
 }
 
 DynamicGLESVBO::DynamicGLESVBO(GfxDeviceGLES& device)
-    : m_Device(device), m_ChannelOffsets{0, 0, 0, 0, 0, 0}, m_ChannelStrides{0, 0, 0, 0, 0, 0},
-      m_ReservedVertices(0), m_ReservedIndices(0)
+    : m_Device(device), m_ReservedVertices(0), m_ReservedIndices(0)
 {
     m_VertexArea.resize(32768);
     m_IndexArea.resize(8096);
@@ -400,15 +359,8 @@ DynamicGLESVBO::~DynamicGLESVBO()
 bool DynamicGLESVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, Primitive primitive,
                               void** outVertices, void** outIndices)
 {
-    m_ChunkOpen = true;
-    m_Primitive = primitive;
-    m_ChannelMask = channelMask;
-    m_Stride = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        if (channelMask & (1u << channel))
-            m_Stride += GetChannelByteSize(channel);
-
-    const bool needsIndices = !(primitive == kDrawTriangleStrip || primitive == kDrawQuads || maxIndices == 0);
+    OpenChunk(channelMask, primitive);
+    const bool needsIndices = ChunkNeedsIndices(primitive, maxIndices);
     // Quads draw through a table of 16-bit indices, indexed chunks use 16-bit indices.
     if ((primitive == kDrawQuads && maxVertices > kMaxQuadVertices) ||
         (needsIndices && maxVertices > kMaxIndexedVertices))
@@ -449,24 +401,12 @@ void DynamicGLESVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndice
     // Never draw more than was reserved.
     m_VertexCount = actualVertices < m_ReservedVertices ? actualVertices : m_ReservedVertices;
     m_IndexCount = actualIndices < m_ReservedIndices ? actualIndices : m_ReservedIndices;
-    const bool needsIndices = m_Primitive == kDrawIndexedTriangles || m_Primitive == kDrawIndexedTriangleStrip;
-    if (m_VertexCount == 0 || (needsIndices && m_IndexCount == 0))
+    if (m_VertexCount == 0 || (IsIndexedChunk() && m_IndexCount == 0))
     {
         m_ChannelMask = 0;
         return;
     }
-    int offset = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-    {
-        m_ChannelStrides[channel] = uint16_t(m_Stride);
-        if (m_ChannelMask & (1u << channel))
-        {
-            m_ChannelOffsets[channel] = offset;
-            offset += GetChannelByteSize(channel);
-        }
-        else
-            m_ChannelOffsets[channel] = 0;
-    }
+    LayoutChunkChannels();
 }
 
 void DynamicGLESVBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangleCount)
@@ -488,28 +428,6 @@ void DynamicGLESVBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangle
 
     m_Device.BeforeDrawCall(false);
     const int64_t start = GetGfxTicks();
-    switch (m_Primitive)
-    {
-        case kDrawIndexedTriangles:
-            gl.DrawElements(GL_TRIANGLES, GLsizei(m_IndexCount), GL_UNSIGNED_SHORT, m_IndexArea.data());
-            break;
-        case kDrawTriangleStrip:
-            gl.DrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(m_VertexCount));
-            break;
-        case kDrawQuads:
-        {
-            if (m_QuadIndices.empty())
-            {
-                m_QuadIndices.resize(kMaxQuadVertices / 4 * 6);
-                FillQuadIndexTable(m_QuadIndices.data(), kMaxQuadVertices / 4);
-            }
-            // Whole quads only: a partial quad would index past the vertices written.
-            gl.DrawElements(GL_TRIANGLES, GLsizei(m_VertexCount / 4 * 6), GL_UNSIGNED_SHORT, m_QuadIndices.data());
-            break;
-        }
-        case kDrawIndexedTriangleStrip:
-            gl.DrawElements(GL_TRIANGLE_STRIP, GLsizei(m_IndexCount), GL_UNSIGNED_SHORT, m_IndexArea.data());
-            break;
-    }
+    DrawChunkPrimitive(gl, reinterpret_cast<const uint16_t*>(m_IndexArea.data()));
     m_Device.GetFrameStats().AddDrawCall(int(triangleCount), int(m_VertexCount), GetGfxTicks() - start, 0);
 }

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/GfxDevice/GLDynamicVBO.h"
+#include "Runtime/GfxDevice/GLVertexArrayObjects.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
@@ -60,14 +62,14 @@ private:
     int m_CopySize;
     int m_Stride;
     uint32_t m_ChannelMask;  // channels present in the stream
-    std::map<uint32_t, GLuint> m_VertexArrays;  // source-channel mask -> vertex-array object
+    VertexArrayObjectsGL m_VertexArrays;  // by source-channel mask
     bool m_MappedForReading;
     const void* m_Indices;  // the caller's index data
     int m_BytesPerIndex;
     int m_IndexCount;
 };
 
-class DynamicGLESVBO : public DynamicVBO
+class DynamicGLESVBO : public DynamicVBOGL
 {
 public:
     explicit DynamicGLESVBO(GfxDeviceGLES& device);
@@ -80,11 +82,8 @@ public:
 
 private:
     GfxDeviceGLES& m_Device;
-    int m_ChannelOffsets[kVertexChannelCount];
-    uint16_t m_ChannelStrides[kVertexChannelCount];
     std::vector<uint8_t> m_VertexArea;
     std::vector<uint8_t> m_IndexArea;
-    std::vector<uint16_t> m_QuadIndices;
     uint32_t m_ReservedVertices;
     uint32_t m_ReservedIndices;
 };

@@ -115,32 +115,7 @@ void BuildFixedFunctionProgramGLES20(GLuint vertexShader, GLuint fragmentShader,
         GLint size = 0;
         GLenum type = 0;
         gl.GetActiveUniform(program, GLuint(i), sizeof(name), &length, &size, &type, name);
-        const GLint location = gl.GetUniformLocation(program, name);
-        const BuiltinUniformGLES20* builtin = FindBuiltinUniformGLES20(name);
-        const char* registered = builtin ? builtin->paramName.c_str() : name;
-        switch (type)
-        {
-        case GL_FLOAT:
-            out.params.AddValueParam(FastPropertyName(registered), location, 1);
-            break;
-        case GL_FLOAT_VEC2:
-            out.params.AddValueParam(FastPropertyName(registered), location, 2);
-            break;
-        case GL_FLOAT_VEC3:
-            out.params.AddValueParam(FastPropertyName(registered), location, 3);
-            break;
-        case GL_FLOAT_VEC4:
-            out.params.AddValueParam(FastPropertyName(registered), location, 4);
-            break;
-        case GL_FLOAT_MAT3:
-            out.params.AddMatrixParam(location, registered, 3, 3);
-            break;
-        case GL_FLOAT_MAT4:
-            out.params.AddMatrixParam(location, registered, 4, 4);
-            break;
-        default:
-            break;
-        }
+        AddUniformParameterGLES20(out.params, name, gl.GetUniformLocation(program, name), type);
     }
 }
 

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/ShellGfxServices.h"
+#include "Runtime/GfxDevice/GLCapsProbe.h"
+#include "Runtime/GfxDevice/GLReadback.h"
+#include "Runtime/GfxDevice/GLRenderSurfaces.h"
+#include "Runtime/GfxDevice/GLStateCache.h"
+#include "Runtime/GfxDevice/GLTextures.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
@@ -80,10 +85,7 @@ struct TextureCombinersGLES20 : public TextureCombiners
 bool RenderProbeFormat(GLFunctions& gl, GLuint texture, GLenum format, GLenum type)
 {
     gl.BindTexture(GL_TEXTURE_2D, texture);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetRenderTextureSampling2D(gl, GL_NEAREST);
     gl.TexImage2D(GL_TEXTURE_2D, 0, format, 8, 8, 0, format, type, nullptr);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -126,22 +128,13 @@ void ProbeCapabilitiesGLES20()
     caps.driverVersionString = "OpenGL ES 2.0";
     caps.fixedVersionString = "OpenGL ES 2.0";
 
-    const char* extensions = reinterpret_cast<const char*>(gl.GetString(GL_EXTENSIONS));
-    PrintConsole("%s", extensions ? extensions : "glGetString(GL_EXTENSIONS) - failure");
-    PrintConsole("\n");
+    PrintGLExtensions(gl);
 
     caps.shaderCaps = 30;
     caps.floatLimit = 24.0f;
     caps.maxLights = 8;
 
-    caps.hasAnisoFilter = HasGLExtension(gl, "GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = 1;
-    if (caps.hasAnisoFilter)
-    {
-        GLfloat maxAniso = 1.0f;
-        gl.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
-        caps.maxAnisoLevel = int(maxAniso);
-    }
+    ProbeAnisotropyGL(gl, caps);
 
     GLint value = 1;
     gl.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &value);
@@ -169,17 +162,7 @@ void ProbeCapabilitiesGLES20()
     caps.hasRenderTextureMipGeneration = false;
     caps.flagBothProbesSet = true;
 
-    caps.textureFormatSupported[5] = false;
-    caps.textureFormatSupported[8] = false;
-    caps.textureFormatSupported[9] = false;
-    const bool s3tc = HasGLExtension(gl, "GL_EXT_texture_compression_s3tc");
-    caps.textureFormatSupported[10] = s3tc || HasGLExtension(gl, "GL_EXT_texture_compression_dxt1");
-    caps.textureFormatSupported[11] = s3tc;
-    caps.textureFormatSupported[12] = s3tc;
-    const bool pvrtc = HasGLExtension(gl, "GL_IMG_texture_compression_pvrtc");
-    for (int format = 30; format <= 33; ++format)
-        caps.textureFormatSupported[format] = pvrtc;
-    caps.textureFormatSupported[34] = HasGLExtension(gl, "GL_OES_compressed_ETC1_RGB8_texture");
+    ProbeTextureFormatExtensionsGL(gl, caps);
 
     const bool depthTexture =
         HasGLExtension(gl, "GL_OES_depth_texture") || HasGLExtension(gl, "GL_GOOGLE_depth_texture");
@@ -446,15 +429,10 @@ DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterStateDesc& 
 
 void GfxDeviceGLES20::ApplyColorWriteMask(int mask)
 {
-    if (m_State.colorWriteMask == mask)
-    {
+    if (SetColorMaskCached(GL(), m_State.colorWriteMask, mask))
+        m_Stats.AddChange(kStatStateChanges);
+    else
         m_Stats.AddRedundant(kStatStateChanges);
-        return;
-    }
-    GL().ColorMask((mask & 8) ? GL_TRUE : GL_FALSE, (mask & 4) ? GL_TRUE : GL_FALSE, (mask & 2) ? GL_TRUE : GL_FALSE,
-                   (mask & 1) ? GL_TRUE : GL_FALSE);
-    m_State.colorWriteMask = mask;
-    m_Stats.AddChange(kStatStateChanges);
 }
 
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* baseState, float alphaRef)
@@ -476,12 +454,8 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* baseState, float alp
 
     if (state->blendOff)
     {
-        if (m_State.blending != 0)
-        {
-            gl.Disable(GL_BLEND);
-            m_State.blending = 0;
+        if (SetCapabilityCached(gl, GL_BLEND, m_State.blending, false))
             m_Stats.AddChange(kStatStateChanges);
-        }
     }
     else
     {
@@ -495,12 +469,8 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* baseState, float alp
             m_State.dstBlendAlpha = int(state->dstFactorAlpha);
             m_Stats.AddChange(kStatStateChanges);
         }
-        if (m_State.blending != 1)
-        {
-            gl.Enable(GL_BLEND);
-            m_State.blending = 1;
+        if (SetCapabilityCached(gl, GL_BLEND, m_State.blending, true))
             m_Stats.AddChange(kStatStateChanges);
-        }
     }
 
     // The alpha test is done by the generated fragment program; a "greater than almost nothing" test is none.
@@ -519,41 +489,13 @@ void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* baseState)
         return;
     GLFunctions& gl = GL();
     const GfxRasterStateDesc& desc = state->sourceState;
-    if (desc.cullMode != m_State.culling)
-    {
-        switch (desc.cullMode)
-        {
-        case kCullFront:
-            gl.CullFace(GL_FRONT);
-            gl.Enable(GL_CULL_FACE);
-            break;
-        case kCullBack:
-            gl.CullFace(GL_BACK);
-            gl.Enable(GL_CULL_FACE);
-            break;
-        default:
-            gl.Disable(GL_CULL_FACE);
-            break;
-        }
-        m_State.culling = desc.cullMode;
+    if (SetCullModeCached(gl, m_State.culling, desc.cullMode))
         m_Stats.AddChange(kStatStateChanges);
-    }
     else
-    {
         m_Stats.AddRedundant(kStatStateChanges);
-    }
-
-    if (desc.depthBias != m_State.offsetUnits || desc.slopeScaledDepthBias != m_State.offsetFactor)
-    {
-        gl.PolygonOffset(desc.slopeScaledDepthBias, desc.depthBias);
-        if (desc.depthBias != 0.0f || desc.slopeScaledDepthBias != 0.0f)
-            gl.Enable(GL_POLYGON_OFFSET_FILL);
-        else
-            gl.Disable(GL_POLYGON_OFFSET_FILL);
-        m_State.offsetFactor = desc.slopeScaledDepthBias;
-        m_State.offsetUnits = desc.depthBias;
+    if (SetPolygonOffsetCached(gl, m_State.offsetFactor, m_State.offsetUnits, desc.slopeScaledDepthBias,
+                               desc.depthBias))
         m_Stats.AddChange(kStatStateChanges);
-    }
 }
 
 void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* baseState)
@@ -756,10 +698,7 @@ void GfxDeviceGLES20::SetAmbient(const float ambient[4])
 
 void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
 {
-    m_State.viewport[0] = x;
-    m_State.viewport[1] = y;
-    m_State.viewport[2] = width;
-    m_State.viewport[3] = height;
+    StoreRect(m_State.viewport, x, y, width, height);
     GL().Viewport(x, y, width, height);
 }
 
@@ -770,26 +709,15 @@ void GfxDeviceGLES20::GetViewport(int outRect[4]) const
 
 void GfxDeviceGLES20::EnableScissor(bool enable)
 {
-    const int value = enable ? 1 : 0;
-    if (m_State.scissor == value)
-    {
-        m_Stats.AddRedundant(kStatStateChanges);
-        return;
-    }
-    if (enable)
-        GL().Enable(GL_SCISSOR_TEST);
+    if (SetCapabilityCached(GL(), GL_SCISSOR_TEST, m_State.scissor, enable))
+        m_Stats.AddChange(kStatStateChanges);
     else
-        GL().Disable(GL_SCISSOR_TEST);
-    m_State.scissor = value;
-    m_Stats.AddChange(kStatStateChanges);
+        m_Stats.AddRedundant(kStatStateChanges);
 }
 
 void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 {
-    m_State.scissorRect[0] = x;
-    m_State.scissorRect[1] = y;
-    m_State.scissorRect[2] = width;
-    m_State.scissorRect[3] = height;
+    StoreRect(m_State.scissorRect, x, y, width, height);
     GL().Scissor(x, y, width, height);
 }
 
@@ -846,24 +774,14 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle textureCombiner
 
 void GfxDeviceGLES20::ActivateTextureUnit(int unit)
 {
-    if (m_State.activeTextureUnit == unit)
-        return;
-    GL().ActiveTexture(GL_TEXTURE0 + unit);
-    m_State.activeTextureUnit = unit;
+    SetActiveTextureUnitCached(GL(), m_State.activeTextureUnit, unit);
 }
 
 void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
 {
     const TextureUnitStateGLES20& state = m_State.textures[unit];
-    const uint32_t bit = 1u << unit;
-    if (state.enabled && state.needsPosition)
-        m_State.positionTexGen |= bit;
-    else
-        m_State.positionTexGen &= ~bit;
-    if (state.enabled && state.needsNormal)
-        m_State.normalTexGen |= bit;
-    else
-        m_State.normalTexGen &= ~bit;
+    SetUnitBit(m_State.positionTexGen, unit, state.enabled && state.needsPosition);
+    SetUnitBit(m_State.normalTexGen, unit, state.enabled && state.needsNormal);
 }
 
 void GfxDeviceGLES20::SetTexture(int unit, TextureID texture, TextureDimension dim)
@@ -907,29 +825,9 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension texDi
                                        TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
 {
     SetTexture(0, texture, texDim);
-    GLFunctions& gl = GL();
     const GLenum target = texDim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    if (gGraphicsCaps.hasAnisoFilter)
-        gl.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                         float(std::max(1, std::min(anisoLevel, gGraphicsCaps.maxAnisoLevel))));
-
-    GLenum wrapGL = GL_CLAMP_TO_EDGE;
-    if (wrap == kTexWrapRepeat)
-        wrapGL = GL_REPEAT;
-    else if (wrap != kTexWrapClamp)
+    if (!SetTextureSamplingGL(GL(), target, filter, wrap, anisoLevel, hasMipMap))
         ErrorString("Wrap mode not supported by OpenGLES!");
-    gl.TexParameteri(target, GL_TEXTURE_WRAP_S, wrapGL);
-    gl.TexParameteri(target, GL_TEXTURE_WRAP_T, wrapGL);
-
-    gl.TexParameteri(target, GL_TEXTURE_MAG_FILTER, filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
-    GLenum minFilter;
-    if (hasMipMap)
-        minFilter = filter == kTexFilterNearest
-                        ? GL_NEAREST_MIPMAP_NEAREST
-                        : (filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-    else
-        minFilter = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
-    gl.TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
 }
 
 void GfxDeviceGLES20::SetTextureBias(int unit, float bias)
@@ -1252,9 +1150,7 @@ void GfxDeviceGLES20::FinishRendering()
 
 bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
-    GLFunctions& gl = GL();
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    ReadPixelsRGBA32(GL(), left, bottom, width, height, rgba32);
     return true;
 }
 

@@ -203,6 +203,35 @@ GLuint CompileGlslFragmentShader(const std::string& text)
     return shader;
 }
 
+bool AddUniformParameterGLES20(GpuProgramParameters& params, const char* name, GLint location, GLenum type)
+{
+    const BuiltinUniformGLES20* builtin = FindBuiltinUniformGLES20(name);
+    const char* registered = builtin ? builtin->paramName.c_str() : name;
+    switch (type)
+    {
+    case GL_FLOAT:
+        params.AddValueParam(FastPropertyName(registered), location, 1);
+        return true;
+    case GL_FLOAT_VEC2:
+        params.AddValueParam(FastPropertyName(registered), location, 2);
+        return true;
+    case GL_FLOAT_VEC3:
+        params.AddValueParam(FastPropertyName(registered), location, 3);
+        return true;
+    case GL_FLOAT_VEC4:
+        params.AddValueParam(FastPropertyName(registered), location, 4);
+        return true;
+    case GL_FLOAT_MAT3:
+        params.AddMatrixParam(location, registered, 3, 3);
+        return true;
+    case GL_FLOAT_MAT4:
+        params.AddMatrixParam(location, registered, 4, 4);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void FillGpuProgramParameters(GLuint program, GpuProgramParameters& params)
 {
     GLFunctions& gl = GetGLES20Functions();
@@ -220,37 +249,14 @@ void FillGpuProgramParameters(GLuint program, GpuProgramParameters& params)
             std::strncmp(name, "gl_", 3) == 0)
             continue;
         const GLint location = gl.GetUniformLocation(program, name);
-        const BuiltinUniformGLES20* builtin = FindBuiltinUniformGLES20(name);
-        const char* registered = builtin ? builtin->paramName.c_str() : name;
-        switch (type)
+        if (AddUniformParameterGLES20(params, name, location, type))
+            continue;
+        if (type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE)
         {
-        case GL_FLOAT:
-            params.AddValueParam(FastPropertyName(registered), location, 1);
-            break;
-        case GL_FLOAT_VEC2:
-            params.AddValueParam(FastPropertyName(registered), location, 2);
-            break;
-        case GL_FLOAT_VEC3:
-            params.AddValueParam(FastPropertyName(registered), location, 3);
-            break;
-        case GL_FLOAT_VEC4:
-            params.AddValueParam(FastPropertyName(registered), location, 4);
-            break;
-        case GL_FLOAT_MAT3:
-            params.AddMatrixParam(location, registered, 3, 3);
-            break;
-        case GL_FLOAT_MAT4:
-            params.AddMatrixParam(location, registered, 4, 4);
-            break;
-        case GL_SAMPLER_2D:
-        case GL_SAMPLER_CUBE:
-        {
+            const BuiltinUniformGLES20* builtin = FindBuiltinUniformGLES20(name);
+            const char* registered = builtin ? builtin->paramName.c_str() : name;
             gl.Uniform1i(location, params.GetTextureParamCount());
             params.AddTextureParam(location, FastPropertyName(registered), type == GL_SAMPLER_CUBE ? kTexDimCUBE : kTexDim2D);
-            break;
-        }
-        default:
-            break;
         }
     }
 }

@@ -56,6 +56,9 @@ GLuint CompileGlslFragmentShader(const std::string& text);
 bool CompileGlslShader(GLuint shader, const std::string& source);
 // kind: 0 vertex shader, 1 fragment shader, 2 program.
 void PrintGlslInfoLog(GLuint object, int kind);
+// Records one float, vector or matrix uniform as a parameter, under the built-in parameter name when the
+// uniform is a built-in one; false for other uniform types.
+bool AddUniformParameterGLES20(GpuProgramParameters& params, const char* name, GLint location, GLenum type);
 // Records the active uniforms of a linked user program (samplers get the next texture units).
 void FillGpuProgramParameters(GLuint program, GpuProgramParameters& params);
 // Makes the program current and sends its values and matrices from the sheet.

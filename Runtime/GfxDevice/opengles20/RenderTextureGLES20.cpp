@@ -21,18 +21,9 @@ void ClearGLErrors(GLFunctions& gl)
     }
 }
 
-bool IsDepthColorSurface(const RenderSurfaceGLES20* surface)
-{
-    return surface && surface->isColor && IsDepthRenderTextureFormat(surface->format);
-}
-
 bool CanCreateSurface(int width, int height, bool isPOT)
 {
-    if (!gGraphicsCaps.hasRenderToTexture)
-        return false;
-    if (!isPOT && !gGraphicsCaps.hasNPOTRenderTexture)
-        return false;
-    return width > 0 && height > 0;
+    return CanCreateRenderSurfaceGL(isPOT) && width > 0 && height > 0;
 }
 
 void AttachColor(GLFunctions& gl, const RenderSurfaceGLES20* color, int face)
@@ -96,15 +87,8 @@ RenderSurfaceHandle CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, Text
 
     GLFunctions& gl = device.GL();
     RenderSurfaceGLES20* surface = new RenderSurfaceGLES20();
-    surface->textureID = textureID;
-    surface->width = width;
-    surface->height = height;
-    surface->isPOT = isPOT;
-    surface->isColor = true;
-    surface->renderbuffer = 0;
-    surface->format = format;
-    surface->isCube = isCube;
-    surface->mipMap = mipMap && gGraphicsCaps.hasRenderTextureMipGeneration;
+    InitRenderSurfaceGL(*surface, textureID, width, height, isPOT, true, format, isCube,
+                        mipMap && gGraphicsCaps.hasRenderTextureMipGeneration);
     surface->packedDepthStencil = false;
 
     ClearGLErrors(gl);
@@ -119,26 +103,8 @@ RenderSurfaceHandle CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, Text
     }
     else
     {
-        GLenum glFormat = GL_RGBA, glType = GL_UNSIGNED_BYTE;
-        int bytesPerPixel = 4;
-        switch (format)
-        {
-        case kRTFormatRGB565:
-            glFormat = GL_RGB;
-            glType = GL_UNSIGNED_SHORT_5_6_5;
-            bytesPerPixel = 2;
-            break;
-        case kRTFormatARGB4444:
-            glType = GL_UNSIGNED_SHORT_4_4_4_4;
-            bytesPerPixel = 2;
-            break;
-        case kRTFormatARGB1555:
-            glType = GL_UNSIGNED_SHORT_5_5_5_1;
-            bytesPerPixel = 2;
-            break;
-        default:
-            break;
-        }
+        GLenum glFormat, glType;
+        const int bytesPerPixel = GetRenderTextureColorFormatGL(format, glFormat, glType);
         if (isCube)
         {
             device.SetTexture(0, textureID, kTexDimCUBE);
@@ -150,10 +116,7 @@ RenderSurfaceHandle CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, Text
         else
         {
             device.SetTexture(0, textureID, kTexDim2D);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            SetRenderTextureSampling2D(gl, GL_NEAREST);
             gl.TexImage2D(GL_TEXTURE_2D, 0, glFormat, width, height, 0, glFormat, glType, nullptr);
             size = width * height * bytesPerPixel;
             if (surface->mipMap)
@@ -186,15 +149,7 @@ RenderSurfaceHandle CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, Text
 
     GLFunctions& gl = device.GL();
     RenderSurfaceGLES20* surface = new RenderSurfaceGLES20();
-    surface->textureID = textureID;
-    surface->width = width;
-    surface->height = height;
-    surface->isPOT = isPOT;
-    surface->isColor = false;
-    surface->renderbuffer = 0;
-    surface->format = depthFormat;
-    surface->isCube = false;
-    surface->mipMap = false;
+    InitRenderSurfaceGL(*surface, textureID, width, height, isPOT, false, depthFormat, false, false);
     surface->packedDepthStencil = false;
     if (depthFormat == kDepthFormatNone && textureID == 0)
         return surface;  // a surface without storage: render textures without depth
@@ -222,10 +177,7 @@ RenderSurfaceHandle CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, Text
     if (textureID)
     {
         device.SetTexture(0, textureID, kTexDim2D);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetRenderTextureSampling2D(gl, GL_LINEAR);
         gl.TexImage2D(GL_TEXTURE_2D, 0, textureFormat, width, height, 0, textureFormat, textureType, nullptr);
         bytesPerPixel = 2;
     }
@@ -366,15 +318,5 @@ RenderTextureFormat GetDefaultRTFormatGLES20()
         return kRTFormatARGB32;
     GLint format = 0;
     gl.GetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
-    switch (format)
-    {
-    case GL_RGBA4:
-        return kRTFormatARGB4444;
-    case GL_RGB5_A1:
-        return kRTFormatARGB1555;
-    case GL_RGB565:
-        return kRTFormatRGB565;
-    default:
-        return kRTFormatARGB32;
-    }
+    return GetRenderTextureFormatOfRenderbuffer(format);
 }

@@ -2,23 +2,13 @@
 // Render surfaces of the OpenGL ES 2.0 device: colour and depth surfaces (2D and cube colour surfaces),
 // binding them through the device's framebuffer object, grabbing the screen into them.
 
-#include "Runtime/GfxDevice/GLFunctions.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GLRenderSurfaces.h"
 
 class GfxDeviceGLES20;
 
-struct RenderSurfaceGLES20 : public RenderSurfaceBase
+struct RenderSurfaceGLES20 : RenderSurfaceGL
 {
-    TextureID textureID;  // 0 when the surface has no texture
-    int width;
-    int height;
-    bool isPOT;
-    bool isColor;
-    GLuint renderbuffer;  // 0 when none
-    int format;           // render-texture format (colour) or depth-buffer format (depth)
-    bool isCube;
-    bool mipMap;
-    bool packedDepthStencil;
+    bool packedDepthStencil;  // depth and stencil in one 24/8 buffer
 };
 
 // Forgets the active surfaces and the back buffer's framebuffer name (a new context).

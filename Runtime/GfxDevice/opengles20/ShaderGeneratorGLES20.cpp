@@ -247,36 +247,39 @@ void AppendCombinerLine(std::string& out, int unit, uint32_t word, int part)
 
     const char* type = PartType(part);
     auto X = [&](int source, int operand) { AppendCombinerSource(out, unit, part, operand, source); };
+    // open A mid B close, and open A mid1 C mid2 B close for the three-argument operations.
+    auto Binary = [&](const char* open, const char* mid, const std::string& close) {
+        out += open;
+        X(d.srcA, d.opA);
+        out += mid;
+        X(d.srcB, d.opB);
+        out += close;
+    };
+    auto Ternary = [&](const char* mid1, const char* mid2) {
+        out += "(";
+        X(d.srcA, d.opA);
+        out += mid1;
+        X(d.srcC, d.opC);
+        out += mid2;
+        X(d.srcB, d.opB);
+        out += ")";
+    };
     switch (d.operation)
     {
     case kCombinerOpReplace:
         X(d.srcA, d.opA);
         break;
     case kCombinerOpModulate:
-        X(d.srcA, d.opA);
-        out += " * ";
-        X(d.srcB, d.opB);
+        Binary("", " * ", "");
         break;
     case kCombinerOpAdd:
-        out += "(";
-        X(d.srcA, d.opA);
-        out += " + ";
-        X(d.srcB, d.opB);
-        out += ")";
+        Binary("(", " + ", ")");
         break;
     case kCombinerOpAddSigned:
-        out += "(";
-        X(d.srcA, d.opA);
-        out += " + ";
-        X(d.srcB, d.opB);
-        out += std::string(" - ") + type + "(0.5)" + ")";
+        Binary("(", " + ", std::string(" - ") + type + "(0.5)" + ")");
         break;
     case kCombinerOpSubtract:
-        out += "(";
-        X(d.srcA, d.opA);
-        out += " - ";
-        X(d.srcB, d.opB);
-        out += ")";
+        Binary("(", " - ", ")");
         break;
     case kCombinerOpLerp:
         out += "mix(";
@@ -304,22 +307,10 @@ void AppendCombinerLine(std::string& out, int unit, uint32_t word, int part)
         out += " - vec3(0.5)))";
         break;
     case kCombinerOpMultiplyAdd:
-        out += "(";
-        X(d.srcA, d.opA);
-        out += " * ";
-        X(d.srcC, d.opC);
-        out += " + ";
-        X(d.srcB, d.opB);
-        out += ")";
+        Ternary(" * ", " + ");
         break;
     case kCombinerOpMultiplySubtract:
-        out += "(";
-        X(d.srcA, d.opA);
-        out += " * ";
-        X(d.srcC, d.opC);
-        out += " - ";
-        X(d.srcB, d.opB);
-        out += ")";
+        Ternary(" * ", " - ");
         break;
     default:
     {

@@ -1,6 +1,7 @@
 #pragma once
 // Texture upload and frame readback of the OpenGL ES 2.0 device: 2D textures with their mip chains, cube
-// maps, sub-rectangles, with conversion or software decompression of formats the context cannot take.
+// maps, sub-rectangles, with conversion or software decompression of formats the context cannot take
+// (the format table and upload-format choice are in GLTextures.h).
 
 #include <cstdint>
 
@@ -10,11 +11,6 @@
 class GfxDeviceGLES20;
 class ImageRef;
 
-// The format a texture is uploaded in; sets whether the upload is compressed and whether the source must be
-// decompressed first (with a console warning naming the compressed family).
-int ChooseUploadFormatGLES20(int format, bool& outUploadCompressed, bool& outDecompress);
-// The GL internal format, format and type of a texture format; false when it has none.
-bool GetTextureFormatGLES20(int format, GLenum& outInternalFormat, GLenum& outFormat, GLenum& outType);
 // Bytes of one compressed level as glCompressedTexImage2D takes it (DXT3 has the DXT5 block size).
 int GetCompressedImageSizeGLES20(int format, int width, int height);
 

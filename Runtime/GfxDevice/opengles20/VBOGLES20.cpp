@@ -42,15 +42,6 @@ int GetStride(const uint16_t strides[], int channel)
     return strides[channel] ? strides[channel] : GetChannelByteSize(channel);
 }
 
-void DeleteVertexArrayObjects(std::map<uint32_t, GLuint>& objects)
-{
-    GLFunctions& gl = GetGLES20Functions();
-    for (auto& entry : objects)
-        if (entry.second && gl.DeleteVertexArraysOES)
-            gl.DeleteVertexArraysOES(1, &entry.second);
-    objects.clear();
-}
-
 void RecordDraw(GfxDeviceGLES20& device, uint32_t triangles, uint32_t vertices, int64_t ticks, int primitives)
 {
     device.GetFrameStats().AddDrawCall(int(triangles), int(vertices), ticks, primitives);
@@ -203,7 +194,7 @@ int GLES2VBO::GetVertexBufferCount() const
 
 void GLES2VBO::ForgetVertexArrayObjects()
 {
-    DeleteVertexArrayObjects(m_VertexArrayObjects);
+    m_VertexArrayObjects.Delete(GetGLES20Functions());
 }
 
 void GLES2VBO::UploadVertexBuffers(bool forceRespecify)
@@ -238,18 +229,12 @@ void GLES2VBO::UpdateVertexData(const VertexBufferData& buffer)
     m_KeptCopy.assign(size_t(m_VertexDataSize) + 32, 0);
     m_Stride = CopyVertexStreams(buffer, m_KeptCopy.data());
 
-    m_Stream = VertexBufferData();
     m_ChannelMask = 0;
-    uintptr_t offset = 0;
     for (int channel = 0; channel < kVertexChannelCount; ++channel)
-    {
-        m_Stream.channelStrides[channel] = uint16_t(m_Stride);
-        if (!buffer.channelData[channel])
-            continue;
-        m_ChannelMask |= 1u << channel;
-        m_Stream.channelData[channel] = reinterpret_cast<void*>(offset);
-        offset += GetChannelByteSize(channel);
-    }
+        if (buffer.channelData[channel])
+            m_ChannelMask |= 1u << channel;
+    m_Stream = VertexBufferData();
+    DescribeInterleavedStream(m_ChannelMask, m_Stride, nullptr, m_Stream);
     m_Stream.vertexCount = buffer.vertexCount;
 
     UploadVertexBuffers(false);
@@ -284,11 +269,7 @@ void GLES2VBO::UpdateIndexData(const VertexBufferData& buffer)
 void GLES2VBO::DescribeKeptCopy(VertexBufferData& outData) const
 {
     outData = m_Stream;
-    uint8_t* base = const_cast<uint8_t*>(m_KeptCopy.data());
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        outData.channelData[channel] =
-            (m_ChannelMask & (1u << channel)) ? base + reinterpret_cast<uintptr_t>(m_Stream.channelData[channel])
-                                              : nullptr;
+    DescribeInterleavedStream(m_ChannelMask, m_Stride, const_cast<uint8_t*>(m_KeptCopy.data()), outData);
     outData.indices = const_cast<uint8_t*>(m_Indices.data());
     outData.bytesPerIndex = m_BytesPerIndex;
     outData.indexCount = m_IndexCount;
@@ -364,7 +345,7 @@ void GLES2VBO::RecreateGpuBuffers()
     // The old names belong to a context that is gone.
     m_VertexBuffers[0] = m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
     m_IndexBuffer = 0;
-    m_VertexArrayObjects.clear();
+    m_VertexArrayObjects.Forget();
     m_CurrentBuffer = 0;
     if (!m_KeptCopy.empty())
         UploadVertexBuffers(true);
@@ -444,23 +425,10 @@ void GLES2VBO::Draw(const ChannelAssigns& channels, const void* indices, bool ow
     const uint32_t maskBefore = GetEnabledVertexAttributes();
     if (useVAO)
     {
-        const uint32_t key = channels.GetSourceMap() & ~missingChannels;
-        std::map<uint32_t, GLuint>& objects = m_VertexArrayObjects;
-        auto found = objects.find(key);
-        if (found != objects.end())
-        {
-            gl.BindVertexArrayOES(found->second);
+        if (m_VertexArrayObjects.Bind(gl, channels.GetSourceMap() & ~missingChannels))
             setUp = false;
-        }
         else
-        {
-            gl.BindVertexArrayOES(0);
-            GLuint object = 0;
-            gl.GenVertexArraysOES(1, &object);
-            objects[key] = object;
-            gl.BindVertexArrayOES(object);
             SetEnabledVertexAttributesUnknownAsNone();  // a new object has every attribute disabled
-        }
         m_Device.GetFrameStats().AddChange(kStatVertexArrayChanges);
     }
     else if (gGraphicsCaps.hasVertexArrayObjectES2)
@@ -505,8 +473,6 @@ DynamicGLES2VBO::DynamicGLES2VBO(GfxDeviceGLES20& device) : m_Device(device)
 {
     m_Vertices.resize(32768);
     m_Indices.resize(8096 / 2);
-    std::memset(m_ChannelOffsets, 0, sizeof(m_ChannelOffsets));
-    std::memset(m_ChannelStrides, 0, sizeof(m_ChannelStrides));
 }
 
 DynamicGLES2VBO::~DynamicGLES2VBO()
@@ -522,21 +488,14 @@ bool DynamicGLES2VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
         maxVertices > kMaxIndexedVertices)
         return false;
 
-    m_ChunkOpen = true;
-    m_Primitive = primitive;
-    m_ChannelMask = channelMask;
-    m_Stride = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        if (channelMask & (1u << channel))
-            m_Stride += GetChannelByteSize(channel);
-
+    OpenChunk(channelMask, primitive);
     size_t vertexBytes = size_t(maxVertices ? maxVertices : 8) * m_Stride;
     if (vertexBytes % 64)
         vertexBytes += 32;
     if (m_Vertices.size() < vertexBytes)
         m_Vertices.resize(vertexBytes);
 
-    const bool needsIndices = !(primitive == kDrawTriangleStrip || primitive == kDrawQuads || maxIndices == 0);
+    const bool needsIndices = ChunkNeedsIndices(primitive, maxIndices);
     if (needsIndices && m_Indices.size() < maxIndices)
         m_Indices.resize(maxIndices);
     *outVertices = m_Vertices.data();
@@ -550,23 +509,12 @@ void DynamicGLES2VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
     m_ChunkOpen = false;
     m_VertexCount = actualVertices;
     m_IndexCount = actualIndices;
-    const bool needsIndices = m_Primitive == kDrawIndexedTriangles || m_Primitive == kDrawIndexedTriangleStrip;
-    if (actualVertices == 0 || (needsIndices && actualIndices == 0))
+    if (actualVertices == 0 || (IsIndexedChunk() && actualIndices == 0))
     {
         m_ChannelMask = 0;
         return;
     }
-    uint32_t offset = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-    {
-        m_ChannelOffsets[channel] = 0;
-        m_ChannelStrides[channel] = uint16_t(m_Stride);
-        if (m_ChannelMask & (1u << channel))
-        {
-            m_ChannelOffsets[channel] = offset;
-            offset += GetChannelByteSize(channel);
-        }
-    }
+    LayoutChunkChannels();
 }
 
 void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangleCount)
@@ -588,31 +536,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangl
     BindVertexAttributes(m_Device, channels, channelData, m_ChannelStrides, channels.GetSourceMap() & ~m_ChannelMask);
 
     const int64_t start = GetGfxTicks();
-    switch (m_Primitive)
-    {
-    case kDrawIndexedTriangles:
-        gl.DrawElements(GL_TRIANGLES, GLsizei(m_IndexCount), GL_UNSIGNED_SHORT, m_Indices.data());
-        break;
-    case kDrawTriangleStrip:
-        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(m_VertexCount));
-        break;
-    case kDrawQuads:
-    {
-        if (m_QuadIndices.empty())
-        {
-            m_QuadIndices.resize(kMaxQuadVertices / 4 * 6);
-            FillQuadIndexTable(m_QuadIndices.data(), kMaxQuadVertices / 4);
-        }
-        const uint32_t quads = std::min<uint32_t>(m_VertexCount, kMaxQuadVertices) / 4;
-        gl.DrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, m_QuadIndices.data());
-        break;
-    }
-    case kDrawIndexedTriangleStrip:
-        gl.DrawElements(GL_TRIANGLE_STRIP, GLsizei(m_IndexCount), GL_UNSIGNED_SHORT, m_Indices.data());
-        break;
-    default:
-        break;
-    }
+    DrawChunkPrimitive(gl, m_Indices.data());
     const int64_t ticks = GetGfxTicks() - start;
     RecordDraw(m_Device, triangleCount, m_VertexCount, ticks, 0);
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLFunctions.h"
+#include "Runtime/GfxDevice/GLDynamicVBO.h"
+#include "Runtime/GfxDevice/GLVertexArrayObjects.h"
 #include "Runtime/GfxDevice/VBO.h"
 
 class GfxDeviceGLES20;
@@ -55,7 +57,7 @@ public:
     GLuint GetCurrentVertexBuffer() const { return m_VertexBuffers[m_CurrentBuffer]; }
     int GetVertexBufferCount() const;
     bool UsesVertexArrayObjects() const { return m_UseVertexArrayObjects; }
-    int GetVertexArrayObjectCount() const { return int(m_VertexArrayObjects.size()); }
+    int GetVertexArrayObjectCount() const { return m_VertexArrayObjects.GetCount(); }
 
 private:
     void Draw(const ChannelAssigns& channels, const void* indices, bool ownIndices, uint32_t indexCount,
@@ -80,12 +82,12 @@ private:
     int m_BytesPerIndex;
     int m_IndexCount;
     // Vertex-array objects by the pass's source-channel mask (draws with the buffer's own indices only).
-    std::map<uint32_t, GLuint> m_VertexArrayObjects;
+    VertexArrayObjectsGL m_VertexArrayObjects;
     bool m_UseVertexArrayObjects;
     bool m_MappedForReading;
 };
 
-class DynamicGLES2VBO : public DynamicVBO
+class DynamicGLES2VBO : public DynamicVBOGL
 {
 public:
     explicit DynamicGLES2VBO(GfxDeviceGLES20& device);
@@ -100,7 +102,4 @@ private:
     GfxDeviceGLES20& m_Device;
     std::vector<uint8_t> m_Vertices;
     std::vector<uint16_t> m_Indices;
-    std::vector<uint16_t> m_QuadIndices;
-    uint32_t m_ChannelOffsets[kVertexChannelCount];
-    uint16_t m_ChannelStrides[kVertexChannelCount];
 };

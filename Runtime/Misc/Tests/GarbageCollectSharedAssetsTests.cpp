@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Tests/LoaderTestSupport.h"
@@ -68,6 +69,15 @@ TEST_F(GarbageCollectSharedAssetsTest, OnlyWhatTheLevelTheManagersAndKeptObjects
     Object* kept = Object::Produce(LoaderTestSceneObject::kClassID);
     kept->SetHideFlags(4);
     const int keptID = kept->GetInstanceID();
+    // An asset bundle is kept although nothing refers to it.
+    if (Object::FindClassRTTI(AssetBundle::kClassID) == nullptr)
+    {
+        AssetBundle::RegisterClassInfo();
+        Object::InitializeClassRegistry();
+    }
+    Object* bundle = Object::Produce(AssetBundle::kClassID);
+    ASSERT_NE(nullptr, bundle);
+    const int bundleID = bundle->GetInstanceID();
     const int loadedBefore = Object::FindObjectsDerivedFrom(0, nullptr);
 
     {
@@ -82,6 +92,7 @@ TEST_F(GarbageCollectSharedAssetsTest, OnlyWhatTheLevelTheManagersAndKeptObjects
     EXPECT_FALSE(IsLoaded(m_Assets[2]));
     EXPECT_TRUE(IsLoaded(m_Assets[3]));
     EXPECT_TRUE(IsLoaded(keptID));
+    EXPECT_TRUE(IsLoaded(bundleID));
     EXPECT_TRUE(IsLoaded(level->GetInstanceID()));
     EXPECT_TRUE(IsLoaded(component->GetInstanceID()));
     EXPECT_FALSE(IsFileOpen());
@@ -98,6 +109,7 @@ TEST_F(GarbageCollectSharedAssetsTest, OnlyWhatTheLevelTheManagersAndKeptObjects
     EXPECT_EQ(m_Assets[1], reread->m_Reference.GetInstanceID());
 
     Object::DestroyAndDelete(kept);
+    Object::DestroyAndDelete(bundle);
     Object::DestroyAndDelete(manager);
 }
 

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -487,6 +490,73 @@ TEST_F(PreloadManagerTest, AMissingOrDamagedLevelFileEndsDoneWithAnErrorAndLeave
         operation->Release();
         SetLevelLoadingHooks(nullptr);
     }
+}
+
+TEST_F(PreloadManagerTest, ALevelLoadsOnTheThreadWhileTheMainThreadCreatesAndDestroysObjects)
+{
+    LoaderDataFolder folder;
+    WriteLevelFiles(folder);
+    // A chain of scene objects, each referring to the one before it.
+    const int kLevelObjects = 2000;
+    std::vector<LoaderFileObject> chain;
+    for (int local = 1; local <= kLevelObjects; ++local)
+        chain.push_back({local, LoaderTestSceneObject::kClassID, local > 1 ? std::vector<int>{local - 1} : std::vector<int>{}});
+    ASSERT_TRUE(WriteLoaderTestFile(folder.File("level_chain"), chain));
+
+    RecordingLevelHooks hooks;
+    SetLevelLoadingHooks(&hooks);
+    PreloadManager manager;
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->m_LevelPath = "level_chain";
+    operation->m_SharedPath = "sharedassets0.assets";
+    operation->m_LoadingMode = PreloadLevelOperation::kLoadLevel;
+    hooks.operation = operation;
+    manager.AddToQueue(operation);
+
+    // The main thread keeps making and destroying objects (and game objects) while the loading
+    // thread reads and numbers the level's objects.
+    std::set<int> runtimeIDs;
+    std::deque<Object*> live;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
+    {
+        for (int k = 0; k < 16; ++k)
+        {
+            Object* object = Object::Produce(k % 4 == 0 ? GameObject::kClassID : LoaderTestSceneObject::kClassID);
+            ASSERT_NE(nullptr, object);
+            EXPECT_TRUE(runtimeIDs.insert(object->GetInstanceID()).second);
+            live.push_back(object);
+        }
+        while (live.size() > 64)
+        {
+            Object::DestroyAndDelete(live.front());
+            live.pop_front();
+        }
+        manager.UpdateMainThread();
+    }
+    ASSERT_TRUE(operation->IsDone());
+    manager.StopLoadingThread();
+    for (Object* object : live)
+        Object::DestroyAndDelete(object);
+
+    // Every level object is live once, under an ID that no run-time object was given, woken once,
+    // and its reference resolves to its neighbour in the file.
+    ASSERT_EQ(static_cast<size_t>(kLevelObjects), operation->m_LevelObjectIDs.size());
+    std::map<int, int> awakeCount;
+    for (int id : LoaderAwakeLog())
+        ++awakeCount[id];
+    for (size_t i = 0; i < operation->m_LevelObjectIDs.size(); ++i)
+    {
+        const int id = operation->m_LevelObjectIDs[i];
+        EXPECT_EQ(0u, runtimeIDs.count(id)) << id;
+        EXPECT_EQ(1, awakeCount[id]) << id;
+        LoaderTestSceneObject* object = dynamic_cast<LoaderTestSceneObject*>(FindLoadedObject(id));
+        ASSERT_NE(nullptr, object) << id;
+        if (i > 0)
+            EXPECT_EQ(operation->m_LevelObjectIDs[i - 1], object->m_Reference.GetInstanceID()) << id;
+    }
+    operation->Release();
+    SetLevelLoadingHooks(nullptr);
 }
 
 TEST_F(PreloadManagerTest, TheFirstSceneLoadsThroughThePlayerLoopHookWithinOneUpdate)

@@ -20,6 +20,8 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogCapture.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -175,4 +177,27 @@ TEST_F(SettingsFileTest, ManagersLoadFromTheMainDataFile)
     ASSERT_NE(nullptr, FindShaderFormShaderByName("Glow", &instanceID));
     EXPECT_EQ(glow->GetInstanceID(), instanceID);
     EXPECT_EQ("Shader \"Glow\" { }", glow->GetShaderFormShader()->source);
+}
+
+TEST_F(SettingsFileTest, AnUnusableFixedTimestepIsReplacedWithAWarningNamingItsFile)
+{
+    TimeManager* written = Produce<TimeManager>();
+    written->SetFixedDeltaTime(0.0f);
+    written->SetTimeScale(0.5f);
+    SerializedFileWriter writer;
+    writer.AddObject(*written, 1);
+    ASSERT_TRUE(writer.WriteToFile(data.Path() + "/timeData"));
+    Object::DestroyAndDelete(written);
+
+    ScopedLogCapture log;
+    Object* loaded = LoadObjectByInstanceID(persistentManager->GetInstanceIDFromPathAndFileID("timeData", 1));
+    ASSERT_NE(nullptr, loaded);
+    TimeManager* time = static_cast<TimeManager*>(loaded);
+    EXPECT_FLOAT_EQ(TimeManager::kFallbackFixedDeltaTime, time->GetFixedDeltaTime());
+    EXPECT_FLOAT_EQ(0.5f, time->GetTimeScale());
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(kLogModeWarning, log.Entries()[0].mode);
+    EXPECT_EQ("Fixed Timestep 0 in \"timeData\" cannot advance the fixed time; using 0.0001 instead.",
+              log.Entries()[0].message);
+    Object::DestroyAndDelete(time);
 }

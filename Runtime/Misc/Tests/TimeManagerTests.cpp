@@ -201,24 +201,36 @@ TEST_F(TimeManagerTest, RenderFrameCountIsNeverReset)
 
 TEST_F(TimeManagerTest, ConsistencyCheckClampsTheSettings)
 {
+    const float inf = std::numeric_limits<float>::infinity();
     struct Case
     {
         float fixedDelta, maximumTimestep;
         float expectedFixedDelta, expectedMaximumTimestep;
+        bool warned;  // a value that cannot advance the fixed time is replaced with a warning
     };
     const Case cases[] = {
-        {0.00005f, 0.25f, 0.0001f, 0.25f},
-        {20.0f, 0.25f, 10.0f, 10.0f},
-        {0.02f, 0.01f, 0.02f, 0.02f},
-        {0.02f, 1.0f / 3.0f, 0.02f, 1.0f / 3.0f},
+        {0.00005f, 0.25f, 0.0001f, 0.25f, false},
+        {20.0f, 0.25f, 10.0f, 10.0f, false},
+        {0.02f, 0.01f, 0.02f, 0.02f, false},
+        {0.02f, 1.0f / 3.0f, 0.02f, 1.0f / 3.0f, false},
+        {0.0f, 0.25f, 0.0001f, 0.25f, true},
+        {-1.0f, 0.25f, 0.0001f, 0.25f, true},
+        {inf, 0.25f, 0.0001f, 0.25f, true},
+        {std::nanf(""), 0.25f, 0.0001f, 0.25f, true},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.fixedDelta);
+        ScopedLogCapture log;
         m_Time->SetFixedDeltaTime(c.fixedDelta);
         m_Time->SetMaximumTimestep(c.maximumTimestep);
         m_Time->CheckConsistency();
-        EXPECT_FLOAT_EQ(c.expectedFixedDelta, m_Time->GetFixedDeltaTime()) << c.fixedDelta;
-        EXPECT_FLOAT_EQ(c.expectedMaximumTimestep, m_Time->GetMaximumTimestep()) << c.fixedDelta;
+        EXPECT_FLOAT_EQ(c.expectedFixedDelta, m_Time->GetFixedDeltaTime());
+        EXPECT_FLOAT_EQ(c.expectedMaximumTimestep, m_Time->GetMaximumTimestep());
+        EXPECT_EQ(c.warned ? 1u : 0u, log.CountContaining("cannot advance the fixed time; using 0.0001 instead."));
+        // Woken afterwards, the repaired value is not reported again.
+        m_Time->Awake(0);
+        EXPECT_EQ(c.warned ? 1u : 0u, log.Count());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
@@ -78,6 +79,7 @@ void RegisterSerializedFileTestClasses()
     RegisterClass_SerializedTestAbstractObject();
     RegisterClass_SerializedTestComponent();
     RegisterClass_GameObject();
+    RegisterClass_Transform();
     Object::InitializeClassRegistry();
 }
 

@@ -28,14 +28,7 @@ protected:
         const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
         device.Clear(kGfxClearColor, grey, 1, 0);
         sheet.GetOrCreateTexEnv(texName)->SetTextureInfo(texture, dimension, nullptr);
-        ShaderForm::TextureBinding stage;
-        stage.texName = texName;
-        stage.colorCombiner = stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpColor);
-        TextureCombinersHandle combiners = device.CreateTextureCombiners(1, &stage, &sheet);
-        device.SetTextureCombiners(combiners, &sheet);
-        const float white[4] = {1, 1, 1, 1};
-        DrawImmediateQuad(device, 0, white);
-        device.DeleteTextureCombiners(combiners);
+        DrawTexturedQuad(device, sheet, texName);
         return gfx.ReadPixel(gfx.Width() / 2, gfx.Height() / 2);
     }
 
@@ -140,14 +133,7 @@ TEST_F(TexturesGLES20, MipChainsWithLevelsLeftOutStillSampleColour)
         // Drawn into one pixel the 2x2 base is minified to its 1x1 level.
         GfxDevice& device = gfx.Device();
         ResetFixedFunctionState(device, 1, 1);
-        ShaderForm::TextureBinding stage;
-        stage.texName = texName;
-        stage.colorCombiner = stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpColor);
-        TextureCombinersHandle combiners = device.CreateTextureCombiners(1, &stage, &sheet);
-        device.SetTextureCombiners(combiners, &sheet);
-        const float white[4] = {1, 1, 1, 1};
-        DrawImmediateQuad(device, 0, white);
-        device.DeleteTextureCombiners(combiners);
+        DrawTexturedQuad(device, sheet, texName);
         EXPECT_TRUE(PixelNear(gfx.ReadPixel(0, 0), RGBA8Pixel{0, 0, 255, 255}, 1)) << c.name << gfx.ReadPixel(0, 0);
     }
 }

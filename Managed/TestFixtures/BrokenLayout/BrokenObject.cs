@@ -1,0 +1,13 @@
+using System;
+
+namespace VemtaEngine
+{
+    // An engine object class declared without sequential layout: the runtime puts the reference
+    // field first, so the instance ID and the cached pointer move.
+    public class Object
+    {
+        int m_InstanceID;
+        IntPtr m_CachedPtr;
+        object m_Extra;
+    }
+}

@@ -1,0 +1,406 @@
+// Scripts that drive the object, transform, application, time and logging API from managed code.
+// Each entry returns a text that the native script-API tests compare.
+using System;
+using System.Collections;
+using VemtaEngine;
+using Object = VemtaEngine.Object;
+using Random = VemtaEngine.Random;
+
+public class DestroyProbe : MonoBehaviour
+{
+    public static string s_Trace = "";
+
+    void OnDisable() { s_Trace += "OnDisable;"; }
+    void OnDestroy() { s_Trace += "OnDestroy;"; }
+
+    public void Ping(int value) { s_Trace += name + ".Ping" + value + ";"; }
+
+    IEnumerator Waiting()
+    {
+        s_Trace += "Waiting.begin;";
+        yield return null;
+        s_Trace += "Waiting.end;";
+    }
+}
+
+// The per-frame movement of a script: one position read and one write through the transform.
+public static class ScriptTransformBenchFixture
+{
+    public static void MovePositions(Transform t, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Vector3 p = t.position;
+            p.x += 0.001f;
+            t.position = p;
+        }
+    }
+}
+
+public class ProbeAsset : ScriptableObject
+{
+    public int value = 3;
+}
+
+public static class ScriptApiFixtures
+{
+    static string Describe(Exception e)
+    {
+        return e.GetType().FullName + ":" + e.Message;
+    }
+
+    // Moves the object through the transform API and reads the world position back.
+    public static string MoveThroughTransform(GameObject go)
+    {
+        Transform t = go.transform;
+        t.position = new Vector3(1f, 2f, 3f);
+        Vector3 local = t.localPosition;
+        t.localPosition = new Vector3(local.x + 1f, local.y, local.z);
+        Vector3 q = t.localPosition;
+        return (int)q.x + "," + (int)q.y + "," + (int)q.z;
+    }
+
+    public static string CreateFindInstantiate()
+    {
+        GameObject made = new GameObject("ScriptMade");
+        GameObject found = GameObject.Find("ScriptMade");
+        string result = (object)found == (object)made ? "same" : "different";
+        result += ";" + made.GetComponents(typeof(Component)).Length;
+        result += ";" + (made.GetComponent(typeof(Transform)) == made.transform ? "transform" : "notransform");
+        DestroyProbe probe = made.AddComponent<DestroyProbe>();
+        result += ";" + (probe != null && made.GetComponent<DestroyProbe>() == probe ? "probe" : "noprobe");
+        GameObject clone = (GameObject)Object.Instantiate(made, new Vector3(4f, 5f, 6f), new Quaternion(0f, 0f, 0f, 1f));
+        Vector3 at = clone.transform.position;
+        result += ";" + clone.name + "@" + (int)at.x + "," + (int)at.y + "," + (int)at.z;
+        result += ";" + (clone.GetComponent<DestroyProbe>() != null ? "cloneprobe" : "noclone");
+        GameObject unnamed = new GameObject();
+        result += ";" + unnamed.name;
+        return result;
+    }
+
+    public static GameObject MakeWithProbe(string name)
+    {
+        GameObject go = new GameObject(name);
+        go.AddComponent<DestroyProbe>();
+        DestroyProbe.s_Trace = "";
+        return go;
+    }
+
+    public static void DestroyObject(Object target)
+    {
+        Object.Destroy(target);
+    }
+
+    // "null" or "alive", then what reading the name does.
+    public static string Inspect(GameObject go)
+    {
+        string result = go == null ? "null" : "alive";
+        result += (bool)go ? ";true" : ";false";
+        try
+        {
+            result += ";" + go.name;
+        }
+        catch (Exception e)
+        {
+            result += ";" + Describe(e);
+        }
+        return result;
+    }
+
+    public static string TakeProbeTrace()
+    {
+        string trace = DestroyProbe.s_Trace;
+        DestroyProbe.s_Trace = "";
+        return trace;
+    }
+
+    public static string SetLayer(GameObject go, int layer)
+    {
+        go.layer = layer;
+        return go.layer.ToString();
+    }
+
+    public static string SetTag(GameObject go, string tag)
+    {
+        try
+        {
+            go.tag = tag;
+            return go.tag + ";" + go.CompareTag(tag);
+        }
+        catch (Exception e)
+        {
+            return Describe(e);
+        }
+    }
+
+    public static string GetChild(GameObject go, int index)
+    {
+        try
+        {
+            return go.transform.GetChild(index).name;
+        }
+        catch (Exception e)
+        {
+            return Describe(e);
+        }
+    }
+
+    public static string SendPing(GameObject go, int value)
+    {
+        go.SendMessage("Ping", value);
+        go.SendMessage("NoSuchMethod");
+        return TakeProbeTrace().Replace(go.name + ".", "");
+    }
+
+    public static void Log(string message, Object context)
+    {
+        Debug.Log(message + (context != null ? "" : ""));
+        Debug.LogWarning("warn:" + message);
+        Debug.LogError("error:" + message, context);
+    }
+
+    public static string ApplicationAndTime()
+    {
+        return (int)Application.platform + ";" + Application.isEditor + ";" + Application.isPlaying + ";"
+            + Application.vemtaVersion + ";" + Application.dataPath.EndsWith("Data") + ";"
+            + Time.frameCount + ";" + (int)(Time.timeScale * 100f) + ";" + (int)Application.systemLanguage;
+    }
+
+    public static string CompareObjects(Object a, Object b)
+    {
+        return (a == b) + ";" + (a != b) + ";" + a.Equals(b) + ";" + (a == null) + ";" + (b == null);
+    }
+
+    public static string ComponentQueries(GameObject go)
+    {
+        string result = go.GetComponent(typeof(Component)) == go.transform ? "first" : "notfirst";
+        result += ";" + (go.AddComponent(typeof(Transform)) == null ? "refused" : "added");
+        result += ";" + (go.GetComponent("Transform") == go.transform ? "byname" : "nobyname");
+        result += ";" + (go.GetComponent("DestroyProbe") == null ? "noscript" : "script");
+        DestroyProbe probe = go.AddComponent<DestroyProbe>();
+        result += ";" + (go.GetComponent("DestroyProbe") == probe ? "script" : "noscript");
+        result += ";" + go.GetComponents<DestroyProbe>().Length + ";" + go.GetComponents(typeof(Behaviour)).Length;
+        result += ";" + (probe.gameObject == go ? "owner" : "noowner") + ";" + (probe.transform == go.transform);
+        result += ";" + (go.GetComponent(typeof(YieldInstruction)) == null ? "nonengine" : "engine");
+        return result;
+    }
+
+    public static string TagsAndFind(GameObject go)
+    {
+        go.tag = "Player";
+        string result = go.tag + ";" + go.CompareTag("Player") + ";" + go.transform.tag;
+        result += ";" + (GameObject.FindWithTag("Player") == go) + ";" + GameObject.FindGameObjectsWithTag("Player").Length;
+        go.tag = "Untagged";
+        result += ";" + (GameObject.FindWithTag("Player") == null);
+        return result;
+    }
+
+    // Parent to a destroyed transform keeps the world position and makes a root.
+    public static string ParentTo(GameObject child, GameObject parent)
+    {
+        child.transform.position = new Vector3(5f, 0f, 0f);
+        child.transform.parent = parent.transform;
+        string result = (child.transform.parent == parent.transform) + ";" + (int)child.transform.position.x;
+        result += ";" + child.transform.IsChildOf(parent.transform) + ";" + parent.transform.childCount;
+        result += ";" + (parent.transform.GetChild(0) == child.transform);
+        parent.transform.parent = child.transform;
+        result += ";" + (parent.transform.parent == null);
+        return result;
+    }
+
+    public static string ParentToDestroyed(GameObject child, Transform destroyed)
+    {
+        child.transform.parent = destroyed;
+        return (child.transform.parent == null) + ";" + (int)child.transform.position.x;
+    }
+
+    public static string FindProbes()
+    {
+        DestroyProbe[] none = (DestroyProbe[])Object.FindObjectsOfType(typeof(DestroyProbe));
+        GameObject a = new GameObject("FindA");
+        a.AddComponent<DestroyProbe>();
+        GameObject b = new GameObject("FindB");
+        b.AddComponent<DestroyProbe>();
+        b.active = false;
+        Object[] found = Object.FindObjectsOfType(typeof(DestroyProbe));
+        string result = (found.Length - none.Length) + ";" + ((Component)found[0]).gameObject.name;
+        result += ";" + (Object.FindObjectOfType(typeof(DestroyProbe)) == found[0]);
+        Object.Destroy(a);
+        Object.Destroy(b);
+        return result;
+    }
+
+    // Three levels, each with a probe; the middle one can be switched off.
+    public static GameObject MakeHierarchy(bool middleActive)
+    {
+        GameObject root = new GameObject("Root");
+        GameObject middle = new GameObject("Middle");
+        GameObject leaf = new GameObject("Leaf");
+        middle.transform.parent = root.transform;
+        leaf.transform.parent = middle.transform;
+        root.AddComponent<DestroyProbe>();
+        middle.AddComponent<DestroyProbe>();
+        leaf.AddComponent<DestroyProbe>();
+        middle.active = middleActive;
+        DestroyProbe.s_Trace = "";
+        return root;
+    }
+
+    public static string Messages(GameObject root)
+    {
+        GameObject leaf = root.transform.Find("Middle/Leaf").gameObject;
+        root.BroadcastMessage("Ping", 1);
+        string result = TakeProbeTrace();
+        leaf.SendMessageUpwards("Ping", 2);
+        return result + "|" + TakeProbeTrace();
+    }
+
+    public static string ChildrenSearch(GameObject root)
+    {
+        string result = root.GetComponentsInChildren<DestroyProbe>().Length + ";"
+            + root.GetComponentsInChildren(typeof(DestroyProbe), true).Length + ";"
+            + root.GetComponentInChildren<DestroyProbe>().name + ";"
+            + root.transform.Find("Middle").gameObject.GetComponentInChildren(typeof(DestroyProbe)).name;
+        root.SetActiveRecursively(false);
+        result += ";" + root.active + root.transform.Find("Middle/Leaf").gameObject.active;
+        root.transform.DetachChildren();
+        result += ";" + root.transform.childCount;
+        return result;
+    }
+
+    public static string Coroutines(GameObject go)
+    {
+        DestroyProbe probe = go.GetComponent<DestroyProbe>();
+        string result = (probe.StartCoroutine("Waiting") != null) + ";" + TakeProbeTrace();
+        try
+        {
+            probe.StartCoroutine((IEnumerator)null);
+        }
+        catch (Exception e)
+        {
+            result += ";" + Describe(e);
+        }
+        probe.StopAllCoroutines();
+        return result;
+    }
+
+    public static string Texts(GameObject go)
+    {
+        DestroyProbe probe = go.GetComponent<DestroyProbe>();
+        string result = go.ToString() + "|" + probe.ToString() + "|" + go.transform.ToString();
+        go.name = null;
+        result += "|" + go.name.Length;
+        try
+        {
+            Object.Instantiate(null);
+        }
+        catch (Exception e)
+        {
+            result += "|" + e.GetType().Name;
+        }
+        try
+        {
+            Resources.Load("anything", null);
+        }
+        catch (Exception e)
+        {
+            result += "|" + Describe(e);
+        }
+        result += "|" + (Resources.Load("nothing/here") == null);
+        return result;
+    }
+
+    public static string NullText(Object destroyed)
+    {
+        return destroyed.ToString();
+    }
+
+    public static string s_Logged = "";
+
+    public static void RecordLog(string condition, string stackTrace, LogType type)
+    {
+        s_Logged += condition + ":" + (int)type + ";";
+    }
+
+    public static string LogCallback(bool on)
+    {
+        s_Logged = "";
+        Application.RegisterLogCallback(on ? new Application.LogCallback(RecordLog) : null);
+        Debug.Log("forwarded");
+        Debug.LogWarning("warned");
+        Application.RegisterLogCallback(null);
+        Debug.Log("after");
+        return s_Logged;
+    }
+
+    public static void Quit(bool cancel)
+    {
+        Application.Quit();
+        if (cancel)
+            Application.CancelQuit();
+    }
+
+    public static string Rotations(GameObject go, GameObject target)
+    {
+        Transform t = go.transform;
+        t.LookAt(t.position);
+        Quaternion unchanged = t.rotation;
+        string result = (int)(unchanged.w * 1000f) + ";";
+        target.transform.position = new Vector3(0f, 10f, 0f);
+        t.LookAt(target.transform);
+        Vector3 forward = t.TransformDirection(new Vector3(0f, 0f, 1f));
+        result += Mathf(forward.x) + "," + Mathf(forward.y) + "," + Mathf(forward.z);
+        t.rotation = new Quaternion(0f, 0f, 0f, 1f);
+        t.RotateAround(new Vector3(0f, 1f, 0f), (float)(Math.PI / 2.0));
+        Vector3 right = t.TransformDirection(new Vector3(0f, 0f, 1f));
+        result += ";" + Mathf(right.x) + "," + Mathf(right.y) + "," + Mathf(right.z);
+        t.localEulerAngles = new Vector3(0f, 90f, 0f);
+        result += ";" + Mathf(t.localEulerAngles.y);
+        return result;
+    }
+
+    static int Mathf(float value)
+    {
+        return (int)Math.Round(value);
+    }
+
+    public static string NewProbeAsset()
+    {
+        ProbeAsset asset = new ProbeAsset();
+        string result = (asset != null) + ";" + asset.value;
+        if (asset != null)
+            result += ";" + Object.FindObjectsOfType(typeof(ProbeAsset)).Length;
+        return result;
+    }
+
+    public static string RandomRanges()
+    {
+        string result = Random.Range(5, 5).ToString();
+        bool within = true;
+        bool sawMax = false;
+        for (int i = 0; i < 200; ++i)
+        {
+            int up = Random.Range(2, 4);
+            int down = Random.Range(4, 2);
+            within &= up >= 2 && up <= 3 && down >= 3 && down <= 4;
+            float f = Random.Range(0f, 1f);
+            float v = Random.value;
+            within &= f >= 0f && f <= 1f && v >= 0f && v <= 1f;
+            sawMax |= up == 3;
+        }
+        return result + ";" + within + ";" + sawMax;
+    }
+
+    public static string Levels()
+    {
+        string result = Application.CanStreamedLevelBeLoaded(-1) + ";" + Application.CanStreamedLevelBeLoaded(Application.levelCount)
+            + ";" + (int)Application.GetStreamProgressForLevel(Application.levelCount) + ";" + (int)Application.GetStreamProgressForLevel("x")
+            + ";" + (Application.LoadLevelAsync("NoSuchLevel") == null) + ";" + (SystemInfo.operatingSystem.Length > 1);
+        return result;
+    }
+
+    public static string Text(TextAsset asset)
+    {
+        return asset.text;
+    }
+}

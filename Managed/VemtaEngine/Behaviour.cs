@@ -1,0 +1,15 @@
+using System.Runtime.CompilerServices;
+
+namespace VemtaEngine
+{
+    public class Behaviour : Component
+    {
+        public extern bool enabled
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+    }
+}

@@ -1,0 +1,6 @@
+namespace VemtaEngine
+{
+    public sealed class Camera : Behaviour {}
+
+    public sealed class RenderTexture : Object {}
+}

@@ -1,0 +1,186 @@
+#include "Platform/Analytics/LaunchServices.h"
+
+#include "Platform/Foundation/UserFolders.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstdio>
+#include <mutex>
+
+const char* const kAnalyticsLogEventSymbol = "_AnalyticsLogEvent";
+const char* const kAnalyticsLogEventWithParametersSymbol = "_AnalyticsLogEventWithParameters";
+
+namespace
+{
+std::mutex gRecordMutex;
+std::string gRecordFolder;
+bool gAnalyticsSessionStarted = false;
+bool gVelvoriaInitialized = false;
+bool gVelvoriaOverlayShown = false;
+VelvoriaDelegate* gVelvoriaDelegate = nullptr;
+
+// Appends one line to the records file; a file that cannot be written is reported once per call.
+void Record(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(gRecordMutex);
+    const std::string path = GetLaunchServicesRecordPath();
+    const std::string::size_type slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        CreateFolderAndParents(path.substr(0, slash));
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr)
+    {
+        ErrorString("Could not write the launch services records file '" + path + "'.");
+        return;
+    }
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+}
+
+const char* OrEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+} // namespace
+
+LaunchServiceSettings& GetLaunchServiceSettings()
+{
+    static LaunchServiceSettings settings;
+    return settings;
+}
+
+void SetLaunchServicesRecordFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(gRecordMutex);
+    gRecordFolder = folder;
+}
+
+std::string GetLaunchServicesRecordPath()
+{
+    const std::string folder = gRecordFolder.empty() ? GetUserDataFolder() : gRecordFolder;
+    return folder + "/launch-services.log";
+}
+
+void AnalyticsStartSession(const std::string& sessionKey)
+{
+    gAnalyticsSessionStarted = !sessionKey.empty();
+    if (!gAnalyticsSessionStarted)
+    {
+        ErrorString("Analytics session not started: no session key is set.");
+        return;
+    }
+    LogString("Analytics session started (recorded locally).");
+    Record("analytics session started");
+}
+
+bool AnalyticsIsSessionStarted()
+{
+    return gAnalyticsSessionStarted;
+}
+
+void AnalyticsLogEvent(const char* eventName)
+{
+    const char* name = OrEmpty(eventName);
+    std::printf("%s", name);
+    std::fflush(stdout);
+    Record(std::string("analytics event: ") + name);
+}
+
+void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const char** keysAndValues)
+{
+    const char* name = OrEmpty(eventName);
+    const int count = pairCount > 0 && keysAndValues != nullptr ? pairCount : 0;
+    std::printf("%s, ", name);
+    std::printf("(dict count %d)\n", pairCount);
+    std::map<std::string, std::string> parameters;
+    for (int i = 0; i < count; ++i)
+    {
+        const char* key = OrEmpty(keysAndValues[2 * i]);
+        const char* value = OrEmpty(keysAndValues[2 * i + 1]);
+        std::printf("%s, ", key);
+        std::printf("%s\n", value);
+        parameters[key] = value;
+    }
+    std::printf("Done. Sending.");
+    std::fflush(stdout);
+
+    std::string line = std::string("analytics event: ") + name + " {";
+    bool first = true;
+    for (const std::pair<const std::string, std::string>& entry : parameters)
+    {
+        line += (first ? "" : ", ") + entry.first + "=" + entry.second;
+        first = false;
+    }
+    Record(line + "}");
+}
+
+void Velvoria::initializeWithProductKey(const std::string& productKey, const std::string& secret,
+                                        const std::string& displayName, const std::map<std::string, std::string>&,
+                                        VelvoriaDelegate* delegate)
+{
+    if (productKey.empty() || secret.empty())
+    {
+        ErrorString("Social overlay not initialised: the product key or secret is not set.");
+        return;
+    }
+    gVelvoriaInitialized = true;
+    gVelvoriaDelegate = delegate;
+    LogString("Social overlay initialised for '" + displayName + "' (local stand-in).");
+    Record("social overlay initialised: " + displayName);
+}
+
+void Velvoria::applicationWillResignActive()
+{
+    if (gVelvoriaInitialized)
+        Record("social overlay: application will resign active");
+}
+
+void Velvoria::applicationDidBecomeActive()
+{
+    if (gVelvoriaInitialized)
+        Record("social overlay: application did become active");
+}
+
+void Velvoria::shutdown()
+{
+    if (!gVelvoriaInitialized)
+        return;
+    Record("social overlay shut down");
+    gVelvoriaInitialized = false;
+    gVelvoriaOverlayShown = false;
+    gVelvoriaDelegate = nullptr;
+}
+
+bool Velvoria::isInitialized()
+{
+    return gVelvoriaInitialized;
+}
+
+void Velvoria::showOverlay()
+{
+    if (!gVelvoriaInitialized || gVelvoriaOverlayShown)
+        return;
+    gVelvoriaOverlayShown = true;
+    Record("social overlay shown");
+    if (gVelvoriaDelegate != nullptr)
+        gVelvoriaDelegate->velvoriaWillAppear();
+}
+
+void Velvoria::hideOverlay()
+{
+    if (!gVelvoriaOverlayShown)
+        return;
+    gVelvoriaOverlayShown = false;
+    Record("social overlay hidden");
+    if (gVelvoriaDelegate != nullptr)
+        gVelvoriaDelegate->velvoriaWillDisappear();
+}
+
+void RateAppApplicationLaunched()
+{
+    Record("rate-this-app: application launched");
+}
+
+void RateAppApplicationEnteredForeground()
+{
+    Record("rate-this-app: application entered foreground");
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Local stand-ins for the host services the application starts at launch: the usage-analytics
+// session and its events, the social-network overlay and the rate-this-app prompt. They record
+// what they are asked to the log and to a local records file; nothing leaves the machine.
+// The analytics session key and the overlay's product key and secret are settings (placeholder
+// defaults here); they are handed to the services and never printed or recorded.
+
+#include <map>
+#include <string>
+
+struct LaunchServiceSettings
+{
+    std::string analyticsSessionKey = "LOCALANALYTICSKEY";
+    std::string socialProductKey = "LOCALPROD";     // nine upper-case letters
+    std::string socialProductSecret = "LOCALSEC";   // eight upper-case letters
+};
+LaunchServiceSettings& GetLaunchServiceSettings();
+
+// The records file: "launch-services.log" in this folder (default: the user's data folder).
+// An empty folder goes back to the default.
+void SetLaunchServicesRecordFolder(const std::string& folder);
+std::string GetLaunchServicesRecordPath();
+
+// Analytics.
+void AnalyticsStartSession(const std::string& sessionKey);
+bool AnalyticsIsSessionStarted();
+// The two native entry points of the managed analytics binding.
+void AnalyticsLogEvent(const char* eventName);
+// keysAndValues holds 2 * pairCount strings: key 0, value 0, key 1, value 1, ...
+void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const char** keysAndValues);
+// The names under which the module driver registers them for calls from managed code.
+extern const char* const kAnalyticsLogEventSymbol;
+extern const char* const kAnalyticsLogEventWithParametersSymbol;
+
+// The social-network overlay.
+class VelvoriaDelegate
+{
+public:
+    virtual ~VelvoriaDelegate() {}
+    virtual void velvoriaWillAppear() = 0;
+    virtual void velvoriaWillDisappear() = 0;
+};
+
+class Velvoria
+{
+public:
+    static void initializeWithProductKey(const std::string& productKey, const std::string& secret,
+                                         const std::string& displayName,
+                                         const std::map<std::string, std::string>& settings,
+                                         VelvoriaDelegate* delegate);
+    static void applicationWillResignActive();
+    static void applicationDidBecomeActive();
+    static void shutdown();
+    static bool isInitialized();
+    // The overlay opening and closing (the host's own user interface); calls the delegate.
+    static void showOverlay();
+    static void hideOverlay();
+};
+
+// The rate-this-app prompt.
+void RateAppApplicationLaunched();
+void RateAppApplicationEnteredForeground();

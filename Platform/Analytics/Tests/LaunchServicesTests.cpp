@@ -1,0 +1,128 @@
+// The launch stand-ins: what the analytics entry points print, what every service records in the
+// local file, and that the keys never appear in either.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Platform/Analytics/LaunchServices.h"
+#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LaunchServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetLaunchServicesRecordFolder(folder.Path() + "/records"); }
+    void TearDown() override
+    {
+        Velvoria::shutdown();
+        SetLaunchServicesRecordFolder("");
+    }
+    std::string Records() const { return ReadFile(GetLaunchServicesRecordPath()); }
+
+    TempFolder folder;
+};
+
+TEST_F(LaunchServicesTest, AnalyticsEventsPrintTheirLinesAndAreRecordedLocally)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> pairs;
+        const char* printed;
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"LevelStarted", {}, "LevelStarted, (dict count 0)\nDone. Sending.", "analytics event: LevelStarted {}\n"},
+        {"Purchase", {"item", "sword", "price", "3"}, "Purchase, (dict count 2)\nitem, sword\nprice, 3\nDone. Sending.",
+         "analytics event: Purchase {item=sword, price=3}\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(GetLaunchServicesRecordPath().c_str());
+        ::testing::internal::CaptureStdout();
+        AnalyticsLogEventWithParameters(c.name, static_cast<int>(c.pairs.size() / 2),
+                                        const_cast<const char**>(c.pairs.data()));
+        EXPECT_EQ(c.printed, ::testing::internal::GetCapturedStdout());
+        EXPECT_EQ(c.recorded, Records());
+    }
+
+    std::remove(GetLaunchServicesRecordPath().c_str());
+    ::testing::internal::CaptureStdout();
+    AnalyticsLogEvent("Opened");
+    EXPECT_EQ("Opened", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ("analytics event: Opened\n", Records());
+}
+
+class RecordingOverlayDelegate : public VelvoriaDelegate
+{
+public:
+    void velvoriaWillAppear() override { calls += "appear "; }
+    void velvoriaWillDisappear() override { calls += "disappear "; }
+    std::string calls;
+};
+
+TEST_F(LaunchServicesTest, LaunchServicesRecordWhatTheyAreAskedButNeverTheKeys)
+{
+    ScopedLogCapture log;
+    LaunchServiceSettings settings;
+    settings.analyticsSessionKey = "SESSIONKEYVALUE";
+    settings.socialProductKey = "PRODUCTKY";
+    settings.socialProductSecret = "SECRETXY";
+
+    ::testing::internal::CaptureStdout();
+    AnalyticsStartSession(settings.analyticsSessionKey);
+    RecordingOverlayDelegate delegate;
+    Velvoria::initializeWithProductKey(settings.socialProductKey, settings.socialProductSecret, "Brantel Company", {},
+                                       &delegate);
+    Velvoria::showOverlay();
+    Velvoria::showOverlay();
+    Velvoria::hideOverlay();
+    Velvoria::applicationWillResignActive();
+    RateAppApplicationLaunched();
+    Velvoria::shutdown();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(AnalyticsIsSessionStarted());
+    EXPECT_EQ("appear disappear ", delegate.calls);
+    const std::string records = Records();
+    EXPECT_EQ("analytics session started\n"
+              "social overlay initialised: Brantel Company\n"
+              "social overlay shown\n"
+              "social overlay hidden\n"
+              "social overlay: application will resign active\n"
+              "rate-this-app: application launched\n"
+              "social overlay shut down\n",
+              records);
+    for (const std::string& secret : {settings.analyticsSessionKey, settings.socialProductKey,
+                                      settings.socialProductSecret})
+    {
+        EXPECT_EQ(std::string::npos, records.find(secret));
+        EXPECT_EQ(std::string::npos, printed.find(secret));
+        EXPECT_EQ(std::string::npos, log.ConsoleText().find(secret));
+        EXPECT_FALSE(log.Contains(secret));
+    }
+}
+
+TEST_F(LaunchServicesTest, MissingKeysStartNothing)
+{
+    ScopedLogCapture log;
+    AnalyticsStartSession("");
+    EXPECT_FALSE(AnalyticsIsSessionStarted());
+    Velvoria::initializeWithProductKey("", "", "Brantel Company", {}, nullptr);
+    EXPECT_FALSE(Velvoria::isInitialized());
+    EXPECT_EQ(2u, log.Count());
+}
+} // namespace

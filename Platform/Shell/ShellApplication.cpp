@@ -1,0 +1,124 @@
+#include "Platform/Shell/ShellApplication.h"
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <vector>
+
+#include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/ShellWindow.h"
+
+namespace
+{
+volatile std::sig_atomic_t s_TerminateRequested = 0;
+std::vector<ShellDisplayLink*> s_DisplayLinks;
+ShellWindowEventTarget* s_WindowEvents = nullptr;
+
+extern "C" void HandleTerminateSignal(int)
+{
+    s_TerminateRequested = 1;
+}
+
+void InstallSignalHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = HandleTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void SleepSeconds(double seconds)
+{
+    if (seconds <= 0.0)
+        return;
+    timespec duration;
+    duration.tv_sec = static_cast<time_t>(seconds);
+    duration.tv_nsec = static_cast<long>((seconds - duration.tv_sec) * 1e9);
+    nanosleep(&duration, nullptr);  // a signal cuts it short, which is what we want
+}
+}  // namespace
+
+void ShellRequestTerminate()
+{
+    s_TerminateRequested = 1;
+}
+
+bool ShellIsTerminateRequested()
+{
+    return s_TerminateRequested != 0;
+}
+
+void ShellResetTerminateRequest()
+{
+    s_TerminateRequested = 0;
+}
+
+void ShellRunLoopSetWindowEvents(ShellWindowEventTarget* target)
+{
+    s_WindowEvents = target;
+}
+
+double ShellRunLoopNow()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
+void ShellRunLoopAddDisplayLink(ShellDisplayLink* link)
+{
+    if (std::find(s_DisplayLinks.begin(), s_DisplayLinks.end(), link) == s_DisplayLinks.end())
+        s_DisplayLinks.push_back(link);
+}
+
+void ShellRunLoopRemoveDisplayLink(ShellDisplayLink* link)
+{
+    s_DisplayLinks.erase(std::remove(s_DisplayLinks.begin(), s_DisplayLinks.end(), link), s_DisplayLinks.end());
+}
+
+void ShellRunLoopRunOnce()
+{
+    if (s_WindowEvents)
+        ShellWindowPumpEvents(*s_WindowEvents);
+    if (s_DisplayLinks.empty())
+    {
+        // Nothing to drive: wait a little for events or a signal.
+        SleepSeconds(0.01);
+        return;
+    }
+    double now = ShellRunLoopNow();
+    double firstDue = s_DisplayLinks.front()->GetNextFireTime();
+    bool anyDue = false;
+    for (ShellDisplayLink* link : s_DisplayLinks)
+    {
+        anyDue = anyDue || link->IsDue(now);
+        firstDue = std::min(firstDue, link->GetNextFireTime());
+    }
+    if (!anyDue)
+    {
+        // Short waits, so that window events and termination are not held up by a frame.
+        SleepSeconds(std::min(firstDue - now, 0.005));
+        return;
+    }
+    // A copy: a target may add or invalidate display links.
+    std::vector<ShellDisplayLink*> links = s_DisplayLinks;
+    for (ShellDisplayLink* link : links)
+    {
+        if (ShellIsTerminateRequested())
+            return;
+        if (std::find(s_DisplayLinks.begin(), s_DisplayLinks.end(), link) != s_DisplayLinks.end() &&
+            link->IsDue(now))
+            link->Fire(now);
+    }
+}
+
+int ShellApplicationMain(ShellApplicationDelegate& delegate)
+{
+    InstallSignalHandlers();
+    delegate.ApplicationDidFinishLaunching();
+    while (!ShellIsTerminateRequested())
+        ShellRunLoopRunOnce();
+    delegate.ApplicationWillTerminate();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The application's life cycle on the shell: launching, becoming active and resigning (window focus),
+// terminating (a quit request, SIGINT or SIGTERM, or a frame limit), and the run loop on the main
+// thread that drives the display links and the window's events.
+
+class ShellDisplayLink;
+class ShellWindowEventTarget;
+
+// The application delegate: what the application tells its owner.
+class ShellApplicationDelegate
+{
+public:
+    virtual ~ShellApplicationDelegate() {}
+    virtual void ApplicationDidFinishLaunching() = 0;
+    virtual void ApplicationWillResignActive() {}
+    virtual void ApplicationDidBecomeActive() {}
+    virtual void ApplicationWillEnterForeground() {}
+    virtual void ApplicationDidEnterBackground() {}
+    virtual void ApplicationWillTerminate() {}
+    virtual void ApplicationDidReceiveMemoryWarning() {}
+};
+
+// Launches the delegate, then runs the run loop until termination is asked for; the delegate hears
+// ApplicationWillTerminate between two frames, then the result is 0. SIGINT and SIGTERM only ask
+// for termination. Window focus changes resign and become active.
+int ShellApplicationMain(ShellApplicationDelegate& delegate);
+// Asks the run loop to take the terminate path before the next frame. Safe from a signal handler.
+void ShellRequestTerminate();
+bool ShellIsTerminateRequested();
+// Tests and embedders: clears the request.
+void ShellResetTerminateRequest();
+
+// The window whose events the run loop pumps, with where they go (null: no window).
+void ShellRunLoopSetWindowEvents(ShellWindowEventTarget* target);
+
+// Run loop: seconds on the host's monotonic clock; the display links that fire from it.
+double ShellRunLoopNow();
+void ShellRunLoopAddDisplayLink(ShellDisplayLink* link);
+void ShellRunLoopRemoveDisplayLink(ShellDisplayLink* link);
+// One turn: pumps the window's events, then waits for the first due display link (not past a
+// request to terminate) and fires every due one.
+void ShellRunLoopRunOnce();

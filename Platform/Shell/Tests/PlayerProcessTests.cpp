@@ -1,0 +1,263 @@
+// The player executable end to end: started as its own process on the demo data or on broken data
+// folders, headless and in a window under Xvfb.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+
+namespace
+{
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Positions of the lines in order, or npos from the first one missing.
+bool LinesInOrder(const std::string& output, const std::vector<std::string>& lines, std::string& missing)
+{
+    std::size_t from = 0;
+    for (const std::string& line : lines)
+    {
+        const std::size_t at = output.find(line, from);
+        if (at == std::string::npos)
+        {
+            missing = line;
+            return false;
+        }
+        from = at + line.size();
+    }
+    return true;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/vemta-player-XXXXXX";
+        if (mkdtemp(pattern))
+            m_Path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        if (!m_Path.empty())
+            std::system(("rm -rf '" + m_Path + "'").c_str());
+    }
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+// Width and height of a PNG file from its header; false when it is not one.
+bool ReadPNGSize(const std::string& path, unsigned& width, unsigned& height)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24];
+    if (!file.read(reinterpret_cast<char*>(header), sizeof(header)))
+        return false;
+    if (header[0] != 0x89 || header[1] != 'P' || header[2] != 'N' || header[3] != 'G')
+        return false;
+    width = (header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19];
+    height = (header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23];
+    return true;
+}
+
+struct HeadlessCase
+{
+    const char* api;
+    const char* deviceLine;
+};
+
+void PrintTo(const HeadlessCase& c, std::ostream* os)
+{
+    *os << "OpenGL ES API " << c.api;
+}
+
+class PlayerHeadlessRun : public ::testing::TestWithParam<HeadlessCase>
+{
+};
+
+TEST_P(PlayerHeadlessRun, StartsOnTheDemoDataRunsTheFramesAskedForAndQuitsCleanly)
+{
+    ASSERT_TRUE(FileExists(PlayerPath())) << PlayerPath();
+    ScratchFolder scratch;
+    const std::string lastFrame = scratch.Path() + "/last.png";
+    const std::string pastTheEnd = scratch.Path() + "/past.png";
+    const PlayerRun run = RunPlayer({"--headless", "--gles", GetParam().api, "--frames", "4", "--fixed-clock",
+                                     "--screenshot", "3:" + lastFrame, "--screenshot", "4:" + pastTheEnd});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    std::string missing;
+    EXPECT_TRUE(LinesInOrder(run.output,
+                             {"-> registered mono modules\n",
+                              "Mono path[0] = '" + DemoDataFolder() + "/Data/Managed'\n", GetParam().deviceLine,
+                              "-> applicationWillTerminate()\n"},
+                             missing))
+        << "missing or out of order: " << missing << "\n" << run.output;
+    EXPECT_EQ(run.output.find("failed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;
+    // Exactly four frames ran: the last one could be read back, a fifth never came.
+    unsigned width = 0, height = 0;
+    EXPECT_TRUE(ReadPNGSize(lastFrame, width, height));
+    EXPECT_EQ(width, 320u);
+    EXPECT_EQ(height, 480u);
+    EXPECT_FALSE(FileExists(pastTheEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothContextAPIs, PlayerHeadlessRun,
+                         ::testing::Values(HeadlessCase{"1", "Creating OpenGLES1.x graphics device\n"},
+                                           HeadlessCase{"2", "Creating OpenGLES2.0 graphics device\n"}),
+                         [](const ::testing::TestParamInfo<HeadlessCase>& info) {
+                             return std::string("GLES") + info.param.api;
+                         });
+
+TEST(PlayerDisplay, ANamedDisplayThatDoesNotAnswerGivesAHeadlessRun)
+{
+    const PlayerRun run = RunPlayer({"--frames", "2", "--fixed-clock"}, {"DISPLAY=:4321"});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("graphics device\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("applicationDidBecomeActive"), std::string::npos) << run.output;
+}
+
+TEST(PlayerStartUpFailure, WithoutMainDataExitsWithOneAfterTheEngineLine)
+{
+    ScratchFolder scratch;
+    ASSERT_EQ(mkdir((scratch.Path() + "/Data").c_str(), 0755), 0);
+    const PlayerRun run = RunPlayer({"--headless", "--data", scratch.Path(), "--frames", "2"});
+    EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+    EXPECT_TRUE(EndsWith(run.output, "No mainData file was found, quitting player!\n"
+                                     "   engine intialization failed\n"))
+        << run.output;
+    EXPECT_EQ(run.output.find("graphics device"), std::string::npos) << run.output;
+}
+
+class PlayerTerminateSignal : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(PlayerTerminateSignal, TakesTheTerminatePathBetweenFramesAndExitsWithZero)
+{
+    PlayerProcess player({"--headless"});
+    ASSERT_TRUE(player.WaitForOutput("graphics device\n")) << player.Finish().output;
+    player.Signal(GetParam());
+    const PlayerRun& run = player.Finish();
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(IntAndTerm, PlayerTerminateSignal, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         });
+
+struct OptionCase
+{
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* text;  // in standard output for 0, in standard error otherwise
+};
+
+TEST(PlayerOptions, HelpAndBadOptionsAnswerWithoutStarting)
+{
+    const OptionCase cases[] = {
+        {{"--help"}, 0, "--screenshot N:FILE"},
+        {{"--gles", "3"}, 2, "--gles takes 1 or 2"},
+        {{"--frames", "many"}, 2, "--frames takes a whole number"},
+        {{"--screenshot", "shot.png"}, 2, "--screenshot takes FRAME:FILE.png"},
+        {{"--data"}, 2, "--data needs a folder"},
+        {{"--fly"}, 2, "Unknown option \"--fly\""},
+        {{"--input", "/nonexistent/input.txt"}, 2, "could not read the input file"},
+    };
+    for (const OptionCase& c : cases)
+    {
+        const PlayerRun run = RunPlayer(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0];
+        const std::string& where = c.exitCode == 0 ? run.output : run.errors;
+        EXPECT_NE(where.find(c.text), std::string::npos) << c.arguments[0] << ": " << where;
+        EXPECT_EQ(run.output.find("registered mono modules"), std::string::npos) << c.arguments[0];
+    }
+}
+
+TEST(PlayerScriptedInput, PlaysTouchesFromAFileWhileRunning)
+{
+    ScratchFolder scratch;
+    const std::string input = scratch.Path() + "/touches.txt";
+    std::ofstream(input) << "0 touch 1 began 10 20\n1 touch 1 moved 30 40\n2 touch 1 ended 30 40\n"
+                            "3 touch 2 began 100 100\n";
+    const PlayerRun run =
+        RunPlayer({"--headless", "--fixed-clock", "--frames", "5", "--input", input});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
+}
+
+// A window on a virtual X server.
+class PlayerWindowed : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!FileExists("/usr/bin/Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed";
+        // A display number of our own, so that parallel tests do not meet.
+        m_Display = ":" + std::to_string(90 + getpid() % 400);
+        m_Server = fork();
+        if (m_Server == 0)
+        {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl("/usr/bin/Xvfb", "Xvfb", m_Display.c_str(), "-screen", "0", "640x640x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + m_Display.substr(1);
+        for (int i = 0; i < 100 && !FileExists(socket); ++i)
+            usleep(50000);
+        ASSERT_TRUE(FileExists(socket)) << "Xvfb did not start on " << m_Display;
+    }
+    void TearDown() override
+    {
+        if (m_Server > 0)
+        {
+            kill(m_Server, SIGTERM);
+            waitpid(m_Server, nullptr, 0);
+        }
+    }
+
+    std::string m_Display;
+    pid_t m_Server = -1;
+};
+
+TEST_F(PlayerWindowed, RunsAFewFramesInAnSDLWindow)
+{
+    for (const char* api : {"1", "2"})
+    {
+        ScratchFolder scratch;
+        const std::string shot = scratch.Path() + "/window.png";
+        const PlayerRun run = RunPlayer({"--window", "--gles", api, "--frames", "6", "--screenshot", "5:" + shot},
+                                        {"DISPLAY=" + m_Display});
+        EXPECT_EQ(run.exitCode, 0) << api << "\n" << run.output << run.errors;
+        EXPECT_NE(run.output.find("graphics device\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;
+        unsigned width = 0, height = 0;
+        EXPECT_TRUE(ReadPNGSize(shot, width, height)) << api;
+        EXPECT_EQ(width, 320u);
+        EXPECT_EQ(height, 480u);
+    }
+}
+}  // namespace

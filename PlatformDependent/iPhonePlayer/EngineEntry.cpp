@@ -1,0 +1,221 @@
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/ShellInput.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/WindowSurface.h"
+#include "Runtime/Camera/RenderPlayerLoopHooks.h"
+#include "Runtime/GfxDevice/GLFunctions.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TouchInput.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/ScriptingStartupHook.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
+{
+void* s_MainWindow = nullptr;
+bool s_EngineInitialized = false;
+
+void FailStartUp(const char* message)
+{
+    PrintConsole("%s", message);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+// The screen manager's orientation codes for the player settings' default orientation.
+int OrientationFromPlayerSetting(int defaultScreenOrientation)
+{
+    switch (defaultScreenOrientation)
+    {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 3;
+    default: return 0;
+    }
+}
+
+// What PresentFrameToShell hands the shell: the player loop's statistics and the device's counters.
+struct ShellFrameStatistics
+{
+    PlayerFrameStatistics player;
+    GfxDeviceStats::DrawStats draws;
+};
+
+// The extension string of the shell's context, fetched once per context.
+GLFunctions s_ExtensionGL = {};
+const void* s_ExtensionContext = nullptr;
+}  // namespace
+
+void SetMainWindow(void* window)
+{
+    s_MainWindow = window;
+}
+
+void* GetMainWindow()
+{
+    return s_MainWindow;
+}
+
+bool IsSupportedContextAPI(int api)
+{
+    return api == 1 || api == 2;
+}
+
+bool IsEngineInitialized()
+{
+    return s_EngineInitialized;
+}
+
+void EngineInit(const char* bundlePath)
+{
+    const std::string appPath = bundlePath ? bundlePath : "";
+    const std::string dataPath = JoinPath(appPath, "Data");
+    const std::string managedPath = JoinPath(dataPath, "Managed");
+
+    if (!InitializeScriptingRuntime(std::vector<std::string>{managedPath}, managedPath, 1, ""))
+        FailStartUp("   mono intialization failed\n");
+    if (!PlayerInitEngineNoGraphics(dataPath, appPath))
+        FailStartUp("   engine intialization failed\n");
+    if (!InitializeGfxDevice())
+        FailStartUp("   gfx device intialization failed\n");
+    if (!PlayerInitEngineGraphics(false))
+        FailStartUp("   gfx intialization failed\n");
+    InputInit();
+    PlayerLoadFirstScene();
+    GetGfxDevice().GetFrameStats().StartStopStatsTimer(true);
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    GetScreenManager().SetOrientation(OrientationFromPlayerSetting(settings ? settings->defaultScreenOrientation : 0));
+    s_EngineInitialized = true;
+}
+
+void EngineUpdateTouches()
+{
+    if (GetPlayerPause() == 0)
+        RetireFinishedTouches();
+}
+
+void EngineRunFrame()
+{
+    if (GetPlayerPause() != 0)
+        return;
+    PlayerLoop(false, true);
+    const InputManager* input = GetInputManagerPtr();
+    if (input && input->GetShouldQuit())
+    {
+        EngineCleanup();
+        std::fflush(stdout);
+        std::exit(0);
+    }
+}
+
+void EnginePause(bool pause)
+{
+    SetPlayerPause(pause ? 2 : 0);
+    PlayerPrefs::Sync();
+}
+
+void EngineCleanup()
+{
+    CleanupPlayer(true, true);
+}
+
+void EngineTouchesBegan(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
+                        std::size_t allTouchCount)
+{
+    ProcessTouches(touches, touchCount, allTouches, allTouchCount);
+}
+
+void EngineTouchesMoved(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
+                        std::size_t allTouchCount)
+{
+    ProcessTouches(touches, touchCount, allTouches, allTouchCount);
+}
+
+void EngineTouchesEnded(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
+                        std::size_t allTouchCount)
+{
+    ProcessTouches(touches, touchCount, allTouches, allTouchCount);
+}
+
+void EngineTouchesCancelled(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
+                            std::size_t allTouchCount)
+{
+    ProcessTouches(touches, touchCount, allTouches, allTouchCount);
+}
+
+void EngineAccelerometerEvent(float x, float y, float z, double timestamp)
+{
+    AddAccelerationSample(x, y, z, timestamp);
+}
+
+int EngineGetTargetResolution()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings ? settings->targetResolution : 0;
+}
+
+int EngineGetMSAASamples(int defaultSamples)
+{
+    if (!s_EngineInitialized)
+        return defaultSamples;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (!quality)
+        return defaultSamples;
+    const int samples = quality->GetCurrent().antiAliasing;
+    return samples < 0 ? 0 : samples > 4 ? 4 : samples;
+}
+
+bool EngineHasGLExtension(const char* name)
+{
+    // The shell's context answers, so the test works before the device exists (window creation).
+    const void* context = GetShellGLContext();
+    if (!context)
+        return false;
+    if (context != s_ExtensionContext)
+    {
+        s_ExtensionGL = GLFunctions();
+        LoadGLFunctionsFromContext(s_ExtensionGL);
+        s_ExtensionContext = context;
+    }
+    return HasGLExtension(s_ExtensionGL, name);
+}
+
+GfxDevice* EngineCreateGfxDevice()
+{
+    void* window = nullptr;
+    int width = 0, height = 0, api = 0;
+    if (!CreateWindowAndContext(&window, &width, &height, &api))
+        return nullptr;
+    SetMainWindow(window);
+    if (ScreenManagerIPhone* screen = dynamic_cast<ScreenManagerIPhone*>(&GetScreenManager()))
+        screen->SetScreenSize(width, height);
+    const Rectf windowRect(0, 0, float(width), float(height));
+    GetRenderPlayerLoopHooks().SetWindowRect(windowRect, windowRect);
+    if (api == 1)
+        return CreateGfxDeviceGLES();
+    if (api == 2)
+        return CreateGfxDeviceGLES20();
+    return nullptr;
+}
+
+void PresentFrameToShell()
+{
+    ShellFrameStatistics statistics;
+    statistics.player = *GetPlayerFrameStatistics();
+    GfxDevice* device = GetGfxDevicePtr();
+    statistics.draws = device ? device->GetFrameStats().GetDrawStats() : GfxDeviceStats::DrawStats();
+    PresentContext(&statistics);
+}

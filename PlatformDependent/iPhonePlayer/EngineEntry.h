@@ -1,0 +1,41 @@
+#pragma once
+// The engine entry block: the plain calls through which the shell drives the engine (start, one
+// frame, pause, clean up, touches) and through which the graphics device reaches back into the
+// shell (device creation, present). Main thread only.
+
+#include <cstddef>
+
+struct ShellTouch;
+
+// Starts the engine from the application bundle's folder; on failure prints why and ends the
+// process with exit code 1.
+void EngineInit(const char* bundlePath);
+void EngineUpdateTouches();
+// One player-loop step unless paused; a quit request ends the process (exit code 0) after cleanup.
+void EngineRunFrame();
+void EnginePause(bool pause);
+void EngineCleanup();
+void EngineTouchesBegan(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
+                        std::size_t allTouchCount);
+void EngineTouchesMoved(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
+                        std::size_t allTouchCount);
+void EngineTouchesEnded(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
+                        std::size_t allTouchCount);
+void EngineTouchesCancelled(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
+                            std::size_t allTouchCount);
+void EngineAccelerometerEvent(float x, float y, float z, double timestamp);
+int EngineGetTargetResolution();
+// The quality level's anti-aliasing clamped to 0..4 once the engine runs; the default before.
+int EngineGetMSAASamples(int defaultSamples);
+bool EngineHasGLExtension(const char* name);
+
+void SetMainWindow(void* window);
+void* GetMainWindow();
+// True for 1 (OpenGL ES 1.1) and 2 (OpenGL ES 2.0).
+bool IsSupportedContextAPI(int api);
+bool IsEngineInitialized();
+
+// Called by the graphics devices: see ShellGfxServices.h.
+class GfxDevice;
+GfxDevice* EngineCreateGfxDevice();
+void PresentFrameToShell();

@@ -1,0 +1,112 @@
+// The application delegate's activation changes: resigning pauses the engine, becoming active
+// resumes it only after a resign, and every change prints its trace line.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "PlatformDependent/iPhonePlayer/AppController.h"
+#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/Player.h"
+
+namespace
+{
+// The pause state changes only in a started player, which has build settings in the manager table;
+// the slot's occupant is only tested for presence.
+class StartedPlayerTable
+{
+public:
+    StartedPlayerTable()
+        : m_Previous(GetManagerTable().managers[ManagerTable::kBuildSettings])
+    {
+        GetManagerTable().managers[ManagerTable::kBuildSettings] = reinterpret_cast<GameManager*>(&m_Stand);
+        setenv("XDG_DATA_HOME", m_Preferences.Path().c_str(), 1);
+    }
+    ~StartedPlayerTable()
+    {
+        SetPlayerPause(0);
+        GetManagerTable().managers[ManagerTable::kBuildSettings] = m_Previous;
+        unsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    GameManager* m_Previous;
+    long m_Stand = 0;
+    TempFolder m_Preferences;
+};
+
+struct ActivationCase
+{
+    const char* name;
+    int pauseBefore;
+    const char* events;  // r: resign active, a: become active
+    const char* pausesAfter;  // the player's pause state after each event
+    const char* trace;
+};
+
+TEST(AppControllerActivation, PausesOnResignAndResumesOnlyAfterIt)
+{
+    StartedPlayerTable started;
+    const ActivationCase cases[] = {
+        {"resign then active", 0, "ra", "20",
+         "-> applicationDidResignActive()\n-> applicationDidBecomeActive()\n"},
+        {"resign twice, active once", 0, "rra", "220",
+         "-> applicationDidResignActive()\n-> applicationDidResignActive()\n-> applicationDidBecomeActive()\n"},
+        // Paused by someone else: becoming active without a resign leaves it paused.
+        {"active without resign", 1, "a", "1", "-> applicationDidBecomeActive()\n"},
+        {"active twice after one resign", 0, "raa", "200",
+         "-> applicationDidResignActive()\n-> applicationDidBecomeActive()\n-> applicationDidBecomeActive()\n"},
+    };
+    for (const ActivationCase& c : cases)
+    {
+        SetPlayerPause(c.pauseBefore);
+        AppController controller("");
+        std::string pauses;
+        testing::internal::CaptureStdout();
+        for (const char* event = c.events; *event; ++event)
+        {
+            if (*event == 'r')
+                controller.ApplicationWillResignActive();
+            else
+                controller.ApplicationDidBecomeActive();
+            pauses += char('0' + GetPlayerPause());
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.trace) << c.name;
+        EXPECT_EQ(pauses, c.pausesAfter) << c.name;
+        EXPECT_FALSE(controller.WasPaused()) << c.name;
+    }
+}
+
+TEST(AppControllerActivation, FocusChangesOfTheWindowResignAndBecomeActive)
+{
+    StartedPlayerTable started;
+    SetPlayerPause(0);
+    AppController controller("");
+    testing::internal::CaptureStdout();
+    controller.FocusLost();
+    EXPECT_EQ(GetPlayerPause(), 2);
+    EXPECT_TRUE(controller.WasPaused());
+    controller.FocusGained();
+    EXPECT_EQ(GetPlayerPause(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "-> applicationDidResignActive()\n-> applicationDidBecomeActive()\n");
+}
+}  // namespace
+
+namespace
+{
+TEST(AppControllerActivation, TheSocialOverlayPausesWhileItIsShown)
+{
+    StartedPlayerTable started;
+    SetPlayerPause(0);
+    AppController controller("");
+    Velvoria::initializeWithProductKey("ABCDEFGHI", "ABCDEFGH", "Test", {}, &controller);
+    Velvoria::showOverlay();
+    EXPECT_EQ(GetPlayerPause(), 2);
+    Velvoria::hideOverlay();
+    EXPECT_EQ(GetPlayerPause(), 0);
+    Velvoria::shutdown();
+}
+}  // namespace

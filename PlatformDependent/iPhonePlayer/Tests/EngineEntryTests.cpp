@@ -1,0 +1,209 @@
+// The engine entry block, each case in a child process of its own: start-up failures print their
+// line and end the process with exit code 1; a quit request ends it with 0; anti-aliasing reaches
+// the window surface.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "PlatformDependent/iPhonePlayer/WindowSurface.h"
+#include "Platform/GLContext/GLContext.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptingStartupHook.h"
+
+namespace
+{
+class FailingScriptingRuntime : public ScriptingStartupHook
+{
+public:
+    bool InitializeScriptingRuntime(const std::vector<std::string>&, const std::string&, int,
+                                    const std::string&) override
+    {
+        return false;
+    }
+    void ShutdownScriptingRuntime() override {}
+};
+
+struct ChildResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the set-up and then EngineInit on the folder in a child, with its standard output caught.
+ChildResult RunEngineInitInChild(const std::function<void()>& setUp, const std::string& bundle,
+                                 const std::function<void()>& afterStart = [] {})
+{
+    int pipeEnds[2];
+    ChildResult result;
+    if (pipe(pipeEnds) != 0)
+        return result;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        setUp();
+        EngineInit(bundle.c_str());
+        afterStart();
+        std::fflush(stdout);
+        _exit(42);  // start-up went through
+    }
+    close(pipeEnds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+        result.output.append(buffer, std::size_t(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+FailingScriptingRuntime gFailingRuntime;
+
+struct StartUpFailureCase
+{
+    const char* name;
+    std::function<void()> setUp;
+    bool useDemoData;
+    const char* lastLines;
+    const char* neverPrinted;
+};
+
+TEST(EngineInitFailure, EachStepPrintsItsLineAndExitsWithOne)
+{
+    const StartUpFailureCase cases[] = {
+        // The scripting runtime fails before any asset file is opened: even a folder without
+        // "mainData" gives only the runtime's line.
+        {"scripting runtime", [] { SetScriptingStartupHook(&gFailingRuntime); }, false,
+         "   mono intialization failed\n", "mainData"},
+        {"no mainData", [] {}, false,
+         "No mainData file was found, quitting player!\n   engine intialization failed\n", "gfx"},
+        // A surface no device can allocate: no GL context for the shell.
+        {"no GL context", [] { SetShellGLContextSettings(1, 1 << 20, 1 << 20); }, true,
+         "   gfx device intialization failed\n", "gfx intialization"},
+        {"unsupported context API", [] { SetShellGLContextSettings(3, 32, 32); }, true,
+         "   gfx device intialization failed\n", "gfx intialization"},
+    };
+    for (const StartUpFailureCase& c : cases)
+    {
+        char pattern[] = "/tmp/vemta-engine-init-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string empty = pattern;
+        const ChildResult result = RunEngineInitInChild(c.setUp, c.useDemoData ? DemoDataFolder() : empty);
+        std::system(("rm -rf '" + empty + "'").c_str());
+        EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << result.output;
+        EXPECT_TRUE(EndsWith(result.output, c.lastLines)) << c.name << "\n" << result.output;
+        EXPECT_EQ(result.output.find(c.neverPrinted), std::string::npos) << c.name << "\n" << result.output;
+    }
+}
+}  // namespace
+
+namespace
+{
+struct FrameCase
+{
+    const char* name;
+    int pause;
+    int exitCode;  // 42: EngineRunFrame came back
+};
+
+// A script's quit request ends the process right after its frame, with exit code 0; while paused
+// the frame does not run and the request waits.
+TEST(EngineRunFrameQuit, AQuitRequestEndsTheProcessAfterTheFrameUnlessPaused)
+{
+    const FrameCase cases[] = {{"running", 0, 0}, {"paused", 2, 42}};
+    for (const FrameCase& c : cases)
+    {
+        const int pause = c.pause;
+        const ChildResult result = RunEngineInitInChild(
+            [] { InstallMonoStartupHook(); }, DemoDataFolder(),
+            [pause] {
+                SetPlayerPause(pause);
+                GetInputManager().SetShouldQuit(true);
+                EngineRunFrame();
+            });
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.output;
+        EXPECT_EQ(result.output.find("failed"), std::string::npos) << c.name << "\n" << result.output;
+    }
+}
+}  // namespace
+
+namespace
+{
+// The quality level's anti-aliasing reaches the surface at the next present: on a context that can
+// multisample, the multisample framebuffer is made then, rendering goes to it, and the present
+// after that resolves it into the main framebuffer.
+TEST(EngineEntryAntiAliasing, TheQualityLevelsSampleCountIsClampedAndTakesEffectAtTheNextPresent)
+{
+    const ChildResult result = RunEngineInitInChild(
+        [] {
+            InstallMonoStartupHook();
+            SetShellGLContextSettings(2, 32, 32);
+        },
+        DemoDataFolder(),
+        [] {
+            QualitySetting& level = const_cast<QualitySetting&>(GetQualitySettings().GetCurrent());
+            for (int asked : {8, -1, 2, 0})
+            {
+                level.antiAliasing = asked;
+                std::printf("samples %d -> %d\n", asked, EngineGetMSAASamples(0));
+            }
+            const WindowSurface& surface = GetWindowSurface();
+            std::printf("before: %d samples, renders to main %d\n", surface.sampleCount,
+                        int(GetDefaultFramebuffer() == surface.framebuffer));
+            level.antiAliasing = 4;
+            PresentFrameToShell();
+            const int expected = GetMaxSampleCount() < 4 ? GetMaxSampleCount() : 4;
+            std::printf("after: expected %d, %d samples, renders to multisample %d\n",
+                        IsMultisampleSupported() ? expected : 0, surface.sampleCount,
+                        int(surface.msaaFramebuffer != 0 && GetDefaultFramebuffer() == surface.msaaFramebuffer));
+
+            auto clearColor =
+                reinterpret_cast<void (*)(float, float, float, float)>(GLContextGetProcAddress("glClearColor"));
+            auto clear = reinterpret_cast<void (*)(unsigned)>(GLContextGetProcAddress("glClear"));
+            clearColor(0.0f, 1.0f, 0.0f, 1.0f);
+            clear(0x4000);
+            PresentFrameToShell();
+            std::vector<std::uint8_t> pixels;
+            int width = 0, height = 0;
+            ReadWindowSurfacePixels(pixels, width, height);
+            std::printf("resolved %d %d %d\n", pixels[0], pixels[1], pixels[2]);
+        });
+    EXPECT_EQ(result.exitCode, 42) << result.output;
+    EXPECT_NE(result.output.find("samples 8 -> 4\nsamples -1 -> 0\nsamples 2 -> 2\nsamples 0 -> 0\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("before: 0 samples, renders to main 1\n"), std::string::npos) << result.output;
+    int expected = -1, samples = -2, toMultisample = -1;
+    const std::size_t at = result.output.find("after: ");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    ASSERT_EQ(std::sscanf(result.output.c_str() + at, "after: expected %d, %d samples, renders to multisample %d",
+                          &expected, &samples, &toMultisample),
+              3);
+    EXPECT_EQ(samples, expected);
+    EXPECT_EQ(toMultisample, expected >= 2 ? 1 : 0);
+    EXPECT_NE(result.output.find("resolved 0 255 0\n"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("OpenGLES error"), std::string::npos) << result.output;
+}
+}  // namespace

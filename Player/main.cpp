@@ -1,0 +1,308 @@
+// The player executable: starts the application shell on a data folder, headless or in a window.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/ScriptedInput.h"
+#include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/ShellWindow.h"
+#include "PlatformDependent/iPhonePlayer/AppController.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/WindowSurface.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImagePNG.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Misc/RegisterManagedModules.h"
+#include "Runtime/Mono/MonoRuntime.h"
+
+#ifndef VEMTA_DEMO_DATA_DIR
+#define VEMTA_DEMO_DATA_DIR "data/demo"
+#endif
+
+namespace
+{
+const char kUsage[] =
+    "Usage: vemta-player [options]\n"
+    "\n"
+    "Plays a data folder (the folder that holds \"Data\").\n"
+    "\n"
+    "Options:\n"
+    "  --data DIR             the folder that holds \"Data\" (default: the built-in demo data)\n"
+    "  --headless             draw off-screen, without a window\n"
+    "  --window               open a window (the default when a display is there)\n"
+    "  --gles 1|2             OpenGL ES 1.1 (default) or 2.0\n"
+    "  --frames N             quit after N frames (default: run until quit)\n"
+    "  --fixed-clock          each frame advances the clock by exactly 1/60 s, frames run at once\n"
+    "  --input FILE           play scripted touches and keys from FILE, by frame number\n"
+    "  --screenshot N:FILE    after frame N (counting from 0) write the frame to FILE as PNG;\n"
+    "                         may be given more than once\n"
+    "  --help                 show this text\n";
+
+struct Screenshot
+{
+    std::uint32_t frame;
+    std::string path;
+};
+
+struct PlayerOptions
+{
+    std::string dataFolder = VEMTA_DEMO_DATA_DIR;
+    int windowMode = -1;  // -1: window when a display is there
+    int api = 1;
+    long long frames = -1;
+    bool fixedClock = false;
+    std::string inputFile;
+    std::vector<Screenshot> screenshots;
+};
+
+bool ParseCount(const char* text, long long& value)
+{
+    if (!text || !*text)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
+    return errno == 0 && *end == '\0' && value >= 0;
+}
+
+// 0: run; 1: usage error; 2: help shown.
+int ParseOptions(int argc, char** argv, PlayerOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needValue = [&](const char* what) {
+            if (!value)
+                error = option + " needs " + what + ".";
+            return value != nullptr;
+        };
+        if (option == "--help" || option == "-h")
+            return 2;
+        else if (option == "--headless")
+            options.windowMode = 0;
+        else if (option == "--window")
+            options.windowMode = 1;
+        else if (option == "--fixed-clock")
+            options.fixedClock = true;
+        else if (option == "--data")
+        {
+            if (!needValue("a folder"))
+                return 1;
+            options.dataFolder = value;
+            ++i;
+        }
+        else if (option == "--gles")
+        {
+            if (!needValue("1 or 2"))
+                return 1;
+            if (std::strcmp(value, "1") != 0 && std::strcmp(value, "2") != 0)
+            {
+                error = "--gles takes 1 or 2, not \"" + std::string(value) + "\".";
+                return 1;
+            }
+            options.api = value[0] - '0';
+            ++i;
+        }
+        else if (option == "--frames")
+        {
+            if (!needValue("a number of frames"))
+                return 1;
+            if (!ParseCount(value, options.frames))
+            {
+                error = "--frames takes a whole number of frames, not \"" + std::string(value) + "\".";
+                return 1;
+            }
+            ++i;
+        }
+        else if (option == "--input")
+        {
+            if (!needValue("a file"))
+                return 1;
+            options.inputFile = value;
+            ++i;
+        }
+        else if (option == "--screenshot")
+        {
+            if (!needValue("N:FILE.png"))
+                return 1;
+            const std::string text = value;
+            const std::size_t colon = text.find(':');
+            long long frame = 0;
+            if (colon == std::string::npos || colon + 1 >= text.size() ||
+                !ParseCount(text.substr(0, colon).c_str(), frame) || frame > 0xFFFFFFFFll)
+            {
+                error = "--screenshot takes FRAME:FILE.png, for example 10:shot.png, not \"" + text + "\".";
+                return 1;
+            }
+            options.screenshots.push_back(Screenshot{std::uint32_t(frame), text.substr(colon + 1)});
+            ++i;
+        }
+        else
+        {
+            error = "Unknown option \"" + option + "\".";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Under --fixed-clock the host clock is the simulated frame count.
+std::uint64_t s_SimulatedTicks = 0;
+const std::uint64_t kTicksPerFrame = 1000000000ull / 60;
+
+std::uint64_t SimulatedTicks()
+{
+    return s_SimulatedTicks;
+}
+
+bool SimulatedTimebase(double* secondsPerTick)
+{
+    *secondsPerTick = 1.0 / (60.0 * kTicksPerFrame);
+    return true;
+}
+
+bool WriteScreenshot(const std::string& path)
+{
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!ReadWindowSurfacePixels(rgba, width, height))
+    {
+        std::fprintf(stderr, "Could not read the frame back for the screenshot \"%s\".\n", path.c_str());
+        return false;
+    }
+    // The read-back's first row is the bottom one, as the image code expects.
+    ImageRef image(width, height, width * 4, kTexFormatRGBA32, rgba.data());
+    std::vector<std::uint8_t> png;
+    if (!ConvertImageToPNGBuffer(image, png))
+    {
+        std::fprintf(stderr, "Could not encode the screenshot \"%s\" as PNG.\n", path.c_str());
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (!file)
+    {
+        std::fprintf(stderr, "Could not write the screenshot \"%s\"; check that its folder exists.\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Scripted touches go to the engine the way the window's touches do.
+class ScriptedTouchTarget : public ScriptedInputTarget
+{
+public:
+    void TouchEvent(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
+                    std::size_t allTouchCount) override
+    {
+        for (std::size_t i = 0; i < touchCount; ++i)
+        {
+            switch (touches[i].phase)
+            {
+            case kShellTouchBegan: EngineTouchesBegan(&touches[i], 1, allTouches, allTouchCount); break;
+            case kShellTouchMoved:
+            case kShellTouchStationary: EngineTouchesMoved(&touches[i], 1, allTouches, allTouchCount); break;
+            case kShellTouchEnded: EngineTouchesEnded(&touches[i], 1, allTouches, allTouchCount); break;
+            default: EngineTouchesCancelled(&touches[i], 1, allTouches, allTouchCount); break;
+            }
+        }
+    }
+};
+
+class PlayerFrames : public AppFrameObserver
+{
+public:
+    PlayerFrames(const PlayerOptions& options, ScriptedInput* input)
+        : m_Options(options)
+        , m_Input(input)
+    {
+    }
+
+    void WillRunFrame(std::uint32_t frame) override
+    {
+        if (m_Options.fixedClock && frame > 0)
+            s_SimulatedTicks += kTicksPerFrame;
+        if (m_Input)
+            m_Input->PlayFrame(frame, m_Touches);
+    }
+
+    void DidRunFrame(std::uint32_t frame) override
+    {
+        for (const Screenshot& shot : m_Options.screenshots)
+            if (shot.frame == frame)
+                WriteScreenshot(shot.path);
+        if (m_Options.frames >= 0 && frame + 1 >= std::uint64_t(m_Options.frames))
+            ShellRequestTerminate();
+    }
+
+private:
+    const PlayerOptions& m_Options;
+    ScriptedInput* m_Input;
+    ScriptedTouchTarget m_Touches;
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    PlayerOptions options;
+    std::string error;
+    const int parsed = ParseOptions(argc, argv, options, error);
+    if (parsed == 2)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (parsed == 1)
+    {
+        std::fprintf(stderr, "vemta-player: %s\nRun vemta-player --help for the options.\n", error.c_str());
+        return 2;
+    }
+
+    std::unique_ptr<ScriptedInput> input;
+    if (!options.inputFile.empty())
+    {
+        input.reset(new ScriptedInput);
+        if (!input->LoadFile(options.inputFile))
+        {
+            std::fprintf(stderr, "vemta-player: could not read the input file \"%s\".\n", options.inputFile.c_str());
+            return 2;
+        }
+    }
+
+    const bool windowed = options.windowMode < 0 ? ShellHasDisplay() : options.windowMode == 1;
+    if (!windowed && options.frames < 0)
+        std::fprintf(stderr, "vemta-player: running without a window; press Ctrl-C to quit.\n");
+    // The surface has the screen manager's default size, in portrait.
+    ScreenManagerIPhone defaultScreen;
+    SetShellGLContextSettings(options.api, defaultScreen.GetShortSide(), defaultScreen.GetLongSide());
+    SetShellWindowed(windowed);
+    if (options.fixedClock)
+    {
+        SetShellDisplayLinkPaced(false);
+        SetHostClockForTesting(&SimulatedTicks, &SimulatedTimebase);
+    }
+
+    // The player embeds the managed runtime: start-up starts it through the scripting hook.
+    InstallMonoStartupHook();
+    RegisterManagedModules();
+    std::printf("-> registered mono modules\n");
+    std::fflush(stdout);
+
+    AppController controller(options.dataFolder);
+    PlayerFrames frames(options, input.get());
+    controller.SetFrameObserver(&frames);
+    if (options.frames == 0)
+        ShellRequestTerminate();
+    return ShellApplicationMain(controller);
+}

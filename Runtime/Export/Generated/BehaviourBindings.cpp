@@ -1,0 +1,25 @@
+// Internal calls of VemtaEngine.Behaviour: the enabled state.
+
+#include "Runtime/Export/Generated/BindingResolvers.h"
+#include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/GameCode/Behaviour.h"
+
+#include <mono/metadata/object.h>
+
+static MonoBoolean Behaviour_Get_Custom_PropEnabled(MonoObject* self)
+{
+    Behaviour* behaviour = ObjectFromScriptingAs<Behaviour>(self);
+    return behaviour != nullptr && behaviour->GetEnabled();
+}
+
+static void Behaviour_Set_Custom_PropEnabled(MonoObject* self, MonoBoolean value)
+{
+    if (Behaviour* behaviour = ObjectFromScriptingAs<Behaviour>(self))
+        behaviour->SetEnabled(value != 0);
+}
+
+void RegisterBindings_Behaviour()
+{
+    RegisterInternalCall("VemtaEngine.Behaviour::get_enabled", (const void*)&Behaviour_Get_Custom_PropEnabled);
+    RegisterInternalCall("VemtaEngine.Behaviour::set_enabled", (const void*)&Behaviour_Set_Custom_PropEnabled);
+}

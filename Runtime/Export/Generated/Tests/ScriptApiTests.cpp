@@ -1,0 +1,483 @@
+// Scripts drive the object, transform, application, time and logging API through the engine's
+// internal calls; the fixtures live in Managed/TestScripts/ScriptApiFixtures.cs.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/MonoTestEnvironment.h"
+#include "Runtime/Utilities/LogCapture.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <gtest/gtest.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/exception.h>
+#include <mono/metadata/object.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+MonoClass* FixtureClass()
+{
+    MonoImage* image = GetMonoManager().GetAssemblyImage(2);
+    return image != nullptr ? mono_class_from_name(image, "", "ScriptApiFixtures") : nullptr;
+}
+
+// Calls a static fixture method; a managed exception fails the test.
+MonoObject* CallFixture(const char* method, std::vector<void*> args)
+{
+    MonoClass* klass = FixtureClass();
+    if (klass == nullptr)
+    {
+        ADD_FAILURE() << "fixture class missing";
+        return nullptr;
+    }
+    MonoMethod* found = mono_class_get_method_from_name(klass, method, static_cast<int>(args.size()));
+    if (found == nullptr)
+    {
+        ADD_FAILURE() << "fixture method missing: " << method;
+        return nullptr;
+    }
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(found, nullptr, args.empty() ? nullptr : args.data(), &exception);
+    if (exception != nullptr)
+    {
+        MonoClass* exceptionClass = mono_object_get_class(exception);
+        MonoString* message = nullptr;
+        if (MonoClassField* field = mono_class_get_field_from_name(mono_get_exception_class(), "_message"))
+            mono_field_get_value(exception, field, &message);
+        ADD_FAILURE() << method << " threw " << mono_class_get_name(exceptionClass) << ": "
+                      << StringFromScripting(message);
+    }
+    return result;
+}
+
+std::string CallFixtureText(const char* method, std::vector<void*> args = {})
+{
+    return StringFromScripting(reinterpret_cast<MonoString*>(CallFixture(method, args)));
+}
+
+GameObject& MakeGameObject(const char* name)
+{
+    return CreateGameObjectWithComponents(name, std::vector<std::string>(1, "Transform"));
+}
+
+// The point of the frame where queued destructions run.
+void RunDelayedDestroyPoint()
+{
+    GetDelayedCallManager().Update(DelayedCallManager::kRunDynamicFrameRate);
+}
+
+class ScriptApiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_NE(FixtureClass(), nullptr); }
+};
+}
+
+TEST_F(ScriptApiTest, ScriptMovesObjectThroughTransformPosition)
+{
+    GameObject& parent = MakeGameObject("MoveParent");
+    GameObject& go = MakeGameObject("Mover");
+    Transform& parentTransform = *parent.QueryComponent<Transform>();
+    parentTransform.SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    go.QueryComponent<Transform>()->SetParent(&parentTransform);
+
+    // World (1,2,3) under a parent at (10,0,0) is local (-9,2,3); then the script adds 1 to local x.
+    EXPECT_EQ(CallFixtureText("MoveThroughTransform", { ObjectToScripting(&go) }), "-8,2,3");
+    Vector3f world = go.QueryComponent<Transform>()->GetPosition();
+    EXPECT_FLOAT_EQ(world.x, 2.0f);
+    EXPECT_FLOAT_EQ(world.y, 2.0f);
+    EXPECT_FLOAT_EQ(world.z, 3.0f);
+    DestroyObjectNow(&parent, true);
+}
+
+TEST_F(ScriptApiTest, ScriptCreatesFindsAndInstantiatesGameObjects)
+{
+    EXPECT_EQ(CallFixtureText("CreateFindInstantiate"),
+              "same;1;transform;probe;ScriptMade(Clone)@4,5,6;cloneprobe;New Game Object");
+}
+
+TEST_F(ScriptApiTest, DestroyDisablesAtOnceAndDestroysAtTheDelayedDestroyPoint)
+{
+    MonoString* name = StringToScripting("Doomed");
+    MonoObject* go = CallFixture("MakeWithProbe", { name });
+    ASSERT_NE(go, nullptr);
+    std::uint32_t keep = mono_gchandle_new(go, false);
+
+    CallFixture("DestroyObject", { go });
+    EXPECT_EQ(CallFixtureText("TakeProbeTrace"), "OnDisable;");
+    EXPECT_EQ(CallFixtureText("Inspect", { go }), "alive;true;Doomed");
+
+    RunDelayedDestroyPoint();
+    EXPECT_EQ(CallFixtureText("TakeProbeTrace"), "OnDestroy;");
+    EXPECT_EQ(CallFixtureText("Inspect", { go }), "null;false;System.NullReferenceException:");
+    mono_gchandle_free(keep);
+}
+
+TEST_F(ScriptApiTest, DestroyOfNullOrDestroyedObjectDoesNothing)
+{
+    ScopedLogCapture log;
+    CallFixture("DestroyObject", { nullptr });
+    MonoObject* go = CallFixture("MakeWithProbe", { StringToScripting("Twice") });
+    std::uint32_t keep = mono_gchandle_new(go, false);
+    CallFixture("DestroyObject", { go });
+    RunDelayedDestroyPoint();
+    CallFixture("DestroyObject", { go });
+    RunDelayedDestroyPoint();
+    EXPECT_EQ(log.Count(), 0u);
+    mono_gchandle_free(keep);
+}
+
+TEST_F(ScriptApiTest, LayerOutsideZeroToThirtyOneIsRefusedWithItsMessage)
+{
+    GameObject& go = MakeGameObject("Layered");
+    MonoObject* wrapper = ObjectToScripting(&go);
+    struct Case
+    {
+        int layer;
+        const char* expected;
+        bool refused;
+    };
+    const Case cases[] = { { 31, "31", false }, { 32, "31", true }, { -1, "31", true }, { 0, "0", false },
+                           { 1000, "0", true } };
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture log;
+        int layer = c.layer;
+        EXPECT_EQ(CallFixtureText("SetLayer", { wrapper, &layer }), c.expected) << c.layer;
+        EXPECT_EQ(log.CountContaining(
+                      "A game object can only be in one layer. The layer needs to be in the range [0...32]"),
+                  c.refused ? 1u : 0u)
+            << c.layer;
+    }
+    DestroyObjectNow(&go, true);
+}
+
+TEST_F(ScriptApiTest, ArgumentChecksRaiseTheEngineExceptionWithTheirMessage)
+{
+    GameObject& go = MakeGameObject("Checked");
+    MonoObject* wrapper = ObjectToScripting(&go);
+    struct Case
+    {
+        const char* method;
+        std::vector<void*> args;
+        const char* expected;
+    };
+    int minusOne = -1;
+    int zero = 0;
+    const Case cases[] = {
+        { "SetTag", { wrapper, StringToScripting("NoSuchTag") }, "VemtaEngine.VemtaException:Tag: NoSuchTag is not defined!" },
+        { "GetChild", { wrapper, &minusOne }, "VemtaEngine.VemtaException:Transform child out of bounds" },
+        { "GetChild", { wrapper, &zero }, "VemtaEngine.VemtaException:Transform child out of bounds" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CallFixtureText(c.method, c.args), c.expected) << c.method;
+    DestroyObjectNow(&go, true);
+}
+
+TEST_F(ScriptApiTest, SendMessageReachesScriptMethodsWithTheValueAndIgnoresMissingReceivers)
+{
+    MonoObject* go = CallFixture("MakeWithProbe", { StringToScripting("Receiver") });
+    int value = 7;
+    ScopedLogCapture log;
+    EXPECT_EQ(CallFixtureText("SendPing", { go, &value }), "Ping7;");
+    EXPECT_EQ(log.Count(), 0u);
+    DestroyObjectNow(ScriptingObjectToObject(go), true);
+}
+
+TEST_F(ScriptApiTest, DebugLogReachesTheEngineLogByLevelWithTheContextInstanceID)
+{
+    GameObject& go = MakeGameObject("Context");
+    ScopedLogCapture log;
+    CallFixture("Log", { StringToScripting("hello"), ObjectToScripting(&go) });
+    std::vector<CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].message, "hello");
+    EXPECT_EQ(entries[0].logType, kLogTypeLog);
+    EXPECT_EQ(entries[1].message, "warn:hello");
+    EXPECT_EQ(entries[1].logType, kLogTypeWarning);
+    EXPECT_EQ(entries[2].message, "error:hello");
+    EXPECT_EQ(entries[2].logType, kLogTypeError);
+    EXPECT_EQ(entries[2].instanceID, go.GetInstanceID());
+    DestroyObjectNow(&go, true);
+}
+
+TEST_F(ScriptApiTest, ApplicationAndTimeAnswerFromTheEngine)
+{
+    GetTimeManager().SetTimeScale(0.5f);
+    EXPECT_EQ(CallFixtureText("ApplicationAndTime"),
+              "8;False;True;3.3.0f4;True;" + std::to_string(GetTimeManager().GetFrameCount()) + ";50;40");
+    GetTimeManager().SetTimeScale(1.0f);
+}
+
+TEST_F(ScriptApiTest, ObjectEqualityTreatsDestroyedObjectsAsNull)
+{
+    GameObject& a = MakeGameObject("A");
+    GameObject& b = MakeGameObject("B");
+    MonoObject* wrapperA = ObjectToScripting(&a);
+    MonoObject* wrapperB = ObjectToScripting(&b);
+    std::uint32_t keepA = mono_gchandle_new(wrapperA, false);
+    std::uint32_t keepB = mono_gchandle_new(wrapperB, false);
+    EXPECT_EQ(CallFixtureText("CompareObjects", { wrapperA, wrapperB }), "False;True;False;False;False");
+    EXPECT_EQ(CallFixtureText("CompareObjects", { wrapperA, wrapperA }), "True;False;True;False;False");
+    DestroyObjectNow(&a, true);
+    DestroyObjectNow(&b, true);
+    // Both count as null once destroyed, so they compare equal.
+    EXPECT_EQ(CallFixtureText("CompareObjects", { wrapperA, wrapperB }), "True;False;True;True;True");
+    mono_gchandle_free(keepA);
+    mono_gchandle_free(keepB);
+}
+
+TEST_F(ScriptApiTest, ComponentLookupsByTypeAndNameFollowTheEngineRules)
+{
+    GameObject& go = MakeGameObject("Queried");
+    ScopedLogCapture log;
+    EXPECT_EQ(CallFixtureText("ComponentQueries", { ObjectToScripting(&go) }),
+              "first;refused;byname;noscript;script;1;1;owner;True;nonengine");
+    // The refused Transform is reported as a plain log entry tagged with the game object.
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].logType, kLogTypeLog);
+    EXPECT_EQ(log.Entries()[0].instanceID, go.GetInstanceID());
+    DestroyObjectNow(&go, true);
+}
+
+TEST_F(ScriptApiTest, TagsAreSetComparedAndFound)
+{
+    GameObject& go = MakeGameObject("Tagged");
+    EXPECT_EQ(CallFixtureText("TagsAndFind", { ObjectToScripting(&go) }), "Player;True;Player;True;1;True");
+    DestroyObjectNow(&go, true);
+}
+
+TEST_F(ScriptApiTest, ParentingKeepsWorldPoseAndRefusesCyclesSilently)
+{
+    GameObject& child = MakeGameObject("Child");
+    GameObject& parent = MakeGameObject("Parent");
+    parent.QueryComponent<Transform>()->SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    MonoObject* childWrapper = ObjectToScripting(&child);
+    ScopedLogCapture log;
+    EXPECT_EQ(CallFixtureText("ParentTo", { childWrapper, ObjectToScripting(&parent) }), "True;5;True;1;True;True");
+    EXPECT_EQ(log.Count(), 0u);
+
+    GameObject& doomed = MakeGameObject("DoomedParent");
+    MonoObject* doomedTransform = ObjectToScripting(doomed.QueryComponent<Transform>());
+    std::uint32_t keep = mono_gchandle_new(doomedTransform, false);
+    DestroyObjectNow(&doomed, true);
+    EXPECT_EQ(CallFixtureText("ParentToDestroyed", { childWrapper, doomedTransform }), "True;5");
+    mono_gchandle_free(keep);
+    DestroyObjectNow(&parent, true);
+    DestroyObjectNow(&child, true);
+}
+
+TEST_F(ScriptApiTest, FindObjectsOfTypeListsScriptsOfActiveObjectsNewestFirst)
+{
+    EXPECT_EQ(CallFixtureText("FindProbes"), "1;FindA;True");
+    RunDelayedDestroyPoint();
+}
+
+TEST_F(ScriptApiTest, FindObjectsOfTypeRefusesNullAndNonEngineTypes)
+{
+    MonoMethod* find = mono_class_get_method_from_name(GetScriptingClassForClassID(0), "FindObjectsOfType", 1);
+    ASSERT_NE(find, nullptr);
+    struct Case
+    {
+        MonoReflectionType* type;
+        const char* message;
+    };
+    MonoClass* nonEngine = mono_class_from_name(mono_get_corlib(), "System", "String");
+    const Case cases[] = {
+        { nullptr, "FindAllObjectsOfType: Invalid Type" },
+        { mono_type_get_object(mono_domain_get(), mono_class_get_type(nonEngine)),
+          "FindAllObjectsOfType: The type has to be derived from VemtaEngine.Object. Type is String." },
+    };
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture log;
+        void* args[] = { c.type };
+        MonoObject* exception = nullptr;
+        EXPECT_EQ(mono_runtime_invoke(find, nullptr, args, &exception), nullptr);
+        EXPECT_EQ(exception, nullptr);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, c.message);
+        EXPECT_EQ(log.Entries()[0].logType, kLogTypeError);
+    }
+}
+
+// A managed bool is one byte: bits above it (as a wider read would see) do not make it true.
+TEST_F(ScriptApiTest, BooleanArgumentsAreReadAsOneByte)
+{
+    GameObject& go = MakeGameObject("Switched");
+    MonoMethod* setActive = mono_class_get_method_from_name(GetScriptingClassForClassID(1), "set_active", 1);
+    ASSERT_NE(setActive, nullptr);
+    std::uint32_t wide = 0x0100;
+    void* args[] = { &wide };
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(setActive, ObjectToScripting(&go), args, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_FALSE(go.IsActive());
+    DestroyObjectNow(&go, true);
+}
+
+TEST_F(ScriptApiTest, CommitSuicideModeOneLogsAndModesZeroAndTwoAbort)
+{
+    MonoClass* application = mono_class_from_name(GetEngineImage(), "VemtaEngine", "Application");
+    MonoMethod* suicide = mono_class_get_method_from_name(application, "CommitSuicide", 1);
+    ASSERT_NE(suicide, nullptr);
+    auto commit = [suicide](int mode) {
+        void* args[] = { &mode };
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(suicide, nullptr, args, &exception);
+    };
+    {
+        ScopedLogCapture log;
+        commit(1);
+        commit(7);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, "Intentionally caused fatal error");
+    }
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The announcement goes to the console (standard output); the death check reads standard error.
+    EXPECT_DEATH(
+        {
+            dup2(2, 1);
+            commit(0);
+        },
+        "Committing suicide -- Intentionally Dereferencing NULL pointer");
+    EXPECT_DEATH(commit(2), "");
+}
+
+TEST_F(ScriptApiTest, MessagesSkipInactiveObjectsButReachTheirChildren)
+{
+    bool middleActive = false;
+    MonoObject* root = CallFixture("MakeHierarchy", { &middleActive });
+    EXPECT_EQ(CallFixtureText("Messages", { root }), "Root.Ping1;Leaf.Ping1;|Leaf.Ping2;Root.Ping2;");
+    DestroyGameObjectHierarchy(*static_cast<GameObject*>(ScriptingObjectToObject(root)));
+}
+
+TEST_F(ScriptApiTest, ChildSearchesActivationAndDetachWalkTheHierarchy)
+{
+    bool middleActive = false;
+    MonoObject* root = CallFixture("MakeHierarchy", { &middleActive });
+    GameObject* rootGO = static_cast<GameObject*>(ScriptingObjectToObject(root));
+    Transform* middle = rootGO->QueryComponent<Transform>()->GetChild(0);
+    EXPECT_EQ(CallFixtureText("ChildrenSearch", { root }), "2;3;Root;Leaf;FalseFalse;0");
+    EXPECT_EQ(middle->GetParent(), nullptr);
+    DestroyGameObjectHierarchy(*middle->GetGameObjectPtr());
+    DestroyObjectNow(rootGO, true);
+}
+
+TEST_F(ScriptApiTest, CoroutinesStartByNameAndRefuseANullRoutine)
+{
+    MonoObject* go = CallFixture("MakeWithProbe", { StringToScripting("Runner") });
+    EXPECT_EQ(CallFixtureText("Coroutines", { go }), "True;Waiting.begin;;System.NullReferenceException:");
+    DestroyObjectNow(ScriptingObjectToObject(go), true);
+}
+
+TEST_F(ScriptApiTest, ObjectTextsNamesAndArgumentFailures)
+{
+    MonoObject* go = CallFixture("MakeWithProbe", { StringToScripting("Texty") });
+    std::uint32_t keep = mono_gchandle_new(go, false);
+    EXPECT_EQ(CallFixtureText("Texts", { go }),
+              "Texty (VemtaEngine.GameObject)|Texty (DestroyProbe)|Texty (VemtaEngine.Transform)|0|ArgumentException|"
+              "System.NullReferenceException:|True");
+    DestroyObjectNow(ScriptingObjectToObject(go), true);
+    EXPECT_EQ(CallFixtureText("NullText", { go }), "null");
+    mono_gchandle_free(keep);
+}
+
+TEST_F(ScriptApiTest, LogCallbackForwardsEntriesToScriptsWhileRegistered)
+{
+    bool on = true;
+    ScopedLogCapture log;
+    EXPECT_EQ(CallFixtureText("LogCallback", { &on }), "forwarded:3;warned:2;");
+}
+
+TEST_F(ScriptApiTest, DebugLogWithDestroyedContextKeepsItsOldInstanceID)
+{
+    GameObject& go = MakeGameObject("Gone");
+    const int instanceID = go.GetInstanceID();
+    MonoObject* wrapper = ObjectToScripting(&go);
+    std::uint32_t keep = mono_gchandle_new(wrapper, false);
+    DestroyObjectNow(&go, true);
+    ScopedLogCapture log;
+    CallFixture("Log", { StringToScripting("late"), wrapper });
+    ASSERT_EQ(log.Count(), 3u);
+    EXPECT_EQ(log.Entries()[2].instanceID, instanceID);
+    mono_gchandle_free(keep);
+}
+
+TEST_F(ScriptApiTest, QuitRequestIsSetAndCancelled)
+{
+    InputManager& input = GetInputManager();
+    bool cancel = true;
+    CallFixture("Quit", { &cancel });
+    EXPECT_FALSE(input.GetShouldQuit());
+    cancel = false;
+    CallFixture("Quit", { &cancel });
+    EXPECT_TRUE(input.GetShouldQuit());
+    input.SetShouldQuit(false);
+}
+
+TEST_F(ScriptApiTest, LookAtAndRotateAroundTurnTheTransform)
+{
+    GameObject& go = MakeGameObject("Looker");
+    GameObject& target = MakeGameObject("Target");
+    EXPECT_EQ(CallFixtureText("Rotations", { ObjectToScripting(&go), ObjectToScripting(&target) }),
+              "1000;0,1,0;1,0,0;90");
+    DestroyObjectNow(&go, true);
+    DestroyObjectNow(&target, true);
+}
+
+TEST_F(ScriptApiTest, ScriptableObjectMadeWithNewIsBoundOnlyWhenItsScriptIsKnown)
+{
+    MonoClass* assetClass = mono_class_from_name(GetMonoManager().GetAssemblyImage(2), "", "ProbeAsset");
+    ASSERT_NE(assetClass, nullptr);
+    const std::string warning = "ProbeAsset must be instantiated using the ScriptableObject.CreateInstance method "
+                                "instead of new ProbeAsset.";
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(CallFixtureText("NewProbeAsset"), "False;3");
+        ASSERT_EQ(log.Count(), 2u);
+        EXPECT_EQ(log.Entries()[0].message, warning);
+        EXPECT_EQ(log.Entries()[1].message,
+                  "Instance of ProbeAsset couldn't be created because there is no script with that name.");
+    }
+    ASSERT_NE(CreateMonoScriptForClass(assetClass), nullptr);
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(CallFixtureText("NewProbeAsset"), "True;3;1");
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, warning);
+    }
+}
+
+TEST_F(ScriptApiTest, RandomRangesStayWithinTheirBounds)
+{
+    EXPECT_EQ(CallFixtureText("RandomRanges"), "5;True;True");
+}
+
+TEST_F(ScriptApiTest, LevelQueriesAnswerForUnknownLevels)
+{
+    ScopedLogCapture log;
+    EXPECT_EQ(CallFixtureText("Levels"), "False;False;0;1;True;True");
+    EXPECT_TRUE(log.Contains("Level 'NoSuchLevel' (-1) couldn't be loaded because it has not been added to the build "
+                             "settings."));
+}
+
+TEST_F(ScriptApiTest, TextAssetTextEndsAtItsFirstZeroByte)
+{
+    TextAsset* asset = static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID));
+    ASSERT_NE(asset, nullptr);
+    asset->SetScript(std::string("before\0after", 12), true);
+    EXPECT_EQ(CallFixtureText("Text", { ObjectToScripting(asset) }), "before");
+    DestroyObjectNow(asset, true);
+}

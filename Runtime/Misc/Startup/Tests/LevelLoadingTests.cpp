@@ -1,0 +1,380 @@
+// Level loads after a full start-up: replacing loads by name and by index with kept objects, the
+// delayed calls that wait for a level load, additive loads with their lightmaps, and loads that
+// must leave the current level alone.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Platform/Foundation/UserDefaults.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LevelSettingsPlaceholders.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include "Runtime/Input/TouchInput.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/Startup/Tests/StartupTestSupport.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+namespace
+{
+int gLevelCallsRun = 0;
+void CountLevelCall(Object*, void*)
+{
+    ++gLevelCallsRun;
+}
+
+// What a script's level load does: resolve the level, queue its operation, and (here) wait.
+bool LoadLevel(const std::string& name, int index, bool additive)
+{
+    std::string levelPath;
+    std::string sharedPath;
+    int resolved = -1;
+    if (!LoadLevelByIndex(name, index, levelPath, sharedPath, resolved))
+        return false;
+    PreloadLevelOperation* operation = LoadLevelAsync(
+        levelPath, sharedPath, resolved,
+        additive ? PreloadLevelOperation::kLoadAdditiveLevel : PreloadLevelOperation::kLoadLevel, false);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+    return true;
+}
+
+struct LevelRequest
+{
+    const char* name;
+    int index;
+};
+
+const LevelRequest* gRequest = nullptr;
+
+void ReplacingLoadScenario()
+{
+    const LevelRequest& request = *gRequest;
+    {
+        PlayerSession session;
+        ASSERT_TRUE(session.Start());
+        GameObject& kept = CreateRecordingGameObject("Kept");
+        MarkDontDestroyOnLoad(&kept);
+        CreateRecordingGameObject("Dropped");
+        GetDelayedCallManager().CallDelayed(&CountLevelCall, PPtr<Object>(&kept), 0.0f, nullptr, 0.0f, nullptr, 16);
+
+        gLevelCallsRun = 0;
+        ASSERT_TRUE(LoadLevel(request.name, request.index, false));
+
+        EXPECT_EQ(nullptr, FindGameObjectByName("Title Object"));
+        EXPECT_EQ(nullptr, FindGameObjectByName("Dropped"));
+        GameObject* arena = FindGameObjectByName("Arena Object");
+        ASSERT_NE(nullptr, arena);
+        EXPECT_TRUE(arena->IsActive());
+        ASSERT_EQ(&kept, FindGameObjectByName("Kept"));
+        EXPECT_TRUE(kept.IsActive());
+        // Hide flag 4 protected it during the load only.
+        EXPECT_EQ(0u, kept.GetHideFlags() & Object::kDontUnloadUnusedAsset);
+        // Re-activated before the message, which carries the level index.
+        EXPECT_EQ((std::vector<std::string>{"OnLevelWasLoaded 1 active"}), GetStartupMessages());
+        EXPECT_EQ(1, gLevelCallsRun);
+        EXPECT_EQ(1, GetLoadedLevelIndex());
+        EXPECT_EQ("Arena", GetLoadedLevelName());
+        // The new level's own per-level managers fill the table.
+        LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+        ASSERT_NE(nullptr, lightmaps);
+        EXPECT_EQ(1u, lightmaps->GetLightmaps().size());
+        EXPECT_EQ("", ValidateManagerTable());
+    }
+}
+
+TEST(LevelLoadingTest, ReplacingLoadByNameOrIndexKeepsMarkedObjectsAndDestroysTheRest)
+{
+    const LevelRequest requests[] = {{"Arena", -1}, {"arena", -1}, {"", 1}};
+    for (const LevelRequest& request : requests)
+    {
+        SCOPED_TRACE(request.name);
+        gRequest = &request;
+        EXPECT_IN_FRESH_PROCESS(&ReplacingLoadScenario);
+    }
+}
+
+class RecordingLightmapAccess : public RendererLightmapAccess
+{
+public:
+    int GetLightmapIndex(Object& renderer) override
+    {
+        std::map<int, int>::const_iterator found = indices.find(renderer.GetInstanceID());
+        return found != indices.end() ? found->second : 0;
+    }
+    void SetLightmapIndex(Object& renderer, int index) override { indices[renderer.GetInstanceID()] = index; }
+
+    std::map<int, int> indices;
+};
+
+void AdditiveLoadScenario()
+{
+    PlayerSession session;
+    ASSERT_TRUE(session.Start());
+    RecordingLightmapAccess access;
+    SetRendererLightmapAccess(&access);
+    CreateRecordingGameObject("Listener");
+
+    ASSERT_TRUE(LoadLevel("Arena", -1, true));
+
+    EXPECT_NE(nullptr, FindGameObjectByName("Title Object"));
+    EXPECT_NE(nullptr, FindGameObjectByName("Listener"));
+    GameObject* arena = FindGameObjectByName("Arena Object");
+    ASSERT_NE(nullptr, arena);
+    EXPECT_TRUE(GetStartupMessages().empty());
+    EXPECT_EQ(0, GetLoadedLevelIndex());
+
+    // The main data's two lightmaps come first: the level's renderer moves from 0 to 2, and the
+    // level's lightmap joins the current list; the level's own settings are gone.
+    ASSERT_EQ(1u, access.indices.size());
+    EXPECT_EQ(2, access.indices.begin()->second);
+    ASSERT_NE(nullptr, GetLightmapSettingsPtr());
+    EXPECT_EQ(3u, GetLightmapSettingsPtr()->GetLightmaps().size());
+    EXPECT_EQ(1, Object::FindObjectsDerivedFrom(LightmapSettings::GetClassIDStatic(), nullptr));
+    SetRendererLightmapAccess(nullptr);
+}
+
+TEST(LevelLoadingTest, AdditiveLoadKeepsTheLevelAndShiftsTheNewRenderersLightmaps)
+{
+    EXPECT_IN_FRESH_PROCESS(&AdditiveLoadScenario);
+}
+
+void AdditiveWithoutLightmapsScenario()
+{
+    DataFolderOptions options;
+    options.mainDataLightmaps = 0;
+    PlayerSession session(options);
+    ASSERT_TRUE(session.Start());
+    RecordingLightmapAccess access;
+    SetRendererLightmapAccess(&access);
+
+    ASSERT_TRUE(LoadLevel("", 1, true));
+    EXPECT_TRUE(access.indices.empty());
+    EXPECT_EQ(1u, GetLightmapSettingsPtr()->GetLightmaps().size());
+    SetRendererLightmapAccess(nullptr);
+}
+
+TEST(LevelLoadingTest, AdditiveLoadIntoALevelWithoutLightmapsKeepsTheIndices)
+{
+    EXPECT_IN_FRESH_PROCESS(&AdditiveWithoutLightmapsScenario);
+}
+
+TEST(LightmapShiftTest, NoLightmapStaysNoneAndIndicesPastTheRangeAreRefused)
+{
+    struct Case
+    {
+        int index;
+        int offset;
+        int expected;
+        bool error;
+    };
+    const Case cases[] = {
+        {0, 3, 3, false},     {253, 1, 254, false}, {255, 3, 255, false},
+        {254, 3, 254, false}, {250, 10, 255, true}, {-1, 4, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        ScopedLogCapture log;
+        EXPECT_EQ(c.expected, ShiftLightmapIndex(c.index, c.offset));
+        EXPECT_EQ(c.error, log.Contains("Lightmap index must be less than 256"));
+    }
+}
+
+void FailedLoadScenario()
+{
+    DataFolderOptions options;
+    options.corruptLevelOne = true;
+    PlayerSession session(options);
+    ASSERT_TRUE(session.Start());
+    CreateRecordingGameObject("Listener");
+
+    ASSERT_TRUE(LoadLevel("Arena", -1, false));
+
+    EXPECT_NE(nullptr, FindGameObjectByName("Title Object"));
+    EXPECT_NE(nullptr, FindGameObjectByName("Listener"));
+    EXPECT_TRUE(GetStartupMessages().empty());
+    EXPECT_EQ(0, GetLoadedLevelIndex());
+    EXPECT_TRUE(session.Log().Contains("level0"));
+}
+
+TEST(LevelLoadingTest, AFailedLoadLeavesTheCurrentLevelUntouched)
+{
+    EXPECT_IN_FRESH_PROCESS(&FailedLoadScenario);
+}
+
+void UnknownLevelScenario()
+{
+    PlayerSession session;
+    ASSERT_TRUE(session.Start());
+    ScopedLogCapture& log = session.Log();
+    std::string levelPath = "stale";
+    std::string sharedPath = "stale";
+    int resolved = 5;
+    log.Clear();
+    EXPECT_FALSE(LoadLevelByIndex("Nowhere", -1, levelPath, sharedPath, resolved));
+    EXPECT_EQ("", levelPath);
+    EXPECT_EQ("", sharedPath);
+    EXPECT_EQ(-1, resolved);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build settings.\n"
+              "To add a level to the build settings use the menu File->Build Settings...",
+              log.Entries()[0].message);
+    EXPECT_FALSE(LoadLevelByIndex("", 7, levelPath, sharedPath, resolved));
+    EXPECT_TRUE(log.Contains("Level '' (7) couldn't be loaded"));
+}
+TEST(LevelLoadingTest, ALevelOutsideTheBuildListIsRefusedWithItsMessage)
+{
+    EXPECT_IN_FRESH_PROCESS(&UnknownLevelScenario);
+}
+void KeptHierarchyScenario()
+{
+    PlayerSession session;
+    ASSERT_TRUE(session.Start());
+    // A kept parent takes its child along (the transform's child list is a strong reference); a
+    // kept object that already had hide flag 4 keeps it; an inactive kept object stays inactive.
+    GameObject& parent = CreateRecordingGameObject("Parent");
+    GameObject& child = CreateRecordingGameObject("Child");
+    child.QueryComponent<Transform>()->SetParent(parent.QueryComponent<Transform>());
+    GameObject& flagged = CreateRecordingGameObject("Flagged");
+    flagged.SetHideFlags(flagged.GetHideFlags() | Object::kDontUnloadUnusedAsset);
+    GameObject& sleeping = CreateRecordingGameObject("Sleeping");
+    sleeping.Deactivate(kNormalDeactivate);
+    MarkDontDestroyOnLoad(&parent);
+    MarkDontDestroyOnLoad(&flagged);
+    MarkDontDestroyOnLoad(&sleeping);
+    MarkDontDestroyOnLoad(nullptr);
+
+    ASSERT_TRUE(LoadLevel("Arena", -1, false));
+
+    ASSERT_EQ(&child, FindGameObjectByName("Child"));
+    EXPECT_TRUE(child.IsActive());
+    EXPECT_EQ(parent.QueryComponent<Transform>(), child.QueryComponent<Transform>()->GetParent());
+    EXPECT_EQ(0u, child.GetHideFlags() & Object::kDontUnloadUnusedAsset);
+    ASSERT_EQ(&flagged, FindGameObjectByName("Flagged"));
+    EXPECT_NE(0u, flagged.GetHideFlags() & Object::kDontUnloadUnusedAsset);
+    ASSERT_EQ(&sleeping, FindGameObjectByName("Sleeping"));
+    EXPECT_FALSE(sleeping.IsActive());
+    // Parent, child and the flagged one are active and hear the load; the sleeping one does not.
+    EXPECT_EQ(3u, GetStartupMessages().size());
+}
+
+TEST(LevelLoadingTest, KeptObjectsTakeWhatTheyReferenceAndKeepTheirOwnState)
+{
+    EXPECT_IN_FRESH_PROCESS(&KeptHierarchyScenario);
+}
+
+void ManagerAssignmentScenario()
+{
+    PlayerSession session;
+    ASSERT_TRUE(session.Start());
+    Object* older = GetManagerTable().managers[ManagerTable::kScene];
+    ASSERT_NE(nullptr, older);
+    Object* newer = Object::Produce(Scene::kClassID);
+    GameObject& notAManager = CreateRecordingGameObject("Not a manager");
+    session.Log().Clear();
+
+    AssignManagersFromLoadedObjects({notAManager.GetInstanceID(), newer->GetInstanceID()});
+
+    EXPECT_EQ(1u, session.Log().CountContaining("manager == NULL"));
+    EXPECT_EQ(1u, session.Log().CountContaining("Multiple managers are loaded of type: Scene"));
+    EXPECT_EQ(2u, session.Log().Count());
+    EXPECT_NE(nullptr, GetManagerTable().managers[ManagerTable::kScene]);
+    EXPECT_NE(nullptr, GetManagerTable().managers[ManagerTable::kTimeManager]);
+}
+
+TEST(LevelLoadingTest, AssigningManagersReportsNonManagersAndDuplicates)
+{
+    EXPECT_IN_FRESH_PROCESS(&ManagerAssignmentScenario);
+}
+
+TEST(TypeTreePathTest, FindsNodesByDottedFieldNames)
+{
+    TypeTree root;
+    root.m_Name = "Base";
+    TypeTree& settings = root.AddChild();
+    settings.m_Name = "m_Settings";
+    TypeTree& speed = settings.AddChild();
+    speed.m_Name = "m_Speed";
+    TypeTree& speedy = settings.AddChild();
+    speedy.m_Name = "m_Speedy";
+
+    struct Case
+    {
+        const char* path;
+        const TypeTree* expected;
+    };
+    const Case cases[] = {
+        {"m_Settings", &settings}, {"m_Settings.m_Speed", &speed}, {"m_Settings.m_Speedy", &speedy},
+        {"m_Settings.m_Spee", nullptr}, {"m_Speed", nullptr}, {"m_Settings.", nullptr}, {"", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.expected, FindTypeTreeNodeByPath(root, c.path));
+    }
+}
+void StreamedLevelScenario()
+{
+    PlayerSession session;
+    ASSERT_TRUE(session.Start());
+    MarkDontDestroyOnLoad(&CreateRecordingGameObject("Listener"));
+
+    // The level's file as a streamed web file would deliver it: in memory blocks.
+    std::ifstream in(session.Folder().DataFolder() + "/level0", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t blockSize = MemoryCacherReadBlocks::kBlockSize;
+    std::vector<std::vector<std::uint8_t>> blocks((bytes.size() + blockSize - 1) / blockSize,
+                                                  std::vector<std::uint8_t>(blockSize, 0));
+    std::vector<std::uint8_t*> table;
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        std::memcpy(blocks[i].data(), bytes.data() + i * blockSize, std::min(blockSize, bytes.size() - i * blockSize));
+        table.push_back(blocks[i].data());
+    }
+    table.push_back(nullptr);
+    PersistentManager& manager = *GetPersistentManager();
+    manager.Lock();
+    ASSERT_TRUE(manager.LoadExternalStream("BuildPlayer-Arena", table.data(), 0,
+                                           static_cast<std::uint32_t>(bytes.size())));
+    manager.Unlock();
+
+    std::string levelPath;
+    std::string sharedPath;
+    int resolved = 0;
+    ASSERT_TRUE(LoadLevelByIndex("Arena", -1, levelPath, sharedPath, resolved));
+    EXPECT_EQ("BuildPlayer-Arena", levelPath);
+    EXPECT_EQ("BuildPlayer-Arena.sharedAssets", sharedPath);
+    EXPECT_EQ(-1, resolved);
+
+    PreloadLevelOperation* operation =
+        LoadLevelAsync(levelPath, "", resolved, PreloadLevelOperation::kLoadLevel, false);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+
+    EXPECT_NE(nullptr, FindGameObjectByName("Arena Object"));
+    EXPECT_EQ(nullptr, FindGameObjectByName("Title Object"));
+    EXPECT_EQ(-1, GetLoadedLevelIndex());
+    EXPECT_EQ((std::vector<std::string>{"OnLevelWasLoaded -1 active"}), GetStartupMessages());
+    // A file delivered in memory stays open after its level loaded.
+    EXPECT_TRUE(manager.IsExternalStreamLoaded("BuildPlayer-Arena"));
+    manager.UnloadExternalStream("BuildPlayer-Arena");
+}
+
+TEST(LevelLoadingTest, AStreamedLevelLoadsByNameAheadOfTheBuildList)
+{
+    EXPECT_IN_FRESH_PROCESS(&StreamedLevelScenario);
+}
+} // namespace

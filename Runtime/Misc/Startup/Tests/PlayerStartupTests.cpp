@@ -1,0 +1,275 @@
+// The player's start-up halves against data folders written into temporary folders, their failure
+// lines, the global managers they load, pause and resume, quit and clean-up.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Platform/Foundation/UserDefaults.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Audio/AudioManagerPlaceholder.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/Startup/Tests/StartupTestSupport.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/ScriptingStartupHook.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+namespace
+{
+struct StartupFailureCase
+{
+    const char* name;
+    DataFolderOptions options;
+    bool extraTimeManager;      // a second time manager exists before the graphics half
+    bool noGraphicsHalfFails;
+    const char* console;
+};
+
+DataFolderOptions WithoutMainData()
+{
+    DataFolderOptions options;
+    options.writeMainData = false;
+    return options;
+}
+
+DataFolderOptions WithTagManagerInInputSlot()
+{
+    DataFolderOptions options;
+    options.slot1ClassID = 78;
+    return options;
+}
+
+DataFolderOptions WithPhysicsManagerInTagSlot()
+{
+    DataFolderOptions options;
+    options.slot2ClassID = 55;
+    return options;
+}
+
+const StartupFailureCase kStartupFailures[] = {
+    {"no main data", WithoutMainData(), false, true, "No mainData file was found, quitting player!\n"},
+    {"object 2 is no input manager", WithTagManagerInInputSlot(), false, true,
+     "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n"},
+    {"object 3 is another global manager", WithPhysicsManagerInTagSlot(), false, false,
+     "PlayerInitEngineGraphics: Could not load global game manager #2\n\n"},
+    {"two time managers", DataFolderOptions(), true, false,
+     "PlayerInitEngineGraphics: PlayerLoadGlobalManagers:  Too many instances of TimeManager\n\n"},
+};
+const StartupFailureCase* gFailure = nullptr;
+
+void StartupFailureScenario()
+{
+    const StartupFailureCase& c = *gFailure;
+    PlayerSession session(c.options);
+    const bool noGraphics = session.StartNoGraphics();
+    EXPECT_EQ(!c.noGraphicsHalfFails, noGraphics);
+    if (noGraphics)
+    {
+        if (c.extraTimeManager)
+            Object::Produce(TimeManager::kClassID);
+        EXPECT_FALSE(PlayerInitEngineGraphics(false));
+    }
+    EXPECT_EQ(c.console, session.ConsoleText());
+    if (!c.options.writeMainData)
+    {
+        EXPECT_EQ(nullptr, GetPersistentManager());
+    }
+}
+
+TEST(PlayerStartupTest, EachStartupFailurePrintsItsLineAndAnswersFalse)
+{
+    for (const StartupFailureCase& c : kStartupFailures)
+    {
+        SCOPED_TRACE(c.name);
+        gFailure = &c;
+        EXPECT_IN_FRESH_PROCESS(&StartupFailureScenario);
+    }
+}
+
+class FailingScriptingRuntime : public ScriptingStartupHook
+{
+public:
+    bool InitializeScriptingRuntime(const std::vector<std::string>&, const std::string&, int,
+                                    const std::string&) override
+    {
+        return false;
+    }
+};
+
+TEST(ScriptingStartupHookTest, StandInReportsNoScriptsAndATestSettingMakesTheStartFail)
+{
+    ScopedLogCapture log;
+    EXPECT_TRUE(InitializeScriptingRuntime({"/app/Data/Managed"}, "/app/Data/Managed", 1, ""));
+    EXPECT_EQ("No scripting runtime in this build: no scripts are loaded.\n", log.ConsoleText());
+
+    FailingScriptingRuntime failing;
+    SetScriptingStartupHook(&failing);
+    EXPECT_FALSE(InitializeScriptingRuntime({"/app/Data/Managed"}, "/app/Data/Managed", 1, ""));
+    SetScriptingStartupHook(nullptr);
+    EXPECT_TRUE(InitializeScriptingRuntime({}, "", 1, ""));
+}
+
+void FirstSceneScenario()
+{
+    PlayerSession session;
+    ASSERT_TRUE(session.Start());
+    EXPECT_EQ("", session.ConsoleText());
+
+    ManagerTable& table = GetManagerTable();
+    for (int slot = 0; slot < ManagerTable::kManagerCount; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        if (table.managerClassIDs[slot] == -1)
+            EXPECT_EQ(nullptr, table.managers[slot]);
+        else
+            ASSERT_NE(nullptr, table.managers[slot]);
+    }
+    // Not in the main data: made with its defaults and named by its class.
+    EXPECT_STREQ("ResourceManager", table.managers[ManagerTable::kResourceManager]->GetName());
+    EXPECT_FALSE(table.managers[ManagerTable::kResourceManager]->IsPersistent());
+    // From the main data.
+    EXPECT_TRUE(table.managers[ManagerTable::kTimeManager]->IsPersistent());
+    EXPECT_EQ("", ValidateManagerTable());
+
+    GameObject* title = FindGameObjectByName("Title Object");
+    ASSERT_NE(nullptr, title);
+    EXPECT_TRUE(title->IsActive());
+    EXPECT_EQ(0, GetLoadedLevelIndex());
+    EXPECT_EQ("Title", GetLoadedLevelName());
+    EXPECT_FALSE(IsLoadingLevel());
+}
+
+TEST(PlayerStartupTest, StartupFillsTheManagerTableAndLoadsTheFirstScene)
+{
+    EXPECT_IN_FRESH_PROCESS(&FirstSceneScenario);
+}
+
+void PauseScenario()
+{
+    PlayerSession session;
+    ASSERT_TRUE(session.Start());
+    CreateRecordingGameObject("Listener");
+
+    SetPlayerPause(kPlayerPaused);
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+    EXPECT_FALSE(GetScreenManager().GetIsFocused());
+    EXPECT_EQ(kPlayerPaused, GetAudioManagerPtr()->GetPause());
+
+    SetPlayerPause(kPlayerPausing);   // ignored while paused
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+
+    SetPlayerPause(kPlayerRunning);
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    EXPECT_EQ(kPlayerRunning, GetAudioManagerPtr()->GetPause());
+
+    SetPlayerPause(kPlayerPausing);   // stored, no message
+    EXPECT_EQ(kPlayerPausing, GetPlayerPause());
+
+    EXPECT_EQ((std::vector<std::string>{"OnApplicationPause true", "OnApplicationPause false"}), GetStartupMessages());
+}
+
+TEST(PlayerStartupTest, PauseAndResumeSendOnApplicationPauseOnce)
+{
+    EXPECT_IN_FRESH_PROCESS(&PauseScenario);
+}
+
+TEST(PlayerStartupTest, PauseBeforeTheBuildSettingsExistIsIgnored)
+{
+    const int before = GetPlayerPause();
+    SetPlayerPause(before == kPlayerPaused ? kPlayerRunning : kPlayerPaused);
+    EXPECT_EQ(before, GetPlayerPause());
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void CancelledQuitScenario()
+{
+    std::string preferencesFile;
+    {
+        PlayerSession session;
+        ASSERT_TRUE(session.Start());
+        CreateRecordingGameObject("Listener");
+        SetStartupRecorderCancelsQuit(true);
+
+        EXPECT_FALSE(CleanupPlayer(true, false));
+        EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+        EXPECT_NE(nullptr, GetPersistentManager());
+        ASSERT_NE(nullptr, FindGameObjectByName("Listener"));
+
+        PlayerPrefs::SetInt("HighScore", 42);
+        preferencesFile = GetStandardUserDefaults().GetFilePath();
+        EXPECT_TRUE(CleanupPlayer(true, true));
+        EXPECT_EQ((std::vector<std::string>{"OnApplicationQuit", "OnApplicationQuit"}), GetStartupMessages());
+        EXPECT_EQ(nullptr, GetPersistentManager());
+        EXPECT_EQ(nullptr, FindGameObjectByName("Listener"));
+        EXPECT_EQ(nullptr, GetManagerTable().managers[ManagerTable::kTimeManager]);
+        EXPECT_EQ(0, Object::FindObjectsDerivedFrom(0, nullptr));
+        // The preferences were written on the way out.
+        EXPECT_NE(std::string::npos, ReadFile(preferencesFile).find("HighScore"));
+    }
+}
+
+TEST(PlayerStartupTest, ACancelledQuitKeepsThePlayerRunningUnlessForced)
+{
+    EXPECT_IN_FRESH_PROCESS(&CancelledQuitScenario);
+}
+
+TEST(PlayerUtilityTest, ConvertColorToRGBA32ClampsAndRounds)
+{
+    struct Case
+    {
+        float color[4];
+        std::array<std::uint8_t, 4> expected;
+    };
+    const Case cases[] = {
+        {{1.2f, -0.1f, 0.5f, 1.0f}, {255, 0, 128, 255}},
+        {{0.0f, 1.0f, 0.2f, 0.999f}, {0, 255, 51, 255}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ConvertColorToRGBA32(c.color));
+}
+
+TEST(PlayerUtilityTest, CreateDirectoryRecursiveMakesMissingLevelsAndRefusesAFileInTheWay)
+{
+    TempFolder root;
+    EXPECT_TRUE(CreateDirectoryRecursive(root.Path() + "/a/b/c"));
+    EXPECT_TRUE(IsDirectoryCreated(root.Path() + "/a/b/c"));
+    EXPECT_TRUE(CreateDirectoryRecursive(root.Path() + "/a/b/c"));
+
+    std::ofstream(root.Path() + "/file").put('x');
+    EXPECT_FALSE(CreateDirectoryRecursive(root.Path() + "/file/b/c"));
+    EXPECT_FALSE(CreateDirectoryRecursive(root.Path() + "/file"));
+}
+
+TEST(PlayerUtilityTest, SetVectorParamByIDWritesEveryMatchingRecordInUse)
+{
+    VectorParamTable table = {};
+    const int ids[] = {7, 3, 7, 7};
+    for (int i = 0; i < 4; ++i)
+        table.records[i].paramID = ids[i];
+    table.count = 3;   // the fourth record is not in use
+    const float value[4] = {0.5f, 0.25f, 2.0f, 4.0f};
+
+    SetVectorParamByID(table, 7, value);
+    EXPECT_EQ(0.25f, table.records[0].value[1]);
+    EXPECT_EQ(0.0f, table.records[1].value[1]);
+    EXPECT_EQ(4.0f, table.records[2].value[3]);
+    EXPECT_EQ(0.0f, table.records[3].value[3]);
+
+    SetVectorParamByID(table, -1, value);
+    EXPECT_EQ(0.0f, table.records[1].value[0]);
+}
+} // namespace

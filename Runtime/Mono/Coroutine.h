@@ -1,0 +1,51 @@
+#pragma once
+// The native record of one running coroutine: the managed enumerator the engine steps, what it
+// waits for, and a reference count with one reference per pending continuation and per running
+// step. The last release unlinks the record; it is deleted then, or later by the managed
+// Coroutine object that still points to it.
+
+#include "Runtime/Utilities/IntrusiveList.h"
+
+#include <cstdint>
+
+typedef struct _MonoObject MonoObject;
+typedef struct _MonoMethod MonoMethod;
+class MonoBehaviour;
+class AsyncOperation;
+
+struct CoroutineRecord
+{
+    CoroutineRecord();
+
+    ListNode<CoroutineRecord> m_Node;
+    MonoObject* m_CoroutineEnumerator;
+    std::uint32_t m_CoroutineEnumeratorGCHandle;
+    MonoMethod* m_CoroutineMethod;
+    MonoMethod* m_MoveNext;
+    MonoMethod* m_Current;
+    void* m_MoveNextCode;
+    void* m_CurrentCode;
+    MonoBehaviour* m_Behaviour;
+    int m_RefCount;
+    bool m_IsReferencedByMono;
+    bool m_DoneRunning;
+    CoroutineRecord* m_ContinueWhenFinished;
+    CoroutineRecord* m_WaitingFor;
+    AsyncOperation* m_AsyncOperation;
+
+    // Drops one reference (a delayed-call clean-up: the argument is the record).
+    static void Release(void* record);
+    // The managed Coroutine lets go of the record. Main thread.
+    static void CleanupFromManaged(CoroutineRecord* record);
+};
+
+// The managed Coroutine's finalizer runs on the runtime's finalizer thread: it only queues the
+// record here, and the main thread lets go of every queued record once per frame.
+void QueueCoroutineCleanupFromManaged(CoroutineRecord* record);
+void ProcessQueuedCoroutineCleanups();
+
+// Converts a managed Coroutine object to its record (its first field); null for null.
+CoroutineRecord* GetCoroutineRecordFromManaged(MonoObject* coroutine);
+
+// Reads and clears that field, so that the record is let go of once.
+CoroutineRecord* TakeCoroutineRecordFromManaged(MonoObject* coroutine);

@@ -1,0 +1,183 @@
+#include "Runtime/Mono/MonoRuntime.h"
+
+#include "Runtime/Export/Generated/RegisterAllInternalCalls.h"
+#include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptingStartupHook.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-debug.h>
+#include <mono/metadata/threads.h>
+#include <mono/utils/mono-logger.h>
+
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+// Exported by the runtime, not declared in its headers.
+void mono_set_defaults(int verboseLevel, unsigned int optimizations);
+unsigned int mono_parse_default_optimizations(const char* options);
+}
+
+namespace
+{
+std::vector<std::string> gPlatformDirectories;
+int gSocketSecurityEnabled = 0;
+MonoString* gEmbeddingHostName = nullptr;
+std::uint32_t gEmbeddingHostNameHandle = 0;
+bool gRuntimeRunning = false;
+
+// The runtime's own warnings and console text go into the engine log.
+void RuntimePrint(const char* text, mono_bool isStdout)
+{
+    if (text == nullptr || text[0] == '\0')
+        return;
+    std::string message(text);
+    while (!message.empty() && message.back() == '\n')
+        message.pop_back();
+    LogString(message);
+}
+
+MonoBoolean Environment_get_SocketSecurityEnabled() { return gSocketSecurityEnabled != 0; }
+
+void VemtaLogWriter_WriteStringToVemtaLog(MonoString* text)
+{
+    const std::string utf8 = StringFromScripting(text);
+    fwrite(utf8.data(), 1, utf8.size(), stdout);
+    fflush(stdout);
+}
+
+MonoString* Environment_get_EmbeddingHostName()
+{
+    if (gEmbeddingHostName == nullptr)
+    {
+        gEmbeddingHostName = mono_string_new_wrapper("mono");
+        gEmbeddingHostNameHandle = mono_gchandle_new(reinterpret_cast<MonoObject*>(gEmbeddingHostName), 1);
+    }
+    return mono_string_new_wrapper("mono");
+}
+
+mono_bool PlatformCallback(const char* imageName) { return IsPlatformAssemblyPath(imageName); }
+
+class MonoStartupHook : public ScriptingStartupHook
+{
+public:
+    bool InitializeScriptingRuntime(const std::vector<std::string>& assemblyFolders, const std::string& configFolder,
+                                    int, const std::string&) override
+    {
+        return InitializeMonoRuntime(assemblyFolders, configFolder);
+    }
+    void ShutdownScriptingRuntime() override { CleanupMonoRuntime(); }
+};
+MonoStartupHook gMonoStartupHook;
+}
+
+// The runtime-side internal calls: the runtime of this system has them in its own table.
+void RegisterBindings_Runtime()
+{
+    RegisterInternalCall("System.Environment::get_SocketSecurityEnabled",
+                         reinterpret_cast<const void*>(&Environment_get_SocketSecurityEnabled));
+    RegisterInternalCall("System.IO.VemtaLogWriter::WriteStringToVemtaLog(string)",
+                         reinterpret_cast<const void*>(&VemtaLogWriter_WriteStringToVemtaLog));
+    RegisterInternalCall("System.Environment::get_EmbeddingHostName",
+                         reinterpret_cast<const void*>(&Environment_get_EmbeddingHostName));
+}
+
+bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configDirectory)
+{
+    std::string joined;
+    for (size_t i = 0; i < searchPaths.size(); ++i)
+    {
+        PrintConsole("Mono path[%d] = '%s'\n", static_cast<int>(i), searchPaths[i].c_str());
+        if (i != 0)
+            joined += ":";
+        joined += searchPaths[i];
+    }
+    // The class libraries stay in the system's prefix; the data folder's assemblies come through
+    // the search path.
+    mono_set_dirs(nullptr, nullptr);
+    mono_set_assemblies_path(joined.c_str());
+    gPlatformDirectories = searchPaths;
+
+    mono_trace_set_print_handler(&RuntimePrint);
+    mono_trace_set_printerr_handler(&RuntimePrint);
+    // Managed float math is evaluated in double precision and rounded where stored.
+    mono_set_defaults(0, mono_parse_default_optimizations("-float32"));
+    // The system configuration maps the class libraries' native helper libraries (float formatting,
+    // files, sockets); without it those calls fail with DllNotFoundException.
+    mono_config_parse(nullptr);
+    // Script exceptions carry file and line from the assemblies' symbol files.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+
+    MonoDomain* domain = mono_jit_init_version("Vemta Root Domain", "v2.0.50727");
+    if (domain == nullptr)
+        return false;
+    mono_thread_set_main(mono_thread_current());
+    SetMainThreadToCurrent();
+    RegisterAllInternalCalls();
+    gRuntimeRunning = true;
+    return true;
+}
+
+void CleanupMonoRuntime()
+{
+    if (!gRuntimeRunning)
+        return;
+    SetLogPreprocessCallback(nullptr);
+    ProcessMainThreadQueue();
+    mono_runtime_set_shutting_down();
+    mono_jit_cleanup(mono_get_root_domain());
+    gRuntimeRunning = false;
+}
+
+bool IsMonoRuntimeRunning() { return gRuntimeRunning; }
+
+void set_socket_security_enabled(int enabled) { gSocketSecurityEnabled = enabled; }
+
+void SetupScriptingSecurity()
+{
+    mono_security_set_core_clr_platform_callback(&PlatformCallback);
+    set_socket_security_enabled(0);
+}
+
+bool IsPlatformDirectory(const std::string& directory)
+{
+    for (const std::string& platformDirectory : gPlatformDirectories)
+    {
+        if (platformDirectory == directory)
+            return true;
+    }
+    return false;
+}
+
+bool IsPlatformAssemblyPath(const char* path)
+{
+    std::string normalized(path != nullptr ? path : "");
+    for (char& c : normalized)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    const size_t slash = normalized.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string() : normalized.substr(0, slash);
+    const bool platform = IsPlatformDirectory(directory);
+    PrintConsole(platform ? "Platform assembly: %s (this message is harmless)\n"
+                          : "Non platform assembly: %s (this message is harmless)\n",
+                 path != nullptr ? path : "");
+    return platform;
+}
+
+void RegisterClass_MonoManager();
+// Keeps the scripting classes linked into every program that installs the runtime: the class
+// table only refers to their registration functions weakly.
+void (*volatile gLinkedScriptingClasses)() = nullptr;
+
+void InstallMonoStartupHook()
+{
+    gLinkedScriptingClasses = &RegisterClass_MonoManager;
+    SetScriptingStartupHook(&gMonoStartupHook);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What scripts do to game objects beyond single properties: find components by managed type or
+// name, send messages to script components, create game objects and components, destroy objects
+// at the next delayed-destroy point, and list the loaded objects of a managed type.
+
+#include <string>
+#include <vector>
+
+class GameObject;
+class Object;
+typedef struct _MonoArray MonoArray;
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoObject MonoObject;
+
+MonoObject* GetScriptingComponentOfType(GameObject& go, MonoClass* type);
+void GetScriptingComponentsOfType(GameObject& go, MonoClass* type, std::vector<Object*>& out);
+MonoObject* GetScriptingComponentByName(GameObject& go, const char* name);
+
+void SendScriptMessage(GameObject& go, const char* name, MonoObject* value);
+void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value);
+void BroadcastScriptMessage(GameObject& go, const char* name, MonoObject* value);
+
+// Binds the new game object to the managed object whose constructor runs; a null name gives
+// "New Game Object".
+void CreateGameObjectForScript(MonoObject* wrapper, const char* nameOrNull);
+// Null (with the utility's text in the log) when the component cannot be added.
+MonoObject* AddComponentWithScriptingType(GameObject& go, MonoClass* type);
+MonoObject* AddComponentWithName(GameObject& go, const char* className);
+void DestroyObjectDelayed(int instanceID, float delaySeconds);
+// A scriptable object constructed with new: gets its native behaviour when its script allows it,
+// else stays unbound (with the warning and the reason in the log).
+void CreateScriptableObjectFromConstructor(MonoObject* managed);
+// Null (with an error in the log) for a null type or one that is not an engine object class.
+MonoArray* FindAllObjectsOfType(MonoClass* type);

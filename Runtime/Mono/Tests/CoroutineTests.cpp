@@ -1,0 +1,247 @@
+// Coroutines stepped by the delayed-call passes: every yield kind, nested coroutines, waits on
+// asynchronous operations, stopping by name, and calls by name with a converted argument.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/Tests/MonoTestSupport.h"
+#include "Runtime/Mono/Tests/ScriptBehaviourTestSupport.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <mono/metadata/class.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <thread>
+
+namespace
+{
+class TestOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return done; }
+    float GetProgress() override { return done ? 1.0f : 0.0f; }
+    bool done = false;
+};
+
+class Coroutines : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { SetUpScriptBehaviourTests(); }
+    void SetUp() override
+    {
+        ResetScriptFrameState();
+        go = &NewTestGameObject("Coroutines");
+        behaviour = &AddCreatedBehaviour(*go, "CoroutineScript");
+        TakeTrace();
+    }
+    void TearDown() override
+    {
+        DestroyTestGameObject(*go);
+        TakeTrace();
+    }
+
+    // Starts the coroutine, then runs one frame per expected trace.
+    void ExpectFrames(const char* method, const char* startTrace, std::vector<const char*> frames, float dt = 0.5f)
+    {
+        SCOPED_TRACE(method);
+        behaviour->StartCoroutineByName(method, nullptr);
+        EXPECT_EQ(startTrace, TakeTrace());
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            RunScriptFrame(dt);
+            EXPECT_EQ(frames[i], TakeTrace()) << "frame " << i + 1;
+        }
+    }
+
+    MonoObject* NewManagedOperation(AsyncOperation* operation)
+    {
+        MonoClass* klass = mono_class_from_name(GetEngineImage(), "VemtaEngine", "AsyncOperation");
+        MonoObject* object = mono_object_new(mono_domain_get(), klass);
+        SetScriptingNativeHandle(object, operation);
+        return object;
+    }
+
+    void SetOperationField(MonoObject* operation)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(behaviour->GetInstance()), "operation");
+        mono_field_set_value(behaviour->GetInstance(), field, operation);
+    }
+
+    GameObject* go = nullptr;
+    MonoBehaviour* behaviour = nullptr;
+};
+
+TEST_F(Coroutines, EachYieldContinuesAtItsPointOfTheFrame)
+{
+    ExpectFrames("Seconds", "seconds.begin", {"", "seconds.end", ""});
+    ExpectFrames("Fixed", "", {"fixed", ""});
+    ExpectFrames("EndOfFrame", "", {"endofframe", ""});
+    ExpectFrames("Outer", "outer.begin|inner.0", {"inner.1|outer.end", ""});
+    ExpectFrames("Throwing", "throwing.0", {"", ""});
+    ExpectFrames("StopsItself", "stop.0", {"stop.1", "", ""});
+}
+
+TEST_F(Coroutines, OneCoroutineMayWaitForAnotherAndAFinishedOneContinuesAtOnce)
+{
+    MonoObject* inner = behaviour->StartCoroutineManaged("Inner", nullptr);
+    ASSERT_NE(nullptr, inner);
+    MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(behaviour->GetInstance()), "shared");
+    mono_field_set_value(behaviour->GetInstance(), field, inner);
+    behaviour->StartCoroutineByName("WaitForShared", nullptr);
+    ScopedLogCapture log;
+    behaviour->StartCoroutineByName("WaitForShared", nullptr);
+    EXPECT_EQ(1u, log.CountContaining("Another coroutine is already waiting for this coroutine!\nCurrently only one "
+                                      "coroutine can wait for another coroutine!"));
+    EXPECT_EQ("inner.0|shared.begin|shared.begin", TakeTrace());
+    RunScriptFrame();
+    RunScriptFrame();
+    EXPECT_EQ("inner.1|shared.end", TakeTrace()) << "the second waiter never continues";
+
+    behaviour->StartCoroutineByName("WaitForShared", nullptr);
+    EXPECT_EQ("shared.begin|shared.end", TakeTrace());
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+}
+
+TEST_F(Coroutines, AStepThatThrowsIsLoggedAndEndsTheCoroutine)
+{
+    behaviour->StartCoroutineByName("Throwing", nullptr);
+    TakeTrace();
+    ScopedLogCapture log;
+    RunScriptFrame();
+    EXPECT_EQ(1u, log.CountContaining("step failed"));
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+}
+
+TEST_F(Coroutines, ACoroutineThatFinishesInItsFirstStepGivesNoRecord)
+{
+    EXPECT_EQ(nullptr, behaviour->StartCoroutineByName("Finished", nullptr));
+    EXPECT_EQ(nullptr, behaviour->StartCoroutineManaged("Finished", nullptr));
+    EXPECT_EQ("finished|finished", TakeTrace());
+    EXPECT_NE(nullptr, behaviour->StartCoroutineByName("Loop", nullptr));
+}
+
+TEST_F(Coroutines, StopCoroutineStopsTheNamedCoroutinesOnly)
+{
+    behaviour->StartCoroutineByName("Loop", nullptr);
+    behaviour->StartCoroutineByName("Seconds", nullptr);
+    EXPECT_EQ("loop|seconds.begin", TakeTrace());
+    RunScriptFrame();
+    EXPECT_EQ("loop", TakeTrace());
+    behaviour->StopCoroutine("Loop");
+    for (int i = 0; i < 3; ++i)
+        RunScriptFrame(0.5f);
+    EXPECT_EQ("seconds.end", TakeTrace());
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+
+    // A coroutine that waits for another coroutine is not a pending call: it goes on.
+    behaviour->StartCoroutineByName("Outer", nullptr);
+    behaviour->StopCoroutine("Outer");
+    RunScriptFrame();
+    EXPECT_EQ("outer.begin|inner.0|inner.1|outer.end", TakeTrace());
+}
+
+TEST_F(Coroutines, StopAllCoroutinesAndDeactivationEndEveryWait)
+{
+    behaviour->StartCoroutineByName("Loop", nullptr);
+    behaviour->StartCoroutineByName("Outer", nullptr);
+    TakeTrace();
+    behaviour->StopAllCoroutines();
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+    RunScriptFrame();
+    RunScriptFrame();
+    EXPECT_EQ("", TakeTrace());
+
+    behaviour->StartCoroutineByName("Loop", nullptr);
+    TakeTrace();
+    go->Deactivate(kNormalDeactivate);
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, behaviour->StartCoroutineByName("Loop", nullptr));
+    EXPECT_EQ(1u, log.CountContaining("Coroutine 'Loop' couldn't be started because the the game object 'Coroutines' is "
+                                      "inactive!"));
+    go->Activate();
+}
+
+TEST_F(Coroutines, AnAsynchronousOperationContinuesItsWaiterOnceAndRefusesASecond)
+{
+    TestOperation* operation = new TestOperation();
+    SetOperationField(NewManagedOperation(operation));
+    behaviour->StartCoroutineByName("WaitForOperation", nullptr);
+    EXPECT_EQ("operation.begin", TakeTrace());
+    EXPECT_TRUE(operation->HasCoroutineCallback());
+    EXPECT_EQ(2, operation->GetReferenceCount());
+
+    ScopedLogCapture log;
+    behaviour->StartCoroutineByName("WaitForOperation", nullptr);
+    EXPECT_EQ(1u, log.CountContaining("This asynchronous operation is already being yielded from another coroutine. An "
+                                      "asynchronous operation can only be yielded once."));
+    EXPECT_EQ("operation.begin", TakeTrace());
+    RunScriptFrame();
+    EXPECT_EQ("operation.end", TakeTrace()) << "the refused one continues in the next frame";
+
+    RunScriptFrame();
+    EXPECT_EQ("", TakeTrace());
+    operation->done = true;
+    operation->InvokeCoroutineCallback();
+    EXPECT_EQ("operation.end", TakeTrace());
+    RunScriptFrame();
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+    EXPECT_EQ(1, operation->GetReferenceCount()) << "the finished coroutine let go of the operation";
+    operation->Release();
+}
+
+TEST_F(Coroutines, AManagedCoroutineKeepsItsRecordUntilTheFinalizerReleaseReachesTheMainThread)
+{
+    MonoObject* coroutine = behaviour->StartCoroutineManaged("Inner", nullptr);
+    ASSERT_NE(nullptr, coroutine);
+    CoroutineRecord* record = GetCoroutineRecordFromManaged(coroutine);
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(record->m_IsReferencedByMono);
+    RunScriptFrame();
+    EXPECT_EQ("inner.0|inner.1", TakeTrace());
+    EXPECT_TRUE(record->m_DoneRunning) << "finished but still pointed to by the managed object";
+
+    // What the finalizer's internal call does, from another thread: only queue the record.
+    CoroutineRecord* taken = TakeCoroutineRecordFromManaged(coroutine);
+    EXPECT_EQ(record, taken);
+    EXPECT_EQ(nullptr, GetCoroutineRecordFromManaged(coroutine));
+    std::thread([taken] { QueueCoroutineCleanupFromManaged(taken); }).join();
+    ProcessMainThreadQueue();
+}
+
+TEST_F(Coroutines, CallsByNameConvertTheirArgument)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<MonoObject*()> argument;
+        const char* trace;
+    };
+    MonoDomain* domain = mono_domain_get();
+    auto boxInt = [domain](std::int32_t v) { return mono_value_box(domain, mono_get_int32_class(), &v); };
+    auto boxFloat = [domain](float v) { return mono_value_box(domain, mono_get_single_class(), &v); };
+    auto boxDouble = [domain](double v) { return mono_value_box(domain, mono_get_double_class(), &v); };
+    const Case cases[] = {
+        {"int", [&] { return boxInt(7); }, "argument 7"},
+        {"float truncated", [&] { return boxFloat(2.9f); }, "argument 2"},
+        {"negative float truncated", [&] { return boxFloat(-2.9f); }, "argument -2"},
+        {"NaN", [&] { return boxDouble(std::numeric_limits<double>::quiet_NaN()); }, "argument 0"},
+        {"too large", [&] { return boxFloat(1e20f); }, "argument 2147483647"},
+        {"too small", [&] { return boxDouble(-1e20); }, "argument -2147483648"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        behaviour->StartCoroutineByName("WithArgument", c.argument());
+        EXPECT_EQ(c.trace, TakeTrace());
+    }
+    behaviour->StopAllCoroutines();
+}
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/SerializedFileWriter/SerializedFileDescription.h"
+
+// Objects whose repair reads further objects (as a transform's repair reads its parent and
+// children): the reads must not nest one inside the other, and every object of the batch is
+// repaired before any of them wakes. Test class ID 183.
+class ChainedTestObject : public Object
+{
+    REGISTER_DERIVED_CLASS(ChainedTestObject, Object, 183)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit ChainedTestObject(BaseAllocator* allocator) : Object(allocator) {}
+
+    // Follows the link to the next object, loading it.
+    void CheckConsistency() override;
+    void Awake(int awakeMode) override;
+
+    PPtr<Object> m_Next;
+};
+
+IMPLEMENT_CLASS(ChainedTestObject)
+
+template <class TransferFunction>
+void ChainedTestObject::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Next, "m_Next");
+}
+IMPLEMENT_OBJECT_SERIALIZE(ChainedTestObject)
+
+namespace
+{
+int gRepairDepth = 0;
+int gDeepestRepair = 0;
+std::vector<std::string> gCalls;
+}
+
+void ChainedTestObject::CheckConsistency()
+{
+    ++gRepairDepth;
+    gDeepestRepair = std::max(gDeepestRepair, gRepairDepth);
+    gCalls.push_back(FormatString("repair %d", GetInstanceID()));
+    m_Next.Resolve();
+    --gRepairDepth;
+}
+
+void ChainedTestObject::Awake(int awakeMode)
+{
+    gCalls.push_back(FormatString("wake %d", GetInstanceID()));
+}
+
+namespace
+{
+class RepairBatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterSerializedFileTestClasses();
+        static bool registered = false;
+        if (!registered)
+        {
+            registered = true;
+            RegisterClass_ChainedTestObject();
+            Object::InitializeClassRegistry();
+        }
+        m_PreviousDirectory = GetCurrentDirectory();
+        SetCurrentDirectory(m_Folder.Path());
+        m_Manager.reset(new PathNamePersistentManager(0, 2));
+        gRepairDepth = gDeepestRepair = 0;
+        gCalls.clear();
+    }
+    void TearDown() override
+    {
+        DeleteAllSerializedTestObjects();
+        m_Manager.reset();
+        SetCurrentDirectory(m_PreviousDirectory);
+    }
+
+    TempDataFolder m_Folder;
+    std::string m_PreviousDirectory;
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+};
+
+TEST_F(RepairBatchTest, ReadsCausedByRepairsJoinTheBatchAndWakeAfterEveryRepair)
+{
+    // Object i links to object i + 1; the last one back to the first.
+    const int kCount = 200;
+    std::string objects;
+    for (int i = 1; i <= kCount; ++i)
+    {
+        objects += FormatString("%s{\"pathID\": %d, \"class\": \"ChainedTestObject\", \"fields\": {\"m_Next\": "
+                                "{\"m_PathID\": %d}}}",
+                                i > 1 ? ", " : "", i, i < kCount ? i + 1 : 1);
+    }
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(BuildSerializedFileFromDescription("{\"objects\": [" + objects + "]}", bytes, error)) << error;
+    ASSERT_TRUE(WriteFileBytes(m_Folder.File("chain.assets"), bytes));
+
+    std::vector<int> ids;
+    for (int i = 1; i <= kCount; ++i)
+        ids.push_back(m_Manager->GetInstanceIDFromPathAndFileID("chain.assets", i));
+    ASSERT_NE(nullptr, LoadObjectByInstanceID(ids[0]));
+
+    EXPECT_EQ(1, gDeepestRepair);
+    // Every object repaired once, in reading order, then every object woken once, the ones read
+    // by a repair before the object whose repair read them.
+    std::vector<std::string> expected;
+    for (int id : ids)
+        expected.push_back(FormatString("repair %d", id));
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        expected.push_back(FormatString("wake %d", *it));
+    EXPECT_EQ(expected, gCalls);
+
+    // A read outside any repair starts a batch of its own.
+    gCalls.clear();
+    Object* last = FindLoadedObject(ids.back());
+    ASSERT_NE(nullptr, last);
+    ASSERT_TRUE(m_Manager->ReloadObjectFromDisk(last));
+    EXPECT_EQ((std::vector<std::string>{FormatString("repair %d", ids.back()), FormatString("wake %d", ids.back())}),
+              gCalls);
+}
+} // namespace

@@ -403,4 +403,38 @@ public static class ScriptApiFixtures
     {
         return asset.text;
     }
+
+    public static string DetachedComponent(Component component)
+    {
+        string result = (component.gameObject == null).ToString();
+        try
+        {
+            result += ";" + (component.transform == null);
+        }
+        catch (Exception e)
+        {
+            result += ";" + Describe(e);
+        }
+        return result;
+    }
+
+    public static string InstantiateComponent(GameObject go)
+    {
+        DestroyProbe probe = go.GetComponent<DestroyProbe>();
+        DestroyProbe copy = (DestroyProbe)Object.Instantiate(probe);
+        return (copy != probe) + ";" + copy.gameObject.name + ";" + (copy.gameObject != go);
+    }
+
+    public static string Settings()
+    {
+        Application.targetFrameRate = 42;
+        Application.runInBackground = true;
+        Object.DontDestroyOnLoad(null);
+        return Application.targetFrameRate + ";" + Application.runInBackground;
+    }
+
+    public static void Keep(Object target)
+    {
+        Object.DontDestroyOnLoad(target);
+    }
 }

@@ -76,8 +76,7 @@ void MonoBehaviour::InitializeClass()
 
 void MonoBehaviour::CleanupClass()
 {
-    SetScriptComponentHooks(nullptr);
-    SetScriptRequirementHooks(nullptr);
+    RemoveMonoBehaviourHooks();
 }
 
 MonoScript* MonoBehaviour::GetScript() const

@@ -178,3 +178,9 @@ void InstallMonoBehaviourHooks()
     SetScriptComponentHooks(&kComponentHooks);
     SetScriptRequirementHooks(&kRequirementHooks);
 }
+
+void RemoveMonoBehaviourHooks()
+{
+    SetScriptComponentHooks(nullptr);
+    SetScriptRequirementHooks(nullptr);
+}

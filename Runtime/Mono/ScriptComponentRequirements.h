@@ -14,5 +14,6 @@ void GetRequiredComponentClasses(MonoClass* scriptClass, std::vector<MonoClass*>
 // script behaviour, else the managed class of the component's engine class.
 bool IsComponentInstanceOfManagedClass(Component& component, MonoClass* klass);
 
-// Installs the component-utility and removal hooks for script behaviours.
+// Installs the component-utility and removal hooks for script behaviours, or takes them out.
 void InstallMonoBehaviourHooks();
+void RemoveMonoBehaviourHooks();

@@ -181,8 +181,10 @@ void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* valu
     int instanceID = go.GetInstanceID();
     SendScriptMessage(go, name, value);
     // The receiver may have destroyed the object: continue from a fresh lookup.
-    GameObject* current = dynamic_cast<GameObject*>(FindLoadedObject(instanceID));
-    Transform* transform = current != nullptr ? current->QueryComponent<Transform>() : nullptr;
+    Object* current = FindLoadedObject(instanceID);
+    Transform* transform = current != nullptr && current->IsDerivedFrom(GameObject::GetClassIDStatic())
+                               ? static_cast<GameObject*>(current)->QueryComponent<Transform>()
+                               : nullptr;
     for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
          parent = parent->GetParent())
     {

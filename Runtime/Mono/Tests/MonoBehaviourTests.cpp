@@ -3,6 +3,7 @@
 // OnDisable only after Awake, and exceptions of per-frame methods.
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/MonoTestSupport.h"
 #include "Runtime/Mono/Tests/ScriptBehaviourTestSupport.h"
@@ -222,6 +223,27 @@ TEST_F(ScriptBehaviours, AnImageFilterRunsStartFirstAndIsOrderedByComponentIndex
     EXPECT_EQ("ImageEffect.Start|image True True", TakeTrace());
     EXPECT_EQ(0, MonoBehaviour::GetRenderImageOrder(&first));
     EXPECT_EQ(1, MonoBehaviour::GetRenderImageOrder(&effect));
+    DestroyTestGameObject(go);
+    TakeTrace();
+}
+
+TEST_F(ScriptBehaviours, TheComponentUtilitiesAddScriptBehavioursByScriptAndByClassName)
+{
+    GameObject& go = NewTestGameObject("Utilities");
+    TestScript("OtherLifecycleScript");
+    std::string error;
+    Component* byScript = AddComponent(go, MonoBehaviour::kClassID, &TestScript("LifecycleScript"), &error);
+    ASSERT_NE(nullptr, byScript) << error;
+    EXPECT_EQ("LifecycleScript.Awake|LifecycleScript.OnEnable", TakeTrace());
+    Component* byName = AddComponentByName(go, "OtherLifecycleScript", &error);
+    ASSERT_NE(nullptr, byName) << error;
+    EXPECT_EQ("OtherLifecycleScript.Awake|OtherLifecycleScript.OnEnable", TakeTrace());
+    EXPECT_EQ("OtherLifecycleScript", static_cast<MonoBehaviour*>(byName)->GetScriptClassName());
+    RunScriptFrame();
+    EXPECT_EQ("LifecycleScript.Start|OtherLifecycleScript.Start|LifecycleScript.FixedUpdate|"
+              "OtherLifecycleScript.FixedUpdate|LifecycleScript.Update|OtherLifecycleScript.Update|"
+              "LifecycleScript.LateUpdate|OtherLifecycleScript.LateUpdate",
+              TakeTrace());
     DestroyTestGameObject(go);
     TakeTrace();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -480,4 +481,30 @@ TEST_F(ScriptApiTest, TextAssetTextEndsAtItsFirstZeroByte)
     asset->SetScript(std::string("before\0after", 12), true);
     EXPECT_EQ(CallFixtureText("Text", { ObjectToScripting(asset) }), "before");
     DestroyObjectNow(asset, true);
+}
+
+TEST_F(ScriptApiTest, ComponentWithoutGameObjectHasNoOwnerAndRaisesForItsTransform)
+{
+    Object* detached = Object::Produce(Transform::GetClassIDStatic());
+    ASSERT_NE(detached, nullptr);
+    EXPECT_EQ(CallFixtureText("DetachedComponent", { ObjectToScripting(detached) }),
+              "True;VemtaEngine.VemtaException:The component is not attached to any game object!");
+    DestroyObjectNow(detached, true);
+}
+
+TEST_F(ScriptApiTest, InstantiatingAComponentClonesItsGameObjectAndGivesTheMatchingComponent)
+{
+    MonoObject* go = CallFixture("MakeWithProbe", { StringToScripting("Original") });
+    EXPECT_EQ(CallFixtureText("InstantiateComponent", { go }), "True;Original(Clone);True");
+    DestroyObjectNow(ScriptingObjectToObject(go), true);
+}
+
+TEST_F(ScriptApiTest, ApplicationSettingsAndKeptObjectsReachThePlayer)
+{
+    EXPECT_EQ(CallFixtureText("Settings"), "42;True");
+    GameObject& go = MakeGameObject("Kept");
+    CallFixture("Keep", { ObjectToScripting(&go) });
+    EXPECT_EQ(GetPlayerLevelState().keptObjects.count(go.GetInstanceID()), 1u);
+    DestroyObjectNow(&go, true);
+    GetPlayerLevelState().keptObjects.clear();
 }

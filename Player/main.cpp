@@ -31,6 +31,20 @@
 
 namespace
 {
+// The engine changes its base folder to the data folder at start-up, so a relative --data path
+// must be resolved against the folder the player was started in first.
+std::string AbsoluteFolder(const std::string& folder)
+{
+    if (folder.empty() || folder[0] == '/')
+        return folder;
+    char* resolved = realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr)
+        return folder;
+    std::string absolute = resolved;
+    std::free(resolved);
+    return absolute;
+}
+
 const char kUsage[] =
     "Usage: vemta-player [options]\n"
     "\n"
@@ -99,7 +113,7 @@ int ParseOptions(int argc, char** argv, PlayerOptions& options, std::string& err
         {
             if (!needValue("a folder"))
                 return 1;
-            options.dataFolder = value;
+            options.dataFolder = AbsoluteFolder(value);
             ++i;
         }
         else if (option == "--gles")

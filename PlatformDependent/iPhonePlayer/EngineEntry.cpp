@@ -18,6 +18,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptingStartupHook.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -111,6 +112,8 @@ void EngineRunFrame()
 {
     if (GetPlayerPause() != 0)
         return;
+    // Releases that the runtime's finalizer thread queued since the last frame.
+    ProcessMainThreadQueue();
     PlayerLoop(false, true);
     const InputManager* input = GetInputManagerPtr();
     if (input && input->GetShouldQuit())

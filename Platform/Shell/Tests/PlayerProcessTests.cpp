@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -123,6 +125,21 @@ INSTANTIATE_TEST_SUITE_P(BothContextAPIs, PlayerHeadlessRun,
                          [](const ::testing::TestParamInfo<HeadlessCase>& info) {
                              return std::string("GLES") + info.param.api;
                          });
+
+// `make play` names the data folder relative to where it runs; the engine moves its base folder
+// to the data folder, so the player must resolve the name first.
+TEST(PlayerDataFolder, ARelativeDataFolderIsFoundFromTheStartingFolder)
+{
+    char* startedIn = getcwd(nullptr, 0);
+    ASSERT_NE(startedIn, nullptr);
+    ASSERT_EQ(chdir(BuildFolder().c_str()), 0);
+    const PlayerRun run = RunPlayer({"--data", "data/demo", "--headless", "--frames", "2", "--fixed-clock"});
+    EXPECT_EQ(chdir(startedIn), 0);
+    std::free(startedIn);
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Mono path[0] = '" + DemoDataFolder() + "/Data/Managed'\n"), std::string::npos)
+        << run.output;
+}
 
 TEST(PlayerDisplay, ANamedDisplayThatDoesNotAnswerGivesAHeadlessRun)
 {

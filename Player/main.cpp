@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Misc/EngineGlobals.h"
 #include "Runtime/Misc/RegisterManagedModules.h"
 #include "Runtime/Mono/MonoRuntime.h"
 
@@ -269,6 +270,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    InitializeEngineGlobals();
     PlayerOptions options;
     std::string error;
     const int parsed = ParseOptions(argc, argv, options, error);

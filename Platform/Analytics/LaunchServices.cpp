@@ -90,7 +90,7 @@ void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const
     const char* name = OrEmpty(eventName);
     const int count = pairCount > 0 && keysAndValues != nullptr ? pairCount : 0;
     std::printf("%s, ", name);
-    std::printf("(dict count %d)\n", pairCount);
+    std::printf("(dict count %d)\n", count);
     std::map<std::string, std::string> parameters;
     for (int i = 0; i < count; ++i)
     {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -28,7 +30,7 @@ struct StartupFailureCase
     DataFolderOptions options;
     bool extraTimeManager;      // a second time manager exists before the graphics half
     bool noGraphicsHalfFails;
-    const char* console;
+    const char* console;        // the whole console text, or (corrupt files) how it ends
 };
 
 DataFolderOptions WithoutMainData()
@@ -52,10 +54,19 @@ DataFolderOptions WithPhysicsManagerInTagSlot()
     return options;
 }
 
+DataFolderOptions WithCorruptMainData()
+{
+    DataFolderOptions options;
+    options.corruptMainData = true;
+    return options;
+}
+
 const StartupFailureCase kStartupFailures[] = {
     {"no main data", WithoutMainData(), false, true, "No mainData file was found, quitting player!\n"},
     {"object 2 is no input manager", WithTagManagerInInputSlot(), false, true,
      "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n"},
+    {"main data is no serialized file", WithCorruptMainData(), false, true,
+     "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0\n"},
     {"object 3 is another global manager", WithPhysicsManagerInTagSlot(), false, false,
      "PlayerInitEngineGraphics: Could not load global game manager #2\n\n"},
     {"two time managers", DataFolderOptions(), true, false,
@@ -75,7 +86,18 @@ void StartupFailureScenario()
             Object::Produce(TimeManager::kClassID);
         EXPECT_FALSE(PlayerInitEngineGraphics(false));
     }
-    EXPECT_EQ(c.console, session.ConsoleText());
+    const std::string console = session.ConsoleText();
+    if (c.options.corruptMainData)
+    {
+        // The reader's error names the file first.
+        EXPECT_NE(std::string::npos, console.find("mainData"));
+        EXPECT_GT(console.size(), std::string(c.console).size());
+        EXPECT_EQ(c.console, console.substr(console.size() - std::min(console.size(), std::string(c.console).size())));
+    }
+    else
+    {
+        EXPECT_EQ(c.console, console);
+    }
     if (!c.options.writeMainData)
     {
         EXPECT_EQ(nullptr, GetPersistentManager());
@@ -252,6 +274,40 @@ TEST(PlayerUtilityTest, CreateDirectoryRecursiveMakesMissingLevelsAndRefusesAFil
     std::ofstream(root.Path() + "/file").put('x');
     EXPECT_FALSE(CreateDirectoryRecursive(root.Path() + "/file/b/c"));
     EXPECT_FALSE(CreateDirectoryRecursive(root.Path() + "/file"));
+}
+
+TEST(PlayerUtilityTest, ApplicationFoldersAreMadeAndEmptyWhenTheyCannotBe)
+{
+    TempFolder root;
+    const char* previousData = std::getenv("XDG_DATA_HOME");
+    const char* previousCache = std::getenv("XDG_CACHE_HOME");
+    const std::string savedData = previousData != nullptr ? previousData : "";
+    const std::string savedCache = previousCache != nullptr ? previousCache : "";
+
+    setenv("XDG_DATA_HOME", (root.Path() + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root.Path() + "/cache").c_str(), 1);
+    const std::string documents = GetPersistentDataPath();
+    const std::string caches = GetTemporaryCachePath();
+    EXPECT_EQ(0u, documents.find(root.Path() + "/data/"));
+    EXPECT_EQ(0u, caches.find(root.Path() + "/cache/"));
+    EXPECT_TRUE(IsDirectoryCreated(documents));
+    EXPECT_TRUE(IsDirectoryCreated(caches));
+
+    // A file where the folders should go: no folder to offer.
+    std::ofstream(root.Path() + "/blocked").put('x');
+    setenv("XDG_DATA_HOME", (root.Path() + "/blocked").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root.Path() + "/blocked").c_str(), 1);
+    EXPECT_EQ("", GetPersistentDataPath());
+    EXPECT_EQ("", GetTemporaryCachePath());
+
+    if (previousData != nullptr)
+        setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (previousCache != nullptr)
+        setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
 }
 
 TEST(PlayerUtilityTest, SetVectorParamByIDWritesEveryMatchingRecordInUse)

@@ -162,13 +162,18 @@ void WriteMainData(const std::string& path, const DataFolderOptions& options)
         Object::DestroyAndDelete(object);
 }
 
+void WriteNoSerializedFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fputs("this is no serialized file, only some text that is long enough to be read", file);
+    std::fclose(file);
+}
+
 void WriteLevelOne(const std::string& path, const DataFolderOptions& options)
 {
     if (options.corruptLevelOne)
     {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fputs("this is no serialized file, only some text that is long enough to be read", file);
-        std::fclose(file);
+        WriteNoSerializedFile(path);
         return;
     }
     std::vector<Object*> made;
@@ -192,7 +197,9 @@ void WriteDataFolder(const std::string& data, const DataFolderOptions& options)
     InitializeMessageHandlers();
     RegisterDefaultTagsAndLayers();
 
-    if (options.writeMainData)
+    if (options.corruptMainData)
+        WriteNoSerializedFile(data + "/mainData");
+    else if (options.writeMainData)
         WriteMainData(data + "/mainData", options);
     WriteSharedAssets(data + "/sharedassets0.assets");
     WriteSharedAssets(data + "/sharedassets1.assets");

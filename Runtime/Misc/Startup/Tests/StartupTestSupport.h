@@ -34,8 +34,9 @@ struct DataFolderOptions
     // Lightmaps in the main data's and in level 1's lightmap settings.
     int mainDataLightmaps = 2;
     int levelOneLightmaps = 1;
-    // Level 1's file holds bytes that are no serialized file.
+    // Level 1's file, or the main data file, holds bytes that are no serialized file.
     bool corruptLevelOne = false;
+    bool corruptMainData = false;
 };
 
 class StartupDataFolder

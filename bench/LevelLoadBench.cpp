@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -20,7 +18,8 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
-#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tests/Support/TempFolder.h"
+#include "bench/BenchChainFile.h"
 
 class BenchLevelObject : public Object
 {
@@ -62,35 +61,11 @@ struct BenchData
         RegisterClass_BenchLevelObject();
         Object::InitializeClassRegistry();
 
-        char pattern[] = "/tmp/vemta-bench-XXXXXX";
-        folder = mkdtemp(pattern);
-        SerializedFileWriter writer;
-        std::vector<BenchLevelObject*> objects;
-        for (int i = 0; i < kObjectCount; ++i)
-        {
-            BenchLevelObject* object = new BenchLevelObject(&GetDefaultAllocator());
-            object->SetInstanceID(-2 * (i + 1));
-            object->m_Value = i;
-            object->m_Name = "level object";
-            object->m_Payload.assign(kPayloadBytes, static_cast<std::uint8_t>(i));
-            objects.push_back(object);
-        }
-        for (int i = 0; i < kObjectCount; ++i)
-        {
-            objects[i]->m_Next = objects[(i + 1) % kObjectCount];
-            writer.AddObject(*objects[i], i + 1);
-        }
-        writer.WriteToFile(folder + "/" + kLevelName);
-        for (BenchLevelObject* object : objects)
-        {
-            object->SetInstanceID(0);
-            delete object;
-        }
-        SetCurrentDirectory(folder);
+        WriteBenchChainFile<BenchLevelObject>(folder.File(kLevelName), kObjectCount, "level object", kPayloadBytes);
+        SetCurrentDirectory(folder.Path());
     }
-    ~BenchData() { DeleteFileOrDirectory(folder); }
 
-    std::string folder;
+    TempFolder folder{"vemta-bench"};
 };
 
 BenchData& Data()

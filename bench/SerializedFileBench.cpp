@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -17,7 +15,8 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
-#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tests/Support/TempFolder.h"
+#include "bench/BenchChainFile.h"
 
 class BenchObject : public Object
 {
@@ -58,35 +57,11 @@ struct BenchData
         RegisterClass_BenchObject();
         Object::InitializeClassRegistry();
 
-        char pattern[] = "/tmp/vemta-bench-XXXXXX";
-        folder = mkdtemp(pattern);
-        SerializedFileWriter writer;
-        std::vector<BenchObject*> objects;
-        for (int i = 0; i < kObjectCount; ++i)
-        {
-            BenchObject* object = new BenchObject(&GetDefaultAllocator());
-            object->SetInstanceID(-2 * (i + 1));
-            object->m_Value = i;
-            object->m_Name = "object";
-            object->m_Payload.assign(kPayloadBytes, static_cast<std::uint8_t>(i));
-            objects.push_back(object);
-        }
-        for (int i = 0; i < kObjectCount; ++i)
-        {
-            objects[i]->m_Next = objects[(i + 1) % kObjectCount];
-            writer.AddObject(*objects[i], i + 1);
-        }
-        writer.WriteToFile(folder + "/bench.assets");
-        for (BenchObject* object : objects)
-        {
-            object->SetInstanceID(0);
-            delete object;
-        }
-        fileLength = GetFileLength(folder + "/bench.assets");
+        WriteBenchChainFile<BenchObject>(folder.File("bench.assets"), kObjectCount, "object", kPayloadBytes);
+        fileLength = GetFileLength(folder.File("bench.assets"));
     }
-    ~BenchData() { DeleteFileOrDirectory(folder); }
 
-    std::string folder;
+    TempFolder folder{"vemta-bench"};
     std::uint32_t fileLength;
 };
 
@@ -99,7 +74,7 @@ BenchData& Data()
 double ReadBytesOnce(std::vector<std::uint8_t>& buffer)
 {
     const auto start = std::chrono::steady_clock::now();
-    ReadFileIntoBuffer(Data().folder + "/bench.assets", buffer.data(), Data().fileLength);
+    ReadFileIntoBuffer(Data().folder.File("bench.assets"), buffer.data(), Data().fileLength);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -119,7 +94,7 @@ void BM_ReadObjectsThroughPersistentManager(benchmark::State& state)
     std::vector<std::uint8_t> buffer(Data().fileLength);
     double byteReadSeconds = 0;
     double managerSeconds = 0;
-    SetCurrentDirectory(Data().folder);
+    SetCurrentDirectory(Data().folder.Path());
     for (auto _ : state)
     {
         state.PauseTiming();

@@ -188,6 +188,7 @@ public class MessageScript : MonoBehaviour
     void TakeString(string value) { BehaviourTrace.Add("string " + value); }
     void TakeBehaviour(MonoBehaviour value) { BehaviourTrace.Add("behaviour " + value.GetInstanceID()); }
     void TakeTwo(int a, int b) { BehaviourTrace.Add("two"); }
+    void TakeEnumerable(IEnumerable values) { BehaviourTrace.Add("enumerable " + (values is string)); }
 }
 
 public class ObjectMessageScript : MonoBehaviour
@@ -214,5 +215,22 @@ public class ImageEffectScript : MonoBehaviour
     void OnRenderImage(RenderTexture source, RenderTexture destination)
     {
         BehaviourTrace.Add("image " + ((object)source == null) + " " + ((object)destination == null));
+    }
+}
+
+public class AssetScript : ScriptableObject
+{
+    void OnEnable() { BehaviourTrace.Add("Asset.OnEnable"); }
+    void Awake() { BehaviourTrace.Add("Asset.Awake"); }
+    void OnDisable() { BehaviourTrace.Add("Asset.OnDisable"); }
+}
+
+public static class FinalizeForTests
+{
+    // Collects, and runs the finalizers of what was collected, before the caller goes on.
+    public static void CollectAndFinalize()
+    {
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
     }
 }

@@ -67,8 +67,10 @@ struct ObjectIdentity
 
 ObjectIdentity& GetObjectIdentity()
 {
-    static ObjectIdentity identity;
-    return identity;
+    // Never destroyed: objects still alive when the process exits stay registered (and reachable),
+    // and an object destroyed by a later static destructor still finds its map and mutex.
+    static ObjectIdentity* identity = new ObjectIdentity();
+    return *identity;
 }
 
 // Created before main, so the first object does not pay for the preallocation.

@@ -195,11 +195,6 @@ void QueueCoroutineCleanupFromManaged(CoroutineRecord* record)
     QueueForMainThread(&CleanupFromManagedOnMainThread, record);
 }
 
-void ProcessQueuedCoroutineCleanups()
-{
-    ProcessMainThreadQueue();
-}
-
 CoroutineRecord* GetCoroutineRecordFromManaged(MonoObject* coroutine)
 {
     return coroutine != nullptr ? ReadFirstField<CoroutineRecord*>(coroutine) : nullptr;

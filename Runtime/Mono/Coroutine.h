@@ -40,9 +40,8 @@ struct CoroutineRecord
 };
 
 // The managed Coroutine's finalizer runs on the runtime's finalizer thread: it only queues the
-// record here, and the main thread lets go of every queued record once per frame.
+// record here, and the main thread lets go of it when it runs its queue (once per frame).
 void QueueCoroutineCleanupFromManaged(CoroutineRecord* record);
-void ProcessQueuedCoroutineCleanups();
 
 // Converts a managed Coroutine object to its record (its first field); null for null.
 CoroutineRecord* GetCoroutineRecordFromManaged(MonoObject* coroutine);

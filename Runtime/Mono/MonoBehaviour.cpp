@@ -510,7 +510,7 @@ const TransferMetaFlags kOwnNameMetaFlags = 1;
 }
 
 template <class TransferFunction>
-void MonoBehaviour::Transfer(TransferFunction& transfer)
+void MonoBehaviour::TransferFixedPart(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if (transfer.IsReading())
@@ -525,6 +525,12 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Script, "m_Script", kScriptReferenceMetaFlags);
         transfer.Transfer(m_Name, "m_Name", kOwnNameMetaFlags);
     }
+}
+
+template <class TransferFunction>
+void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    TransferFixedPart(transfer);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)

@@ -98,6 +98,11 @@ protected:
     void AddToManager() override;
     void RemoveFromManager() override;
 
+    // The part of the serialized form before the script's fields: the behaviour's switch, the
+    // script reference (which rebuilds the instance when read) and the own name.
+    template <class TransferFunction>
+    void TransferFixedPart(TransferFunction& transfer);
+
 private:
     CoroutineRecord* StartCoroutineRecord(MonoMethod* method, MonoObject* enumerator, bool logMissing);
 

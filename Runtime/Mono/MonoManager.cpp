@@ -72,10 +72,10 @@ void OpenDebugSymbols(MonoImage* image, const std::string& assemblyPath)
     std::string symbols;
     if (!ReadFileToString(symbols, assemblyPath + ".mdb"))
         return;
-    // The runtime keeps the bytes for the life of the image.
-    mono_byte* copy = static_cast<mono_byte*>(malloc(symbols.size()));
-    std::memcpy(copy, symbols.data(), symbols.size());
-    mono_debug_open_image_from_memory(image, copy, static_cast<int>(symbols.size()));
+    // The runtime copies the bytes into its own symbol file (and frees that copy with the image),
+    // so the buffer is ours to drop once the call returns.
+    mono_debug_open_image_from_memory(image, reinterpret_cast<const mono_byte*>(symbols.data()),
+                                      static_cast<int>(symbols.size()));
 }
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptingStartupHook.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <mono/jit/jit.h>
 #include <mono/metadata/appdomain.h>
@@ -157,13 +158,8 @@ bool IsPlatformDirectory(const std::string& directory)
 bool IsPlatformAssemblyPath(const char* path)
 {
     std::string normalized(path != nullptr ? path : "");
-    for (char& c : normalized)
-    {
-        if (c == '\\')
-            c = '/';
-    }
-    const size_t slash = normalized.rfind('/');
-    const std::string directory = slash == std::string::npos ? std::string() : normalized.substr(0, slash);
+    ConvertSeparatorsToForwardSlashes(normalized);
+    const std::string directory = DeleteLastPathNameComponent(normalized);
     const bool platform = IsPlatformDirectory(directory);
     PrintConsole(platform ? "Platform assembly: %s (this message is harmless)\n"
                           : "Non platform assembly: %s (this message is harmless)\n",

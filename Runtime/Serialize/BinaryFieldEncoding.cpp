@@ -40,7 +40,9 @@ void WriteTypelessDataSize(CacheBlockWriter& writer, std::uint32_t size)
 
 void WriteTypelessDataBytes(CacheBlockWriter& writer, const void* data, std::uint32_t size)
 {
-    writer.Write(data, size);
+    // An empty block usually comes from an empty container whose data pointer is null.
+    if (size > 0)
+        writer.Write(data, size);
     writer.Align();
 }
 

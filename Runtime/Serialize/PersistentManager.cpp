@@ -486,6 +486,13 @@ void PersistentManager::RepairAndAwakeLoadedObject(Object* object)
     }
 }
 
+SerializedFile* PersistentManager::FindFileOfObject(int instanceID, SerializedObjectIdentifier& identifier)
+{
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return nullptr;
+    return GetSerializedFile(identifier.fileIndex).file.get();
+}
+
 Object* PersistentManager::ReadObject(int instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -493,9 +500,7 @@ Object* PersistentManager::ReadObject(int instanceID)
         return threadLoaded;
 
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
-        return nullptr;
-    SerializedFile* file = GetSerializedFile(identifier.fileIndex).file.get();
+    SerializedFile* file = FindFileOfObject(instanceID, identifier);
     if (file == nullptr)
         return nullptr;
 
@@ -545,9 +550,9 @@ void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
 
     Mutex::AutoLock lock(m_Mutex);
     SerializedObjectIdentifier identifier;
-    if ((mode == 1 || mode == 2) && m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+    if (mode == 1 || mode == 2)
     {
-        if (SerializedFile* file = GetSerializedFile(identifier.fileIndex).file.get())
+        if (SerializedFile* file = FindFileOfObject(instanceID, identifier))
             file->MarkObjectDestroyed(identifier.localIdentifierInFile);
     }
     m_Remapper->RemoveInstanceID(instanceID);
@@ -561,9 +566,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
     if (IsBeingThreadLoaded(instanceID))
         return true;
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
-        return false;
-    SerializedFile* file = GetSerializedFile(identifier.fileIndex).file.get();
+    SerializedFile* file = FindFileOfObject(instanceID, identifier);
     if (file == nullptr || !file->HasObject(identifier.localIdentifierInFile))
         return false;
     const Object::RTTI* rtti = Object::FindClassRTTI(file->GetObjectClassID(identifier.localIdentifierInFile));

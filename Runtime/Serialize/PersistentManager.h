@@ -18,6 +18,7 @@
 
 class Object;
 class Remapper;
+struct SerializedObjectIdentifier;
 
 struct SerializedFileSlot
 {
@@ -101,6 +102,9 @@ protected:
 
 private:
     void CloseFile(int fileIndex);
+    // The open file that holds the object, and where in it; null when the instance ID has no place
+    // in a file or its file is closed. The caller holds the lock.
+    SerializedFile* FindFileOfObject(int instanceID, SerializedObjectIdentifier& identifier);
     // Objects read from a file are repaired on the main thread before they wake. Reads that a
     // repair causes join the batch of the outermost read instead of nesting (a deep hierarchy
     // would otherwise nest one read per level); the batch wakes once every member is repaired,

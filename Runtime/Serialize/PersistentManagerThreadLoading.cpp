@@ -168,9 +168,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count)
         if (id == 0 || !readNow.insert(id).second || IsInSet(m_ThreadLoaded, m_IntegrationMutex, id))
             continue;
         SerializedObjectIdentifier identifier;
-        if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(id, identifier))
-            continue;
-        SerializedFile* file = GetSerializedFile(identifier.fileIndex).file.get();
+        SerializedFile* file = FindFileOfObject(id, identifier);
         if (file == nullptr)
             continue;
         m_ActiveFiles.push_back(identifier.fileIndex);
@@ -197,9 +195,7 @@ Object* PersistentManager::LoadObjectAndThreadAwake(int instanceID)
     }
 
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
-        return nullptr;
-    SerializedFile* file = GetSerializedFile(identifier.fileIndex).file.get();
+    SerializedFile* file = FindFileOfObject(instanceID, identifier);
     if (file == nullptr)
         return nullptr;
 

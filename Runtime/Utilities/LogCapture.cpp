@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/LogCapture.h"
 
+#include "Runtime/Utilities/LogAssert.h"
+
 void RegisterLogCapture(ScopedLogCapture* capture);
 void UnregisterLogCapture(ScopedLogCapture* capture);
 
@@ -39,6 +41,15 @@ size_t ScopedLogCapture::CountContaining(const std::string& text) const
         if (entry.message.find(text) != std::string::npos)
             ++count;
     return count;
+}
+
+bool ScopedLogCapture::HasError(const std::string& message) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const CapturedLogEntry& entry : m_Entries)
+        if (entry.message == message && (entry.mode & kLogModeError))
+            return true;
+    return false;
 }
 
 void ScopedLogCapture::Clear()

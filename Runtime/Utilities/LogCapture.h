@@ -34,6 +34,8 @@ public:
     // Number of entries whose message contains the text (any mode).
     size_t CountContaining(const std::string& text) const;
     bool Contains(const std::string& text) const { return CountContaining(text) != 0; }
+    // True when an entry with exactly this message was logged as an error.
+    bool HasError(const std::string& message) const;
     void Clear();
 
     // Called by the log (any thread).

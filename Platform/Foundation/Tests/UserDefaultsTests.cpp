@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Tests/Support/ScopedEnvironmentVariable.h"
+#include "Tests/Support/TempFolder.h"
+
 namespace
 {
 class UserDefaultsTest : public ::testing::Test
@@ -21,12 +24,10 @@ class UserDefaultsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vemta-userdefaults-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_Folder = pattern;
+        ASSERT_FALSE(m_Temp.Path().empty());
+        m_Folder = m_Temp.Path();
         m_File = m_Folder + "/preferences";
     }
-    void TearDown() override { std::system(("rm -rf '" + m_Folder + "'").c_str()); }
 
     void WriteFile(const std::string& contents)
     {
@@ -46,6 +47,7 @@ protected:
         return stat(path.c_str(), &info) == 0;
     }
 
+    TempFolder m_Temp{"vemta-userdefaults"};
     std::string m_Folder;
     std::string m_File;
 };
@@ -183,10 +185,11 @@ TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheFolderItIsGiven)
 
     // The user's data folder by default.
     std::string home = m_Folder + "/data";
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    SetStandardUserDefaultsFolder("");
-    EXPECT_EQ(home + "/vemta/preferences", GetStandardUserDefaults().GetFilePath());
-    unsetenv("XDG_DATA_HOME");
+    {
+        ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
+        SetStandardUserDefaultsFolder("");
+        EXPECT_EQ(home + "/vemta/preferences", GetStandardUserDefaults().GetFilePath());
+    }
     SetStandardUserDefaultsFolder("");
 }
 }

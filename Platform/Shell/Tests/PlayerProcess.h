@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/TempFolder.h"
+
 inline std::string BuildFolder()
 {
     char path[4096];
@@ -49,10 +51,6 @@ public:
     // Starts the player with the arguments; extraEnvironment holds "NAME=value" entries.
     PlayerProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {})
     {
-        // The player's preferences and records go to a folder of this run.
-        char pattern[] = "/tmp/vemta-player-home-XXXXXX";
-        if (mkdtemp(pattern))
-            m_Home = pattern;
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0)
             return;
@@ -63,8 +61,8 @@ public:
             dup2(err[1], 2);
             close(out[0]);
             close(err[0]);
-            setenv("XDG_DATA_HOME", (m_Home + "/data").c_str(), 1);
-            setenv("XDG_CACHE_HOME", (m_Home + "/cache").c_str(), 1);
+            setenv("XDG_DATA_HOME", m_Home.File("data").c_str(), 1);
+            setenv("XDG_CACHE_HOME", m_Home.File("cache").c_str(), 1);
             for (const std::string& entry : extraEnvironment)
                 putenv(const_cast<char*>(entry.c_str()));
             std::vector<char*> argv;
@@ -93,8 +91,6 @@ public:
             close(m_Out);
         if (m_Err >= 0)
             close(m_Err);
-        if (!m_Home.empty())
-            std::system(("rm -rf '" + m_Home + "'").c_str());
     }
 
     // Reads output until it holds the text or the time runs out; true when it does.
@@ -164,7 +160,8 @@ private:
         }
     }
 
-    std::string m_Home;
+    // The player's preferences and records go to a folder of this run.
+    TempFolder m_Home{"vemta-player-home"};
     pid_t m_Pid = -1;
     int m_Out = -1;
     int m_Err = -1;

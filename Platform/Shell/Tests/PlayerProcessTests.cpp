@@ -1,6 +1,7 @@
 // The player executable end to end: started as its own process on the demo data or on broken data
 // folders, headless and in a window under Xvfb.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace
 {
@@ -38,31 +40,6 @@ bool LinesInOrder(const std::string& output, const std::vector<std::string>& lin
     }
     return true;
 }
-
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/vemta-player-XXXXXX";
-        if (mkdtemp(pattern))
-            m_Path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        if (!m_Path.empty())
-            std::system(("rm -rf '" + m_Path + "'").c_str());
-    }
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
 
 // Width and height of a PNG file from its header; false when it is not one.
 bool ReadPNGSize(const std::string& path, unsigned& width, unsigned& height)
@@ -96,7 +73,7 @@ class PlayerHeadlessRun : public ::testing::TestWithParam<HeadlessCase>
 TEST_P(PlayerHeadlessRun, StartsOnTheDemoDataRunsTheFramesAskedForAndQuitsCleanly)
 {
     ASSERT_TRUE(FileExists(PlayerPath())) << PlayerPath();
-    ScratchFolder scratch;
+    TempFolder scratch("vemta-player");
     const std::string lastFrame = scratch.Path() + "/last.png";
     const std::string pastTheEnd = scratch.Path() + "/past.png";
     const PlayerRun run = RunPlayer({"--headless", "--gles", GetParam().api, "--frames", "4", "--fixed-clock",
@@ -151,13 +128,12 @@ TEST(PlayerDisplay, ANamedDisplayThatDoesNotAnswerGivesAHeadlessRun)
 
 TEST(PlayerStartUpFailure, WithoutMainDataExitsWithOneAfterTheEngineLine)
 {
-    ScratchFolder scratch;
+    TempFolder scratch("vemta-player");
     ASSERT_EQ(mkdir((scratch.Path() + "/Data").c_str(), 0755), 0);
     const PlayerRun run = RunPlayer({"--headless", "--data", scratch.Path(), "--frames", "2"});
     EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
-    EXPECT_TRUE(EndsWith(run.output, "No mainData file was found, quitting player!\n"
-                                     "   engine intialization failed\n"))
-        << run.output;
+    EXPECT_THAT(run.output, ::testing::EndsWith("No mainData file was found, quitting player!\n"
+                                                "   engine intialization failed\n"));
     EXPECT_EQ(run.output.find("graphics device"), std::string::npos) << run.output;
 }
 
@@ -211,7 +187,7 @@ TEST(PlayerOptions, HelpAndBadOptionsAnswerWithoutStarting)
 
 TEST(PlayerScriptedInput, PlaysTouchesFromAFileWhileRunning)
 {
-    ScratchFolder scratch;
+    TempFolder scratch("vemta-player");
     const std::string input = scratch.Path() + "/touches.txt";
     std::ofstream(input) << "0 touch 1 began 10 20\n1 touch 1 moved 30 40\n2 touch 1 ended 30 40\n"
                             "3 touch 2 began 100 100\n";
@@ -263,7 +239,7 @@ TEST_F(PlayerWindowed, RunsAFewFramesInAnSDLWindow)
 {
     for (const char* api : {"1", "2"})
     {
-        ScratchFolder scratch;
+        TempFolder scratch("vemta-player");
         const std::string shot = scratch.Path() + "/window.png";
         const PlayerRun run = RunPlayer({"--window", "--gles", api, "--frames", "6", "--screenshot", "5:" + shot},
                                         {"DISPLAY=" + m_Display});

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/AppController.h"
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/Player.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace
 {
@@ -22,19 +23,18 @@ public:
         : m_Previous(GetManagerTable().managers[ManagerTable::kBuildSettings])
     {
         GetManagerTable().managers[ManagerTable::kBuildSettings] = reinterpret_cast<GameManager*>(&m_Stand);
-        setenv("XDG_DATA_HOME", m_Preferences.Path().c_str(), 1);
     }
     ~StartedPlayerTable()
     {
         SetPlayerPause(0);
         GetManagerTable().managers[ManagerTable::kBuildSettings] = m_Previous;
-        unsetenv("XDG_DATA_HOME");
     }
 
 private:
     GameManager* m_Previous;
     long m_Stand = 0;
     TempFolder m_Preferences;
+    ScopedEnvironmentVariable m_DataHome{"XDG_DATA_HOME", m_Preferences.Path()};
 };
 
 struct ActivationCase

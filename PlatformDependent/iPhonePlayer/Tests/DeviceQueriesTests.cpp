@@ -1,7 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/DeviceQueries.h"
 
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,22 +101,18 @@ TEST_F(DeviceQueriesTest, TheBundleHoldsTheDataFolder)
 TEST_F(DeviceQueriesTest, UserFoldersFollowTheXdgFoldersOrTheHomeFolder)
 {
     TempFolder temp;
-    const std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    setenv("XDG_DATA_HOME", (temp.Path() + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (temp.Path() + "/cache").c_str(), 1);
+    ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", temp.Path() + "/data");
+    ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", temp.Path() + "/cache");
     EXPECT_EQ(temp.Path() + "/data/vemta/Documents", GetDocumentsDirectory());
     EXPECT_EQ(temp.Path() + "/cache/vemta", GetCachesDirectory());
     EXPECT_TRUE(IsFolder(temp.Path() + "/data/vemta/Documents"));
     EXPECT_TRUE(IsFolder(temp.Path() + "/cache/vemta"));
 
     // Relative XDG folders are ignored.
-    setenv("XDG_DATA_HOME", "relative/data", 1);
-    unsetenv("XDG_CACHE_HOME");
-    setenv("HOME", (temp.Path() + "/home").c_str(), 1);
+    dataHome.Set("relative/data");
+    cacheHome.Unset();
+    ScopedEnvironmentVariable home("HOME", temp.Path() + "/home");
     EXPECT_EQ(temp.Path() + "/home/.local/share/vemta/Documents", GetDocumentsDirectory());
     EXPECT_EQ(temp.Path() + "/home/.cache/vemta", GetCachesDirectory());
-
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", savedHome.c_str(), 1);
 }
 }

@@ -2,9 +2,9 @@
 // line and end the process with exit code 1; a quit request ends it with 0; anti-aliasing reaches
 // the window surface.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +21,8 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingStartupHook.h"
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace
 {
@@ -35,48 +37,16 @@ public:
     void ShutdownScriptingRuntime() override {}
 };
 
-struct ChildResult
-{
-    int exitCode = -1;
-    std::string output;
-};
-
 // Runs the set-up and then EngineInit on the folder in a child, with its standard output caught.
-ChildResult RunEngineInitInChild(const std::function<void()>& setUp, const std::string& bundle,
-                                 const std::function<void()>& afterStart = [] {})
+ChildProcessResult RunEngineInitInChild(const std::function<void()>& setUp, const std::string& bundle,
+                                        const std::function<void()>& afterStart = [] {})
 {
-    int pipeEnds[2];
-    ChildResult result;
-    if (pipe(pipeEnds) != 0)
-        return result;
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        dup2(pipeEnds[1], 1);
-        close(pipeEnds[0]);
+    return RunInChildProcess([&]() {
         setUp();
         EngineInit(bundle.c_str());
         afterStart();
-        std::fflush(stdout);
-        _exit(42);  // start-up went through
-    }
-    close(pipeEnds[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
-        result.output.append(buffer, std::size_t(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    return result;
-}
-
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+        return 42;  // start-up went through
+    });
 }
 
 FailingScriptingRuntime gFailingRuntime;
@@ -107,13 +77,14 @@ TEST(EngineInitFailure, EachStepPrintsItsLineAndExitsWithOne)
     };
     for (const StartUpFailureCase& c : cases)
     {
-        char pattern[] = "/tmp/vemta-engine-init-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        const std::string empty = pattern;
-        const ChildResult result = RunEngineInitInChild(c.setUp, c.useDemoData ? DemoDataFolder() : empty);
-        std::system(("rm -rf '" + empty + "'").c_str());
+        ChildProcessResult result;
+        {
+            TempFolder empty("vemta-engine-init");
+            ASSERT_FALSE(empty.Path().empty());
+            result = RunEngineInitInChild(c.setUp, c.useDemoData ? DemoDataFolder() : empty.Path());
+        }
         EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << result.output;
-        EXPECT_TRUE(EndsWith(result.output, c.lastLines)) << c.name << "\n" << result.output;
+        EXPECT_THAT(result.output, ::testing::EndsWith(c.lastLines)) << c.name;
         EXPECT_EQ(result.output.find(c.neverPrinted), std::string::npos) << c.name << "\n" << result.output;
     }
 }
@@ -136,7 +107,7 @@ TEST(EngineRunFrameQuit, AQuitRequestEndsTheProcessAfterTheFrameUnlessPaused)
     for (const FrameCase& c : cases)
     {
         const int pause = c.pause;
-        const ChildResult result = RunEngineInitInChild(
+        const ChildProcessResult result = RunEngineInitInChild(
             [] { InstallMonoStartupHook(); }, DemoDataFolder(),
             [pause] {
                 SetPlayerPause(pause);
@@ -156,7 +127,7 @@ namespace
 // after that resolves it into the main framebuffer.
 TEST(EngineEntryAntiAliasing, TheQualityLevelsSampleCountIsClampedAndTakesEffectAtTheNextPresent)
 {
-    const ChildResult result = RunEngineInitInChild(
+    const ChildProcessResult result = RunEngineInitInChild(
         [] {
             InstallMonoStartupHook();
             SetShellGLContextSettings(2, 32, 32);

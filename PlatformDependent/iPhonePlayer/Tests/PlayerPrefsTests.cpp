@@ -1,14 +1,14 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 
 #include "Platform/Foundation/UserDefaults.h"
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -23,16 +23,12 @@ protected:
     template <class Body>
     int RunInOtherProcess(Body body)
     {
-        pid_t child = fork();
-        if (child == 0)
-        {
-            SetStandardUserDefaultsFolder(m_Folder.Path());
-            body();
-            _exit(0);
-        }
-        int status = -1;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return RunInChildProcess([&]() {
+                   SetStandardUserDefaultsFolder(m_Folder.Path());
+                   body();
+                   return 0;
+               })
+            .exitCode;
     }
 
     // A fresh store over the same folder, as the next start of the player sees it.

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/GameObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -128,16 +129,10 @@ protected:
 
     Transform& NewObject(const char* name, Transform* parent = nullptr)
     {
-        GameObject* go = static_cast<GameObject*>(Object::Produce(GameObject::GetClassIDStatic()));
-        m_Objects.push_back(go);
-        InitializeNewGameObject(*go, name);
-        Transform* transform = static_cast<Transform*>(Object::Produce(Transform::GetClassIDStatic()));
-        m_Objects.push_back(transform);
-        transform->Reset();
-        go->AddComponentInternal(*transform);
+        Transform& transform = ProduceTestGameObjectWithTransform(name, m_Objects);
         if (parent != nullptr)
-            transform->SetParent(parent, 0);
-        return *transform;
+            transform.SetParent(parent, 0);
+        return transform;
     }
 
     RecordingReceivers receivers;

@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Tests/Support/TempFolder.h"
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
 #include "PlatformDependent/iPhonePlayer/Tests/WebStreamFixture.h"
 #include "PlatformDependent/iPhonePlayer/WebCache.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,11 @@ class WebCache : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_HadDataHome = previous != nullptr;
-        m_PreviousDataHome = previous != nullptr ? previous : "";
-        setenv("XDG_DATA_HOME", m_Folder.Path().c_str(), 1);
         GetCachingManager().SetCurrentCache(new Cache("", 1 << 30, 24 * 3600));
     }
     void TearDown() override
     {
         GetCachingManager().SetCurrentCache(nullptr);
-        if (m_HadDataHome)
-            setenv("XDG_DATA_HOME", m_PreviousDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
 
     // Runs the file through a disk-cache stream; answers its error ("" for none).
@@ -62,8 +55,7 @@ protected:
     static std::string JoinPathForTest(const std::string& a, const std::string& b) { return a + "/" + b; }
 
     TempFolder m_Folder;
-    bool m_HadDataHome = false;
-    std::string m_PreviousDataHome;
+    ScopedEnvironmentVariable m_DataHome{"XDG_DATA_HOME", m_Folder.Path()};
 };
 
 std::vector<std::uint8_t> ReadAll(const std::string& path)

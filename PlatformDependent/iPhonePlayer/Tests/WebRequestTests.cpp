@@ -1,6 +1,6 @@
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Foundation/Tests/LocalHTTPServer.h"
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Tests/Support/TempFolder.h"
 #include "PlatformDependent/iPhonePlayer/Tests/WebStreamFixture.h"
 #include "PlatformDependent/iPhonePlayer/VemtaWebStream.h"
 #include "PlatformDependent/iPhonePlayer/WebRequest.h"

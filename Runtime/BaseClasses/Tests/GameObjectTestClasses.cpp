@@ -7,6 +7,7 @@
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/NetworkViewPlaceholder.h"
+#include "Tests/Support/GameObjectTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -207,17 +208,9 @@ GameObjectTestScope::~GameObjectTestScope()
 
 GameObject& GameObjectTestScope::NewGameObject(const char* name, bool active)
 {
-    GameObject* go = static_cast<GameObject*>(Object::Produce(GameObject::GetClassIDStatic()));
-    m_GameObjects.push_back(go->GetInstanceID());
-    if (active)
-        InitializeNewGameObject(*go, name);
-    else
-    {
-        go->Reset();
-        go->SetName(name);
-        go->Awake(kInstantiateOrCreateFromCodeAwake);
-    }
-    return *go;
+    GameObject& go = ProduceTestGameObject(name, active);
+    m_GameObjects.push_back(go.GetInstanceID());
+    return go;
 }
 
 Component& GameObjectTestScope::MakeComponent(int classID)

@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/NotificationManager.h"
+#include "Tests/Support/GameObjectTestSupport.h"
 
 #include <algorithm>
 
@@ -98,17 +99,9 @@ GameCodeTestScope::~GameCodeTestScope()
 
 GameObject& GameCodeTestScope::NewGameObject(const char* name, bool active)
 {
-    GameObject* go = static_cast<GameObject*>(Object::Produce(GameObject::GetClassIDStatic()));
-    m_Objects.push_back(go->GetInstanceID());
-    if (active)
-        InitializeNewGameObject(*go, name);
-    else
-    {
-        go->Reset();
-        go->SetName(name);
-        go->Awake(kInstantiateOrCreateFromCodeAwake);
-    }
-    return *go;
+    GameObject& go = ProduceTestGameObject(name, active);
+    m_Objects.push_back(go.GetInstanceID());
+    return go;
 }
 
 TestUpdateBehaviour& GameCodeTestScope::MakeBehaviour(const char* label, int key)

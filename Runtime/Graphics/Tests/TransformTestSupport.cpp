@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Tests/TransformTestSupport.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Tests/Support/GameObjectTestSupport.h"
 
 #include <cmath>
 
@@ -67,24 +68,17 @@ TransformTestScope::~TransformTestScope()
 
 Transform& TransformTestScope::NewTransform(const char* name, bool recordChanges, Transform* parent)
 {
-    GameObject* go = static_cast<GameObject*>(Object::Produce(GameObject::GetClassIDStatic()));
-    m_Objects.push_back(go);
-    InitializeNewGameObject(*go, name);
-
-    Transform* transform = static_cast<Transform*>(Object::Produce(Transform::GetClassIDStatic()));
-    m_Objects.push_back(transform);
-    transform->Reset();
-    go->AddComponentInternal(*transform);
+    Transform& transform = ProduceTestGameObjectWithTransform(name, m_Objects);
     if (recordChanges)
     {
         Component* recorder = static_cast<Component*>(Object::Produce(TransformChangeRecorder::GetClassIDStatic()));
         m_Objects.push_back(recorder);
-        go->AddComponentInternal(*recorder);
+        transform.GetGameObject().AddComponentInternal(*recorder);
     }
     if (parent != nullptr)
-        transform->SetParent(parent, 0);
+        transform.SetParent(parent, 0);
     TransformChangeLog().clear();
-    return *transform;
+    return transform;
 }
 
 Transform& TransformTestScope::NewBareTransform()

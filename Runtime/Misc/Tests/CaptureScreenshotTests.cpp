@@ -12,10 +12,12 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -57,16 +59,6 @@ void DrawQuadrantFrame(HeadlessGfx& gfx)
     gl.Finish();
 }
 
-bool HasErrorEntry(const ScopedLogCapture& log, const std::string& message)
-{
-    for (const CapturedLogEntry& entry : log.Entries())
-    {
-        if (entry.message == message && (entry.mode & kLogModeError))
-            return true;
-    }
-    return false;
-}
-
 // A fresh user data folder (so a fresh documents folder), a window rectangle of the whole test
 // surface and no pending request; all put back afterwards.
 class CaptureScreenshotTest : public ::testing::Test
@@ -77,11 +69,7 @@ protected:
         char pattern[] = "/tmp/vemta-screenshots-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         m_Root = pattern;
-        const char* old = std::getenv("XDG_DATA_HOME");
-        m_HadDataHome = old != nullptr;
-        if (old != nullptr)
-            m_OldDataHome = old;
-        setenv("XDG_DATA_HOME", m_Root.c_str(), 1);
+        m_DataHome.reset(new ScopedEnvironmentVariable("XDG_DATA_HOME", m_Root));
 
         RenderPlayerLoopHooks& hooks = GetRenderPlayerLoopHooks();
         m_OldWindow = hooks.GetWindowRect();
@@ -94,10 +82,7 @@ protected:
     {
         ClearPendingRequest();
         GetRenderPlayerLoopHooks().SetWindowRect(m_OldWindow, m_OldViewport);
-        if (m_HadDataHome)
-            setenv("XDG_DATA_HOME", m_OldDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
+        m_DataHome.reset();
         EXPECT_TRUE(DeleteFileOrDirectory(m_Root));
     }
 
@@ -132,8 +117,7 @@ protected:
     }
 
     std::string m_Root;
-    bool m_HadDataHome = false;
-    std::string m_OldDataHome;
+    std::unique_ptr<ScopedEnvironmentVariable> m_DataHome;
     Rectf m_OldWindow;
     Rectf m_OldViewport;
 };
@@ -246,7 +230,7 @@ TEST_F(CaptureScreenshotTest, FailedReadBackIsLoggedWritesNothingAndDropsTheRequ
         ScopedLogCapture log;
         QueueCaptureScreenshot("lost.png");
         UpdateCaptureScreenshot();
-        EXPECT_TRUE(HasErrorEntry(log, "Failed to capture screen shot"));
+        EXPECT_TRUE(log.HasError("Failed to capture screen shot"));
         EXPECT_EQ(1u, log.Count());
         EXPECT_FALSE(IsFileCreated(Documents() + "/lost.png"));
         EXPECT_EQ("", GetPendingCaptureScreenshotPath());
@@ -264,8 +248,8 @@ TEST_F(CaptureScreenshotTest, FailedWriteIsLogged)
     ScopedLogCapture log;
     QueueCaptureScreenshot("taken.png");
     UpdateCaptureScreenshot();
-    EXPECT_TRUE(HasErrorEntry(log, "Failed to store screen shot"));
-    EXPECT_FALSE(HasErrorEntry(log, "Failed to capture screen shot"));
+    EXPECT_TRUE(log.HasError("Failed to store screen shot"));
+    EXPECT_FALSE(log.HasError("Failed to capture screen shot"));
     EXPECT_EQ("", GetPendingCaptureScreenshotPath());
 }
 
@@ -303,7 +287,7 @@ TEST_F(CaptureScreenshotTest, OnlyTheLastComponentOfTheNameIsUsed)
         {
             // A name that names no file replaces the earlier request with nothing.
             EXPECT_EQ("", GetPendingCaptureScreenshotPath());
-            EXPECT_TRUE(HasErrorEntry(log, "Failed to store screen shot"));
+            EXPECT_TRUE(log.HasError("Failed to store screen shot"));
         }
         ClearPendingRequest();
     }

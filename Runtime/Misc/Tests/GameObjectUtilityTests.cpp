@@ -19,6 +19,7 @@
 #include "Runtime/Network/NetworkViewPlaceholder.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/GameObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -226,29 +227,6 @@ void RegisterTestClasses()
     Object::InitializeClassRegistry();
 }
 
-std::vector<std::string> ComponentClasses(const GameObject& go)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < go.GetComponentCount(); ++i)
-        names.push_back(Object::ClassIDToString(go.GetComponentClassIDAtIndex(i)));
-    return names;
-}
-
-int LiveGameObjectCount()
-{
-    return Object::FindObjectsDerivedFrom(GameObject::GetClassIDStatic(), nullptr);
-}
-
-bool HasErrorEntry(const ScopedLogCapture& log, const std::string& message)
-{
-    for (const CapturedLogEntry& entry : log.Entries())
-    {
-        if (entry.message == message && (entry.mode & kLogModeError))
-            return true;
-    }
-    return false;
-}
-
 class GameObjectUtilityTest : public ::testing::Test
 {
 protected:
@@ -389,9 +367,9 @@ TEST_F(GameObjectUtilityTest, FailedNamesAreLoggedAndTheRestStillAdded)
     ScopedLogCapture log;
     GameObject& go = Create("Mixed", {"Rigidbody", "Rigidbody", "Spaceship", "BoxCollider"});
     EXPECT_EQ((std::vector<std::string>{"Transform", "Rigidbody", "BoxCollider"}), ComponentClasses(go));
-    EXPECT_TRUE(HasErrorEntry(log, "Can't add component 'Rigidbody' to Mixed because such a component is already "
-                                   "added to the game object!"));
-    EXPECT_TRUE(HasErrorEntry(log, "Can't add component because class 'Spaceship' doesn't exist!"));
+    EXPECT_TRUE(log.HasError("Can't add component 'Rigidbody' to Mixed because such a component is already "
+                             "added to the game object!"));
+    EXPECT_TRUE(log.HasError("Can't add component because class 'Spaceship' doesn't exist!"));
     EXPECT_EQ(2u, log.Count());
 }
 
@@ -468,10 +446,9 @@ TEST_F(GameObjectUtilityTest, ScriptsBringTheComponentsTheyRequire)
                                         "UtilityTestScriptBehaviour"}),
               ComponentClasses(go));
     EXPECT_EQ(AsScript(helper), static_cast<UtilityTestScriptBehaviour*>(go.GetComponentPtrAtIndex(2))->script);
-    EXPECT_TRUE(HasErrorEntry(log,
-                              "Adding component failed. Add required component of type 'MeshCollider' or 'BoxCollider' "
-                              "or 'SphereCollider' or 'CapsuleCollider' or 'CharacterController' to the game object "
-                              "'Scripted' first."));
+    EXPECT_TRUE(log.HasError("Adding component failed. Add required component of type 'MeshCollider' or 'BoxCollider' "
+                             "or 'SphereCollider' or 'CapsuleCollider' or 'CharacterController' to the game object "
+                             "'Scripted' first."));
     EXPECT_EQ(1u, log.Count());
 
     EXPECT_EQ("Scripted (Game.Mover)", GetObjectDescription(behaviour));
@@ -515,10 +492,10 @@ TEST_F(GameObjectUtilityTest, RefusedDestroysLeaveTheComponentInPlace)
     ScopedLogCapture log;
     DestroyObjectNow(transform, false);
     DestroyObjectNow(body, false);
-    EXPECT_TRUE(HasErrorEntry(log, "Can't destroy Transform component. If you want to destroy the game object please "
-                                   "call 'Destroy' on the game object instead. Destroying the transform component is "
-                                   "not allowed."));
-    EXPECT_TRUE(HasErrorEntry(log, "Can't remove Rigidbody because HingeJoint depends on it"));
+    EXPECT_TRUE(log.HasError("Can't destroy Transform component. If you want to destroy the game object please "
+                             "call 'Destroy' on the game object instead. Destroying the transform component is "
+                             "not allowed."));
+    EXPECT_TRUE(log.HasError("Can't remove Rigidbody because HingeJoint depends on it"));
     EXPECT_EQ((std::vector<std::string>{"Transform", "Rigidbody", "HingeJoint"}), ComponentClasses(go));
 
     // Forced, the requirement is ignored.
@@ -615,8 +592,8 @@ TEST_F(GameObjectUtilityTest, QueuedDestroyRunsWhenImmediateDestructionIsLocked)
     ScopedLogCapture log;
     SetDisableImmediateDestruction(true);
     DestroyObjectNow(&go, false);
-    EXPECT_TRUE(HasErrorEntry(log, "Destroying object immediately is not permitted during physics trigger and contact "
-                                   "callbacks. You must use Destroy instead."));
+    EXPECT_TRUE(log.HasError("Destroying object immediately is not permitted during physics trigger and contact "
+                             "callbacks. You must use Destroy instead."));
     EXPECT_EQ(id, log.Entries().front().instanceID);
     EXPECT_EQ(&go, FindLoadedObject(id));
 

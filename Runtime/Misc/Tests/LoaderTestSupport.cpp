@@ -98,21 +98,9 @@ void DeleteLoaderTestObjects()
 }
 } // namespace
 
-LoaderDataFolder::LoaderDataFolder()
-{
-    char pattern[] = "/tmp/vemta-loader-XXXXXX";
-    m_Path = mkdtemp(pattern);
-    m_PreviousDirectory = GetCurrentDirectory();
-    SetCurrentDirectory(m_Path);
-    m_Manager.reset(new PathNamePersistentManager(0, 2));
-}
-
 LoaderDataFolder::~LoaderDataFolder()
 {
     DeleteLoaderTestObjects();
-    m_Manager.reset();
-    SetCurrentDirectory(m_PreviousDirectory);
-    DeleteFileOrDirectory(m_Path);
 }
 
 bool WriteLoaderTestFile(const std::string& path, const std::vector<LoaderFileObject>& objects)

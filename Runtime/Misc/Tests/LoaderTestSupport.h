@@ -4,7 +4,6 @@
 // with a persistent manager, and a wake-up log.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/SerializeMacros.h"
-
-class PathNamePersistentManager;
+#include "Runtime/Serialize/Tests/ScopedDataFolder.h"
 
 class LoaderTestLevelManager : public LevelGameManager
 {
@@ -63,20 +61,13 @@ std::vector<int>& LoaderAwakeLog();
 // test classes); once.
 void RegisterLoaderTestClassesOnce();
 
-// A folder under /tmp made the current (data) folder, with a persistent manager of its own; both
-// go, with every object of the test classes, when it is destroyed.
-class LoaderDataFolder
+// The data folder of the Serialize tests; every object of the test classes goes before the manager
+// and the folder do.
+class LoaderDataFolder : public ScopedDataFolder
 {
 public:
-    LoaderDataFolder();
+    LoaderDataFolder() : ScopedDataFolder("vemta-loader") {}
     ~LoaderDataFolder();
-    std::string File(const std::string& name) const { return m_Path + "/" + name; }
-    PathNamePersistentManager& Manager() { return *m_Manager; }
-
-private:
-    std::string m_Path;
-    std::string m_PreviousDirectory;
-    std::unique_ptr<PathNamePersistentManager> m_Manager;
 };
 
 // One object of a level file to write: its class and the local IDs of the same file it refers to

@@ -5,7 +5,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Tests/Support/TempFolder.h"
 #include "Runtime/Graphics/TextureQualitySettings.h"
 #include "Runtime/Misc/Tests/SerializedBytes.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Platform/Foundation/UserDefaults.h"
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Tests/Support/TempFolder.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"

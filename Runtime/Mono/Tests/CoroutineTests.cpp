@@ -45,6 +45,12 @@ protected:
     {
         DestroyTestGameObject(*go);
         TakeTrace();
+        // Managed Coroutine objects let go of their records through their finalizers: run them now,
+        // so that no record outlives the test.
+        MonoMethod* collect = mono_class_get_method_from_name(TestScriptClass("FinalizeForTests"), "CollectAndFinalize", 0);
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(collect, nullptr, nullptr, &exception);
+        ProcessMainThreadQueue();
     }
 
     // Starts the coroutine, then runs one frame per expected trace.
@@ -60,10 +66,12 @@ protected:
         }
     }
 
+    // The managed handle of the operation, holding a reference of its own (as the engine's handles do).
     MonoObject* NewManagedOperation(AsyncOperation* operation)
     {
         MonoClass* klass = mono_class_from_name(GetEngineImage(), "VemtaEngine", "AsyncOperation");
         MonoObject* object = mono_object_new(mono_domain_get(), klass);
+        operation->Retain();
         SetScriptingNativeHandle(object, operation);
         return object;
     }
@@ -176,7 +184,7 @@ TEST_F(Coroutines, AnAsynchronousOperationContinuesItsWaiterOnceAndRefusesASecon
     behaviour->StartCoroutineByName("WaitForOperation", nullptr);
     EXPECT_EQ("operation.begin", TakeTrace());
     EXPECT_TRUE(operation->HasCoroutineCallback());
-    EXPECT_EQ(2, operation->GetReferenceCount());
+    EXPECT_EQ(3, operation->GetReferenceCount()) << "the test's, the managed handle's and the waiting coroutine's";
 
     ScopedLogCapture log;
     behaviour->StartCoroutineByName("WaitForOperation", nullptr);
@@ -193,7 +201,7 @@ TEST_F(Coroutines, AnAsynchronousOperationContinuesItsWaiterOnceAndRefusesASecon
     EXPECT_EQ("operation.end", TakeTrace());
     RunScriptFrame();
     EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
-    EXPECT_EQ(1, operation->GetReferenceCount()) << "the finished coroutine let go of the operation";
+    EXPECT_EQ(2, operation->GetReferenceCount()) << "the finished coroutine let go of the operation";
     operation->Release();
 }
 

@@ -248,6 +248,21 @@ TEST_F(ScriptBehaviours, TheComponentUtilitiesAddScriptBehavioursByScriptAndByCl
     TakeTrace();
 }
 
+TEST_F(ScriptBehaviours, AScriptableObjectGetsOnEnableBeforeAwakeAndOnDisableWhenUnloaded)
+{
+    MonoBehaviour* asset = static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID));
+    ScopedLogCapture log;
+    asset->SetScriptReference(PPtr<MonoScript>(&TestScript("AssetScript")));
+    asset->Awake(1);
+    EXPECT_EQ(kScriptTypeScriptableObjectDerived, asset->GetScriptType());
+    EXPECT_EQ("Asset.OnEnable|Asset.Awake", TakeTrace());
+    EXPECT_EQ(0u, log.Count()) << "the engine made and bound the instance before its constructor ran";
+    EXPECT_TRUE(asset->WillUnloadScriptableObject());
+    EXPECT_EQ("Asset.OnDisable", TakeTrace());
+    Object::DestroyAndDelete(asset);
+    TakeTrace();
+}
+
 TEST_F(ScriptBehaviours, TheInstanceIsTheBehavioursBoundWrapper)
 {
     GameObject& go = NewTestGameObject("Bound");

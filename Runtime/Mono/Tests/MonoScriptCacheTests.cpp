@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Tests/MonoTestSupport.h"
 #include "Runtime/Mono/Tests/ScriptBehaviourTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -191,5 +192,14 @@ TEST_F(ScriptMethodCache, ARunTimeScriptNamesItsClassAndSerializesItsNames)
     EXPECT_EQ(script->GetNameSpace(), copy->GetNameSpace());
     EXPECT_EQ(script->GetAssemblyName(), copy->GetAssemblyName());
     EXPECT_EQ(0u, (bytes.size() - 4 - 1) % 4) << "strings are aligned, the flag byte is last";
+
+    TypeTree tree;
+    GenerateTypeTree(*script, tree);
+    EXPECT_EQ(3, tree.m_Version);
+    std::vector<std::string> names;
+    for (const TypeTree& child : tree.m_Children)
+        names.push_back(child.m_Name);
+    EXPECT_EQ((std::vector<std::string>{"m_Name", "m_ClassName", "m_Namespace", "m_AssemblyName", "m_IsEditorScript"}),
+              names);
 }
 }

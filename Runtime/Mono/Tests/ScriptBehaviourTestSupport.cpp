@@ -56,7 +56,9 @@ void SetUpScriptBehaviourTests()
     GetManagerTable().managers[ManagerTable::kDelayedCallManager] =
         static_cast<DelayedCallManager*>(Object::Produce(DelayedCallManager::kClassID));
     SetDelayedCallTimeSource(&gClock);
-    LoadedMonoManager();
+    // The assemblies may have been loaded before the classes above were registered: map the
+    // engine classes again so that game objects get their managed wrappers.
+    LoadedMonoManager().RebuildClassIDToScriptingClass(GetEngineImage());
 }
 
 MonoScript& TestScript(const char* className)

@@ -106,6 +106,8 @@ TEST_F(ScriptMessages, CallsByNameReachTheMethodWithTheArgument)
         {"TakeString", [&] { return reinterpret_cast<MonoObject*>(StringToScripting("hello")); }, "string hello"},
         {"TakeBehaviour", [&] { return objectReceiver->GetInstance(); },
          nullptr},
+        // An interface parameter is matched by the managed helper, which calls through reflection.
+        {"TakeEnumerable", [&] { return reinterpret_cast<MonoObject*>(StringToScripting("abc")); }, "enumerable True"},
     };
     for (const Case& c : cases)
     {

@@ -69,7 +69,7 @@ TEST(BlockBoundaryReads, EveryReadCacheGivesTheSourceBytesAcrossItsBlocks)
 
     {
         SCOPED_TRACE("file, 16 KB blocks, two kept");
-        TempDataFolder folder;
+        TempFolder folder;
         ASSERT_TRUE(WriteFileBytes(folder.File("data"), source));
         FileCacherRead cache(folder.File("data"), 16384, 2);
         for (const Range& range : {Range{100, 40000}, Range{16383, 2}, Range{16380, 16392}, Range{0, 250000},

@@ -13,50 +13,24 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/Tests/PatternBytes.h"
 #include "Runtime/Utilities/BaseAllocator.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace
 {
 const char* const kCorrupted = "is corrupted! Remove it and launch vemta again!";
 
-// Byte i of every fixture is (i * 7 + i / 251) & 0xFF, so misplaced bytes show.
-std::uint8_t PatternByte(std::uint32_t i)
+// Writes the fixture pattern of the size into the folder; answers its path.
+std::string WritePattern(const TempFolder& folder, const std::string& name, std::uint32_t size)
 {
-    return static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
+    const std::string path = folder.File(name);
+    const std::vector<std::uint8_t> bytes = Pattern(size);
+    EXPECT_TRUE(WriteBytesToFile(bytes.data(), size, path));
+    return path;
 }
-
-std::vector<std::uint8_t> Pattern(std::uint32_t size)
-{
-    std::vector<std::uint8_t> bytes(size);
-    for (std::uint32_t i = 0; i < size; ++i)
-        bytes[i] = PatternByte(i);
-    return bytes;
-}
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/vemta-cache-XXXXXX";
-        m_Path = mkdtemp(pattern);
-    }
-    ~TempFolder() { DeleteFileOrDirectory(m_Path); }
-
-    std::string WritePattern(const std::string& name, std::uint32_t size) const
-    {
-        const std::string path = m_Path + "/" + name;
-        const std::vector<std::uint8_t> bytes = Pattern(size);
-        EXPECT_TRUE(WriteBytesToFile(bytes.data(), size, path));
-        return path;
-    }
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
 
 std::uint32_t BlockLength(CacheBase& cache, int block, bool* loaded = nullptr)
 {
@@ -71,8 +45,8 @@ std::uint32_t BlockLength(CacheBase& cache, int block, bool* loaded = nullptr)
 
 TEST(FileCacherRead, BlockEndsFollowTheFileLength)
 {
-    TempFolder folder;
-    FileCacherRead cache(folder.WritePattern("data", 20000), 16384, 2);
+    TempFolder folder("vemta-cache");
+    FileCacherRead cache(WritePattern(folder, "data", 20000), 16384, 2);
     EXPECT_EQ(cache.GetLength(), 20000u);
     EXPECT_EQ(cache.GetBlockSize(), 16384u);
     EXPECT_EQ(cache.GetSourcePath(), folder.Path() + "/data");
@@ -96,8 +70,8 @@ TEST(FileCacherRead, BlockEndsFollowTheFileLength)
 
 TEST(FileCacherRead, RelativePathsResolveAgainstTheBaseDirectory)
 {
-    TempFolder folder;
-    folder.WritePattern("relative", 10);
+    TempFolder folder("vemta-cache");
+    WritePattern(folder, "relative", 10);
     const std::string saved = GetCurrentDirectory();
     SetCurrentDirectory(folder.Path());
     FileCacherRead cache("relative", 16384, 2);
@@ -109,8 +83,8 @@ TEST(FileCacherRead, RelativePathsResolveAgainstTheBaseDirectory)
 
 TEST(FileCacherRead, LockedBlocksAreNeverEvictedAndTheLeastRecentlyUsedGoesFirst)
 {
-    TempFolder folder;
-    FileCacherRead cache(folder.WritePattern("data", 64), 16, 2);
+    TempFolder folder("vemta-cache");
+    FileCacherRead cache(WritePattern(folder, "data", 64), 16, 2);
     std::uint8_t* start;
     std::uint8_t* end;
     cache.AcquireBlock(0, start, end);
@@ -148,7 +122,7 @@ TEST(FileCacherRead, LockedBlocksAreNeverEvictedAndTheLeastRecentlyUsedGoesFirst
 
 TEST(FileCacherRead, AMissingFileReportsAndReadsAsZero)
 {
-    TempFolder folder;
+    TempFolder folder("vemta-cache");
     const std::string path = folder.Path() + "/missing";
     ScopedLogCapture capture;
     FileCacherRead cache(path, 16384, 2);
@@ -165,8 +139,8 @@ TEST(FileCacherRead, AMissingFileReportsAndReadsAsZero)
 
 TEST(FileCacherRead, AFileThatShrankAfterOpeningFailsItsBlocksWithZeroBytes)
 {
-    TempFolder folder;
-    const std::string path = folder.WritePattern("shrinking", 100);
+    TempFolder folder("vemta-cache");
+    const std::string path = WritePattern(folder, "shrinking", 100);
     FileCacherRead cache(path, 64, 2);
     ASSERT_EQ(truncate(path.c_str(), 70), 0);
 
@@ -187,8 +161,8 @@ TEST(FileCacherRead, AFileThatShrankAfterOpeningFailsItsBlocksWithZeroBytes)
 
 TEST(FileCacherRead, ReadDirectPastTheEndReportsAndZeroFillsTheRest)
 {
-    TempFolder folder;
-    FileCacherRead cache(folder.WritePattern("data", 100), 16384, 2);
+    TempFolder folder("vemta-cache");
+    FileCacherRead cache(WritePattern(folder, "data", 100), 16384, 2);
     std::uint8_t buffer[20];
     memset(buffer, 0xAB, sizeof(buffer));
 
@@ -209,10 +183,10 @@ TEST(FileCacherRead, ReadDirectPastTheEndReportsAndZeroFillsTheRest)
 
 TEST(OpenFileTable, AtMostFiveFilesStayOpenAndTheLeastRecentlyUsedIsClosed)
 {
-    TempFolder folder;
+    TempFolder folder("vemta-cache");
     std::vector<std::string> paths;
     for (int i = 0; i < 7; ++i)
-        paths.push_back(folder.WritePattern("file" + std::to_string(i), 4));
+        paths.push_back(WritePattern(folder, "file" + std::to_string(i), 4));
     std::vector<std::unique_ptr<File>> files;
     for (int i = 0; i < 7; ++i)
         files.emplace_back(new File);
@@ -240,10 +214,10 @@ TEST(OpenFileTable, AtMostFiveFilesStayOpenAndTheLeastRecentlyUsedIsClosed)
 
 TEST(OpenFileTable, ACacheWhoseFileWasClosedReopensIt)
 {
-    TempFolder folder;
+    TempFolder folder("vemta-cache");
     std::vector<std::unique_ptr<FileCacherRead>> caches;
     for (int i = 0; i < 7; ++i)
-        caches.emplace_back(new FileCacherRead(folder.WritePattern("file" + std::to_string(i), 64), 16, 1));
+        caches.emplace_back(new FileCacherRead(WritePattern(folder, "file" + std::to_string(i), 64), 16, 1));
     for (std::unique_ptr<FileCacherRead>& cache : caches)
         EXPECT_EQ(BlockLength(*cache, 0), 16u);
 
@@ -380,8 +354,8 @@ TEST(CopyFromCache, CopiesAcrossBlocksAndZeroFillsPastTheEnd)
 
 TEST(ResourceImage, LoadsTheWholeFileAndChecksRangesIntoIt)
 {
-    TempFolder folder;
-    const std::string path = folder.WritePattern("level0.resourceImage", 64);
+    TempFolder folder("vemta-cache");
+    const std::string path = WritePattern(folder, "level0.resourceImage", 64);
     ResourceImage image(path, false);
     EXPECT_EQ(image.GetLength(), 64u);
     ASSERT_NE(image.GetData(), nullptr);
@@ -418,7 +392,7 @@ TEST(ResourceImage, LoadsTheWholeFileAndChecksRangesIntoIt)
 
 TEST(ResourceImage, AnUnreadableImageIsReportedAndStaysEmpty)
 {
-    TempFolder folder;
+    TempFolder folder("vemta-cache");
     ScopedLogCapture capture;
     ResourceImage image(folder.Path() + "/missing.resourceImage", false);
     EXPECT_EQ(capture.CountContaining("Resource image couldn't be loaded completely"), 1u);

@@ -16,25 +16,14 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Tests/PatternBytes.h"
 #include "Runtime/Utilities/BaseAllocator.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace
 {
-std::uint8_t PatternByte(std::uint32_t i)
-{
-    return static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
-}
-
-std::vector<std::uint8_t> Pattern(std::uint32_t size)
-{
-    std::vector<std::uint8_t> bytes(size);
-    for (std::uint32_t i = 0; i < size; ++i)
-        bytes[i] = PatternByte(i);
-    return bytes;
-}
-
 std::string CorruptedMessage(const std::string& path)
 {
     return "The file '" + path + "' is corrupted! Remove it and launch vemta again!\n[Position out of bounds!]";
@@ -255,9 +244,8 @@ TEST(CacheBlockReader, AligningPastTheEndIsCaughtWhenFinishing)
 
 TEST(CacheBlockReader, ARangeInAFileThatCannotBeReadIsZeroAndOutOfRange)
 {
-    char pattern[] = "/tmp/vemta-reader-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    const std::string path = folder + "/truncated.assets";
+    TempFolder folder("vemta-reader");
+    const std::string path = folder.File("truncated.assets");
     const std::vector<std::uint8_t> bytes = Pattern(40000);
     ASSERT_TRUE(WriteBytesToFile(bytes.data(), 40000, path));
     {
@@ -278,15 +266,14 @@ TEST(CacheBlockReader, ARangeInAFileThatCannotBeReadIsZeroAndOutOfRange)
     }
     {
         ScopedLogCapture capture;
-        FileCacherRead missing(folder + "/missing.assets", 16384, 2);
+        FileCacherRead missing(folder.File("missing.assets"), 16384, 2);
         CacheBlockReader reader;
         reader.Start(missing, 0, 8);
         EXPECT_EQ(ReadWord(reader), 0u);
         EXPECT_TRUE(reader.IsOutOfRange());
         EXPECT_EQ(reader.Finish(), 0u);
-        EXPECT_EQ(capture.CountContaining(CorruptedMessage(folder + "/missing.assets")), 1u);
+        EXPECT_EQ(capture.CountContaining(CorruptedMessage(folder.File("missing.assets"))), 1u);
     }
-    DeleteFileOrDirectory(folder);
 }
 
 TEST(CacheBlockWriter, WritingExactlyOneBlockLeavesOneBlockOfData)

@@ -2,29 +2,14 @@
 
 #include <string>
 
-#include "Runtime/Serialize/Tests/TransferTestClasses.h"
+#include "Runtime/Serialize/Tests/TransferTestFixture.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
-class GameObjectTransfers : public ::testing::Test
+class GameObjectTransfers : public TransferObjectsTest
 {
-protected:
-    void SetUp() override { RegisterTransferTestClasses(); }
-    void TearDown() override
-    {
-        for (int instanceID : m_InstanceIDs)
-            Object::DestroyAndDelete(FindLoadedObject(instanceID));
-    }
-    template <class T>
-    T& Make()
-    {
-        Object* object = Object::Produce(T::GetClassIDStatic());
-        m_InstanceIDs.push_back(object->GetInstanceID());
-        return *static_cast<T*>(object);
-    }
-    std::vector<int> m_InstanceIDs;
 };
 
 TEST_F(GameObjectTransfers, AGameObjectReadsAndWritesItsComponentListNameLayerTagAndFlag)

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
+#include "Runtime/Serialize/Tests/ScopedDataFolder.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
@@ -119,15 +120,12 @@ protected:
     {
         RegisterSerializedFileTestClasses();
         SerializedTestCallLog().clear();
-        m_PreviousDirectory = GetCurrentDirectory();
-        SetCurrentDirectory(m_Folder.Path());
-        m_Manager.reset(new PathNamePersistentManager(0, 2));
+        m_Data.reset(new ScopedDataFolder);
     }
     void TearDown() override
     {
         DeleteAllSerializedTestObjects();
-        m_Manager.reset();
-        SetCurrentDirectory(m_PreviousDirectory);
+        m_Data.reset();
     }
 
     // "b.assets": B1 (21, "b one"), B2 (22) -> B1.
@@ -155,9 +153,9 @@ protected:
 
     bool IsOpen(const std::string& path)
     {
-        m_Manager->Lock();
-        const bool open = m_Manager->IsSerializedFileOpen(path);
-        m_Manager->Unlock();
+        m_Data->Manager().Lock();
+        const bool open = m_Data->Manager().IsSerializedFileOpen(path);
+        m_Data->Manager().Unlock();
         return open;
     }
 
@@ -166,17 +164,15 @@ protected:
         return static_cast<SerializedTestObject*>(LoadObjectByInstanceID(instanceID));
     }
 
-    TempDataFolder m_Folder;
-    std::string m_PreviousDirectory;
-    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    std::unique_ptr<ScopedDataFolder> m_Data;
 };
 
 TEST_F(PersistentManagerTest, FilesOpenLazilyAndCrossFileReferencesResolve)
 {
-    WriteTwoFiles(m_Folder.Path());
-    EXPECT_EQ(m_Manager.get(), GetPersistentManager());
+    WriteTwoFiles(m_Data->Path());
+    EXPECT_EQ(&m_Data->Manager(), GetPersistentManager());
 
-    const int a1 = m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1);
+    const int a1 = m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 1);
     EXPECT_EQ(2, a1);
     EXPECT_FALSE(IsOpen("a.assets"));
 
@@ -189,8 +185,8 @@ TEST_F(PersistentManagerTest, FilesOpenLazilyAndCrossFileReferencesResolve)
     // opening their file.
     EXPECT_FALSE(IsOpen("b.assets"));
     EXPECT_EQ((Snapshot{11, "a one", 4, {6, 8}}), Take(first));
-    EXPECT_EQ(4, m_Manager->GetInstanceIDFromPathAndFileID("b.assets", 2));
-    EXPECT_EQ(8, m_Manager->GetInstanceIDFromPathAndFileID("B.ASSETS", 1));
+    EXPECT_EQ(4, m_Data->Manager().GetInstanceIDFromPathAndFileID("b.assets", 2));
+    EXPECT_EQ(8, m_Data->Manager().GetInstanceIDFromPathAndFileID("B.ASSETS", 1));
 
     SerializedTestObject* b2 = static_cast<SerializedTestObject*>(first->m_Reference.Resolve());
     ASSERT_NE(nullptr, b2);
@@ -204,15 +200,15 @@ TEST_F(PersistentManagerTest, FilesOpenLazilyAndCrossFileReferencesResolve)
     ASSERT_NE(nullptr, a2);
     EXPECT_EQ(first, a2->m_Reference.Resolve());
 
-    EXPECT_EQ("a.assets", m_Manager->InstanceIDToPathName(a1));
-    EXPECT_EQ("b.assets", m_Manager->InstanceIDToPathName(8));
-    EXPECT_EQ("", m_Manager->InstanceIDToPathName(1000));
+    EXPECT_EQ("a.assets", m_Data->Manager().InstanceIDToPathName(a1));
+    EXPECT_EQ("b.assets", m_Data->Manager().InstanceIDToPathName(8));
+    EXPECT_EQ("", m_Data->Manager().InstanceIDToPathName(1000));
 
     // Once the global managers are loaded, later file objects are numbered from 10002.
-    m_Manager->RaiseInstanceIDFloor();
-    EXPECT_EQ(10002, m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 9));
-    m_Manager->RaiseInstanceIDFloor();
-    EXPECT_EQ(10004, m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 10));
+    m_Data->Manager().RaiseInstanceIDFloor();
+    EXPECT_EQ(10002, m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 9));
+    m_Data->Manager().RaiseInstanceIDFloor();
+    EXPECT_EQ(10004, m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 10));
 }
 
 TEST_F(PersistentManagerTest, AGameObjectLoadsWithItsComponentsAndTheirReferencesIntoAnotherFile)
@@ -236,11 +232,11 @@ TEST_F(PersistentManagerTest, AGameObjectLoadsWithItsComponentsAndTheirReference
         std::vector<std::uint8_t> bytes;
         std::string error;
         ASSERT_TRUE(BuildSerializedFileFromDescription(file.second, bytes, error)) << error;
-        ASSERT_TRUE(WriteFileBytes(m_Folder.File(file.first), bytes));
+        ASSERT_TRUE(WriteFileBytes(m_Data->File(file.first), bytes));
     }
 
     ScopedLogCapture log;
-    GameObject* go = static_cast<GameObject*>(LoadObjectByInstanceID(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1)));
+    GameObject* go = static_cast<GameObject*>(LoadObjectByInstanceID(m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 1)));
     ASSERT_NE(nullptr, go);
     EXPECT_STREQ("Hero", go->GetName());
     ASSERT_EQ(1, go->GetComponentCount());
@@ -248,22 +244,22 @@ TEST_F(PersistentManagerTest, AGameObjectLoadsWithItsComponentsAndTheirReference
 
     SerializedTestComponent* component = static_cast<SerializedTestComponent*>(go->GetComponentPtrAtIndex(0));
     ASSERT_NE(nullptr, component);
-    EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2), component->GetInstanceID());
+    EXPECT_EQ(m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 2), component->GetInstanceID());
     EXPECT_EQ(go, component->GetGameObjectPtr());
     EXPECT_FALSE(IsOpen("b.assets"));
     Object* asset = component->m_Asset.Resolve();
     ASSERT_NE(nullptr, asset);
     EXPECT_EQ(77, static_cast<SerializedTestObject*>(asset)->m_Value);
-    EXPECT_EQ("b.assets", m_Manager->InstanceIDToPathName(asset->GetInstanceID()));
+    EXPECT_EQ("b.assets", m_Data->Manager().InstanceIDToPathName(asset->GetInstanceID()));
 }
 
 TEST_F(PersistentManagerTest, UnloadedFilesReopenAndGiveEqualObjectsUnderTheSameIDs)
 {
-    WriteTwoFiles(m_Folder.Path());
-    const int ids[] = {m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1),
-                       m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2),
-                       m_Manager->GetInstanceIDFromPathAndFileID("b.assets", 1),
-                       m_Manager->GetInstanceIDFromPathAndFileID("b.assets", 2)};
+    WriteTwoFiles(m_Data->Path());
+    const int ids[] = {m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 1),
+                       m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 2),
+                       m_Data->Manager().GetInstanceIDFromPathAndFileID("b.assets", 1),
+                       m_Data->Manager().GetInstanceIDFromPathAndFileID("b.assets", 2)};
     std::map<int, Snapshot> before;
     for (int id : ids)
     {
@@ -274,7 +270,7 @@ TEST_F(PersistentManagerTest, UnloadedFilesReopenAndGiveEqualObjectsUnderTheSame
     // Unloading deletes the objects without forgetting their file identity.
     DeleteAllSerializedTestObjects();
     ScopedLogCapture log;
-    m_Manager->UnloadUnusedSerializedFiles();
+    m_Data->Manager().UnloadUnusedSerializedFiles();
     EXPECT_EQ("Unloading 2 Unused Serialized files (Serialized files now loaded: 0 / Dirty serialized files: 0)\n",
               log.ConsoleText());
     EXPECT_FALSE(IsOpen("a.assets"));
@@ -297,62 +293,62 @@ TEST_F(PersistentManagerTest, LoadedObjectsAreRepairedBeforeTheyWake)
     Template broken(-1, -5, "");
     SerializedFileWriter writer;
     writer.AddObject(broken.object, 1);
-    ASSERT_TRUE(writer.WriteToFile(m_Folder.File("a.assets")));
+    ASSERT_TRUE(writer.WriteToFile(m_Data->File("a.assets")));
 
-    const int id = m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1);
+    const int id = m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 1);
     SerializedTestObject* object = Load(id);
     ASSERT_NE(nullptr, object);
     EXPECT_EQ(std::vector<std::string>({"CheckConsistency 2", "Awake 2 mode 1 value 0"}), SerializedTestCallLog());
 
     object->m_Value = -7;
     SerializedTestCallLog().clear();
-    EXPECT_TRUE(m_Manager->ReloadObjectFromDisk(object));
+    EXPECT_TRUE(m_Data->Manager().ReloadObjectFromDisk(object));
     EXPECT_EQ(std::vector<std::string>({"CheckConsistency 2", "Awake 2 mode 1 value 0"}), SerializedTestCallLog());
 }
 
 TEST_F(PersistentManagerTest, ReloadingRestoresTheStoredStateOrExplainsWhyNot)
 {
-    WriteTwoFiles(m_Folder.Path());
-    SerializedTestObject* object = Load(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2));
+    WriteTwoFiles(m_Data->Path());
+    SerializedTestObject* object = Load(m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 2));
     ASSERT_NE(nullptr, object);
     object->m_Value = 99;
     object->m_Text = "edited";
-    EXPECT_TRUE(m_Manager->ReloadObjectFromDisk(object));
+    EXPECT_TRUE(m_Data->Manager().ReloadObjectFromDisk(object));
     EXPECT_EQ(12, object->m_Value);
     EXPECT_EQ("a two", object->m_Text);
 
     ScopedLogCapture log;
     Object* runtime = Object::Produce(SerializedTestObject::kClassID);
-    EXPECT_FALSE(m_Manager->ReloadObjectFromDisk(runtime));
+    EXPECT_FALSE(m_Data->Manager().ReloadObjectFromDisk(runtime));
     EXPECT_TRUE(log.Contains("Trying to reload asset from disk that is not stored on disk"));
     EXPECT_EQ("Runtime/Serialize/PersistentManager", log.Entries()[0].file);
 
     Object* missing = Object::Produce(SerializedTestObject::kClassID,
-                                      m_Manager->GetInstanceIDFromPathAndFileID("missing.assets", 1));
+                                      m_Data->Manager().GetInstanceIDFromPathAndFileID("missing.assets", 1));
     ASSERT_NE(nullptr, missing);
-    EXPECT_FALSE(m_Manager->ReloadObjectFromDisk(missing));
+    EXPECT_FALSE(m_Data->Manager().ReloadObjectFromDisk(missing));
     EXPECT_TRUE(log.Contains("Trying to reload asset but can't find object on disk"));
 }
 
 TEST_F(PersistentManagerTest, DestroyedPersistentObjectsAreNotReadAgain)
 {
-    WriteTwoFiles(m_Folder.Path());
-    const int id = m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2);
+    WriteTwoFiles(m_Data->Path());
+    const int id = m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 2);
     Object* object = Load(id);
     ASSERT_NE(nullptr, object);
 
     Object::DestroyAndDelete(object);
     EXPECT_EQ(nullptr, LoadObjectByInstanceID(id));
-    EXPECT_EQ("", m_Manager->InstanceIDToPathName(id));
-    EXPECT_EQ(-1, m_Manager->GetClassIDFromPathAndFileID("a.assets", 2));
-    const int newID = m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 2);
+    EXPECT_EQ("", m_Data->Manager().InstanceIDToPathName(id));
+    EXPECT_EQ(-1, m_Data->Manager().GetClassIDFromPathAndFileID("a.assets", 2));
+    const int newID = m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 2);
     EXPECT_NE(id, newID);
-    EXPECT_FALSE(m_Manager->IsObjectAvailable(newID));
+    EXPECT_FALSE(m_Data->Manager().IsObjectAvailable(newID));
     EXPECT_EQ(nullptr, LoadObjectByInstanceID(newID));
 
     // A runtime object is never persistent: nothing happens to it.
     Object* runtime = Object::Produce(SerializedTestObject::kClassID);
-    m_Manager->MakeObjectUnpersistent(runtime->GetInstanceID(), 1);
+    m_Data->Manager().MakeObjectUnpersistent(runtime->GetInstanceID(), 1);
     EXPECT_EQ(runtime, FindLoadedObject(runtime->GetInstanceID()));
 }
 
@@ -363,7 +359,7 @@ TEST_F(PersistentManagerTest, AvailabilityNeedsAMappingAnOpenFileAndAProducibleC
     writer.AddObject(present.object, 1);
     writer.AddObjectBytes(2, kUnregisteredTestClassID, {});
     writer.AddObjectBytes(3, SerializedTestAbstractObject::kClassID, {});
-    ASSERT_TRUE(writer.WriteToFile(m_Folder.File("a.assets")));
+    ASSERT_TRUE(writer.WriteToFile(m_Data->File("a.assets")));
 
     struct Case
     {
@@ -378,40 +374,40 @@ TEST_F(PersistentManagerTest, AvailabilityNeedsAMappingAnOpenFileAndAProducibleC
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.path << " " << c.local);
-        EXPECT_EQ(c.available, IsObjectAvailable(m_Manager->GetInstanceIDFromPathAndFileID(c.path, c.local)));
+        EXPECT_EQ(c.available, IsObjectAvailable(m_Data->Manager().GetInstanceIDFromPathAndFileID(c.path, c.local)));
     }
     EXPECT_FALSE(IsObjectAvailable(5000));
-    EXPECT_EQ(SerializedTestObject::kClassID, m_Manager->GetClassIDFromPathAndFileID("a.assets", 1));
-    EXPECT_EQ(-1, m_Manager->GetClassIDFromPathAndFileID("gone.assets", 1));
-    EXPECT_NE(-1, m_Manager->InsertPathName("gone.assets", false));
+    EXPECT_EQ(SerializedTestObject::kClassID, m_Data->Manager().GetClassIDFromPathAndFileID("a.assets", 1));
+    EXPECT_EQ(-1, m_Data->Manager().GetClassIDFromPathAndFileID("gone.assets", 1));
+    EXPECT_NE(-1, m_Data->Manager().InsertPathName("gone.assets", false));
     EXPECT_FALSE(IsOpen("gone.assets"));
 }
 
 TEST_F(PersistentManagerTest, PathsDifferingInCaseShareOneIndexAndKeepTheirFirstSpelling)
 {
-    const int index = m_Manager->InsertPathName("Level0", true);
-    EXPECT_EQ(index, m_Manager->InsertPathName("LEVEL0", true));
-    EXPECT_EQ(index, m_Manager->InsertPathName("level0", false));
-    EXPECT_EQ(-1, m_Manager->InsertPathName("level1", false));
-    EXPECT_EQ("Level0", m_Manager->PathIDToPathName(index));
-    EXPECT_EQ("Level0", m_Manager->PathIDToFileIdentifier(index).pathName);
-    EXPECT_EQ("", m_Manager->PathIDToPathName(index + 10));
+    const int index = m_Data->Manager().InsertPathName("Level0", true);
+    EXPECT_EQ(index, m_Data->Manager().InsertPathName("LEVEL0", true));
+    EXPECT_EQ(index, m_Data->Manager().InsertPathName("level0", false));
+    EXPECT_EQ(-1, m_Data->Manager().InsertPathName("level1", false));
+    EXPECT_EQ("Level0", m_Data->Manager().PathIDToPathName(index));
+    EXPECT_EQ("Level0", m_Data->Manager().PathIDToFileIdentifier(index).pathName);
+    EXPECT_EQ("", m_Data->Manager().PathIDToPathName(index + 10));
 }
 
 TEST_F(PersistentManagerTest, PathRemapsKeepTheFirstTargetUntilRemoved)
 {
-    m_Manager->SetPathRemap("library/vemta default resources", "/first/target");
-    m_Manager->SetPathRemap("Library/Vemta Default Resources", "/second/target");
-    EXPECT_EQ("/first/target", m_Manager->RemapToAbsolutePath("LIBRARY/vemta default resources"));
-    m_Manager->SetPathRemap("library/vemta default resources", "");
-    EXPECT_EQ(m_Folder.File("library/vemta default resources"),
-              m_Manager->RemapToAbsolutePath("library/vemta default resources"));
-    EXPECT_EQ("/absolute/path", m_Manager->RemapToAbsolutePath("/absolute/path"));
+    m_Data->Manager().SetPathRemap("library/vemta default resources", "/first/target");
+    m_Data->Manager().SetPathRemap("Library/Vemta Default Resources", "/second/target");
+    EXPECT_EQ("/first/target", m_Data->Manager().RemapToAbsolutePath("LIBRARY/vemta default resources"));
+    m_Data->Manager().SetPathRemap("library/vemta default resources", "");
+    EXPECT_EQ(m_Data->File("library/vemta default resources"),
+              m_Data->Manager().RemapToAbsolutePath("library/vemta default resources"));
+    EXPECT_EQ("/absolute/path", m_Data->Manager().RemapToAbsolutePath("/absolute/path"));
 }
 
 TEST_F(PersistentManagerTest, BuiltinResourcesLoadThroughTheirRemappedNameWithAllHideFlags)
 {
-    TempDataFolder application;
+    TempFolder application;
     Template builtin(-1, 3, "builtin");
     SerializedFileWriter writer;
     writer.AddObject(builtin.object, 1);
@@ -420,17 +416,17 @@ TEST_F(PersistentManagerTest, BuiltinResourcesLoadThroughTheirRemappedNameWithAl
     // An older format without an engine version passes only as the built-in resources file.
     layout.formatVersion = 6;
     ASSERT_TRUE(WriteFileBytes(application.File("vemta default resources"), WriteSerializedFileLayout(layout)));
-    ASSERT_TRUE(WriteFileBytes(m_Folder.File("copy"), WriteSerializedFileLayout(layout)));
-    m_Manager->SetPathRemap("library/vemta default resources", application.File("vemta default resources"));
+    ASSERT_TRUE(WriteFileBytes(m_Data->File("copy"), WriteSerializedFileLayout(layout)));
+    m_Data->Manager().SetPathRemap("library/vemta default resources", application.File("vemta default resources"));
 
     SerializedTestObject* object =
-        Load(m_Manager->GetInstanceIDFromPathAndFileID("Library/Vemta Default Resources", 1));
+        Load(m_Data->Manager().GetInstanceIDFromPathAndFileID("Library/Vemta Default Resources", 1));
     ASSERT_NE(nullptr, object);
     EXPECT_EQ("builtin", object->m_Text);
     EXPECT_EQ(0xFu, object->GetHideFlags());
 
     ScopedLogCapture log;
-    EXPECT_EQ(nullptr, Load(m_Manager->GetInstanceIDFromPathAndFileID("copy", 1)));
+    EXPECT_EQ(nullptr, Load(m_Data->Manager().GetInstanceIDFromPathAndFileID("copy", 1)));
     EXPECT_TRUE(log.Contains("Invalid serialized file version"));
 }
 
@@ -439,7 +435,7 @@ TEST_F(PersistentManagerTest, ReferencesByFileNumberResolveThroughTheFilesExtern
     Template target(-201, 5, "target");
     SerializedFileWriter writerB;
     writerB.AddObject(target.object, 1);
-    ASSERT_TRUE(writerB.WriteToFile(m_Folder.File("b.assets")));
+    ASSERT_TRUE(writerB.WriteToFile(m_Data->File("b.assets")));
 
     Template source(-101, 1, "source");
     SerializedFileWriter writerA;
@@ -453,11 +449,11 @@ TEST_F(PersistentManagerTest, ReferencesByFileNumberResolveThroughTheFilesExtern
     for (int id : {-1001, -1002, -1003, -1004})
         source.object.m_References.push_back(PPtr<Object>::FromInstanceID(id));
     writerA.AddObject(source.object, 1);
-    ASSERT_TRUE(writerA.WriteToFile(m_Folder.File("a.assets")));
+    ASSERT_TRUE(writerA.WriteToFile(m_Data->File("a.assets")));
 
-    SerializedTestObject* object = Load(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1));
+    SerializedTestObject* object = Load(m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 1));
     ASSERT_NE(nullptr, object);
-    const int targetID = m_Manager->GetInstanceIDFromPathAndFileID("b.assets", 1);
+    const int targetID = m_Data->Manager().GetInstanceIDFromPathAndFileID("b.assets", 1);
     EXPECT_EQ(std::vector<int>({targetID, targetID, 0, 0}), Take(object).references);
     ASSERT_NE(nullptr, object->m_References[1].Resolve());
     EXPECT_EQ("target", static_cast<SerializedTestObject*>(object->m_References[1].Resolve())->m_Text);
@@ -466,15 +462,15 @@ TEST_F(PersistentManagerTest, ReferencesByFileNumberResolveThroughTheFilesExtern
 
 TEST_F(PersistentManagerTest, ReferencesLeavingTheDataFolderAreRefused)
 {
-    TempDataFolder outside;
+    TempFolder outside;
     const std::string outsideName = GetLastPathNameComponent(outside.Path());
     Template bait(-301, 666, "outside");
     SerializedFileWriter writerOutside;
     writerOutside.AddObject(bait.object, 1);
     ASSERT_TRUE(writerOutside.WriteToFile(outside.File("outside.assets")));
-    ASSERT_TRUE(CreateDirectory(m_Folder.File("sub")));
-    ASSERT_TRUE(writerOutside.WriteToFile(m_Folder.File("sub/inside.assets")));
-    ASSERT_TRUE(writerOutside.WriteToFile(m_Folder.File("inside.assets")));
+    ASSERT_TRUE(CreateDirectory(m_Data->File("sub")));
+    ASSERT_TRUE(writerOutside.WriteToFile(m_Data->File("sub/inside.assets")));
+    ASSERT_TRUE(writerOutside.WriteToFile(m_Data->File("inside.assets")));
 
     struct Case
     {
@@ -486,7 +482,7 @@ TEST_F(PersistentManagerTest, ReferencesLeavingTheDataFolderAreRefused)
         {"sub/../../" + outsideName + "/outside.assets", false},
         {outside.File("outside.assets"), false},
         {"sub/inside.assets", true},
-        {m_Folder.File("inside.assets"), true},
+        {m_Data->File("inside.assets"), true},
     };
     for (const Case& c : cases)
     {
@@ -496,10 +492,10 @@ TEST_F(PersistentManagerTest, ReferencesLeavingTheDataFolderAreRefused)
         SerializedFileWriter writer;
         writer.MapInstanceID(-1001, writer.AddExternalReference(c.name), 1);
         writer.AddObject(source.object, 1);
-        ASSERT_TRUE(writer.WriteToFile(m_Folder.File("a.assets")));
+        ASSERT_TRUE(writer.WriteToFile(m_Data->File("a.assets")));
 
         ScopedLogCapture log;
-        SerializedTestObject* object = Load(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1));
+        SerializedTestObject* object = Load(m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 1));
         ASSERT_NE(nullptr, object);
         Object* target = object->m_Reference.Resolve();
         if (c.followed)
@@ -512,18 +508,18 @@ TEST_F(PersistentManagerTest, ReferencesLeavingTheDataFolderAreRefused)
         {
             EXPECT_EQ(nullptr, target);
             EXPECT_EQ(0, object->m_Reference.GetInstanceID());
-            EXPECT_EQ(-1, m_Manager->InsertPathName(c.name, false));
+            EXPECT_EQ(-1, m_Data->Manager().InsertPathName(c.name, false));
             EXPECT_TRUE(log.Contains("The serialized file \"a.assets\" refers to \"" + c.name +
                                      "\", which lies outside the data folder; references to it are ignored."));
         }
         DeleteAllSerializedTestObjects();
-        m_Manager->UnloadUnusedSerializedFiles();
+        m_Data->Manager().UnloadUnusedSerializedFiles();
     }
 
     // A path handed to the manager directly is held to the same rule.
     ScopedLogCapture log;
     const std::string escaping = "../" + outsideName + "/outside.assets";
-    EXPECT_EQ(nullptr, Load(m_Manager->GetInstanceIDFromPathAndFileID(escaping, 1)));
+    EXPECT_EQ(nullptr, Load(m_Data->Manager().GetInstanceIDFromPathAndFileID(escaping, 1)));
     EXPECT_TRUE(log.Contains("The serialized file \"" + escaping + "\" lies outside the data folder and is not opened."));
 }
 
@@ -544,40 +540,40 @@ TEST_F(PersistentManagerTest, FilesFromMemoryStayOpenUntilUnloadedAsStreams)
     SerializedFileWriter writerA;
     writerA.MapObjectsOf(writerB, writerA.AddExternalReference("BuildPlayer-level"));
     writerA.AddObject(source.object, 1);
-    ASSERT_TRUE(writerA.WriteToFile(m_Folder.File("a.assets")));
+    ASSERT_TRUE(writerA.WriteToFile(m_Data->File("a.assets")));
 
-    m_Manager->Lock();
-    EXPECT_FALSE(m_Manager->IsSerializedFileOpen("BuildPlayer-level"));
-    ASSERT_TRUE(m_Manager->LoadExternalStream("BuildPlayer-level", blocks, start,
+    m_Data->Manager().Lock();
+    EXPECT_FALSE(m_Data->Manager().IsSerializedFileOpen("BuildPlayer-level"));
+    ASSERT_TRUE(m_Data->Manager().LoadExternalStream("BuildPlayer-level", blocks, start,
                                               start + static_cast<std::uint32_t>(bytes.size())));
-    EXPECT_TRUE(m_Manager->IsSerializedFileOpen("BuildPlayer-level"));
-    m_Manager->Unlock();
-    EXPECT_TRUE(m_Manager->IsExternalStreamLoaded("BuildPlayer-level"));
+    EXPECT_TRUE(m_Data->Manager().IsSerializedFileOpen("BuildPlayer-level"));
+    m_Data->Manager().Unlock();
+    EXPECT_TRUE(m_Data->Manager().IsExternalStreamLoaded("BuildPlayer-level"));
 
-    SerializedTestObject* object = Load(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1));
+    SerializedTestObject* object = Load(m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 1));
     ASSERT_NE(nullptr, object);
     Object* target = object->m_Reference.Resolve();
     ASSERT_NE(nullptr, target);
     EXPECT_EQ(42, static_cast<SerializedTestObject*>(target)->m_Value);
 
     ScopedLogCapture log;
-    m_Manager->UnloadUnusedSerializedFiles();
+    m_Data->Manager().UnloadUnusedSerializedFiles();
     EXPECT_EQ("Unloading 1 Unused Serialized files (Serialized files now loaded: 1 / Dirty serialized files: 0)\n",
               log.ConsoleText());
     EXPECT_TRUE(IsOpen("BuildPlayer-level"));
 
-    m_Manager->UnloadExternalStream("BuildPlayer-level");
+    m_Data->Manager().UnloadExternalStream("BuildPlayer-level");
     EXPECT_FALSE(IsOpen("BuildPlayer-level"));
-    EXPECT_FALSE(m_Manager->IsExternalStreamLoaded("BuildPlayer-level"));
+    EXPECT_FALSE(m_Data->Manager().IsExternalStreamLoaded("BuildPlayer-level"));
 
     // A damaged stream is refused and leaves the slot closed.
     block[start + 8] = 0x7F;
-    m_Manager->Lock();
-    EXPECT_FALSE(m_Manager->LoadExternalStream("BuildPlayer-level", blocks, start,
+    m_Data->Manager().Lock();
+    EXPECT_FALSE(m_Data->Manager().LoadExternalStream("BuildPlayer-level", blocks, start,
                                                start + static_cast<std::uint32_t>(bytes.size())));
-    EXPECT_FALSE(m_Manager->IsSerializedFileOpen("BuildPlayer-level"));
-    m_Manager->Unlock();
-    EXPECT_FALSE(m_Manager->IsExternalStreamLoaded("BuildPlayer-level"));
+    EXPECT_FALSE(m_Data->Manager().IsSerializedFileOpen("BuildPlayer-level"));
+    m_Data->Manager().Unlock();
+    EXPECT_FALSE(m_Data->Manager().IsExternalStreamLoaded("BuildPlayer-level"));
 }
 
 TEST_F(PersistentManagerTest, ResourceImagesOutliveTheirFileWhileObjectsViewThem)
@@ -588,13 +584,13 @@ TEST_F(PersistentManagerTest, ResourceImagesOutliveTheirFileWhileObjectsViewThem
     memcpy(body.data(), &riSize, 4);
     memcpy(body.data() + 4, &riOffset, 4);
     writer.AddObjectBytes(1, SerializedTestImageObject::kClassID, body);
-    ASSERT_TRUE(writer.WriteToFile(m_Folder.File("a.assets")));
+    ASSERT_TRUE(writer.WriteToFile(m_Data->File("a.assets")));
     std::vector<std::uint8_t> image(16);
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<std::uint8_t>(0xA0 + i);
-    ASSERT_TRUE(WriteFileBytes(m_Folder.File("a.assets.resourceImage"), image));
+    ASSERT_TRUE(WriteFileBytes(m_Data->File("a.assets.resourceImage"), image));
 
-    SerializedFile* file = m_Manager->GetSerializedFileByPath("a.assets");
+    SerializedFile* file = m_Data->Manager().GetSerializedFileByPath("a.assets");
     ASSERT_NE(nullptr, file);
     EXPECT_EQ(nullptr, file->GetResourceImages().gpuImage);
     ASSERT_NE(nullptr, file->GetResourceImages().image);
@@ -602,12 +598,12 @@ TEST_F(PersistentManagerTest, ResourceImagesOutliveTheirFileWhileObjectsViewThem
     EXPECT_EQ(nullptr, file->GetResourceImages().streamingImage);
 
     SerializedTestImageObject* object = static_cast<SerializedTestImageObject*>(
-        LoadObjectByInstanceID(m_Manager->GetInstanceIDFromPathAndFileID("a.assets", 1)));
+        LoadObjectByInstanceID(m_Data->Manager().GetInstanceIDFromPathAndFileID("a.assets", 1)));
     ASSERT_NE(nullptr, object);
     ASSERT_EQ(4u, object->m_Data.size());
     EXPECT_FALSE(object->m_Data.owns_data());
 
-    m_Manager->UnloadUnusedSerializedFiles();
+    m_Data->Manager().UnloadUnusedSerializedFiles();
     EXPECT_FALSE(IsOpen("a.assets"));
     // The image is still there for the view (AddressSanitizer checks the reads).
     EXPECT_EQ(std::vector<std::uint8_t>({0xA8, 0xA9, 0xAA, 0xAB}),

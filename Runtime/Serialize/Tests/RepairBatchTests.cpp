@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Tests/ScopedDataFolder.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/File.h"
@@ -74,22 +75,17 @@ protected:
             RegisterClass_ChainedTestObject();
             Object::InitializeClassRegistry();
         }
-        m_PreviousDirectory = GetCurrentDirectory();
-        SetCurrentDirectory(m_Folder.Path());
-        m_Manager.reset(new PathNamePersistentManager(0, 2));
+        m_Data.reset(new ScopedDataFolder);
         gRepairDepth = gDeepestRepair = 0;
         gCalls.clear();
     }
     void TearDown() override
     {
         DeleteAllSerializedTestObjects();
-        m_Manager.reset();
-        SetCurrentDirectory(m_PreviousDirectory);
+        m_Data.reset();
     }
 
-    TempDataFolder m_Folder;
-    std::string m_PreviousDirectory;
-    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    std::unique_ptr<ScopedDataFolder> m_Data;
 };
 
 TEST_F(RepairBatchTest, ReadsCausedByRepairsJoinTheBatchAndWakeAfterEveryRepair)
@@ -106,11 +102,11 @@ TEST_F(RepairBatchTest, ReadsCausedByRepairsJoinTheBatchAndWakeAfterEveryRepair)
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(BuildSerializedFileFromDescription("{\"objects\": [" + objects + "]}", bytes, error)) << error;
-    ASSERT_TRUE(WriteFileBytes(m_Folder.File("chain.assets"), bytes));
+    ASSERT_TRUE(WriteFileBytes(m_Data->File("chain.assets"), bytes));
 
     std::vector<int> ids;
     for (int i = 1; i <= kCount; ++i)
-        ids.push_back(m_Manager->GetInstanceIDFromPathAndFileID("chain.assets", i));
+        ids.push_back(m_Data->Manager().GetInstanceIDFromPathAndFileID("chain.assets", i));
     ASSERT_NE(nullptr, LoadObjectByInstanceID(ids[0]));
 
     EXPECT_EQ(1, gDeepestRepair);
@@ -127,7 +123,7 @@ TEST_F(RepairBatchTest, ReadsCausedByRepairsJoinTheBatchAndWakeAfterEveryRepair)
     gCalls.clear();
     Object* last = FindLoadedObject(ids.back());
     ASSERT_NE(nullptr, last);
-    ASSERT_TRUE(m_Manager->ReloadObjectFromDisk(last));
+    ASSERT_TRUE(m_Data->Manager().ReloadObjectFromDisk(last));
     EXPECT_EQ((std::vector<std::string>{FormatString("repair %d", ids.back()), FormatString("wake %d", ids.back())}),
               gCalls);
 }

@@ -98,17 +98,6 @@ void DeleteAllSerializedTestObjects()
     }
 }
 
-TempDataFolder::TempDataFolder()
-{
-    char pattern[] = "/tmp/vemta-data-XXXXXX";
-    m_Path = mkdtemp(pattern);
-}
-
-TempDataFolder::~TempDataFolder()
-{
-    DeleteFileOrDirectory(m_Path);
-}
-
 void PatchBigEndianWord(std::vector<std::uint8_t>& bytes, size_t offset, std::uint32_t value)
 {
     ConvertBigEndianInPlace(value);
@@ -124,7 +113,7 @@ int ReadSerializedFileInput(const std::uint8_t* data, size_t size)
 {
     int read = 0;
     RegisterSerializedFileTestClasses();
-    static TempDataFolder emptyDataFolder;
+    static TempFolder emptyDataFolder("vemta-data");
     const std::string previousDirectory = GetCurrentDirectory();
     SetCurrentDirectory(emptyDataFolder.Path());
     {

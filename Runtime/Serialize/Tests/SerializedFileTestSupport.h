@@ -1,6 +1,6 @@
 #pragma once
-// Small serializable classes, a temporary data folder and fixture helpers shared by the tests of
-// serialized files and the persistent manager. Test class IDs 160..165.
+// Small serializable classes and fixture helpers shared by the tests of serialized files and the
+// persistent manager (their temporary folders are Tests/Support/TempFolder.h). Test class IDs 160..165.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/DynamicArray.h"
 #include "Runtime/Serialize/SerializeMacros.h"
+#include "Tests/Support/TempFolder.h"
 
 // An object with a number, a text and references: one single and a list.
 class SerializedTestObject : public Object
@@ -75,19 +76,6 @@ void RegisterSerializedFileTestClasses();
 // Deletes every live test object and every object read from a file, without telling the
 // persistent manager (as unloading does).
 void DeleteAllSerializedTestObjects();
-
-// A folder under /tmp, removed with its contents.
-class TempDataFolder
-{
-public:
-    TempDataFolder();
-    ~TempDataFolder();
-    const std::string& Path() const { return m_Path; }
-    std::string File(const std::string& name) const { return m_Path + "/" + name; }
-
-private:
-    std::string m_Path;
-};
 
 // Opens the bytes as a serialized file delivered in memory and reads every object of it with a
 // fresh persistent manager, following the test objects' references: what the fuzz target runs

@@ -61,7 +61,7 @@ protected:
         return file.OpenFromFile(path, ResourceImageSet(), kBlockSize, 2, options);
     }
 
-    TempDataFolder m_Folder;
+    TempFolder m_Folder;
 };
 
 std::uint32_t MetadataOffset(const std::vector<std::uint8_t>& bytes)

@@ -12,6 +12,7 @@
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"
+#include "Runtime/Serialize/Tests/ScopedDataFolder.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
 #include "Runtime/Threads/Thread.h"
@@ -114,17 +115,14 @@ protected:
         SerializedTestCallLog().clear();
         ThreadAwakeLog().clear();
         AwakeTestLog().clear();
-        m_PreviousDirectory = GetCurrentDirectory();
-        SetCurrentDirectory(m_Folder.Path());
-        m_Manager.reset(new PathNamePersistentManager(0, 2));
+        m_Data.reset(new ScopedDataFolder);
     }
     void TearDown() override
     {
         DeleteAllSerializedTestObjects();
         DeleteObjectsOf({AwakeTestAsset::kClassID, AwakeTestComponent::kClassID, AwakeTestRigidbody::kClassID,
                          AwakeTestScript::kClassID});
-        m_Manager.reset();
-        SetCurrentDirectory(m_PreviousDirectory);
+        m_Data.reset();
         SetHostClockForTesting(nullptr, nullptr);
     }
 
@@ -160,12 +158,12 @@ protected:
         }
         for (int k = 0; k < count; ++k)
             writer.AddObject(objects[k]->object, k + 1);
-        ASSERT_TRUE(writer.WriteToFile(m_Folder.File(name)));
+        ASSERT_TRUE(writer.WriteToFile(m_Data->File(name)));
     }
 
     int IDOf(const std::string& path, int localID)
     {
-        return m_Manager->GetInstanceIDFromPathAndFileID(path, localID);
+        return m_Data->Manager().GetInstanceIDFromPathAndFileID(path, localID);
     }
 
     static int CountThreadAwakes(int instanceID)
@@ -176,9 +174,7 @@ protected:
         return count;
     }
 
-    TempDataFolder m_Folder;
-    std::string m_PreviousDirectory;
-    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    std::unique_ptr<ScopedDataFolder> m_Data;
 };
 
 TEST_F(ThreadLoadedObjectsTest, AFileReadOnAnotherThreadStaysHiddenUntilIntegratedThenWakesInAwakeQueueOrder)
@@ -195,39 +191,39 @@ TEST_F(ThreadLoadedObjectsTest, AFileReadOnAnotherThreadStaysHiddenUntilIntegrat
         writer.AddObject(rigidbody.object, 3);
         writer.AddObject(asset.object, 4);
         writer.AddObject(namedAsset.object, 5);
-        ASSERT_TRUE(writer.WriteToFile(m_Folder.File("level.assets")));
+        ASSERT_TRUE(writer.WriteToFile(m_Data->File("level.assets")));
     }
 
     int result = -1;
     Thread::ThreadID loadingThread = Thread::ThreadID();
     RunOnOtherThread([&] {
         loadingThread = Thread::GetCurrentThreadID();
-        result = m_Manager->LoadFileCompletelyThreaded("level.assets", nullptr, nullptr, -1, false);
+        result = m_Data->Manager().LoadFileCompletelyThreaded("level.assets", nullptr, nullptr, -1, false);
     });
     EXPECT_EQ(0, result);
 
     std::vector<int> ids;
     for (int local = 1; local <= 5; ++local)
         ids.push_back(IDOf("level.assets", local));
-    EXPECT_TRUE(m_Manager->HasThreadLoadedObjects());
+    EXPECT_TRUE(m_Data->Manager().HasThreadLoadedObjects());
     for (int id : ids)
     {
         EXPECT_EQ(nullptr, FindLoadedObject(id)) << id;
-        EXPECT_TRUE(m_Manager->IsBeingThreadLoaded(id)) << id;
+        EXPECT_TRUE(m_Data->Manager().IsBeingThreadLoaded(id)) << id;
     }
     ASSERT_EQ(1u, ThreadAwakeLog().size());
     EXPECT_EQ(ids[3], ThreadAwakeLog()[0].instanceID);
     EXPECT_TRUE(pthread_equal(loadingThread, ThreadAwakeLog()[0].thread));
     EXPECT_TRUE(AwakeTestLog().empty());
 
-    m_Manager->IntegrateAllThreadedObjects();
+    m_Data->Manager().IntegrateAllThreadedObjects();
 
-    EXPECT_FALSE(m_Manager->HasThreadLoadedObjects());
+    EXPECT_FALSE(m_Data->Manager().HasThreadLoadedObjects());
     for (int id : ids)
     {
         ASSERT_NE(nullptr, FindLoadedObject(id)) << id;
         EXPECT_TRUE(FindLoadedObject(id)->IsPersistent());
-        EXPECT_FALSE(m_Manager->IsBeingThreadLoaded(id));
+        EXPECT_FALSE(m_Data->Manager().IsBeingThreadLoaded(id));
     }
     // Assets (by instance ID), rigid bodies, other components, scripts; all in mode 3.
     const std::vector<std::pair<int, int>> expected = {
@@ -258,7 +254,7 @@ TEST_F(ThreadLoadedObjectsTest, TimeSlicedIntegrationWaitsForPermissionThenInteg
         SCOPED_TRACE(testing::Message() << "limit " << c.limitSeconds);
         const std::string name = "sliced" + std::to_string(fileNumber++) + ".assets";
         WriteTestObjects(name, 4);
-        RunOnOtherThread([&] { m_Manager->LoadFileCompletelyThreaded(name, nullptr, nullptr, -1, false); });
+        RunOnOtherThread([&] { m_Data->Manager().LoadFileCompletelyThreaded(name, nullptr, nullptr, -1, false); });
         std::vector<int> ids;
         for (int local = 1; local <= 4; ++local)
             ids.push_back(IDOf(name, local));
@@ -270,16 +266,16 @@ TEST_F(ThreadLoadedObjectsTest, TimeSlicedIntegrationWaitsForPermissionThenInteg
         };
 
         // Not allowed yet: nothing, however long the limit.
-        m_Manager->IntegrateThreadedObjects(10.0f);
+        m_Data->Manager().IntegrateThreadedObjects(10.0f);
         EXPECT_EQ(0, integratedCount());
 
-        std::thread waiter([&] { m_Manager->WaitForThreadedObjectsIntegrated(); });
+        std::thread waiter([&] { m_Data->Manager().WaitForThreadedObjectsIntegrated(); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::vector<int> perCall;
         int before = 0;
         while (before < 4 && std::chrono::steady_clock::now() < deadline)
         {
-            m_Manager->IntegrateThreadedObjects(c.limitSeconds);
+            m_Data->Manager().IntegrateThreadedObjects(c.limitSeconds);
             // A call that found the lock busy (the waiter testing the list) integrates nothing
             // and is not counted.
             const int now = integratedCount();
@@ -290,7 +286,7 @@ TEST_F(ThreadLoadedObjectsTest, TimeSlicedIntegrationWaitsForPermissionThenInteg
         }
         waiter.join();
         EXPECT_EQ(c.perCall, perCall);
-        EXPECT_FALSE(m_Manager->HasThreadLoadedObjects());
+        EXPECT_FALSE(m_Data->Manager().HasThreadLoadedObjects());
         // Front first: the file's order.
         std::vector<std::string> awakes;
         for (const std::string& call : SerializedTestCallLog())
@@ -309,20 +305,20 @@ TEST_F(ThreadLoadedObjectsTest, ANonPersistentReadNumbersObjectsInsideTheFilesRa
 {
     // Object 1 refers to object 2; object 2 refers to local ID 9, past the file's largest.
     WriteTestObjects("level1", 2, {2, 9});
-    const int highestBefore = m_Manager->GetRemapper().GetHighestInstanceID();
+    const int highestBefore = m_Data->Manager().GetRemapper().GetHighestInstanceID();
 
     const int localIDs[] = {1, 2};
     int instanceIDs[] = {-1, -1};
-    RunOnOtherThread([&] { m_Manager->LoadFileCompletelyThreaded("level1", localIDs, instanceIDs, 2, true); });
+    RunOnOtherThread([&] { m_Data->Manager().LoadFileCompletelyThreaded("level1", localIDs, instanceIDs, 2, true); });
 
     const int first = highestBefore + 2;
     EXPECT_EQ(first + 2, instanceIDs[0]);
     EXPECT_EQ(first + 4, instanceIDs[1]);
     // The range is cleared: those IDs name nothing in a file any more.
-    EXPECT_FALSE(m_Manager->GetRemapper().IsInPreallocatedRange(instanceIDs[0]));
-    EXPECT_EQ("", m_Manager->InstanceIDToPathName(instanceIDs[0]));
+    EXPECT_FALSE(m_Data->Manager().GetRemapper().IsInPreallocatedRange(instanceIDs[0]));
+    EXPECT_EQ("", m_Data->Manager().InstanceIDToPathName(instanceIDs[0]));
 
-    m_Manager->IntegrateAllThreadedObjects();
+    m_Data->Manager().IntegrateAllThreadedObjects();
     SerializedTestObject* one = static_cast<SerializedTestObject*>(FindLoadedObject(instanceIDs[0]));
     SerializedTestObject* two = static_cast<SerializedTestObject*>(FindLoadedObject(instanceIDs[1]));
     ASSERT_NE(nullptr, one);
@@ -340,7 +336,7 @@ TEST_F(ThreadLoadedObjectsTest, AnObjectLoadedThroughAReferenceDuringTheBatchIsR
 {
     // Object 1 refers to object 3, which its threaded awake resolves.
     WriteTestObjects("refs.assets", 3, {3, 0, 0});
-    RunOnOtherThread([&] { m_Manager->LoadFileCompletelyThreaded("refs.assets", nullptr, nullptr, -1, false); });
+    RunOnOtherThread([&] { m_Data->Manager().LoadFileCompletelyThreaded("refs.assets", nullptr, nullptr, -1, false); });
 
     const int ids[] = {IDOf("refs.assets", 1), IDOf("refs.assets", 2), IDOf("refs.assets", 3)};
     ASSERT_EQ(3u, ThreadAwakeLog().size());
@@ -348,7 +344,7 @@ TEST_F(ThreadLoadedObjectsTest, AnObjectLoadedThroughAReferenceDuringTheBatchIsR
     EXPECT_EQ(ids[2], ThreadAwakeLog()[1].instanceID);
     EXPECT_EQ(ids[1], ThreadAwakeLog()[2].instanceID);
 
-    m_Manager->IntegrateAllThreadedObjects();
+    m_Data->Manager().IntegrateAllThreadedObjects();
     ThreadLoadTestObject* one = static_cast<ThreadLoadTestObject*>(FindLoadedObject(ids[0]));
     ASSERT_NE(nullptr, one);
     EXPECT_EQ(FindLoadedObject(ids[2]), one->m_ResolvedOnThread);
@@ -358,7 +354,7 @@ TEST_F(ThreadLoadedObjectsTest, AnObjectLoadedThroughAReferenceDuringTheBatchIsR
 TEST_F(ThreadLoadedObjectsTest, AMainThreadReadTakesAWaitingObjectOutAheadOfTheOthers)
 {
     WriteTestObjects("two.assets", 2);
-    RunOnOtherThread([&] { m_Manager->LoadFileCompletelyThreaded("two.assets", nullptr, nullptr, -1, false); });
+    RunOnOtherThread([&] { m_Data->Manager().LoadFileCompletelyThreaded("two.assets", nullptr, nullptr, -1, false); });
     const int first = IDOf("two.assets", 1);
     const int second = IDOf("two.assets", 2);
 
@@ -370,8 +366,8 @@ TEST_F(ThreadLoadedObjectsTest, AMainThreadReadTakesAWaitingObjectOutAheadOfTheO
     EXPECT_EQ(1, CountThreadAwakes(second));
     const std::vector<std::pair<int, int>> awakes = {{second, 3}};
     EXPECT_EQ(awakes, AwakeTestLog());
-    EXPECT_FALSE(m_Manager->IsBeingThreadLoaded(second));
-    EXPECT_TRUE(m_Manager->IsBeingThreadLoaded(first));
+    EXPECT_FALSE(m_Data->Manager().IsBeingThreadLoaded(second));
+    EXPECT_TRUE(m_Data->Manager().IsBeingThreadLoaded(first));
     EXPECT_EQ(nullptr, FindLoadedObject(first));
 }
 
@@ -383,21 +379,21 @@ TEST_F(ThreadLoadedObjectsTest, MissingFilesUnknownIDsAndRepeatsReadNothingMore)
 
     int missingResult = -1;
     RunOnOtherThread([&] {
-        missingResult = m_Manager->LoadFileCompletelyThreaded("missing.assets", nullptr, nullptr, -1, false);
+        missingResult = m_Data->Manager().LoadFileCompletelyThreaded("missing.assets", nullptr, nullptr, -1, false);
         const int ids[] = {0, 123456, inMissingFile, present, present};
-        m_Manager->LoadObjectsThreaded(ids, 5);
+        m_Data->Manager().LoadObjectsThreaded(ids, 5);
     });
     EXPECT_EQ(1, missingResult);
     ASSERT_EQ(1u, ThreadAwakeLog().size());
     EXPECT_EQ(present, ThreadAwakeLog()[0].instanceID);
 
     // Already waiting or already loaded: skipped.
-    m_Manager->IntegrateAllThreadedObjects();
+    m_Data->Manager().IntegrateAllThreadedObjects();
     RunOnOtherThread([&] {
         const int ids[] = {present};
-        m_Manager->LoadObjectsThreaded(ids, 1);
+        m_Data->Manager().LoadObjectsThreaded(ids, 1);
     });
     EXPECT_EQ(1u, ThreadAwakeLog().size());
-    EXPECT_FALSE(m_Manager->HasThreadLoadedObjects());
+    EXPECT_FALSE(m_Data->Manager().HasThreadLoadedObjects());
 }
 } // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/Tests/TransferTestClasses.h"
+#include "Runtime/Serialize/Tests/TransferTestFixture.h"
 #include "Runtime/Serialize/TransferFunctions/FileFormIDConverter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -16,24 +16,9 @@
 
 namespace
 {
-class TransferFunctions : public ::testing::Test
+class TransferFunctions : public TransferObjectsTest
 {
 protected:
-    void SetUp() override { RegisterTransferTestClasses(); }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            Object::DestroyAndDelete(object);
-    }
-
-    template <class T>
-    T& Make()
-    {
-        Object* object = Object::Produce(T::GetClassIDStatic());
-        m_Objects.push_back(object);
-        return *static_cast<T*>(object);
-    }
-
     // Reads bytes into object through a transfer with the given options and resource images.
     static bool ReadWith(Object& object, Bytes bytes, TransferInstructionFlags options, const ResourceImageSet* images)
     {
@@ -46,8 +31,6 @@ protected:
         reader.Finish();
         return !failed;
     }
-
-    std::vector<Object*> m_Objects;
 };
 
 TestFieldsObject& FillFields(TestFieldsObject& object)

@@ -4,29 +4,14 @@
 #include <vector>
 
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Tests/TransferTestClasses.h"
+#include "Runtime/Serialize/Tests/TransferTestFixture.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace
 {
-class TransferUtility : public ::testing::Test
+class TransferUtility : public TransferObjectsTest
 {
-protected:
-    void SetUp() override { RegisterTransferTestClasses(); }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            Object::DestroyAndDelete(object);
-    }
-    template <class T>
-    T& Make()
-    {
-        Object* object = Object::Produce(T::GetClassIDStatic());
-        m_Objects.push_back(object);
-        return *static_cast<T*>(object);
-    }
-    std::vector<Object*> m_Objects;
 };
 
 TEST_F(TransferUtility, AnObjectWithoutFieldsWritesAnEmptyArray)

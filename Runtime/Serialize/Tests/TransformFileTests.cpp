@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Tests/ScopedDataFolder.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
@@ -23,15 +24,12 @@ protected:
     void SetUp() override
     {
         RegisterSerializedFileTestClasses();
-        m_PreviousDirectory = GetCurrentDirectory();
-        SetCurrentDirectory(m_Folder.Path());
-        m_Manager.reset(new PathNamePersistentManager(0, 2));
+        m_Data.reset(new ScopedDataFolder);
     }
     void TearDown() override
     {
         DeleteAllSerializedTestObjects();
-        m_Manager.reset();
-        SetCurrentDirectory(m_PreviousDirectory);
+        m_Data.reset();
     }
 
     void WriteFile(const std::string& name, const std::string& description)
@@ -39,14 +37,14 @@ protected:
         std::vector<std::uint8_t> bytes;
         std::string error;
         ASSERT_TRUE(BuildSerializedFileFromDescription(description, bytes, error)) << error;
-        ASSERT_TRUE(WriteFileBytes(m_Folder.File(name), bytes));
+        ASSERT_TRUE(WriteFileBytes(m_Data->File(name), bytes));
     }
 
-    int ID(const char* path, int pathID) { return m_Manager->GetInstanceIDFromPathAndFileID(path, pathID); }
+    int ID(const char* path, int pathID) { return m_Data->Manager().GetInstanceIDFromPathAndFileID(path, pathID); }
 
     std::int32_t StoredSize(const char* path, int pathID)
     {
-        for (const SerializedObjectEntry& entry : m_Manager->GetSerializedFileByPath(path)->GetObjectTable())
+        for (const SerializedObjectEntry& entry : m_Data->Manager().GetSerializedFileByPath(path)->GetObjectTable())
         {
             if (entry.pathID == pathID)
                 return entry.byteSize;
@@ -54,9 +52,7 @@ protected:
         return -1;
     }
 
-    TempDataFolder m_Folder;
-    std::string m_PreviousDirectory;
-    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    std::unique_ptr<ScopedDataFolder> m_Data;
 };
 
 const char* NameOf(Transform* transform)
@@ -113,7 +109,7 @@ TEST_F(TransformFileTest, AGameObjectLoadsWithItsChildrenAndReferencesInAnotherF
     EXPECT_STREQ("Far", NameOf(far));
     EXPECT_EQ(transform, near->GetParent());
     EXPECT_EQ(transform, far->GetParent());
-    EXPECT_EQ("b.assets", m_Manager->InstanceIDToPathName(far->GetInstanceID()));
+    EXPECT_EQ("b.assets", m_Data->Manager().InstanceIDToPathName(far->GetInstanceID()));
     EXPECT_EQ(Vector3f(1, 2, 0), near->GetPosition());
     EXPECT_EQ(Vector3f(1, 0, 3), far->GetPosition());
 
@@ -164,8 +160,8 @@ TEST_F(TransformFileTest, AParentLoopInAFileIsCutWithAnErrorNamingTheFile)
     {
         SCOPED_TRACE(c.what);
         DeleteAllSerializedTestObjects();
-        m_Manager.reset();
-        m_Manager.reset(new PathNamePersistentManager(0, 2));
+        m_Data.reset();
+        m_Data.reset(new ScopedDataFolder);
         WriteFile("loop.assets", std::string(R"({"objects": [)") + c.objects + "]}");
 
         ScopedLogCapture log;

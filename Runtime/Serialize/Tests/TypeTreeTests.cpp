@@ -5,30 +5,15 @@
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
-#include "Runtime/Serialize/Tests/TransferTestClasses.h"
+#include "Runtime/Serialize/Tests/TransferTestFixture.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
-class TypeTrees : public ::testing::Test
+class TypeTrees : public TransferObjectsTest
 {
-protected:
-    void SetUp() override { RegisterTransferTestClasses(); }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            Object::DestroyAndDelete(object);
-    }
-    template <class T>
-    T& Make()
-    {
-        Object* object = Object::Produce(T::GetClassIDStatic());
-        m_Objects.push_back(object);
-        return *static_cast<T*>(object);
-    }
-    std::vector<Object*> m_Objects;
 };
 
 // Columns: name, type, byte size, index, is array, meta flags (hex), version.

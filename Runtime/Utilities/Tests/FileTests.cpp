@@ -12,6 +12,7 @@
 
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace
 {
@@ -20,16 +21,11 @@ class FileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vemta-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
+        ASSERT_FALSE(m_Temp.Path().empty());
+        m_Folder = m_Temp.Path();
         m_SavedBase = GetCurrentDirectory();
     }
-    void TearDown() override
-    {
-        SetCurrentDirectory(m_SavedBase);
-        DeleteFileOrDirectory(m_Folder);
-    }
+    void TearDown() override { SetCurrentDirectory(m_SavedBase); }
 
     std::string PathOf(const std::string& name) const { return m_Folder + "/" + name; }
     std::string MakeFile(const std::string& name, const std::string& content) const
@@ -45,6 +41,7 @@ protected:
         return text;
     }
 
+    TempFolder m_Temp{"vemta-file"};
     std::string m_Folder;
     std::string m_SavedBase;
 };

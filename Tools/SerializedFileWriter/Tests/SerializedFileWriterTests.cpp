@@ -18,6 +18,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileLayout.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tests/Support/TempFolder.h"
 
 // Fields of every kind the binary encoding has.
 struct DescribedPoint
@@ -176,19 +177,12 @@ protected:
 
     bool Open(const std::vector<std::uint8_t>& bytes, SerializedFile& file)
     {
-        char pattern[] = "/tmp/vemta-writer-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        const std::string path = m_Folder + "/file";
+        const std::string path = m_Folder.File("file");
         EXPECT_TRUE(WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path));
         return file.OpenFromFile(path, ResourceImageSet(), 16384, 2, 0);
     }
-    void TearDown() override
-    {
-        if (!m_Folder.empty())
-            DeleteFileOrDirectory(m_Folder);
-    }
 
-    std::string m_Folder;
+    TempFolder m_Folder{"vemta-writer"};
 };
 
 TEST_F(WriterTest, WritesBodiesThroughTheClassesAndReferencesInFileForm)

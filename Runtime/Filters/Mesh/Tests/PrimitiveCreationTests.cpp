@@ -15,6 +15,7 @@
 #include "Runtime/Misc/PrimitiveCreationHooks.h"
 #include "Runtime/Shaders/MaterialPlaceholder.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/GameObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,19 +83,6 @@ public:
     std::map<std::pair<int, std::string>, int> resources;
     std::vector<std::string> calls;
 };
-
-std::vector<std::string> ComponentClasses(const GameObject& go)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < go.GetComponentCount(); ++i)
-        names.push_back(Object::ClassIDToString(go.GetComponentClassIDAtIndex(i)));
-    return names;
-}
-
-int LiveGameObjectCount()
-{
-    return Object::FindObjectsDerivedFrom(GameObject::GetClassIDStatic(), nullptr);
-}
 
 class PrimitiveCreationTest : public ::testing::Test
 {

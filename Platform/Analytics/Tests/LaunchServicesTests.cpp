@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "Platform/Analytics/LaunchServices.h"
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Tests/Support/TempFolder.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace

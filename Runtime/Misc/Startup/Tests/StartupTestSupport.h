@@ -3,7 +3,7 @@
 // serialized-file writer into a temporary folder, and a component that records the player's
 // messages to game objects.
 
-#include "PlatformDependent/iPhonePlayer/Tests/TempFolder.h"
+#include "Tests/Support/TempFolder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include <string>

@@ -125,8 +125,20 @@ void CleanupFromManagedOnMainThread(void* record)
 
 }
 
+namespace
+{
+// Finished records kept for their managed Coroutine until its finalizer lets go (main thread).
+// Never destroyed: records may still wait in it when the process ends.
+IntrusiveList& AwaitingManagedRelease()
+{
+    static IntrusiveList* list = new IntrusiveList();
+    return *list;
+}
+}
+
 CoroutineRecord::CoroutineRecord()
     : m_Node(this),
+      m_AwaitingManagedReleaseNode(this),
       m_CoroutineEnumerator(nullptr),
       m_CoroutineEnumeratorGCHandle(0),
       m_CoroutineMethod(nullptr),
@@ -169,7 +181,10 @@ void CoroutineRecord::Release(void* userData)
         operation->Release();
     }
     if (record->m_IsReferencedByMono)
+    {
+        AwaitingManagedRelease().PushBack(record->m_AwaitingManagedReleaseNode);
         return;
+    }
     mono_gchandle_free(record->m_CoroutineEnumeratorGCHandle);
     delete record;
 }
@@ -183,6 +198,7 @@ void CoroutineRecord::CleanupFromManaged(CoroutineRecord* record)
         record->m_IsReferencedByMono = false;
         return;
     }
+    record->m_AwaitingManagedReleaseNode.RemoveFromList();
     mono_gchandle_free(record->m_CoroutineEnumeratorGCHandle);
     if (record->m_Node.IsInList())
         ErrorString("coroutine->m_Node.is_attached()");

@@ -18,6 +18,8 @@ struct CoroutineRecord
     CoroutineRecord();
 
     ListNode<CoroutineRecord> m_Node;
+    // Link in the list of finished records that only a managed Coroutine still points to.
+    ListNode<CoroutineRecord> m_AwaitingManagedReleaseNode;
     MonoObject* m_CoroutineEnumerator;
     std::uint32_t m_CoroutineEnumeratorGCHandle;
     MonoMethod* m_CoroutineMethod;

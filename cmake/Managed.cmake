@@ -6,10 +6,13 @@ set(VEMTA_MANAGED_OUTPUT_DIR ${CMAKE_BINARY_DIR}/Managed)
 add_custom_target(vemta_managed ALL)
 
 # vemta_add_managed_assembly(<Name.dll> <folder below the source root>
-#                            [REFERENCES <Other.dll> ...] [NOWARN <code> ...])
-# References name assemblies made by this function (or system ones such as System.Core.dll).
+#                            [REFERENCES <Other.dll> ...] [NOWARN <code> ...]
+#                            [OUTPUT_DIRECTORY <dir>] [TARGET <target name>])
+# References name assemblies made by this function in the common folder (or system ones such as
+# System.Core.dll). An assembly whose file name another one already uses (a game's own
+# "Assembly-CSharp.dll") goes to a folder and a target of its own.
 function(vemta_add_managed_assembly name folder)
-  cmake_parse_arguments(ARG "" "" "REFERENCES;NOWARN" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;TARGET" "REFERENCES;NOWARN" ${ARGN})
   if(NOT VEMTA_MCS)
     return()
   endif()
@@ -18,7 +21,14 @@ function(vemta_add_managed_assembly name folder)
     return()
   endif()
   string(REPLACE "." "_" target "managed_${name}")
-  set(output ${VEMTA_MANAGED_OUTPUT_DIR}/${name})
+  if(ARG_TARGET)
+    set(target ${ARG_TARGET})
+  endif()
+  set(output_dir ${VEMTA_MANAGED_OUTPUT_DIR})
+  if(ARG_OUTPUT_DIRECTORY)
+    set(output_dir ${ARG_OUTPUT_DIRECTORY})
+  endif()
+  set(output ${output_dir}/${name})
   set(flags -debug -target:library -unsafe -nologo "-out:${output}")
   set(depends ${sources})
   foreach(ref ${ARG_REFERENCES})
@@ -34,7 +44,7 @@ function(vemta_add_managed_assembly name folder)
     list(APPEND flags "-nowarn:${nowarn}")
   endif()
   add_custom_command(OUTPUT ${output} ${output}.mdb
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${VEMTA_MANAGED_OUTPUT_DIR}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
                      COMMAND ${VEMTA_MCS} ${flags} ${sources}
                      DEPENDS ${depends}
                      COMMENT "Compiling managed assembly ${name}"
@@ -46,5 +56,8 @@ endfunction()
 # The engine API, then the scripts the tests run (entry 2 of the assembly list).
 vemta_add_managed_assembly(VemtaEngine.dll Managed/VemtaEngine NOWARN 0169 0414 0649)
 vemta_add_managed_assembly(Assembly-CSharp.dll Managed/TestScripts REFERENCES VemtaEngine.dll NOWARN 0169 0414 0649)
+# The demo data's own script assembly (copied into the demo's "Managed" folder by Player/).
+vemta_add_managed_assembly(Assembly-CSharp.dll Managed/Demo REFERENCES VemtaEngine.dll
+                           OUTPUT_DIRECTORY ${VEMTA_MANAGED_OUTPUT_DIR}/Demo TARGET managed_Demo)
 # An engine assembly whose wrapper layout is wrong on purpose, for the layout check's test.
 vemta_add_managed_assembly(BrokenLayout.dll Managed/TestFixtures/BrokenLayout NOWARN 0169 0414 0649)

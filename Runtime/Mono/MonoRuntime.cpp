@@ -22,6 +22,7 @@ extern "C" {
 // Exported by the runtime, not declared in its headers.
 void mono_set_defaults(int verboseLevel, unsigned int optimizations);
 unsigned int mono_parse_default_optimizations(const char* options);
+void* mono_threads_enter_gc_unsafe_region_unbalanced(void** stackData);
 }
 
 namespace
@@ -118,6 +119,12 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     if (domain == nullptr)
         return false;
     mono_thread_set_main(mono_thread_current());
+    // Start-up leaves the main thread in the runtime's native-code state, in which it must not touch
+    // managed objects, and in which an embedding call that has to wait for a runtime lock held by
+    // another thread (the finalizer thread, say) aborts the process. The engine touches managed
+    // objects from this thread all the time, so it stays in the managed-code state from here on.
+    void* stackData = nullptr;
+    mono_threads_enter_gc_unsafe_region_unbalanced(&stackData);
     SetMainThreadToCurrent();
     RegisterAllInternalCalls();
     gRuntimeRunning = true;

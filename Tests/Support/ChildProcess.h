@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -16,7 +17,8 @@ struct ChildProcessResult
     std::string output;  // its standard output
 };
 
-// The child exits with what body answers, unless body ends the process itself.
+// The child exits with what body answers, or with the status body passes to exit(); the exit
+// handlers inherited from the parent do not run in the child.
 inline ChildProcessResult RunInChildProcess(const std::function<int()>& body)
 {
     ChildProcessResult result;
@@ -29,6 +31,13 @@ inline ChildProcessResult RunInChildProcess(const std::function<int()>& body)
     {
         dup2(pipeEnds[1], 1);
         close(pipeEnds[0]);
+        // When body calls exit() itself, this runs before the exit handlers the parent registered
+        // (the child has none of the parent's threads: a handler that joins them, as the software GL
+        // driver's does, would wait forever) and ends the child with body's status.
+        on_exit([](int status, void*) {
+            std::fflush(nullptr);
+            _exit(status);
+        }, nullptr);
         const int exitCode = body();
         std::fflush(stdout);
         _exit(exitCode);

@@ -118,6 +118,34 @@ TEST(PlayerDataFolder, ARelativeDataFolderIsFoundFromTheStartingFolder)
         << run.output;
 }
 
+// The demo's MonoManager lists its script assembly; the behaviour on "Bobber" logs where it starts
+// and, after ten frames of the fixed clock, where its transform has taken it.
+TEST(PlayerDemoScript, LoadsTheScriptAssemblyAndTheBehaviourMovesItsObject)
+{
+    const PlayerRun run = RunPlayer({"--headless", "--frames", "12", "--fixed-clock"});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const std::string started = "DemoBob started on Bobber at (0.000, 1.000, 2.000)\n";
+    const std::string moved = "DemoBob after 10 frames at (";
+    std::string missing;
+    EXPECT_TRUE(LinesInOrder(run.output, {"graphics device\n", started, moved, "-> applicationWillTerminate()\n"},
+                             missing))
+        << "missing or out of order: " << missing << "\n" << run.output;
+    EXPECT_EQ(run.output.find(started), run.output.rfind(started)) << "Start ran twice\n" << run.output;
+
+    float x = -1, y = -1, z = -1;
+    const std::size_t at = run.output.find(moved);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at + moved.size(), "%f, %f, %f)", &x, &y, &z), 3) << run.output;
+    // It bobs upwards from its start over the first quarter of a cycle and stays over its start.
+    EXPECT_FLOAT_EQ(x, 0.0f);
+    EXPECT_FLOAT_EQ(z, 2.0f);
+    EXPECT_GT(y, 1.1f);
+    EXPECT_LT(y, 1.5f);
+    for (const char* fault : {"Exception", "is missing", "not yet initialized", "does not match the file name",
+                              "Loading script assembly", "couldn't be found"})
+        EXPECT_EQ(run.output.find(fault), std::string::npos) << fault << "\n" << run.output;
+}
+
 TEST(PlayerDisplay, ANamedDisplayThatDoesNotAnswerGivesAHeadlessRun)
 {
     const PlayerRun run = RunPlayer({"--frames", "2", "--fixed-clock"}, {"DISPLAY=:4321"});

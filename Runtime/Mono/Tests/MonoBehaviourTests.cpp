@@ -136,7 +136,7 @@ TEST_F(ScriptBehaviours, DisablingCallsOnDisableOnlyAfterAwakeAndDestroyingCalls
 TEST_F(ScriptBehaviours, AnUpdateThatThrowsIsLoggedAndTheNextBehaviourStillRuns)
 {
     GameObject& go = NewTestGameObject("Throwing");
-    AddCreatedBehaviour(go, "ThrowingUpdateScript");
+    MonoBehaviour& throwing = AddCreatedBehaviour(go, "ThrowingUpdateScript");
     AddCreatedBehaviour(go, "LifecycleScript");
     TakeTrace();
     ScopedLogCapture log;
@@ -145,7 +145,13 @@ TEST_F(ScriptBehaviours, AnUpdateThatThrowsIsLoggedAndTheNextBehaviourStillRuns)
               "LifecycleScript.LateUpdate",
               TakeTrace());
     ASSERT_EQ(1u, log.CountContaining("update failed"));
-    EXPECT_EQ(kLogTypeException, log.Entries()[0].logType);
+    const CapturedLogEntry entry = log.Entries()[0];
+    EXPECT_EQ(kLogTypeException, entry.logType);
+    // Logged against the behaviour, at the throw statement of the script.
+    EXPECT_EQ(throwing.GetInstanceID(), entry.instanceID);
+    EXPECT_NE(std::string::npos, entry.message.find("\nThrowingUpdateScript:Update() (at ")) << entry.message;
+    EXPECT_NE(std::string::npos, entry.file.find("Managed/TestScripts/BehaviourFixtures.cs")) << entry.file;
+    EXPECT_EQ(65, entry.line);
     DestroyTestGameObject(go);
 }
 

@@ -14,6 +14,12 @@
 #include <cstring>
 #include <fstream>
 
+extern "C" {
+// Exported by the runtime, not declared in its headers.
+void* mono_threads_enter_gc_unsafe_region(void** stackData);
+void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
+}
+
 namespace
 {
 void PrintEntries(const ScopedLogCapture& log)
@@ -111,6 +117,18 @@ TEST(MonoRuntimeLifecycle, StartsWithItsSearchPathsLoadsTheAssembliesAndShutsDow
         << child.output;
     EXPECT_NE(std::string::npos, child.output.find("second reload 0\n")) << child.output;
     EXPECT_NE(std::string::npos, child.output.find("running after shutdown: 0\n")) << child.output;
+}
+
+// The engine calls the embedding API and holds managed references on the main thread between
+// calls, so after start-up the thread is in the runtime's managed-code state: entering it again
+// changes nothing (the runtime answers no cookie). In the native-code state an embedding call that
+// had to wait for a lock held by the finalizer thread aborted the process.
+TEST(MonoRuntimeLifecycle, TheMainThreadStaysInTheManagedCodeStateAfterStartUp)
+{
+    void* stackData = nullptr;
+    void* cookie = mono_threads_enter_gc_unsafe_region(&stackData);
+    EXPECT_EQ(nullptr, cookie) << "the main thread was left in the native-code state";
+    mono_threads_exit_gc_unsafe_region(cookie, &stackData);
 }
 
 TEST(MonoRuntimeLifecycle, AnEngineAssemblyThatIsNoImageLeavesTheTablesEmpty)

@@ -155,5 +155,8 @@ std::string TakeTrace()
 void ResetScriptFrameState()
 {
     GetDelayedCallManager().ClearAll();
+    // Delayed calls compare single-precision times: every test starts its clock at zero, so that
+    // waits fall on the same frames whatever ran before.
+    gClock.time = 0.0;
     TakeTrace();
 }

@@ -328,9 +328,16 @@ TEST_F(ScriptInvocation, APrefixGoesInFrontOfTheLoggedMessage)
 
 TEST_F(ScriptInvocation, RuntimeTraceLinesBecomeEngineTraceLines)
 {
-    MonoMethod* setProjectFolder = mono_class_get_method_from_name(
-        mono_class_from_name(GetEngineImage(), "VemtaEngine", "StackTraceUtility"), "SetProjectFolder", 1);
+    MonoClass* utility = mono_class_from_name(GetEngineImage(), "VemtaEngine", "StackTraceUtility");
+    MonoMethod* setProjectFolder = mono_class_get_method_from_name(utility, "SetProjectFolder", 1);
     ASSERT_NE(nullptr, setProjectFolder);
+    // The folder that loading the assemblies set is put back afterwards: the other tests' traces
+    // are cut by it (the base folder of the test process is empty, so it cannot be made again).
+    MonoClassField* folderField = mono_class_get_field_from_name(utility, "projectFolder");
+    ASSERT_NE(nullptr, folderField);
+    MonoString* savedFolder = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), utility), folderField, &savedFolder);
+    const std::string previousFolder = StringFromScripting(savedFolder);
     struct Case
     {
         const char* projectFolder;
@@ -352,6 +359,6 @@ TEST_F(ScriptInvocation, RuntimeTraceLinesBecomeEngineTraceLines)
         EXPECT_EQ(c.processed, PostprocessStackTrace(c.raw));
         EXPECT_EQ("", log.ConsoleText());
     }
-    void* args[1] = {StringToScripting(GetCurrentDirectory() + "/")};
+    void* args[1] = {StringToScripting(previousFolder)};
     CallStaticMethod(setProjectFolder, args);
 }

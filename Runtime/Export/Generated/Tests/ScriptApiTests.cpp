@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -20,8 +21,10 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/exception.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/threads.h>
 
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -507,4 +510,55 @@ TEST_F(ScriptApiTest, ApplicationSettingsAndKeptObjectsReachThePlayer)
     EXPECT_EQ(GetPlayerLevelState().keptObjects.count(go.GetInstanceID()), 1u);
     DestroyObjectNow(&go, true);
     GetPlayerLevelState().keptObjects.clear();
+}
+
+namespace
+{
+// An engine operation that records where its last reference went.
+class RecordedOperation : public AsyncOperation
+{
+public:
+    RecordedOperation(bool& deleted, bool& onMainThread) : m_Deleted(deleted), m_OnMainThread(onMainThread) {}
+    ~RecordedOperation() override
+    {
+        m_Deleted = true;
+        m_OnMainThread = IsMainThread();
+    }
+    bool IsDone() override { return true; }
+    float GetProgress() override { return 1.0f; }
+
+private:
+    bool& m_Deleted;
+    bool& m_OnMainThread;
+};
+}
+
+// The managed handle's finalizer drops the engine operation's reference through an internal call;
+// on the finalizer thread that only queues the release for the main thread.
+TEST_F(ScriptApiTest, AnOperationHandleFinalizedOffTheMainThreadIsReleasedOnTheMainThread)
+{
+    bool deleted = false, onMainThread = false;
+    AsyncOperation* operation = new RecordedOperation(deleted, onMainThread);
+    MonoClass* klass = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "VemtaEngine", "AsyncOperation");
+    ASSERT_NE(klass, nullptr);
+    MonoMethod* destroy = mono_class_get_method_from_name(klass, "InternalDestroy", 0);
+    ASSERT_NE(destroy, nullptr);
+    MonoObject* handle = mono_object_new(mono_domain_get(), klass);
+    SetScriptingNativeHandle(handle, operation);
+    ProcessMainThreadQueue();
+
+    MonoObject* exception = nullptr;
+    std::thread finalizer([&] {
+        mono_thread_attach(mono_get_root_domain());
+        mono_runtime_invoke(destroy, handle, nullptr, &exception);
+        mono_thread_detach(mono_thread_current());
+    });
+    finalizer.join();
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(GetScriptingNativeHandle(handle), nullptr) << "the handle lets go at once";
+    EXPECT_FALSE(deleted) << "released on the finalizer's thread";
+
+    ProcessMainThreadQueue();
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(onMainThread);
 }

@@ -186,7 +186,9 @@ int MonoManager::ReloadAssemblies(std::uint32_t mask)
     }
     CollectScriptingGarbage();
 
-    if (GetAssemblyImage(0) == nullptr)
+    // Native code writes the wrapper fields by offset: an engine assembly whose layout moved would
+    // have them written into the wrong fields, so it is not used at all.
+    if (GetAssemblyImage(0) == nullptr || !CheckManagedFieldOffsets(GetAssemblyImage(0)))
     {
         std::fill(m_ScriptImages.begin(), m_ScriptImages.end(), nullptr);
         if (IsPublishedManager())
@@ -197,7 +199,6 @@ int MonoManager::ReloadAssemblies(std::uint32_t mask)
     }
     if (IsPublishedManager())
         SetEngineImage(m_ScriptImages[0]);
-    CheckManagedFieldOffsets(m_ScriptImages[0]);
     RebuildClassIDToScriptingClass(m_ScriptImages[0]);
     FillCommonScriptingClasses();
 

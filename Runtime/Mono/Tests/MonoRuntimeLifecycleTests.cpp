@@ -89,6 +89,37 @@ int RunBadEngineAssembly()
            GetScriptingClassForClassID(0) != nullptr ? "found" : "missing");
     return 0;
 }
+
+// An engine assembly whose wrapper fields moved: its classes would have their fields written by
+// offset into the wrong places, so the assembly is not used.
+int RunMovedWrapperLayout()
+{
+    char pattern[] = "/tmp/vemta-monort-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string folder = root + "/Managed";
+    CreateDirectory(folder);
+    {
+        std::ifstream source(ManagedTestFolder() + "/BrokenLayout.dll", std::ios::binary);
+        std::ofstream(folder + "/VemtaEngine.dll", std::ios::binary) << source.rdbuf();
+    }
+    if (!InitializeMonoRuntime({folder}, folder))
+        return 3;
+    SetCurrentDirectory(root);
+    RegisterMonoTestClasses();
+    MonoManager* manager = static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID));
+    GetManagerTable().managers[ManagerTable::kMonoManager] = manager;
+    manager->GetAssemblyNames() = {"VemtaEngine.dll"};
+    int result;
+    {
+        ScopedLogCapture log(ScopedLogCapture::kEchoConsole);
+        result = manager->ReloadAssemblies(manager->GetAvailableAssemblyMask());
+        fflush(stdout);
+        PrintEntries(log);
+    }
+    printf("reload %d, engine object class %s\n", result,
+           GetScriptingClassForClassID(0) != nullptr ? "found" : "missing");
+    return 0;
+}
 }
 
 int RunMonoChildScenario(const char* scenario)
@@ -98,6 +129,8 @@ int RunMonoChildScenario(const char* scenario)
         return RunLifecycle();
     if (std::strcmp(scenario, "bad-engine-assembly") == 0)
         return RunBadEngineAssembly();
+    if (std::strcmp(scenario, "moved-wrapper-layout") == 0)
+        return RunMovedWrapperLayout();
     fprintf(stderr, "unknown scenario %s\n", scenario);
     return 2;
 }
@@ -171,4 +204,14 @@ TEST(MonoRuntimeLifecycle, PlatformAssembliesLieDirectlyInASearchPath)
                                  " (this message is harmless)\n";
         EXPECT_EQ(line, log.ConsoleText());
     }
+}
+
+TEST(MonoRuntimeLifecycle, AnEngineAssemblyWhoseWrapperFieldsMovedIsNotUsed)
+{
+    ChildResult child = RunChild("moved-wrapper-layout");
+    ASSERT_EQ(0, child.exitCode) << child.output;
+    EXPECT_NE(std::string::npos,
+              child.output.find("entry: Managed class VemtaEngine.Object has field m_InstanceID at offset "))
+        << child.output;
+    EXPECT_NE(std::string::npos, child.output.find("reload 2, engine object class missing")) << child.output;
 }

@@ -389,7 +389,8 @@ void DestroyAllObjects()
     CollectGameObjectsToDestroy(true, ids);
     DestroyGameObjectsByID(ids);
 
-    LockObjectMutex();
+    // The object mutex is not held across the deletions: destroying an object takes the persistent
+    // manager's lock, which ranks before the object mutex, and each lookup locks on its own.
     const int gameManagerClassID = kGameManagerClassID;
     DeleteLiveObjects([&](Object& object) {
         return !object.IsDerivedFrom(gameManagerClassID) &&
@@ -410,7 +411,6 @@ void DestroyAllObjects()
         Object::DestroyAndDelete(manager);
     }
     DeleteLiveObjects([](Object&) { return true; });
-    UnlockObjectMutex();
 }
 
 // ---- Utilities -------------------------------------------------------------------------------

@@ -66,6 +66,8 @@ function(vemta_collect_test_executables)
     if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir}/main.cpp)
       target_link_libraries(${exe} PRIVATE GTest::gtest_main)
     endif()
+    # Tests that read fixtures from the source tree find it without ctest's environment too.
+    target_compile_definitions(${exe} PRIVATE VEMTA_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # Tests that run scripts read the assemblies from ${CMAKE_BINARY_DIR}/Managed (cmake/Managed.cmake).
     if(TARGET vemta_managed)

@@ -21,7 +21,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingStartupHook.h"
-#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/FreshProcess.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -37,11 +37,12 @@ public:
     void ShutdownScriptingRuntime() override {}
 };
 
-// Runs the set-up and then EngineInit on the folder in a child, with its standard output caught.
+// Runs the set-up and then EngineInit on the folder in a fresh copy of this program (the engine
+// starts GL, which a forked child of a process that has used GL cannot), with its output caught.
 ChildProcessResult RunEngineInitInChild(const std::function<void()>& setUp, const std::string& bundle,
                                         const std::function<void()>& afterStart = [] {})
 {
-    return RunInChildProcess([&]() {
+    return RunInFreshProcess([&]() {
         setUp();
         EngineInit(bundle.c_str());
         afterStart();

@@ -328,7 +328,8 @@ TEST(WWWWebStream, RecognisesStreamedFilesOnlyByTheirFirstText)
 TEST(VemtaWebStream, KeptFuzzInputsDecompressOrFailCleanly)
 {
     const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    ASSERT_NE(nullptr, source) << "run through ctest, or set VEMTA_SOURCE_DIR to the source folder";
+    if (source == nullptr)
+        source = VEMTA_SOURCE_ROOT;
     std::set<std::string> inputs;
     ASSERT_TRUE(GetDirectoryEntries(std::string(source) + "/PlatformDependent/iPhonePlayer/Tests/Fixtures/WebStream", inputs));
     ASSERT_FALSE(inputs.empty());

@@ -18,7 +18,8 @@ namespace
 TEST(SerializedFileFuzzInputsTest, KeptInputsAreRefusedOrReadWithoutHarm)
 {
     const char* source = getenv("VEMTA_SOURCE_DIR");
-    ASSERT_NE(nullptr, source) << "run through ctest, or set VEMTA_SOURCE_DIR to the source folder";
+    if (source == nullptr)
+        source = VEMTA_SOURCE_ROOT;
     std::set<std::string> inputs;
     ASSERT_TRUE(GetDirectoryEntries(std::string(source) + "/Runtime/Serialize/Tests/Fixtures", inputs));
     ASSERT_FALSE(inputs.empty());

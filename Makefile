@@ -18,12 +18,7 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 play: build
-	@if [ -x $(BUILD_DIR)/bin/vemta-player ]; then \
-	  $(BUILD_DIR)/bin/vemta-player --data $(BUILD_DIR)/data/demo; \
-	else \
-	  echo "The player is not built yet: this tree has the engine libraries and their tests only (run 'make test')."; \
-	  exit 1; \
-	fi
+	@$(BUILD_DIR)/bin/vemta-player --data $(BUILD_DIR)/data/demo
 
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMTA_BUILD_BENCH=ON >/dev/null

@@ -106,6 +106,20 @@ public:
         return Seek(0) ? kOK : kErrFormat;
     }
 
+    // A fresh handle on the same bytes: decoding from the start then gives exactly what a straight
+    // decode gives (a seek keeps the synthesis state of wherever the decoder was).
+    bool Reopen()
+    {
+        mpg123_close(m_Handle);
+        m_Cursor.position = 0;
+        if (mpg123_open_handle(m_Handle, &m_Cursor) != MPG123_OK)
+            return false;
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        return mpg123_getformat(m_Handle, &rate, &channels, &encoding) == MPG123_OK && rate == m_SampleRate &&
+               channels == m_Channels && encoding == MPG123_ENC_FLOAT_32;
+    }
+
     std::uint64_t Read(float* out, std::uint64_t frames) override
     {
         const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(m_Channels);
@@ -136,6 +150,8 @@ public:
     bool Seek(std::uint64_t frame) override
     {
         m_Ended = false;
+        if (frame == 0)
+            return Reopen();
         return mpg123_seek(m_Handle, static_cast<off_t>(frame), SEEK_SET) >= 0;
     }
 

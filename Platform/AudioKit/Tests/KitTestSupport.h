@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -12,6 +14,17 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/WavSink.h"
 #include "Platform/AudioKit/Tests/SynthesizedAudio.h"
+
+// A file the build wrote into <build>/fixtures/audio (cmake/AudioFixtures.cmake); the tests live
+// in <build>/tests.
+inline std::string AudioFixturePath(const std::string& name)
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    std::string exe(path, length > 0 ? static_cast<std::size_t>(length) : 0);
+    exe = exe.substr(0, exe.rfind('/'));
+    return exe.substr(0, exe.rfind('/')) + "/fixtures/audio/" + name;
+}
 
 class KitTest : public ::testing::Test
 {

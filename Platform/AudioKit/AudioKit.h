@@ -1,7 +1,7 @@
 #pragma once
 // The audio kit: a software mixer behind the system, sound, channel, channel-group, DSP, reverb
 // and 3D-listener calls that the engine's audio classes make. Every call answers a Result; the
-// engine keeps the kit's error text for it (ErrorString).
+// engine keeps the kit's error text for it (GetErrorText).
 //
 // Threads: every call may come from the main thread; System::CreateSound also from the loading
 // thread. The mixer runs on the output's thread (or on the thread that pulls a WavSink) and never
@@ -28,7 +28,7 @@ enum Result
 };
 
 // The text for a result; "Unknown error." for codes the kit does not give.
-const char* ErrorString(int result);
+const char* GetErrorText(int result);
 
 // Mode bits of sounds and channels.
 enum Mode : std::uint32_t

@@ -2,7 +2,7 @@
 
 namespace AudioKit
 {
-const char* ErrorString(int result)
+const char* GetErrorText(int result)
 {
     switch (result)
     {

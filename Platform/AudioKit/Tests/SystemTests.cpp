@@ -27,10 +27,10 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path)
 
 TEST(AudioKitErrors, KnownResultsHaveTheirTextAndOthersAreUnknown)
 {
-    EXPECT_STREQ(ErrorString(kErrFormat), "Unsupported file or audio format.");
-    EXPECT_STREQ(ErrorString(kErrInvalidHandle), "An invalid object handle was used.");
+    EXPECT_STREQ(GetErrorText(kErrFormat), "Unsupported file or audio format.");
+    EXPECT_STREQ(GetErrorText(kErrInvalidHandle), "An invalid object handle was used.");
     for (int code : {-1, 9, 24, 37, 97, 1000})
-        EXPECT_STREQ(ErrorString(code), "Unknown error.") << code;
+        EXPECT_STREQ(GetErrorText(code), "Unknown error.") << code;
 }
 
 TEST(AudioKitSystem, AnUninitialisedSystemAnswersErrorsAndLocksNothing)

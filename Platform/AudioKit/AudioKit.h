@@ -283,6 +283,8 @@ public:
     Result Get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const;
     Result Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
                                    const Vector* forward, const Vector* up);
+    Result Get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
+                                   Vector* up) const;
     Result GetSoftwareFormat(int* sampleRate, int* outputChannels) const;
 
     Result GetMasterChannelGroup(ChannelGroup** group);

@@ -394,6 +394,24 @@ Result System::Set3DListenerAttributes(int listener, const Vector* position, con
     return kOK;
 }
 
+Result System::Get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
+                                       Vector* up) const
+{
+    if (listener != 0)
+        return kErrInvalidParameter;
+    const SystemObject& s = Impl(const_cast<System&>(*this));
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (position != nullptr)
+        *position = s.listener.position;
+    if (velocity != nullptr)
+        *velocity = s.listener.velocity;
+    if (forward != nullptr)
+        *forward = s.listener.forward;
+    if (up != nullptr)
+        *up = s.listener.up;
+    return kOK;
+}
+
 Result System::GetSoftwareFormat(int* sampleRate, int* outputChannels) const
 {
     const SystemObject& s = Impl(const_cast<System&>(*this));

@@ -36,6 +36,8 @@ void AudioFilter::CreateDSP()
         return;
     }
     m_DSP->SetBypass(!GetEnabled());
+    // A unit made again (after the audio system was rebuilt) takes the filter's settings at once.
+    Update();
 }
 
 AudioKit::DSP* AudioFilter::GetDSP()

@@ -74,6 +74,7 @@ public:
     AudioKit::ChannelGroup* GetWetParentGroup() const { return m_WetParentGroup; }
     AudioKit::ChannelGroup* GetDryParentGroup() const { return m_DryParentGroup; }
     float GetRolloffScale() const { return m_RolloffScale; }
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
     float GetDopplerFactor() const { return m_DopplerFactor; }
     int GetDefaultSpeakerMode() const { return m_DefaultSpeakerMode; }
     void SetDefaultSpeakerMode(int speakerMode) { m_DefaultSpeakerMode = speakerMode; }

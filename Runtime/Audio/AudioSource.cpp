@@ -353,73 +353,92 @@ void AudioSource::SetMute(bool mute)
 void AudioSource::SetPriority(int priority)
 {
     if (m_Channel.IsNull())
-    {
         m_Priority = priority < 0 ? 0 : (priority > 255 ? 255 : priority);
-        return;
+    else
+    {
+        m_Channel.SetPriority(priority);
+        m_Channel.GetPriority(&m_Priority);
     }
-    m_Channel.SetPriority(priority);
-    m_Channel.GetPriority(&m_Priority);
+    for (OneShot* oneShot : m_OneShots)
+        oneShot->channel.SetPriority(m_Priority);
 }
 
 void AudioSource::SetDopplerLevel(float level)
 {
     if (m_Channel.IsNull())
-    {
         m_DopplerLevel = Clamp(level, 0.0f, 5.0f);
-        return;
+    else
+    {
+        m_Channel.Set3DDopplerLevel(level);
+        m_Channel.Get3DDopplerLevel(&m_DopplerLevel);
     }
-    m_Channel.Set3DDopplerLevel(level);
-    m_Channel.Get3DDopplerLevel(&m_DopplerLevel);
+    for (OneShot* oneShot : m_OneShots)
+        oneShot->channel.Set3DDopplerLevel(m_DopplerLevel);
+}
+
+void AudioSource::PushDistances()
+{
+    if (!m_Channel.IsNull())
+    {
+        m_Channel.Set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
+        m_Channel.Get3DMinMaxDistance(&m_MinDistance, &m_MaxDistance);
+    }
+    for (OneShot* oneShot : m_OneShots)
+        oneShot->channel.Set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
 }
 
 void AudioSource::SetMinDistance(float distance)
 {
     m_MinDistance = Clamp(distance, 0.0f, 3.0e38f);
-    if (m_Channel.IsNull())
-        return;
-    m_Channel.Set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
-    m_Channel.Get3DMinMaxDistance(&m_MinDistance, &m_MaxDistance);
+    PushDistances();
 }
 
 void AudioSource::SetMaxDistance(float distance)
 {
     m_MaxDistance = Clamp(distance, m_MinDistance, 3.0e38f);
-    if (m_Channel.IsNull())
-        return;
-    m_Channel.Set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
-    m_Channel.Get3DMinMaxDistance(&m_MinDistance, &m_MaxDistance);
+    PushDistances();
 }
 
 void AudioSource::SetPan(float pan)
 {
     if (m_Channel.IsNull())
-    {
         m_Pan2D = Clamp(pan, -1.0f, 1.0f);
-        return;
+    else
+    {
+        m_Channel.SetPan(pan);
+        m_Channel.GetPan(&m_Pan2D);
     }
-    m_Channel.SetPan(pan);
-    m_Channel.GetPan(&m_Pan2D);
+    for (OneShot* oneShot : m_OneShots)
+        oneShot->channel.SetPan(m_Pan2D);
+}
+
+void AudioSource::PushCone()
+{
+    if (!m_Channel.IsNull())
+    {
+        m_Channel.Set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume);
+        m_Channel.Get3DConeSettings(&m_ConeInsideAngle, &m_ConeOutsideAngle, &m_ConeOutsideVolume);
+    }
+    for (OneShot* oneShot : m_OneShots)
+        oneShot->channel.Set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume);
 }
 
 void AudioSource::SetConeInsideAngle(float angle)
 {
     m_ConeInsideAngle = angle;
-    m_Channel.Set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume);
-    m_Channel.Get3DConeSettings(&m_ConeInsideAngle, &m_ConeOutsideAngle, &m_ConeOutsideVolume);
+    PushCone();
 }
 
 void AudioSource::SetConeOutsideAngle(float angle)
 {
     m_ConeOutsideAngle = angle;
-    m_Channel.Set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume);
-    m_Channel.Get3DConeSettings(&m_ConeInsideAngle, &m_ConeOutsideAngle, &m_ConeOutsideVolume);
+    PushCone();
 }
 
 void AudioSource::SetConeOutsideVolume(float volume)
 {
     m_ConeOutsideVolume = volume;
-    m_Channel.Set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume);
-    m_Channel.Get3DConeSettings(&m_ConeInsideAngle, &m_ConeOutsideAngle, &m_ConeOutsideVolume);
+    PushCone();
 }
 
 void AudioSource::SetBypassEffects(bool bypass)

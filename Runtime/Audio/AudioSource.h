@@ -128,6 +128,9 @@ private:
     bool GetPositionAndVelocity(Vector3f& position, Vector3f& velocity);
     bool UpdateChannel3D(AudioKit::Channel channel, const Vector3f& position, const Vector3f& velocity);
     void StopOneShots();
+    // The distances and the cone to the main channel (read back) and to every one-shot.
+    void PushDistances();
+    void PushCone();
     void ReleaseGroups();
     void ResetSettings();
 

@@ -56,23 +56,27 @@ inline void DebugStringToFile(const std::string& message, int errorNumber, const
 }
 
 // The reporting file's path below the source root without its extension
-// ("Runtime/BaseClasses/BaseObject"), computed at compile time from __FILE__.
+// ("Runtime/BaseClasses/BaseObject"), computed at compile time from __FILE__. Leading "./" and
+// "../" steps are dropped: a compiler cache may name sources relative to the build folder.
 template <std::size_t N>
 struct SourceFileIdentifier
 {
     char text[N] = {};
     constexpr explicit SourceFileIdentifier(const char (&path)[N])
     {
+        std::size_t start = 0;
+        while (path[start] == '.' && (path[start + 1] == '/' || (path[start + 1] == '.' && path[start + 2] == '/')))
+            start += path[start + 1] == '/' ? 2 : 3;
         std::size_t end = N - 1;
-        for (std::size_t i = 0; i + 1 < N; ++i)
+        for (std::size_t i = start; i + 1 < N; ++i)
         {
             if (path[i] == '/')
                 end = N - 1;
             else if (path[i] == '.')
                 end = i;
         }
-        for (std::size_t i = 0; i < end; ++i)
-            text[i] = path[i];
+        for (std::size_t i = start; i < end; ++i)
+            text[i - start] = path[i];
     }
 };
 

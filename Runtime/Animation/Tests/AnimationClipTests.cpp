@@ -292,9 +292,7 @@ TEST_F(AnimationClips, NegativeKeyTimesAreShiftedAndReportedOnce)
     EXPECT_EQ(message, entry.message);
     EXPECT_EQ(kLogModeLog, entry.mode);
     EXPECT_EQ(994, entry.line);
-    // The file is named relative to the source root (a compiler cache may leave a "../" in front).
-    EXPECT_EQ(entry.file.size() - std::string("Runtime/Animation/AnimationClip").size(),
-              entry.file.rfind("Runtime/Animation/AnimationClip"));
+    EXPECT_EQ("Runtime/Animation/AnimationClip", entry.file);
     EXPECT_EQ(clip.GetInstanceID(), entry.instanceID);
 }
 

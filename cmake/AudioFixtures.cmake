@@ -45,7 +45,3 @@ foreach(test_target test_Platform_AudioKit test_Runtime_Audio)
     add_dependencies(${test_target} vemta-audio-fixtures)
   endif()
 endforeach()
-# The demo data takes its sounds from here.
-if(TARGET vemta-demo-data-files)
-  add_dependencies(vemta-demo-data-files vemta-audio-fixtures)
-endif()

@@ -303,7 +303,7 @@ void RakPeer::HandleConnectedMessage(RemoteSystem& remote, std::vector<std::uint
         if (remote.weInitiated && remote.mode == kRequestedConnection && data.size() >= 9)
         {
             PushPacket(data.data(), data.size(), bits, remote.address, RakNetGUID(ReadBigEndian64(&data[1])));
-            CloseNow(remote, 0);
+            remote.mode = kDisconnectAsapSilently;  // closes once the refusal is acknowledged
         }
         return;
     default: break;

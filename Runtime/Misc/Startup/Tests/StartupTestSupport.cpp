@@ -23,6 +23,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -176,11 +177,26 @@ void WriteLevelOne(const std::string& path, const DataFolderOptions& options)
         WriteNoSerializedFile(path);
         return;
     }
+    if (!options.levelOneDescription.empty())
+    {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(BuildSerializedFileFromDescription(options.levelOneDescription, bytes, error)) << error;
+        EXPECT_TRUE(WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path));
+        return;
+    }
     std::vector<Object*> made;
     SerializedFileWriter writer;
     WriteLevelManagers(writer, 1, options.levelOneLightmaps, made);
     std::vector<Object*> scene = AddSceneObject(writer, "Arena Object", 10, true);
     made.insert(made.end(), scene.begin(), scene.end());
+    if (options.damagedObjectInLevelOne)
+    {
+        // A component count no body can hold: the reader refuses it.
+        SerializedBytes body;
+        body.Int(0x7fffffff).Int(4).Int(0).Int(11);
+        writer.AddObjectBytes(20, GameObject::GetClassIDStatic(), body.bytes);
+    }
     EXPECT_TRUE(writer.WriteToFile(path));
     for (Object* object : made)
         Object::DestroyAndDelete(object);

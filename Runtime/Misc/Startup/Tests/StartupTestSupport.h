@@ -37,6 +37,11 @@ struct DataFolderOptions
     // Level 1's file, or the main data file, holds bytes that are no serialized file.
     bool corruptLevelOne = false;
     bool corruptMainData = false;
+    // Level 1's file is sound but one of its game objects has a body that cannot be read.
+    bool damagedObjectInLevelOne = false;
+    // When not empty, the readable description (JSON, as the serialized-file writer takes it) of
+    // level 1's file, written in place of the default one.
+    std::string levelOneDescription;
 };
 
 class StartupDataFolder

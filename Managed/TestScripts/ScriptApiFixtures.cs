@@ -325,7 +325,7 @@ public static class ScriptApiFixtures
     public static string LogCallback(bool on)
     {
         s_Logged = "";
-        Application.RegisterLogCallback(on ? new Application.LogCallback(RecordLog) : null);
+        Application.RegisterLogCallback(on ? new Application.LogHandler(RecordLog) : null);
         Debug.Log("forwarded");
         Debug.LogWarning("warned");
         Application.RegisterLogCallback(null);

@@ -53,6 +53,9 @@ public:
     void NetworkUpdate() override;
     void OnQuit() override;
 
+    // Handles one packet as the frame does (false: the frame's update ends after it).
+    bool HandleReceivedPacket(Packet& packet);
+
     // Starting, connecting, disconnecting.
     int InitializeServer(int connections, int listenPort, bool useNat);
     int Connect(const std::string& address, int port, int listenPort, const std::string& password);

@@ -27,16 +27,7 @@ void NetworkManager::NetworkUpdate()
     }
     while (packet != nullptr)
     {
-        int id = packet->length != 0 ? packet->data[0] : -1;
-        bool goOn = true;
-        if (id == ID_TIMESTAMP && packet->length < 10)
-            NetworkError("Unhandled message " + std::to_string(id) + " from " + packet->systemAddress.ToString());
-        else
-        {
-            if (id == ID_TIMESTAMP)
-                id = packet->data[9];
-            goOn = HandlePacket(*packet, id);
-        }
+        const bool goOn = HandleReceivedPacket(*packet);
         m_Peer->ReleasePacket(packet);
         if (!goOn)
             return;  // the rest waits in the kit for the next frame
@@ -48,6 +39,21 @@ void NetworkManager::NetworkUpdate()
     const float now = static_cast<float>(GetRealTimeSeconds());
     if (m_LastStateSendTime + 1.0f / m_Sendrate < now && !m_Players.empty())
         m_LastStateSendTime = now;  // no network views synchronise state yet
+}
+
+bool NetworkManager::HandleReceivedPacket(Packet& packet)
+{
+    if (packet.length == 0 || packet.data == nullptr)
+        return true;
+    int id = packet.data[0];
+    if (id == ID_TIMESTAMP && packet.length < 10)
+    {
+        NetworkError("Unhandled message " + std::to_string(id) + " from " + packet.systemAddress.ToString());
+        return true;
+    }
+    if (id == ID_TIMESTAMP)
+        id = packet.data[9];
+    return HandlePacket(packet, id);
 }
 
 bool NetworkManager::HandlePacket(Packet& packet, int id)

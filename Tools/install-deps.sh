@@ -18,6 +18,8 @@ PACKAGES=(
   libmpg123-dev lame
   # shader language
   flex bison
+  # networking kit benchmark anchor (bench/ only)
+  libenet-dev
 )
 
 missing=()

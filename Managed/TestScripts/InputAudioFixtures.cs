@@ -114,3 +114,36 @@ public static class InputAudioFixtures
         return Text(clip.length);
     }
 }
+
+// On its game object in the audio fixture level: plays the object's source on its fourth Update,
+// 1000 samples after the next audio update's clock.
+public class AudioScheduleProbe : MonoBehaviour
+{
+    public const int kPlayUpdate = 4;
+    public const ulong kDelay = 1000;
+    int m_Updates;
+
+    void Update()
+    {
+        if (++m_Updates != kPlayUpdate)
+            return;
+        audio.Play(kDelay);
+        Debug.Log("AudioScheduleProbe played " + audio.clip.name + " at update " + m_Updates);
+    }
+}
+
+// Plays the object's (streamed) source at once on its thirteenth Update.
+public class AudioStreamProbe : MonoBehaviour
+{
+    public const int kPlayUpdate = 13;
+    int m_Updates;
+
+    void Update()
+    {
+        if (++m_Updates != kPlayUpdate)
+            return;
+        audio.Play();
+        Debug.Log("AudioStreamProbe played " + audio.clip.name + " for " +
+                  audio.clip.length.ToString("R", System.Globalization.CultureInfo.InvariantCulture) + " s");
+    }
+}

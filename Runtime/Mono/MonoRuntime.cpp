@@ -3,6 +3,7 @@
 #include "Runtime/Export/Generated/RegisterAllInternalCalls.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptPluginMessageReceivers.h"
 #include "Runtime/Mono/ScriptingStartupHook.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -129,6 +130,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     mono_threads_enter_gc_unsafe_region_unbalanced(&stackData);
     SetMainThreadToCurrent();
     RegisterAllInternalCalls();
+    InstallScriptPluginMessageReceivers();
     gRuntimeRunning = true;
     return true;
 }
@@ -139,6 +141,7 @@ void CleanupMonoRuntime()
         return;
     SetLogPreprocessCallback(nullptr);
     ProcessMainThreadQueue();
+    UninstallScriptPluginMessageReceivers();
     gRuntimeRunning = false;
     mono_runtime_set_shutting_down();
     // The runtime cannot start again in this process, so shutting it down only precedes the

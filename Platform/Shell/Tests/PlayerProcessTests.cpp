@@ -237,6 +237,18 @@ TEST(PlayerScriptedInput, PlaysTouchesFromAFileWhileRunning)
     EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
 }
 
+// A line that does not follow the format is reported and skipped; the rest of the file plays.
+TEST(PlayerScriptedInput, AMalformedLineIsReportedAndSkipped)
+{
+    TempFolder scratch("vemta-player");
+    const std::string input = scratch.Path() + "/touches.txt";
+    std::ofstream(input) << "0 touch 1 began 10 20\n1 touch 1 wobble 30 40\n2 touch 1 ended 30 40\n";
+    const PlayerRun run = RunPlayer({"--headless", "--fixed-clock", "--frames", "3", "--input", input});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Scripted input '" + input + "' line 2"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
+}
+
 // A window on a virtual X server.
 class PlayerWindowed : public ::testing::Test
 {

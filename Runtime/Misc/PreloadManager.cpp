@@ -195,7 +195,8 @@ PreloadManager::PreloadManager()
       m_ScriptingDomain(nullptr),
       m_StopRequested(false),
       m_Stopping(false),
-      m_RunningMainThreadStep(false)
+      m_RunningMainThreadStep(false),
+      m_HoldFinishedCallbacks(false)
 {
 }
 
@@ -324,7 +325,8 @@ void PreloadManager::ProcessMainThreadStep()
         m_IntegrationSemaphore.Signal();
     }
 
-    InvokeFinishedCallbacks();
+    if (!m_HoldFinishedCallbacks)
+        InvokeFinishedCallbacks();
 }
 
 void PreloadManager::InvokeFinishedCallbacks()
@@ -354,8 +356,12 @@ void PreloadManager::UpdateMainThread()
     // Waited for without the queue lock: the loading thread takes it to finish each operation.
     if (gCompleteEachFrame)
     {
-        // Also the callbacks of operations that finished after the last step of the wait.
+        // The callbacks run once everything is done, in finishing order: whether an operation
+        // finished before or after some step of the wait then makes no difference, and what they
+        // queue waits for the next frame.
+        m_HoldFinishedCallbacks = true;
         WaitForAllAsyncOperationsToComplete();
+        m_HoldFinishedCallbacks = false;
         InvokeFinishedCallbacks();
     }
     else if (mustComplete)

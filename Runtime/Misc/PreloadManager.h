@@ -135,6 +135,8 @@ private:
     // Main thread only: a stop in progress must not start the thread again from its own steps.
     bool m_Stopping;
     bool m_RunningMainThreadStep;
+    // Main thread only: the steps of a frame's complete wait leave the callbacks for its end.
+    bool m_HoldFinishedCallbacks;
 };
 
 // With the player's simulated clock every frame completes what is queued before its scripts run,

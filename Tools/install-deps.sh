@@ -16,6 +16,8 @@ PACKAGES=(
   libegl-dev libgles-dev libgl1-mesa-dri libsdl2-dev libbullet-dev libcurl4-openssl-dev
   # shader language
   flex bison
+  # networking kit benchmark anchor (bench/ only)
+  libenet-dev
 )
 
 missing=()

@@ -179,7 +179,7 @@ public:
     // Mixed frames not yet taken by the output (interleaved, outputChannels wide).
     std::vector<float> pending;
     std::size_t pendingRead = 0;
-    std::vector<float> mixScratch;
+    std::vector<ChannelGroupObject*> busScratch;
 
     // The voice a handle names, or null.
     Voice* FindVoice(std::uint32_t handle);

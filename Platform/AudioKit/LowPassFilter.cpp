@@ -49,22 +49,46 @@ void LowPassFilter::Reset()
 
 void LowPassFilter::Process(float* frames, std::uint32_t frameCount, int channels)
 {
+    if (channels == 2)
+    {
+        // Both sides in one pass: their two recurrences run side by side.
+        double l1 = m_Z1[0], l2 = m_Z2[0], r1 = m_Z1[1], r2 = m_Z2[1];
+        for (std::uint32_t i = 0; i < frameCount; ++i)
+        {
+            // Transposed direct form II.
+            const double xl = frames[2 * i], xr = frames[2 * i + 1];
+            const double yl = m_B0 * xl + l1, yr = m_B0 * xr + r1;
+            l1 = m_B1 * xl - m_A1 * yl + l2;
+            r1 = m_B1 * xr - m_A1 * yr + r2;
+            l2 = m_B2 * xl - m_A2 * yl;
+            r2 = m_B2 * xr - m_A2 * yr;
+            frames[2 * i] = static_cast<float>(yl);
+            frames[2 * i + 1] = static_cast<float>(yr);
+        }
+        StoreState(0, l1, l2);
+        StoreState(1, r1, r2);
+        return;
+    }
     for (int c = 0; c < channels && c < kMaxChannels; ++c)
     {
         double z1 = m_Z1[c], z2 = m_Z2[c];
         float* sample = frames + c;
         for (std::uint32_t i = 0; i < frameCount; ++i, sample += channels)
         {
-            // Transposed direct form II.
             const double x = *sample;
             const double y = m_B0 * x + z1;
             z1 = m_B1 * x - m_A1 * y + z2;
             z2 = m_B2 * x - m_A2 * y;
             *sample = static_cast<float>(y);
         }
-        // A decayed state would otherwise sink into denormals, which are slow to compute with.
-        m_Z1[c] = std::fabs(z1) < 1e-30 ? 0.0 : z1;
-        m_Z2[c] = std::fabs(z2) < 1e-30 ? 0.0 : z2;
+        StoreState(c, z1, z2);
     }
+}
+
+// A decayed state would otherwise sink into denormals, which are slow to compute with.
+void LowPassFilter::StoreState(int channel, double z1, double z2)
+{
+    m_Z1[channel] = std::fabs(z1) < 1e-30 ? 0.0 : z1;
+    m_Z2[channel] = std::fabs(z2) < 1e-30 ? 0.0 : z2;
 }
 } // namespace AudioKit

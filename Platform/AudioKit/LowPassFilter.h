@@ -22,6 +22,8 @@ public:
     static float ClampResonance(float resonance);
 
 private:
+    void StoreState(int channel, double z1, double z2);
+
     float m_Cutoff = -1.0f;
     float m_Resonance = -1.0f;
     int m_SampleRate = 0;

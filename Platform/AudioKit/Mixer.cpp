@@ -10,10 +10,17 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace AudioKit
 {
 namespace
 {
+const double kFixedOne = 4294967296.0;
+const float kFractionUnit = 1.0f / 8388608.0f;
+
 struct Gains
 {
     float left;
@@ -92,6 +99,50 @@ inline void AddFrame(float* out, const float* a, const float* b, float t, int so
     }
 }
 
+// The interpolation weight of a 32.32 position: its fraction's top 23 bits, exact in a float.
+inline float Fraction(std::uint64_t fixed)
+{
+    return static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(fixed) >> 9)) * kFractionUnit;
+}
+
+// A mono voice into a stereo bus, run frames from the 32.32 position fixed (advanced past them):
+// four frames at a time with SSE2, the rest one by one, both with the same arithmetic.
+void MixMonoRun(const float* data, std::uint64_t& fixed, std::uint64_t fixedStep, std::uint32_t run, float* out,
+                const Gains& gains)
+{
+    std::uint32_t k = 0;
+#if defined(__SSE2__)
+    const __m128 pairGains = _mm_setr_ps(gains.left, gains.right, gains.left, gains.right);
+    const __m128 unit = _mm_set1_ps(kFractionUnit);
+    for (; k + 4 <= run; k += 4, out += 8)
+    {
+        const std::uint64_t f0 = fixed, f1 = f0 + fixedStep, f2 = f1 + fixedStep, f3 = f2 + fixedStep;
+        fixed = f3 + fixedStep;
+        const std::size_t i0 = static_cast<std::size_t>(f0 >> 32), i1 = static_cast<std::size_t>(f1 >> 32);
+        const std::size_t i2 = static_cast<std::size_t>(f2 >> 32), i3 = static_cast<std::size_t>(f3 >> 32);
+        const __m128 a = _mm_setr_ps(data[i0], data[i1], data[i2], data[i3]);
+        const __m128 b = _mm_setr_ps(data[i0 + 1], data[i1 + 1], data[i2 + 1], data[i3 + 1]);
+        const __m128i bits = _mm_setr_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(f0) >> 9),
+                                            static_cast<std::int32_t>(static_cast<std::uint32_t>(f1) >> 9),
+                                            static_cast<std::int32_t>(static_cast<std::uint32_t>(f2) >> 9),
+                                            static_cast<std::int32_t>(static_cast<std::uint32_t>(f3) >> 9));
+        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(bits), unit);
+        const __m128 s = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(_mm_unpacklo_ps(s, s), pairGains)));
+        _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(_mm_unpackhi_ps(s, s), pairGains)));
+    }
+#endif
+    for (; k < run; ++k, out += 2)
+    {
+        const std::size_t index = static_cast<std::size_t>(fixed >> 32);
+        const float a = data[index];
+        const float s = a + (data[index + 1] - a) * Fraction(fixed);
+        out[0] += s * gains.left;
+        out[1] += s * gains.right;
+        fixed += fixedStep;
+    }
+}
+
 // A decoded sample: returns false when the voice reached its end.
 bool MixSample(Voice& voice, const SoundObject& sound, float* out, std::uint32_t frames, int outputChannels,
                double step, const Gains& gains)
@@ -130,31 +181,26 @@ bool MixSample(Voice& voice, const SoundObject& sound, float* out, std::uint32_t
             }
             if (run == 0)
                 run = 1;
+            // Within the run the position steps in 32.32 fixed point: integer steps, and the frame
+            // and the fraction come out of it without a conversion per frame.
             float* o = out + static_cast<std::size_t>(i) * outputChannels;
+            std::uint64_t fixed = static_cast<std::uint64_t>(position * kFixedOne);
+            const std::uint64_t fixedStep = static_cast<std::uint64_t>(step * kFixedOne);
             if (sc == 1 && outputChannels == 2)
             {
-                const float gl = gains.left, gr = gains.right;
-                for (std::uint32_t k = 0; k < run; ++k, o += 2)
-                {
-                    const std::uint64_t index = static_cast<std::uint64_t>(position);
-                    const float t = static_cast<float>(position - static_cast<double>(index));
-                    const float a = data[index];
-                    const float s = a + (data[index + 1] - a) * t;
-                    o[0] += s * gl;
-                    o[1] += s * gr;
-                    position += step;
-                }
+                MixMonoRun(data, fixed, fixedStep, run, o, gains);
             }
             else
             {
                 for (std::uint32_t k = 0; k < run; ++k, o += outputChannels)
                 {
-                    const std::uint64_t index = static_cast<std::uint64_t>(position);
-                    const float t = static_cast<float>(position - static_cast<double>(index));
-                    AddFrame(o, data + index * sc, data + (index + 1) * sc, t, sc, outputChannels, gains);
-                    position += step;
+                    const std::size_t index = static_cast<std::size_t>(fixed >> 32);
+                    AddFrame(o, data + index * sc, data + (index + 1) * sc, Fraction(fixed), sc, outputChannels,
+                             gains);
+                    fixed += fixedStep;
                 }
             }
+            position = static_cast<double>(fixed) / kFixedOne;
             i += run;
             continue;
         }
@@ -297,7 +343,8 @@ void SystemObject::MixBlock()
     const std::size_t floats = static_cast<std::size_t>(block) * oc;
 
     // Buses: which buffer each group sums into, and with what gain.
-    std::vector<ChannelGroupObject*> buses;
+    std::vector<ChannelGroupObject*>& buses = busScratch;
+    buses.clear();
     for (const std::unique_ptr<ChannelGroupObject>& owned : groups)
     {
         ChannelGroupObject& group = *owned;
@@ -316,7 +363,8 @@ void SystemObject::MixBlock()
         {
             for (const ChannelGroupObject* p = group.parent; p != nullptr; p = p->parent)
                 ++group.depth;
-            group.buffer.assign(floats, 0.0f);
+            group.buffer.resize(floats);
+            std::fill(group.buffer.begin(), group.buffer.end(), 0.0f);
             buses.push_back(&group);
         }
     }

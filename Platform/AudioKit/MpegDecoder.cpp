@@ -1,6 +1,6 @@
-// MPEG audio through libmpg123, reading the encoded bytes from the sound's byte source. The whole
-// stream is scanned at open so that the length is exact; output is 32-bit float at the stream's
-// own rate and channel count.
+// MPEG audio through libmpg123, reading the encoded bytes from the sound's byte source. A stream is
+// scanned at open so that its length is exact; a sound decoded whole learns its length from the
+// decode. Output is 32-bit float at the stream's own rate and channel count.
 
 #include "Platform/AudioKit/SoundDecoder.h"
 
@@ -72,7 +72,7 @@ public:
         }
     }
 
-    Result Open()
+    Result Open(DecoderUse use)
     {
         InitializeLibrary();
         int error = MPG123_OK;
@@ -97,6 +97,13 @@ public:
             return kErrFormat;
         m_Channels = channels;
         m_SampleRate = static_cast<int>(rate);
+        if (use == kDecodeWhole)
+        {
+            // Read once from here; the length only sizes the first buffer.
+            const off_t estimate = mpg123_length(m_Handle);
+            m_LengthFrames = estimate > 0 ? static_cast<std::uint64_t>(estimate) : 0;
+            return kOK;
+        }
         if (mpg123_scan(m_Handle) != MPG123_OK)
             return kErrFormat;
         const off_t length = mpg123_length(m_Handle);
@@ -162,10 +169,10 @@ private:
 };
 } // namespace
 
-Result OpenMpegDecoder(std::unique_ptr<ByteSource> source, std::unique_ptr<SoundDecoder>& out)
+Result OpenMpegDecoder(std::unique_ptr<ByteSource> source, DecoderUse use, std::unique_ptr<SoundDecoder>& out)
 {
     std::unique_ptr<MpegDecoder> decoder(new MpegDecoder(std::move(source)));
-    const Result result = decoder->Open();
+    const Result result = decoder->Open(use);
     if (result != kOK)
         return result;
     out = std::move(decoder);

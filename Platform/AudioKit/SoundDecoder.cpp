@@ -396,7 +396,7 @@ int DetectType(const ByteSource& source)
 } // namespace
 
 Result OpenSoundDecoder(std::unique_ptr<ByteSource> source, int suggestedType, const CreateSoundExInfo* exinfo,
-                        std::unique_ptr<SoundDecoder>& out)
+                        DecoderUse use, std::unique_ptr<SoundDecoder>& out)
 {
     out.reset();
     const int type = suggestedType != kSoundTypeUnknown ? suggestedType : DetectType(*source);
@@ -405,29 +405,31 @@ Result OpenSoundDecoder(std::unique_ptr<ByteSource> source, int suggestedType, c
     case kSoundTypeWAV: return OpenWav(source, out);
     case kSoundTypeAIFF: return OpenAiff(source, out);
     case kSoundTypeRaw: return OpenRaw(source, exinfo, out);
-    case kSoundTypeMPEG: return OpenMpegDecoder(std::move(source), out);
+    case kSoundTypeMPEG: return OpenMpegDecoder(std::move(source), use, out);
     default: return kErrFormat;
     }
 }
 
 Result DecodeWhole(SoundDecoder& decoder, std::vector<float>& frames)
 {
-    const int channels = decoder.GetChannels();
+    const std::uint64_t channels = static_cast<std::uint64_t>(decoder.GetChannels());
     frames.clear();
-    std::uint64_t expected = decoder.GetLengthFrames();
-    if (expected * channels > kMaxDecodedFloats)
-        return kErrMemory;
-    frames.reserve(static_cast<std::size_t>(expected * channels));
-    float chunk[4096];
-    const std::uint64_t perChunk = sizeof(chunk) / sizeof(chunk[0]) / channels;
+    // The length may be an estimate the data does not bear out: it only sizes the first buffer
+    // (with room for the frame the caller adds after the end).
+    const std::uint64_t expected = (decoder.GetLengthFrames() + 1) * channels;
+    frames.reserve(static_cast<std::size_t>(expected < kMaxDecodedFloats ? expected : kMaxDecodedFloats));
+    const std::uint64_t chunkFrames = 4096;
     for (;;)
     {
-        const std::uint64_t got = decoder.Read(chunk, perChunk);
+        // Decoded straight into the buffer's unused end.
+        const std::size_t used = frames.size();
+        if (used + chunkFrames * channels > kMaxDecodedFloats)
+            return kErrMemory;
+        frames.resize(used + static_cast<std::size_t>(chunkFrames * channels));
+        const std::uint64_t got = decoder.Read(frames.data() + used, chunkFrames);
+        frames.resize(used + static_cast<std::size_t>(got * channels));
         if (got == 0)
             break;
-        if (frames.size() + got * channels > kMaxDecodedFloats)
-            return kErrMemory;
-        frames.insert(frames.end(), chunk, chunk + got * channels);
     }
     return frames.empty() ? kErrFormat : kOK;
 }

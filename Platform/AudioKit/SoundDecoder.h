@@ -49,11 +49,21 @@ protected:
     int m_Bits = 0;
 };
 
+// How a decoder is used: read once from start to end (a sound decoded whole), or as a stream that
+// needs its exact length and seeks.
+enum DecoderUse
+{
+    kDecodeWhole,
+    kDecodeStream,
+};
+
 // Opens a decoder of the suggested type (by content for 0). kErrFormat for data it cannot decode
 // or a type without a decoder; the sound then has no decoder. exinfo describes raw data.
 Result OpenSoundDecoder(std::unique_ptr<ByteSource> source, int suggestedType, const CreateSoundExInfo* exinfo,
-                        std::unique_ptr<SoundDecoder>& out);
-Result OpenMpegDecoder(std::unique_ptr<ByteSource> source, std::unique_ptr<SoundDecoder>& out);
+                        DecoderUse use, std::unique_ptr<SoundDecoder>& out);
+// For a whole decode the length is only an estimate until the data is read; streams scan the data
+// first for the exact length.
+Result OpenMpegDecoder(std::unique_ptr<ByteSource> source, DecoderUse use, std::unique_ptr<SoundDecoder>& out);
 
 // Decodes everything into frames (interleaved); kErrMemory above the sample budget.
 Result DecodeWhole(SoundDecoder& decoder, std::vector<float>& frames);

@@ -486,7 +486,8 @@ Result System::CreateSound(const char* nameOrData, std::uint32_t mode, CreateSou
 
     std::unique_ptr<SoundDecoder> decoder;
     const Result opened = OpenSoundDecoder(std::move(source), exinfo != nullptr ? exinfo->suggestedSoundType : 0,
-                                           exinfo, decoder);
+                                           exinfo, (mode & kModeCreateStream) != 0 ? kDecodeStream : kDecodeWhole,
+                                           decoder);
     if (opened != kOK)
         return opened;
 

@@ -20,11 +20,7 @@
 class GameObject;
 class Transform;
 
-// Once per process: classes, message tables, the time, delayed-call and player-settings managers.
-void SetUpAudioEngineOnce();
-
-// The host clock the time manager reads, moved by the tests.
-void AdvanceTestClock(double seconds);
+#include "Runtime/Audio/Tests/AudioEngineSetup.h"
 
 // A file the build wrote into <build>/fixtures/audio.
 std::string AudioFixturePath(const std::string& name);

@@ -145,7 +145,10 @@ TEST_F(AudioClipTest, EachLoadTypeGivesItsKitMode)
         else
             ASSERT_TRUE(WriteObjectToVector(source, body));
         const std::string imagePath = folder.File(std::string(c.name) + ".streamingResourceImage");
-        ASSERT_TRUE(WriteBytesToFile(image.data(), static_cast<std::uint32_t>(image.size()), imagePath));
+        if (c.withImage)
+        {
+            ASSERT_TRUE(WriteBytesToFile(image.data(), static_cast<std::uint32_t>(image.size()), imagePath));
+        }
         AudioClip& clip = NewClip();
         ReadBody(clip, body, c.withImage ? imagePath : std::string());
         EXPECT_EQ(clip.GetSoundMode(), c.mode);
@@ -242,7 +245,10 @@ TEST_F(AudioClipTest, MpegClipsPlayWhatLibmpg123DecodesInEveryLoadType)
         std::vector<std::uint8_t> image;
         const std::vector<std::uint8_t> body = WriteBody(source, image);
         const std::string imagePath = folder.File("mpeg.streamingResourceImage");
-        ASSERT_TRUE(WriteBytesToFile(image.data(), static_cast<std::uint32_t>(image.size()), imagePath));
+        if (!image.empty())
+        {
+            ASSERT_TRUE(WriteBytesToFile(image.data(), static_cast<std::uint32_t>(image.size()), imagePath));
+        }
         AudioClip& clip = NewClip();
         ReadBody(clip, body, imagePath);
         ScopedLogCapture log;

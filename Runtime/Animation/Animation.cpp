@@ -126,7 +126,8 @@ void Animation::SetAnimatePhysics(bool animatePhysics)
 void Animation::SetAnimateOnlyIfVisible(bool onlyIfVisible)
 {
     m_AnimateOnlyIfVisible = onlyIfVisible;
-    SetupCulling();
+    if (!m_States.empty())
+        SetupCulling();
 }
 
 AnimationClip* Animation::GetDefaultClip() const

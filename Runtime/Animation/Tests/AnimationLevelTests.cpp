@@ -176,3 +176,25 @@ TEST_F(AnimationLevel, RunsWithoutAnimationOrScriptErrors)
         EXPECT_EQ(std::string::npos, s_Run->output.find(text)) << text << "\n" << s_Run->output;
 }
 }  // namespace
+
+namespace
+{
+// The demo's spinner plays its clip automatically: it has moved by frame 30, and the clip's event
+// at the top of the bob reaches its script once per pass.
+TEST(AnimationDemo, TheSpinnerPlaysItsClipAndReceivesItsEvent)
+{
+    PlayerRun run = RunPlayer({"--data", DemoDataFolder(), "--headless", "--frames", "70", "--fixed-clock"});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const std::string after = "DemoSpin after 30 frames at (-1.500, ";
+    const size_t at = run.output.find(after);
+    ASSERT_NE(std::string::npos, at) << run.output;
+    const float y = std::stof(run.output.substr(at + after.size()));
+    EXPECT_GT(y, 0.6f);
+    EXPECT_LT(y, 1.4f);
+    size_t events = 0;
+    for (size_t found = run.output.find("DemoSpin event top at "); found != std::string::npos;
+         found = run.output.find("DemoSpin event top at ", found + 1))
+        ++events;
+    EXPECT_EQ(1u, events);
+}
+}  // namespace

@@ -61,6 +61,13 @@ public class AnimationEventRecorder : MonoBehaviour
         GetComponent<Animation>().Rewind(data);
     }
 
+    // Adds a queued clone to the component's states while its update walks them.
+    void QueueRun(string data)
+    {
+        Record("QueueRun(" + data + ")");
+        GetComponent<Animation>().Play(data, PlayMode.PlayQueued);
+    }
+
     void DestroyNow()
     {
         Record("DestroyNow()");

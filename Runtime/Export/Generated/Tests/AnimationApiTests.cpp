@@ -17,6 +17,7 @@
 #include <mono/metadata/loader.h>
 #include <mono/metadata/object.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,24 @@ TEST_F(AnimationApiTest, AHandlerThatMovesTheStateEndsTheWalkOfThatUpdate)
     animated.UpdateAt(0.5);
     EXPECT_EQ("R.Rewind(Walk);", CallFixtureText("TakeEventTrace"));
     EXPECT_EQ(0.0, animated.animation().GetState("Walk")->GetTime());
+}
+
+TEST_F(AnimationApiTest, HandlersMayAddStatesWhileTheUpdateWalksThem)
+{
+    std::vector<EventSpec> events;
+    for (int i = 0; i < 40; ++i)
+        events.push_back({0.01f * (i + 1), "QueueRun", "Many"});
+    events.push_back({0.5f, "Mark", "B"});
+    AnimatedObject animated("Many", "R", events);
+    animated.animation().Play("Many", Animation::kStopSameLayer);
+    animated.UpdateAt(0.6);
+    const std::string trace = CallFixtureText("TakeEventTrace");
+    EXPECT_EQ(41u, static_cast<size_t>(std::count(trace.begin(), trace.end(), ';')));
+    EXPECT_NE(std::string::npos, trace.find("R.Mark(B);"));
+    EXPECT_EQ(41u, animated.animation().GetStates().size());
+    // The clip ended in the same update, so the first queued clone has already started.
+    EXPECT_EQ(39u, animated.animation().GetQueue().size());
+    EXPECT_TRUE(animated.animation().IsPlaying());
 }
 
 TEST_F(AnimationApiTest, HandlersCannotDestroyTheAnimatedObjectImmediately)

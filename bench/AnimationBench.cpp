@@ -1,8 +1,10 @@
 // Animation sampling: 500 Animation components, each playing a looping clip that moves and turns
 // the 20 transforms of its hierarchy, through AnimationManager::Update, against a flat loop that
 // evaluates the same segments from precomputed cubic coefficients and writes the same poses
-// (ratio Manager_Update / Flat_Segments; target at most 2). And one float curve evaluated on a
-// cache hit against bare Horner evaluation of the same cubic (ratio at most 1.3).
+// (ratio Manager_Update / Flat_Segments; target at most 2; Flat_SegmentsIntoTransforms writes the
+// same poses into the transforms, to tell the object memory from the system's own work). And one
+// float curve evaluated on a cache hit against bare Horner evaluation of the same cubic (ratio at
+// most 1.3).
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -111,6 +113,7 @@ public:
     }
 
     AnimationClip& Clip() { return *m_Clip; }
+    const std::vector<GameObject*>& Roots() const { return m_Roots; }
 
 private:
     AnimationClip* m_Clip;
@@ -141,11 +144,9 @@ struct FlatSegment
     float position[4][3];
 };
 
-void Flat_Segments(benchmark::State& state)
+// Coefficients from the Hermite form (segments of 1 s), per curve and segment.
+std::vector<FlatSegment> BuildSegments(AnimationClip& clip)
 {
-    Rigs rigs;
-    AnimationClip& clip = rigs.Clip();
-    // Coefficients from the Hermite form, per curve and segment.
     std::vector<FlatSegment> segments(kTransformsPerRig * 3);
     for (int i = 0; i < kTransformsPerRig; ++i)
     {
@@ -176,6 +177,25 @@ void Flat_Segments(benchmark::State& state)
             }
         }
     }
+    return segments;
+}
+
+inline void EvaluateSegment(const FlatSegment& segment, float x, Quaternionf& rotation, Vector3f& position)
+{
+    Quaternionf q;
+    for (int k = 0; k < 4; ++k)
+        q[k] = ((segment.rotation[0][k] * x + segment.rotation[1][k]) * x + segment.rotation[2][k]) * x +
+               segment.rotation[3][k];
+    rotation = NormalizeQuaternionSafe(q);
+    for (int k = 0; k < 3; ++k)
+        position[k] = ((segment.position[0][k] * x + segment.position[1][k]) * x + segment.position[2][k]) * x +
+                      segment.position[3][k];
+}
+
+void Flat_Segments(benchmark::State& state)
+{
+    Rigs rigs;
+    const std::vector<FlatSegment> segments = BuildSegments(rigs.Clip());
     std::vector<Quaternionf> rotations(kComponents * kTransformsPerRig);
     std::vector<Vector3f> positions(kComponents * kTransformsPerRig);
     double time = 0.0;
@@ -188,19 +208,8 @@ void Flat_Segments(benchmark::State& state)
         for (int c = 0; c < kComponents; ++c)
         {
             for (int i = 0; i < kTransformsPerRig; ++i)
-            {
-                const FlatSegment& segment = segments[i * 3 + s];
-                Quaternionf q;
-                for (int k = 0; k < 4; ++k)
-                    q[k] = ((segment.rotation[0][k] * x + segment.rotation[1][k]) * x + segment.rotation[2][k]) * x +
-                           segment.rotation[3][k];
-                rotations[c * kTransformsPerRig + i] = NormalizeQuaternionSafe(q);
-                Vector3f p;
-                for (int k = 0; k < 3; ++k)
-                    p[k] = ((segment.position[0][k] * x + segment.position[1][k]) * x + segment.position[2][k]) * x +
-                           segment.position[3][k];
-                positions[c * kTransformsPerRig + i] = p;
-            }
+                EvaluateSegment(segments[i * 3 + s], x, rotations[c * kTransformsPerRig + i],
+                                positions[c * kTransformsPerRig + i]);
         }
         benchmark::DoNotOptimize(rotations.data());
         benchmark::DoNotOptimize(positions.data());
@@ -209,6 +218,43 @@ void Flat_Segments(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(Flat_Segments)->Unit(benchmark::kMicrosecond);
+
+// The same flat loop writing into the rigs' transforms instead of arrays: what touching the
+// scattered transform objects costs by itself (no notification).
+void Flat_SegmentsIntoTransforms(benchmark::State& state)
+{
+    Rigs rigs;
+    const std::vector<FlatSegment> segments = BuildSegments(rigs.Clip());
+    std::vector<Quaternionf*> rotations;
+    std::vector<Vector3f*> positions;
+    for (GameObject* root : rigs.Roots())
+    {
+        Transform* transform = root->QueryComponent<Transform>();
+        for (int i = 0; i < kTransformsPerRig; ++i)
+        {
+            rotations.push_back(const_cast<Quaternionf*>(&transform->GetLocalRotation()));
+            positions.push_back(const_cast<Vector3f*>(&transform->GetLocalPosition()));
+            transform = transform->GetChildrenCount() != 0 ? transform->GetChild(0) : transform;
+        }
+    }
+    double time = 0.0;
+    for (auto _ : state)
+    {
+        time += kFrame;
+        const float t = static_cast<float>(std::fmod(time, 3.0));
+        const int s = static_cast<int>(t);
+        const float x = t - static_cast<float>(s);
+        for (int c = 0; c < kComponents; ++c)
+        {
+            for (int i = 0; i < kTransformsPerRig; ++i)
+                EvaluateSegment(segments[i * 3 + s], x, *rotations[c * kTransformsPerRig + i],
+                                *positions[c * kTransformsPerRig + i]);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(Flat_SegmentsIntoTransforms)->Unit(benchmark::kMicrosecond);
 
 // A float curve evaluated at times inside one segment (cache hits) against the same cubic.
 void Curve_EvaluateCacheHit(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationBinding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -680,11 +681,17 @@ void Animation::RebuildBindings()
 
     if (NotificationManager* notifications = GetNotificationManagerPtr())
     {
+        // Once per distinct target: a target usually holds several bound values.
+        std::vector<Object*> targets;
         for (const BoundCurve& bound : m_BoundCurves)
         {
             if (bound.target != nullptr)
-                notifications->AddObserver(kOnDestroyedComponent, &Animation::ClearBindingsCallback, this, bound.target);
+                targets.push_back(bound.target);
         }
+        std::sort(targets.begin(), targets.end());
+        targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+        for (Object* target : targets)
+            notifications->AddObserver(kOnDestroyedComponent, &Animation::ClearBindingsCallback, this, target);
     }
 
     const int count = static_cast<int>(identifiers.order.size());

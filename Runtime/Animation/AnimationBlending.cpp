@@ -14,6 +14,15 @@ namespace
 {
 const float kWeightThreshold = 0.0001f;
 
+// The identity below a length of 1e-5, else q over its length (the math library's rule, inline).
+inline Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    const float magnitude = std::sqrt(Dot(q, q));
+    if (magnitude < 1e-5f)
+        return Quaternionf::identity;
+    return q / magnitude;
+}
+
 // Per-call scratch storage: on the stack while it takes fewer than 2000 bytes, else on the heap;
 // sized by the element type.
 template <class T>
@@ -80,7 +89,7 @@ public:
         switch (m_Curve.kind)
         {
         case kBindLocalRotation:
-            *static_cast<Quaternionf*>(m_Curve.value) = NormalizeQuaternionSafe(m_Rotation);
+            *static_cast<Quaternionf*>(m_Curve.value) = NormalizeSafe(m_Rotation);
             return nullptr;
         case kBindLocalPosition:
             *static_cast<Vector3f*>(m_Curve.value) = m_Vector;
@@ -228,6 +237,14 @@ void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vect
 {
     float weights[Animation::kMaxBlendedStates];
     bool contributes[Animation::kMaxBlendedStates];
+    // What every target reads of the states, looked up once.
+    BoundStateCurve* stateCurves[Animation::kMaxBlendedStates];
+    float times[Animation::kMaxBlendedStates];
+    for (int i = 0; i < blendListCount; ++i)
+    {
+        stateCurves[i] = blendList[i]->GetCurves();
+        times[i] = blendList[i]->GetWrappedTime();
+    }
     std::uint32_t weightsMask = 0;
     bool haveWeights = false;
     AwakeAfterWrites awake;
@@ -245,13 +262,49 @@ void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vect
             weightsMask = mask;
             haveWeights = true;
         }
-        TargetBlend blend(curve);
-        for (int i = 0; i < blendListCount; ++i)
+        // One pass per kind over the contributing states (the bits of the mask).
+        switch (curve.kind)
         {
-            if (mask & (1u << i))
-                blend.Add(blendList[i]->GetCurves()[k], blendList[i]->GetWrappedTime(), weights[i]);
+        case kBindLocalRotation:
+        {
+            Quaternionf q(0, 0, 0, 0);
+            for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
+            {
+                const int i = __builtin_ctz(bits);
+                Quaternionf v = stateCurves[i][k].rotation->EvaluateClamp(times[i]);
+                if (Dot(q, v) < 0.0f)
+                    v = -v;
+                q = q + v * weights[i];
+            }
+            *static_cast<Quaternionf*>(curve.value) = NormalizeSafe(q);
+            break;
         }
-        awake.Written(blend.Write(materials));
+        case kBindLocalPosition:
+        case kBindLocalScale:
+        {
+            Vector3f v;
+            for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
+            {
+                const int i = __builtin_ctz(bits);
+                v += stateCurves[i][k].vector->EvaluateClamp(times[i]) * weights[i];
+            }
+            *static_cast<Vector3f*>(curve.value) = v;
+            if (curve.kind == kBindLocalScale)
+                static_cast<Transform*>(curve.target)->RecalculateTransformType();
+            break;
+        }
+        default:
+        {
+            TargetBlend blend(curve);
+            for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
+            {
+                const int i = __builtin_ctz(bits);
+                blend.Add(stateCurves[i][k], times[i], weights[i]);
+            }
+            awake.Written(blend.Write(materials));
+            break;
+        }
+        }
     }
 }
 

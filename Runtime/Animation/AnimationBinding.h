@@ -92,9 +92,8 @@ struct BoundMaterial
     Component* renderer;
 };
 
-// The address and kind of one identifier under a root transform; false when the path, the
-// component, the attribute or the material slot does not resolve. bindMaterial receives the
-// material index for the material kinds.
+// What one identifier binds to under a root transform: the address and kind, the object holding
+// it and, for material kinds, the material slot, property and component.
 struct CurveBindingResult
 {
     void* value = nullptr;
@@ -104,6 +103,8 @@ struct CurveBindingResult
     int propertyID = 0;
     int component = 0;
 };
+// False when the path, the component or the attribute does not resolve (a material slot index
+// beyond any renderer's slots included).
 bool BindCurve(const CurveIdentifier& identifier, Transform& root, CurveBindingResult& result);
 bool BindCurveAttribute(int classID, Object& target, const char* attribute, CurveBindingResult& result);
 

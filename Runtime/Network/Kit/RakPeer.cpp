@@ -662,16 +662,23 @@ Packet* RakPeer::ReceiveRaw()
 {
     {
         std::lock_guard<std::mutex> lock(m_PacketMutex);
-        if (!m_Packets.empty() || !m_Settings.manualUpdate)
+        if (!m_Packets.empty())
         {
-            if (m_Packets.empty())
-                return nullptr;
             Packet* packet = m_Packets.front();
             m_Packets.pop_front();
             return packet;
         }
     }
-    Pump();
+    // Nothing waits: do a round of the worker's work here (when the worker is not at it), so that
+    // an application that asks often gets what has arrived without waiting for the worker to wake.
+    if (m_Settings.manualUpdate)
+        Pump();
+    else
+    {
+        std::unique_lock<std::recursive_mutex> lock(m_Mutex, std::try_to_lock);
+        if (lock.owns_lock())
+            Pump();
+    }
     std::lock_guard<std::mutex> lock(m_PacketMutex);
     if (m_Packets.empty())
         return nullptr;

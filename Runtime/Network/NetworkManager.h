@@ -150,9 +150,9 @@ private:
     void ReportMalformed(const std::string& reason, const SystemAddress& sender);
 
     // The three log forms: errors always, information from debug level 1, tracing from level 2.
-    void NetworkError(const std::string& message);
-    void NetworkInfo(const std::string& message);
-    void NetworkTrace(const std::string& message);
+    void NetworkError(const std::string& message) const;
+    void NetworkInfo(const std::string& message) const;
+    void NetworkTrace(const std::string& message) const;
 
     // Serialized settings.
     int m_DebugLevel;

@@ -259,9 +259,10 @@ std::uint64_t NetworkManager::WallClockSeconds()
     return static_cast<std::uint64_t>(std::time(nullptr));
 }
 
-void NetworkManager::ReportMalformed(const std::string& reason, const SystemAddress& sender)
+void NetworkManager::ReportMalformed(const std::string& reason, const SystemAddress& sender,
+                                     const std::string& detail)
 {
-    m_Malformed.Report(reason, sender.ToString(true), m_Peer->GetTime());
+    m_Malformed.Report(reason, sender.ToString(true), m_Peer->GetTime(), detail);
 }
 
 void NetworkManager::NetworkError(const std::string& message) const

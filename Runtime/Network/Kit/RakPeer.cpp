@@ -325,7 +325,7 @@ void RakPeer::ProcessDatagram(const std::uint8_t* data, std::size_t length, cons
     }
     if (fault == DatagramFault::kNone)
         return;
-    ReportMalformed(std::string(DatagramFaultText(fault)) + " (" + std::to_string(length * 8) + " bits)", sender);
+    ReportMalformed(DatagramFaultText(fault), sender, std::to_string(length * 8) + " bits");
     if (!remote->active)
         return;
     if (fault == DatagramFault::kAcksUnreadable || fault == DatagramFault::kAcksBackwards ||
@@ -456,9 +456,9 @@ bool RakPeer::IsBanned(const SystemAddress& address, std::uint64_t nowMs)
     return it != m_Bans.end() && it->second > nowMs;
 }
 
-void RakPeer::ReportMalformed(const std::string& reason, const SystemAddress& sender)
+void RakPeer::ReportMalformed(const std::string& reason, const SystemAddress& sender, const std::string& detail)
 {
-    m_Malformed.Report(reason, sender.ToString(true), Clock().Milliseconds());
+    m_Malformed.Report(reason, sender.ToString(true), Clock().Milliseconds(), detail);
 }
 
 bool RakPeer::Connect(const char* host, std::uint16_t port, const char* password, int passwordLength,

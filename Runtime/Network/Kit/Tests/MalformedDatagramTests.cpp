@@ -227,6 +227,6 @@ TEST(MalformedDatagrams, HoldingPastTheBudgetEndsTheConnection)
     EXPECT_EQ((std::vector<int>{ID_CONNECTION_LOST}), ids);
     EXPECT_FALSE(server->IsConnected(client.Socket().Address(), true, true));
     ASSERT_EQ(1u, server->GetMalformedLog().Total());
-    EXPECT_EQ(0u, server->GetMalformedLog().Counts().begin()->first.find("held data over the connection's budget"));
+    EXPECT_EQ(1u, server->GetMalformedLog().Count("held data over the connection's budget"));
 }
 }

@@ -388,11 +388,16 @@ RakPeer::RemoteSystem* RakPeer::AddRemote(const SystemAddress& address, const Ra
 bool RakPeer::SendToRemote(RemoteSystem& remote, const std::uint8_t* data, std::size_t bits, PacketPriority priority,
                            PacketReliability reliability, int orderingChannel, std::uint64_t nowMs)
 {
-    if (!remote.layer->Send(data, bits, priority, reliability, orderingChannel, Clock().Microseconds()))
+    const std::uint64_t now = Clock().Microseconds();
+    if (!remote.layer->Send(data, bits, priority, reliability, orderingChannel, now))
         return false;
     if (IsReliableKind(reliability))
         remote.lastReliableSend = nowMs;
-    m_Socket.Wake();
+    // Out at once rather than at the worker's next round: the lock is held, and waking the worker
+    // would cost a thread switch for every message.
+    remote.layer->Update(now, [this, &remote](const std::uint8_t* datagram, std::size_t length) {
+        m_Socket.SendTo(datagram, length, remote.address, false);
+    });
     return true;
 }
 

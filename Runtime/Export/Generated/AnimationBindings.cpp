@@ -4,9 +4,11 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationCurveScriptFields.h"
 #include "Runtime/Export/Generated/BindingResolvers.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/ScriptCurveFields.h"
 
 #include <mono/metadata/object.h>
 
@@ -428,6 +430,8 @@ MonoObject* Component_Get_Custom_PropAnimation(MonoObject* self)
 
 void RegisterBindings_Animation()
 {
+    // Managed curves hold native curves from here on: script fields of that type transfer them.
+    SetScriptCurveFields(&GetAnimationCurveScriptFields());
     RegisterInternalCall("VemtaEngine.Animation::Play", (const void*)&Animation_CUSTOM_Play);
     RegisterInternalCall("VemtaEngine.Animation::CrossFade", (const void*)&Animation_CUSTOM_CrossFade);
     RegisterInternalCall("VemtaEngine.Animation::Blend", (const void*)&Animation_CUSTOM_Blend);

@@ -1,6 +1,7 @@
 // vemta-demo-data SOURCE_FOLDER DATA_FOLDER: writes the built-in demo data. Every NAME.json in the
 // source folder is the readable description of one serialized file, written as DATA_FOLDER/NAME
-// with the engine's own class table; DATA_FOLDER/Managed is made for the script assemblies.
+// with the engine's own class table; DATA_FOLDER/Managed is made for the script assemblies, and
+// the assemblies already there are loaded to write script behaviours with their fields.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Misc/RegisterEngineClasses.h"
+#include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
@@ -73,6 +75,20 @@ int main(int argc, char** argv)
     RegisterEngineClassTable();
     Object::InitializeClassRegistry();
 
+    // Script behaviours are written with their fields through the data folder's assemblies.
+    SerializedFileBuildHooks hooks;
+    const std::string managed = output + "/Managed";
+    if (HasScriptAssemblies(managed))
+    {
+        std::string error;
+        if (!LoadScriptAssembliesForTools(managed, error))
+        {
+            std::fprintf(stderr, "vemta-demo-data: %s\n", error.c_str());
+            return 1;
+        }
+        hooks.fieldsApplied = &PrepareScriptObjectForWriting;
+    }
+
     for (const std::string& name : names)
     {
         const std::string path = source + "/" + name;
@@ -84,7 +100,7 @@ int main(int argc, char** argv)
         }
         std::vector<std::uint8_t> bytes;
         std::string error;
-        if (!BuildSerializedFileFromDescription(description, bytes, error))
+        if (!BuildSerializedFileFromDescription(description, bytes, error, &hooks))
         {
             std::fprintf(stderr, "vemta-demo-data: %s: %s\n", path.c_str(), error.c_str());
             return 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/Commands/CommandClassRegistration.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
@@ -14,7 +15,9 @@ namespace
 const char* const kUsage =
     "Usage: vemta-serialize DESCRIPTION.json OUTPUT\n"
     "Writes the serialized file described by DESCRIPTION.json (its objects, their fields and the\n"
-    "files it refers to) to OUTPUT. See Tools/SerializedFileWriter/SerializedFileDescription.h.\n";
+    "files it refers to) to OUTPUT. See Tools/SerializedFileWriter/SerializedFileDescription.h.\n"
+    "Script behaviours are written with their fields when the folder of OUTPUT has a \"Managed\"\n"
+    "folder with the script assemblies.\n";
 }
 
 int main(int argc, char** argv)
@@ -40,7 +43,20 @@ int main(int argc, char** argv)
 
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!BuildSerializedFileFromDescription(description, bytes, error))
+    const std::string output = argv[2];
+    const std::size_t slash = output.rfind('/');
+    const std::string managed = (slash == std::string::npos ? std::string(".") : output.substr(0, slash)) + "/Managed";
+    SerializedFileBuildHooks hooks;
+    if (HasScriptAssemblies(managed))
+    {
+        if (!LoadScriptAssembliesForTools(managed, error))
+        {
+            fprintf(stderr, "vemta-serialize: %s\n", error.c_str());
+            return 1;
+        }
+        hooks.fieldsApplied = &PrepareScriptObjectForWriting;
+    }
+    if (!BuildSerializedFileFromDescription(description, bytes, error, &hooks))
     {
         fprintf(stderr, "vemta-serialize: %s: %s\n", argv[1], error.c_str());
         return 1;

@@ -177,11 +177,39 @@ bool ReadExternal(const JsonValue& value, ExternalFileReference& reference, std:
     return true;
 }
 
-// Gives the object the described fields through its own read transfer.
-bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& references, std::string& error)
+// The given members whose names the object's type tree has at its top level.
+JsonValue KnownMembers(const TypeTree& tree, const JsonValue& fields)
+{
+    JsonValue known = JsonValue::Object();
+    for (const auto& member : fields.GetMembers())
+    {
+        for (const TypeTree& child : tree.m_Children)
+        {
+            if (child.m_Name == member.first)
+            {
+                known.Set(member.first, member.second);
+                break;
+            }
+        }
+    }
+    return known;
+}
+
+// Gives the object the described fields through its own read transfer. A first, lenient pass
+// leaves out the fields its type tree does not have yet: some appear only once others are set
+// (a script behaviour's fields once its script is).
+bool ApplyFields(Object& object, const JsonValue* givenFields, ReferenceForms& references, bool lenient,
+                 std::string& error)
 {
     TypeTree tree;
     GenerateTypeTree(object, tree);
+    JsonValue known;
+    const JsonValue* fields = givenFields;
+    if (lenient && givenFields != nullptr)
+    {
+        known = KnownMembers(tree, *givenFields);
+        fields = &known;
+    }
     std::vector<std::uint8_t> defaultBytes;
     if (!WriteObjectToVector(object, defaultBytes))
     {
@@ -233,7 +261,7 @@ bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& refere
 } // namespace
 
 bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
-                                        std::string& error)
+                                        std::string& error, const SerializedFileBuildHooks* hooks)
 {
     JsonValue document;
     if (!ParseJson(description, document, error))
@@ -341,17 +369,26 @@ bool BuildSerializedFileFromDescription(const std::string& description, std::vec
         described.emplace_back(static_cast<int>(pathID), &entry);
     }
 
+    // Two passes over every object: the first sets what each class knows at once, the second all
+    // fields, once every object exists with its first fields (so that references between script
+    // behaviours find each other's instances).
     DescriptionReferences references(writer, produced.m_Objects, externalCount);
-    for (const std::pair<int, const JsonValue*>& entry : described)
+    for (const bool lenient : {true, false})
     {
-        Object& object = *produced.m_Objects[entry.first];
-        if (!ApplyFields(object, entry.second->Find("fields"), references, error))
+        for (const std::pair<int, const JsonValue*>& entry : described)
         {
-            error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
-            return false;
+            Object& object = *produced.m_Objects[entry.first];
+            if (!ApplyFields(object, entry.second->Find("fields"), references, lenient, error))
+            {
+                error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
+                return false;
+            }
+            if (hooks != nullptr && hooks->fieldsApplied)
+                hooks->fieldsApplied(object);
         }
-        writer.AddObject(object, entry.first);
     }
+    for (const std::pair<int, const JsonValue*>& entry : described)
+        writer.AddObject(*produced.m_Objects[entry.first], entry.first);
     if (!writer.WriteToBytes(bytes))
     {
         error = "the file could not be laid out";

@@ -17,11 +17,22 @@
 // defaults (names and nesting as in the class's type tree; references as {"m_FileID", "m_PathID"}
 // into this file (0) or its k-th external); the object reads them through its own binary read
 // transfer and is written through its binary write transfer. "bytes" gives a body verbatim.
+// Fields that a class has only once other fields are set (a script behaviour's fields, once its
+// script is) are given with the others; the script asset comes before the behaviours that use it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+class Object;
+
+struct SerializedFileBuildHooks
+{
+    // Called after an object was given its fields (twice per object: the fields appear in passes).
+    std::function<void(Object&)> fieldsApplied;
+};
+
 // False with the reason in error (naming the object and field).
 bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
-                                        std::string& error);
+                                        std::string& error, const SerializedFileBuildHooks* hooks = nullptr);

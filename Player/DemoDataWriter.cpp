@@ -87,6 +87,7 @@ int main(int argc, char** argv)
             return 1;
         }
         hooks.fieldsApplied = &PrepareScriptObjectForWriting;
+        hooks.layoutChanged = &RenewScriptInstanceForWriting;
     }
 
     for (const std::string& name : names)

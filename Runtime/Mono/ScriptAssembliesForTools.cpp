@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptAssembliesForTools.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -79,4 +80,10 @@ void PrepareScriptObjectForWriting(Object& object)
 {
     if (MonoScript* script = dynamic_cast<MonoScript*>(&object))
         script->Rebuild();
+}
+
+void RenewScriptInstanceForWriting(Object& object)
+{
+    if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&object))
+        behaviour->RebuildScriptInstance(nullptr);
 }

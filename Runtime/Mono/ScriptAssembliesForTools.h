@@ -14,3 +14,6 @@ bool HasScriptAssemblies(const std::string& managedFolder);
 bool LoadScriptAssembliesForTools(const std::string& managedFolder, std::string& error);
 // A script asset whose fields were just set resolves its class.
 void PrepareScriptObjectForWriting(Object& object);
+// A script behaviour whose script was just set gets a fresh script instance (its fields at the
+// values the class's constructor gives them).
+void RenewScriptInstanceForWriting(Object& object);

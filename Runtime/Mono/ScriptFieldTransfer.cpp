@@ -219,6 +219,32 @@ MonoObject* ReferenceToScripting(int instanceID, MonoClass* declaredClass, bool 
     return nullptr;
 }
 
+// One damage report per outermost walk: the field where a read first ran out of data is named,
+// not every field that encloses it.
+thread_local int gWalkDepth = 0;
+thread_local bool gDamageReported = false;
+
+struct WalkScope
+{
+    WalkScope()
+    {
+        if (gWalkDepth++ == 0)
+            gDamageReported = false;
+    }
+    ~WalkScope() { --gWalkDepth; }
+};
+
+void LogDamagedField(const ScriptField& field, const Object* owner)
+{
+    if (gDamageReported)
+        return;
+    gDamageReported = true;
+    ErrorStringObject(FormatString("The script field '%s' of %s could not be read: its stored data is damaged or "
+                                   "was written for other fields.",
+                                   field.name.c_str(), DescribeOwner(owner).c_str()),
+                      owner != nullptr ? owner->GetInstanceID() : 0);
+}
+
 void LogUnsupportedEnum(const ScriptField& field, const Object* owner)
 {
     ErrorStringObject(FormatString("Unsupported enum type: %s", field.name.c_str()),
@@ -657,6 +683,7 @@ void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& t
 {
     if (context.klass == nullptr)
         return;
+    WalkScope scope;
     const ScriptClassLayout& layout = GetScriptClassLayout(context.klass);
     if (layout.baseToWalk != nullptr)
         TransferScriptFields(ScriptFieldContext{context.instance, layout.baseToWalk, context.depth, context.owner}, transfer);
@@ -665,7 +692,22 @@ void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& t
         // Deep enough: this level ends here, in every transfer kind alike.
         if (IsNestedClassField(field) && context.depth > kScriptFieldMaxNestingDepth)
             return;
-        TransferField(context, field, transfer);
+        if constexpr (TransferFunction::IsReading())
+        {
+            // Damaged data ends the read at the field that ran out of bytes; nothing after it is read.
+            if (transfer.HasFailed())
+                return;
+            TransferField(context, field, transfer);
+            if (transfer.HasFailed())
+            {
+                LogDamagedField(field, context.owner);
+                return;
+            }
+        }
+        else
+        {
+            TransferField(context, field, transfer);
+        }
     }
     bool apply = TransferFunction::IsReading();
     if constexpr (TransferFunction::IsRemapPPtrTransfer())

@@ -55,6 +55,7 @@ int main(int argc, char** argv)
             return 1;
         }
         hooks.fieldsApplied = &PrepareScriptObjectForWriting;
+        hooks.layoutChanged = &RenewScriptInstanceForWriting;
     }
     if (!BuildSerializedFileFromDescription(description, bytes, error, &hooks))
     {

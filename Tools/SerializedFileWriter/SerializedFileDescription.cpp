@@ -195,14 +195,21 @@ JsonValue KnownMembers(const TypeTree& tree, const JsonValue& fields)
     return known;
 }
 
-// Gives the object the described fields through its own read transfer. A first, lenient pass
-// leaves out the fields its type tree does not have yet: some appear only once others are set
-// (a script behaviour's fields once its script is).
-bool ApplyFields(Object& object, const JsonValue* givenFields, ReferenceForms& references, bool lenient,
-                 std::string& error)
+std::string Layout(const TypeTree& node)
 {
-    TypeTree tree;
-    GenerateTypeTree(object, tree);
+    std::string text = node.m_Type + " " + node.m_Name + "(";
+    for (const TypeTree& child : node.m_Children)
+        text += Layout(child) + ",";
+    return text + ")";
+}
+
+// Gives the object the described fields through its own read transfer, laid out by the tree it has
+// now. A lenient pass leaves out the fields the tree does not have yet; readFailed tells a failed
+// read from data that could not be prepared.
+bool ApplyFieldsWithTree(Object& object, const TypeTree& tree, const JsonValue* givenFields, ReferenceForms& references,
+                         bool lenient, bool& readFailed, std::string& error)
+{
+    readFailed = false;
     JsonValue known;
     const JsonValue* fields = givenFields;
     if (lenient && givenFields != nullptr)
@@ -253,10 +260,36 @@ bool ApplyFields(Object& object, const JsonValue* givenFields, ReferenceForms& r
     const bool failed = transfer.HasFailed();
     if (failed || reader.Finish() != image.size())
     {
+        readFailed = true;
         error = "its class did not read the fields back";
         return false;
     }
     return true;
+}
+
+// Some fields appear only once others are read (a script behaviour's fields once its script is):
+// when a read fails because the object's layout grew, the object is given a fresh state in the new
+// layout and the fields are applied again.
+bool ApplyFields(Object& object, const JsonValue* givenFields, ReferenceForms& references, bool lenient,
+                 const SerializedFileBuildHooks* hooks, std::string& error)
+{
+    const int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        TypeTree tree;
+        GenerateTypeTree(object, tree);
+        bool readFailed = false;
+        if (ApplyFieldsWithTree(object, tree, givenFields, references, lenient, readFailed, error))
+            return true;
+        TypeTree grown;
+        GenerateTypeTree(object, grown);
+        if (!readFailed || Layout(grown) == Layout(tree))
+            return false;
+        if (hooks != nullptr && hooks->layoutChanged)
+            hooks->layoutChanged(object);
+        error.clear();
+    }
+    return false;
 }
 } // namespace
 
@@ -378,7 +411,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, std::vec
         for (const std::pair<int, const JsonValue*>& entry : described)
         {
             Object& object = *produced.m_Objects[entry.first];
-            if (!ApplyFields(object, entry.second->Find("fields"), references, lenient, error))
+            if (!ApplyFields(object, entry.second->Find("fields"), references, lenient, hooks, error))
             {
                 error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
                 return false;

@@ -31,6 +31,9 @@ struct SerializedFileBuildHooks
 {
     // Called after an object was given its fields (twice per object: the fields appear in passes).
     std::function<void(Object&)> fieldsApplied;
+    // Called when reading an object's fields gave it fields it did not have before, and the read
+    // failed because of that: the object is to take a fresh state in its new layout.
+    std::function<void(Object&)> layoutChanged;
 };
 
 // False with the reason in error (naming the object and field).

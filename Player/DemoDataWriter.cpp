@@ -1,7 +1,9 @@
-// vemta-demo-data SOURCE_FOLDER DATA_FOLDER: writes the built-in demo data. Every NAME.json in the
-// source folder is the readable description of one serialized file, written as DATA_FOLDER/NAME
-// with the engine's own class table; DATA_FOLDER/Managed is made for the script assemblies, and
-// the assemblies already there are loaded to write script behaviours with their fields.
+// vemta-demo-data SOURCE_FOLDER DATA_FOLDER [ASSET_FOLDER...]: writes the built-in demo data. Every
+// NAME.json in the source folder is the readable description of one serialized file, written as
+// DATA_FOLDER/NAME with the engine's own class table (and its streaming resource image beside it);
+// files that field values name are found in the source folder, then in the asset folders (sounds
+// the build synthesised). DATA_FOLDER/Managed is made for the script assemblies, and the assemblies
+// already there are loaded to write script behaviours with their fields.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -18,12 +20,14 @@
 #include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
 const char kUsage[] =
-    "Usage: vemta-demo-data SOURCE_FOLDER DATA_FOLDER\n"
-    "Writes one serialized file DATA_FOLDER/NAME for every description NAME.json in SOURCE_FOLDER.\n";
+    "Usage: vemta-demo-data SOURCE_FOLDER DATA_FOLDER [ASSET_FOLDER...]\n"
+    "Writes one serialized file DATA_FOLDER/NAME for every description NAME.json in SOURCE_FOLDER;\n"
+    "files that descriptions name are looked up in SOURCE_FOLDER, then in each ASSET_FOLDER.\n";
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -43,13 +47,19 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 3)
+    if (argc < 3)
     {
         std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string source = argv[1];
     const std::string output = argv[2];
+    DescriptionOptions options;
+    options.fileFolders.push_back(source);
+    for (int i = 3; i < argc; ++i)
+        options.fileFolders.push_back(argv[i]);
+    std::vector<std::uint8_t> streamingImage;
+    options.streamingImage = &streamingImage;
 
     std::vector<std::string> names;
     if (DIR* folder = opendir(source.c_str()))
@@ -76,7 +86,6 @@ int main(int argc, char** argv)
     Object::InitializeClassRegistry();
 
     // Script behaviours are written with their fields through the data folder's assemblies.
-    SerializedFileBuildHooks hooks;
     const std::string managed = output + "/Managed";
     if (HasScriptAssemblies(managed))
     {
@@ -86,8 +95,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vemta-demo-data: %s\n", error.c_str());
             return 1;
         }
-        hooks.fieldsApplied = &PrepareScriptObjectForWriting;
-        hooks.layoutChanged = &RenewScriptInstanceForWriting;
+        options.fieldsApplied = &PrepareScriptObjectForWriting;
+        options.layoutChanged = &RenewScriptInstanceForWriting;
     }
 
     for (const std::string& name : names)
@@ -101,13 +110,14 @@ int main(int argc, char** argv)
         }
         std::vector<std::uint8_t> bytes;
         std::string error;
-        if (!BuildSerializedFileFromDescription(description, bytes, error, &hooks))
+        if (!BuildSerializedFileFromDescription(description, options, bytes, error))
         {
             std::fprintf(stderr, "vemta-demo-data: %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
         const std::string target = output + "/" + name.substr(0, name.size() - 5);
-        if (!WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), target))
+        if (!WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), target) ||
+            !WriteStreamingResourceImage(target, streamingImage))
         {
             std::fprintf(stderr, "vemta-demo-data: cannot write %s\n", target.c_str());
             return 1;

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/File.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TypeTreeValues.h"
@@ -177,6 +178,63 @@ bool ReadExternal(const JsonValue& value, ExternalFileReference& reference, std:
     return true;
 }
 
+// The bytes of a file named by a field value, from the first folder that has it.
+bool ReadNamedFile(const std::string& name, const DescriptionOptions& options, std::vector<std::uint8_t>& bytes,
+                   std::string& error)
+{
+    if (name.empty() || name[0] == '/' || name == ".." || name.compare(0, 3, "../") == 0 ||
+        name.find("/../") != std::string::npos || (name.size() >= 3 && name.compare(name.size() - 3, 3, "/..") == 0))
+    {
+        error = "the file \"" + name + "\" is not a name inside a file folder";
+        return false;
+    }
+    for (const std::string& folder : options.fileFolders)
+    {
+        const std::string path = folder + "/" + name;
+        if (!IsFileCreated(path))
+            continue;
+        std::string text;
+        if (!ReadFileToString(text, path))
+        {
+            error = "the file \"" + path + "\" cannot be read";
+            return false;
+        }
+        bytes.assign(text.begin(), text.end());
+        return true;
+    }
+    error = "the file \"" + name + "\" is in none of the file folders";
+    return false;
+}
+
+// Replaces every {"file": NAME} value by the array of the file's bytes.
+bool ExpandFileValues(JsonValue& value, const DescriptionOptions& options, std::string& error)
+{
+    if (value.GetKind() == JsonValue::kObject && value.GetMembers().size() == 1 &&
+        value.GetMembers()[0].first == "file" && value.GetMembers()[0].second.GetKind() == JsonValue::kString)
+    {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadNamedFile(value.GetMembers()[0].second.GetString(), options, bytes, error))
+            return false;
+        JsonValue array = JsonValue::Array();
+        array.GetElements().reserve(bytes.size());
+        for (std::uint8_t byte : bytes)
+            array.Append(JsonValue::Number(std::to_string(byte)));
+        value = array;
+        return true;
+    }
+    for (JsonValue& element : value.GetElements())
+    {
+        if (!ExpandFileValues(element, options, error))
+            return false;
+    }
+    for (std::pair<std::string, JsonValue>& member : value.GetMembers())
+    {
+        if (!ExpandFileValues(member.second, options, error))
+            return false;
+    }
+    return true;
+}
+
 // The given members whose names the object's type tree has at its top level.
 JsonValue KnownMembers(const TypeTree& tree, const JsonValue& fields)
 {
@@ -271,7 +329,7 @@ bool ApplyFieldsWithTree(Object& object, const TypeTree& tree, const JsonValue* 
 // when a read fails because the object's layout grew, the object is given a fresh state in the new
 // layout and the fields are applied again.
 bool ApplyFields(Object& object, const JsonValue* givenFields, ReferenceForms& references, bool lenient,
-                 const SerializedFileBuildHooks* hooks, std::string& error)
+                 const DescriptionOptions& options, std::string& error)
 {
     const int kAttempts = 3;
     for (int attempt = 0; attempt < kAttempts; ++attempt)
@@ -285,8 +343,8 @@ bool ApplyFields(Object& object, const JsonValue* givenFields, ReferenceForms& r
         GenerateTypeTree(object, grown);
         if (!readFailed || Layout(grown) == Layout(tree))
             return false;
-        if (hooks != nullptr && hooks->layoutChanged)
-            hooks->layoutChanged(object);
+        if (options.layoutChanged)
+            options.layoutChanged(object);
         error.clear();
     }
     return false;
@@ -294,7 +352,13 @@ bool ApplyFields(Object& object, const JsonValue* givenFields, ReferenceForms& r
 } // namespace
 
 bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
-                                        std::string& error, const SerializedFileBuildHooks* hooks)
+                                        std::string& error)
+{
+    return BuildSerializedFileFromDescription(description, DescriptionOptions(), bytes, error);
+}
+
+bool BuildSerializedFileFromDescription(const std::string& description, const DescriptionOptions& options,
+                                        std::vector<std::uint8_t>& bytes, std::string& error)
 {
     JsonValue document;
     if (!ParseJson(description, document, error))
@@ -406,18 +470,33 @@ bool BuildSerializedFileFromDescription(const std::string& description, std::vec
     // fields, once every object exists with its first fields (so that references between script
     // behaviours find each other's instances).
     DescriptionReferences references(writer, produced.m_Objects, externalCount);
+    std::vector<JsonValue> expandedFields(described.size());
+    for (size_t i = 0; i < described.size(); ++i)
+    {
+        const JsonValue* given = described[i].second->Find("fields");
+        if (given == nullptr)
+            continue;
+        expandedFields[i] = *given;
+        if (!ExpandFileValues(expandedFields[i], options, error))
+        {
+            Object& object = *produced.m_Objects[described[i].first];
+            error = "object with path ID " + std::to_string(described[i].first) + " (" + object.GetClassName() + "): " + error;
+            return false;
+        }
+    }
     for (const bool lenient : {true, false})
     {
-        for (const std::pair<int, const JsonValue*>& entry : described)
+        for (size_t i = 0; i < described.size(); ++i)
         {
-            Object& object = *produced.m_Objects[entry.first];
-            if (!ApplyFields(object, entry.second->Find("fields"), references, lenient, hooks, error))
+            Object& object = *produced.m_Objects[described[i].first];
+            const JsonValue* given = described[i].second->Find("fields") != nullptr ? &expandedFields[i] : nullptr;
+            if (!ApplyFields(object, given, references, lenient, options, error))
             {
-                error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
+                error = "object with path ID " + std::to_string(described[i].first) + " (" + object.GetClassName() + "): " + error;
                 return false;
             }
-            if (hooks != nullptr && hooks->fieldsApplied)
-                hooks->fieldsApplied(object);
+            if (options.fieldsApplied)
+                options.fieldsApplied(object);
         }
     }
     for (const std::pair<int, const JsonValue*>& entry : described)
@@ -427,5 +506,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, std::vec
         error = "the file could not be laid out";
         return false;
     }
+    if (options.streamingImage != nullptr)
+        *options.streamingImage = writer.GetStreamingResourceImage();
     return true;
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Misc/TagManager.h"
 #include "Runtime/Misc/Tests/SerializedBytes.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
@@ -54,6 +55,14 @@ void OnApplicationPause(Object*, int, MessageData& data)
 {
     GetStartupMessages().push_back(std::string("OnApplicationPause ") + (data.GetData<bool>() ? "true" : "false"));
 }
+
+void OnNetworkEvent(const char* name, MessageData& data)
+{
+    GetStartupMessages().push_back(std::string(name) + " " + std::to_string(data.GetData<int>()));
+}
+void OnServerInitialized(Object*, int, MessageData& data) { OnNetworkEvent("OnServerInitialized", data); }
+void OnPlayerConnected(Object*, int, MessageData& data) { OnNetworkEvent("OnPlayerConnected", data); }
+void OnPlayerDisconnected(Object*, int, MessageData& data) { OnNetworkEvent("OnPlayerDisconnected", data); }
 
 void OnApplicationQuit(Object*, int, MessageData&)
 {
@@ -154,6 +163,14 @@ void WriteMainData(const std::string& path, const DataFolderOptions& options)
     writer.AddObject(*quality, 14);
     made.push_back(quality);
 
+    if (options.networkDebugLevel >= 0)
+    {
+        NetworkManager* network = Produce<NetworkManager>();
+        network->SetDebugLevel(options.networkDebugLevel);
+        writer.AddObject(*network, 16);
+        made.push_back(network);
+    }
+
     WriteLevelManagers(writer, 18, options.mainDataLightmaps, made);
     std::vector<Object*> scene = AddSceneObject(writer, "Title Object", 30, false);
     made.insert(made.end(), scene.begin(), scene.end());
@@ -232,6 +249,9 @@ void StartupMessageRecorder::InitializeClass()
     GameObject::RegisterMessageHandler(id, kOnLevelWasLoaded, &OnLevelWasLoaded, kIntParameterClass);
     GameObject::RegisterMessageHandler(id, kOnApplicationPause, &OnApplicationPause, kBoolParameterClass);
     GameObject::RegisterMessageHandler(id, kOnApplicationQuit, &OnApplicationQuit, 0);
+    GameObject::RegisterMessageHandler(id, kOnServerInitialized, &OnServerInitialized, kIntParameterClass);
+    GameObject::RegisterMessageHandler(id, kOnPlayerConnected, &OnPlayerConnected, kIntParameterClass);
+    GameObject::RegisterMessageHandler(id, kOnPlayerDisconnected, &OnPlayerDisconnected, kIntParameterClass);
 }
 
 std::vector<std::string>& GetStartupMessages()

@@ -10,7 +10,8 @@
 #include <vector>
 
 // Records "OnLevelWasLoaded", "OnApplicationPause" and "OnApplicationQuit" as lines such as
-// "OnLevelWasLoaded 1 active" into GetStartupMessages(); can cancel the quit.
+// "OnLevelWasLoaded 1 active" into GetStartupMessages(), and the server's network events as lines
+// such as "OnPlayerConnected 1"; can cancel the quit.
 class StartupMessageRecorder : public Component
 {
     REGISTER_DERIVED_CLASS(StartupMessageRecorder, Component, 191)
@@ -42,6 +43,8 @@ struct DataFolderOptions
     // When not empty, the readable description (JSON, as the serialized-file writer takes it) of
     // level 1's file, written in place of the default one.
     std::string levelOneDescription;
+    // 0 or more: the main data holds the network manager's settings with this debug level.
+    int networkDebugLevel = -1;
 };
 
 class StartupDataFolder

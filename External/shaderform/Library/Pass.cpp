@@ -56,15 +56,13 @@ void Pass::Release()
 
 bool Pass::IsSupported(const PropertySheet* sheet)
 {
-    if (m_Kind == kGrabPass)
-        return gGraphicsCaps.hasRenderToTexture;
-    if (!m_State.CanRunOnDevice())
-        return false;
-    if (m_Combiners)
-        return true;
     GfxDevice* device = GetGfxDevicePtr();
     // Without a device (the data tools) nothing can be vetted; the pass is taken as it is.
-    if (!device)
+    if (m_Kind == kGrabPass)
+        return !device || gGraphicsCaps.hasRenderToTexture;
+    if (!m_State.CanRunOnDevice())
+        return false;
+    if (m_Combiners || !device)
         return true;
     m_Combiners = device->CreateTextureCombiners(int(m_Stages.size()), m_Stages.data(), sheet);
     return m_Combiners != nullptr;

@@ -173,6 +173,7 @@ uint32_t MakeCombiner(int scale, int operandA, int operation, int operandB)
 %define api.prefix {shaderform_yy}
 %define api.token.prefix {TOK_}
 %define parse.error simple
+%define parse.trace
 
 %union {
     int ival;
@@ -547,6 +548,11 @@ keyword_strings
 void shaderform_yyerror(const char* message)
 {
     ReportShaderParseError(message);
+}
+
+const char* ShaderForm::GetShaderTokenName(int token)
+{
+    return yysymbol_name(YYTRANSLATE(token));
 }
 
 void ShaderForm::ParserState::SetDefaults()

@@ -15,6 +15,12 @@ void ScanShaderText(const char* text, size_t length);
 // The next token kind (0 at the end of input), its value in the parser's token value.
 int NextShaderToken();
 void EndShaderScan();
+// The grammar's name of a token kind ("SHADER", "NUMBER", "'{'", "\"end of file\"").
+const char* GetShaderTokenName(int token);
+// The token value of the last token: text of a name or string, number, or integer code.
+int GetShaderTokenInt();
+float GetShaderTokenFloat();
+const char* GetShaderTokenText();
 
 // Adds "Parse error: <message>" as an error at the current line to the current error list.
 void ReportShaderParseError(const char* message);

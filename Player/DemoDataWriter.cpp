@@ -1,6 +1,7 @@
 // vemta-demo-data SOURCE_FOLDER DATA_FOLDER: writes the built-in demo data. Every NAME.json in the
 // source folder is the readable description of one serialized file, written as DATA_FOLDER/NAME
-// with the engine's own class table; DATA_FOLDER/Managed is made for the script assemblies.
+// with the engine's own class table (text and PNG files it names are read from the source folder);
+// DATA_FOLDER/Managed is made for the script assemblies.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
         }
         std::vector<std::uint8_t> bytes;
         std::string error;
-        if (!BuildSerializedFileFromDescription(description, bytes, error))
+        if (!BuildSerializedFileFromDescription(description, source, bytes, error))
         {
             std::fprintf(stderr, "vemta-demo-data: %s: %s\n", path.c_str(), error.c_str());
             return 1;

@@ -7,3 +7,4 @@ set(VEMTA_LINKS_Platform_Foundation curl ssl crypto)
 # Streamed web data: the LZMA decoder (and the encoder that the tests' fixture writer uses).
 list(APPEND VEMTA_LINKS_PlatformDependent_iPhonePlayer vemta_lzma_decoder vemta_lzma_encoder)
 set(VEMTA_LINKS_Runtime_Graphics png z)
+set(VEMTA_LINKS_Tools_SerializedFileWriter png)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/PreloadData.h"
@@ -134,6 +135,7 @@ void PreloadLevelOperation::Perform()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    UploadPendingTextures();
     PersistentManager* manager = GetPersistentManager();
     if (m_LevelPath.empty() || m_LevelFileFailed)
     {
@@ -287,6 +289,7 @@ void PreloadManager::ProcessMainThreadStep()
         }
     }
 
+    UploadPendingTextures();
     if (PersistentManager* persistentManager = GetPersistentManager())
         persistentManager->IntegrateThreadedObjects(GetIntegrationTimeSlice(GetPriority()));
 

@@ -13,6 +13,7 @@
 #include "External/shaderform/Library/SubShader.h"
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -62,9 +63,13 @@ ShaderForm::IntShader* Shader::GetDefaultIntShader()
 }
 
 Shader::Shader(BaseAllocator* allocator)
-    : TextAsset(allocator), m_Shader(GetDefaultIntShader()), m_ShadowCasterPass(nullptr),
-      m_ShadowCollectorPass(nullptr), m_NeedsParsing(false)
+    : TextAsset(allocator), m_Shader(nullptr), m_ShadowCasterPass(nullptr), m_ShadowCollectorPass(nullptr),
+      m_NeedsParsing(false)
 {
+    // The parser is not reentrant: a shader read on the loading thread takes the error shader only
+    // once it exists (graphics start-up makes it); its own text is parsed when it is awoken.
+    if (gDefaultIntShader || CurrentThreadIsMainThread())
+        m_Shader = GetDefaultIntShader();
 }
 
 Shader::~Shader()

@@ -40,7 +40,9 @@ int main(int argc, char** argv)
 
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!BuildSerializedFileFromDescription(description, bytes, error))
+    const std::string path = argv[1];
+    const std::string baseFolder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+    if (!BuildSerializedFileFromDescription(description, baseFolder, bytes, error))
     {
         fprintf(stderr, "vemta-serialize: %s: %s\n", argv[1], error.c_str());
         return 1;

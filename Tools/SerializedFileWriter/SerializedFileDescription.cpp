@@ -1,16 +1,23 @@
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Serialize/CacheBlockReader.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
+#include "Tools/SerializedFileWriter/PNGReader.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TypeTreeValues.h"
 
@@ -177,6 +184,106 @@ bool ReadExternal(const JsonValue& value, ExternalFileReference& reference, std:
     return true;
 }
 
+std::string SourcePath(const std::string& baseFolder, const std::string& name)
+{
+    return baseFolder.empty() || (!name.empty() && name[0] == '/') ? name : baseFolder + "/" + name;
+}
+
+bool ParseTextureFormat(const JsonValue* value, int& format, std::string& error)
+{
+    static const struct
+    {
+        const char* name;
+        int format;
+    } kFormats[] = {{"Alpha8", kTexFormatAlpha8}, {"ARGB4444", kTexFormatARGB4444}, {"RGB24", kTexFormatRGB24},
+                    {"RGBA32", kTexFormatRGBA32}, {"ARGB32", kTexFormatARGB32},    {"RGB565", kTexFormatRGB565}};
+    format = kTexFormatRGBA32;
+    if (value == nullptr)
+        return true;
+    std::int64_t number = 0;
+    if (value->GetKind() == JsonValue::kString)
+    {
+        for (const auto& entry : kFormats)
+            if (value->GetString() == entry.name)
+            {
+                format = entry.format;
+                return true;
+            }
+    }
+    else if (value->GetInteger(number, 1, 8) && number != kTexFormatARGBFloat)
+    {
+        format = int(number);
+        return true;
+    }
+    error = "\"format\" is one of Alpha8, ARGB4444, RGB24, RGBA32, ARGB32, RGB565 (or their numbers)";
+    return false;
+}
+
+// A PNG file becomes the texture's level 0 (rows turned bottom first) in the format asked for.
+bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string& path, std::string& error)
+{
+    if (!object.IsDerivedFrom(Texture2D::GetClassIDStatic()))
+    {
+        error = "\"image\" is for textures";
+        return false;
+    }
+    int format = 0;
+    if (!ParseTextureFormat(entry.Find("format"), format, error))
+        return false;
+    const JsonValue* mipMap = entry.Find("mipMap");
+    const bool withMipMaps = mipMap != nullptr && mipMap->GetKind() == JsonValue::kBool && mipMap->GetBool();
+    RGBAImageData png;
+    if (!ReadPNGFile(path, png, error))
+        return false;
+    Texture2D& texture = static_cast<Texture2D&>(object);
+    if (!texture.InitTexture(png.width, png.height, format, withMipMaps ? Texture2D::kMipMapFlag : 0))
+    {
+        error = "the image " + path + " cannot become a texture of that size and format";
+        return false;
+    }
+    std::vector<std::uint8_t> bottomFirst(png.pixels.size());
+    const size_t rowBytes = size_t(png.width) * 4;
+    for (int y = 0; y < png.height; ++y)
+        std::memcpy(&bottomFirst[size_t(y) * rowBytes], &png.pixels[size_t(png.height - 1 - y) * rowBytes], rowBytes);
+    ImageRef source(png.width, png.height, int(rowBytes), kTexFormatRGBA32, bottomFirst.data());
+    ImageRef level0(png.width, png.height, GetRowBytesFromWidthAndFormat(png.width, format), format,
+                    texture.GetRawImageData());
+    level0.BlitImage(source);
+    texture.RebuildMipMaps();
+    return true;
+}
+
+// Text and image files named by the object's entry.
+bool ApplySources(Object& object, const JsonValue& entry, const std::string& baseFolder, std::string& error)
+{
+    if (const JsonValue* scriptFile = entry.Find("scriptFile"))
+    {
+        if (!object.IsDerivedFrom(TextAsset::GetClassIDStatic()) || scriptFile->GetKind() != JsonValue::kString)
+        {
+            error = "\"scriptFile\" names the text file of a text asset";
+            return false;
+        }
+        std::string text;
+        const std::string path = SourcePath(baseFolder, scriptFile->GetString());
+        if (!ReadFileToString(text, path))
+        {
+            error = "cannot read the text file " + path;
+            return false;
+        }
+        static_cast<TextAsset&>(object).SetScript(text, true);
+    }
+    if (const JsonValue* image = entry.Find("image"))
+    {
+        if (image->GetKind() != JsonValue::kString)
+        {
+            error = "\"image\" names a PNG file";
+            return false;
+        }
+        return LoadTextureImage(object, entry, SourcePath(baseFolder, image->GetString()), error);
+    }
+    return true;
+}
+
 // Gives the object the described fields through its own read transfer.
 bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& references, std::string& error)
 {
@@ -234,6 +341,12 @@ bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& refere
 
 bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
                                         std::string& error)
+{
+    return BuildSerializedFileFromDescription(description, std::string(), bytes, error);
+}
+
+bool BuildSerializedFileFromDescription(const std::string& description, const std::string& baseFolder,
+                                        std::vector<std::uint8_t>& bytes, std::string& error)
 {
     JsonValue document;
     if (!ParseJson(description, document, error))
@@ -345,7 +458,8 @@ bool BuildSerializedFileFromDescription(const std::string& description, std::vec
     for (const std::pair<int, const JsonValue*>& entry : described)
     {
         Object& object = *produced.m_Objects[entry.first];
-        if (!ApplyFields(object, entry.second->Find("fields"), references, error))
+        if (!ApplySources(object, *entry.second, baseFolder, error) ||
+            !ApplyFields(object, entry.second->Find("fields"), references, error))
         {
             error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
             return false;

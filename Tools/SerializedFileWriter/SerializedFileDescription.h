@@ -17,6 +17,11 @@
 // defaults (names and nesting as in the class's type tree; references as {"m_FileID", "m_PathID"}
 // into this file (0) or its k-th external); the object reads them through its own binary read
 // transfer and is written through its binary write transfer. "bytes" gives a body verbatim.
+//
+// Readable sources, named relative to the base folder, come before the fields:
+//   {"pathID": 1, "class": "Shader", "scriptFile": "Shaders/Plain.shader"}   the text of a text asset
+//   {"pathID": 2, "class": "Texture2D", "image": "Textures/Soft.png",        a PNG as the texture's pixels
+//    "format": "Alpha8", "mipMap": true}                                     (format by name or number)
 
 #include <cstdint>
 #include <string>
@@ -25,3 +30,5 @@
 // False with the reason in error (naming the object and field).
 bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
                                         std::string& error);
+bool BuildSerializedFileFromDescription(const std::string& description, const std::string& baseFolder,
+                                        std::vector<std::uint8_t>& bytes, std::string& error);

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/ThreadLoadedObjects.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
 
 class Object;
 class Remapper;
@@ -52,6 +53,9 @@ public:
     // Instance IDs.
     int GetInstanceIDFromPathAndFileID(const std::string& path, int localID);
     std::string InstanceIDToPathName(int instanceID);
+    // InstanceIDToPathName, and while an object read as part of a level (whose IDs are not kept)
+    // is being repaired, its file: what a repair's message names.
+    std::string GetSourcePathName(int instanceID);
     int LocalToInstanceID(int fileID, int pathID);
     void InstanceIDToLocal(int instanceID, int* fileID, int* pathID);
     void RaiseInstanceIDFloor();
@@ -80,16 +84,30 @@ public:
 
     // Objects read on the loading thread, waiting for the main thread to take them over.
     // Loading thread:
+    enum LoadFileResult
+    {
+        kLoadFileDone = 0,
+        kLoadFileNotAvailable = 1,
+        // The file opened, but some of the objects asked for could not be read.
+        kLoadFileDamagedObjects = 2,
+    };
     int LoadFileCompletelyThreaded(const std::string& path, const int* localIDs, int* instanceIDs, int count,
                                    bool loadAsNonPersistent);
+    // Takes the objects out of the waiting list and deletes them unregistered and unwoken (a level
+    // that is not loaded after all).
+    void DiscardThreadLoadedObjects(const int* instanceIDs, int count);
     void LoadObjectsThreaded(const int* instanceIDs, int count);
     Object* LoadObjectAndThreadAwake(int instanceID);
-    void WaitForThreadedObjectsIntegrated();
+    // Lets the main thread integrate and waits until it has taken every waiting object; the main
+    // thread's wake-up, when given, is signalled once integration is allowed.
+    void WaitForThreadedObjectsIntegrated(Semaphore* wakeMainThread = nullptr);
     // Main thread:
     void IntegrateThreadedObjects(float timeLimitSeconds);
     void IntegrateAllThreadedObjects();
     Object* ActivateThreadLoadedObject(int instanceID);
     bool HasThreadLoadedObjects();
+    // Objects are waiting and the loading thread lets the main thread take them.
+    bool CanIntegrateThreadedObjects();
     // Either thread:
     bool IsBeingThreadLoaded(int instanceID);
 
@@ -110,6 +128,11 @@ private:
     // would otherwise nest one read per level); the batch wakes once every member is repaired,
     // the objects read last first.
     void RepairAndAwakeLoadedObject(Object* object);
+    // One object's repair, with its file known to GetSourcePathName meanwhile (main thread).
+    void RepairThreadLoadedObject(Object& object, int fileIndex);
+    // Registers, repairs and wakes one thread-loaded object; releases the integration lock the
+    // caller holds first.
+    Object* IntegrateRecord(Object* object, int fileIndex);
     // Whether a path may be opened from disk: inside the data folder, a remapped name, or a file
     // that was delivered in memory.
     bool IsPathAllowed(const std::string& path);
@@ -127,9 +150,16 @@ private:
     // While a batch is being repaired: the instance IDs of its members, in reading order.
     std::vector<int> m_RepairBatch;
     bool m_Repairing;
+    // The thread-loaded object being repaired and its file index (main thread only).
+    int m_RepairingInstanceID;
+    int m_RepairingFileIndex;
     std::set<std::string> m_MemoryStreamNames;
+    // Signalled by the main thread whenever it empties the waiting list while integration is allowed.
+    void SignalIfIntegrated();
+
     Mutex m_IntegrationMutex;
     Mutex m_MemoryStreamMutex;
+    Semaphore m_IntegratedSemaphore;
     // Guarded by m_IntegrationMutex.
     ThreadLoadedObjects m_ThreadLoaded;
 };
@@ -154,3 +184,5 @@ private:
 
 // The global persistent manager between engine start-up and shutdown, else null.
 PersistentManager* GetPersistentManager();
+// The global manager's GetSourcePathName; empty without a manager.
+std::string GetObjectSourcePath(int instanceID);

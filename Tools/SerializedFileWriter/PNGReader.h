@@ -1,7 +1,8 @@
 #pragma once
-// Reads a PNG file as 8-bit RGBA pixels (the data tools' only image reader; the engine itself never
-// reads PNG).
+// Decodes PNG bytes as 8-bit RGBA pixels (the data tools' only image reader; the engine itself
+// never reads PNG).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,4 +15,4 @@ struct RGBAImageData
 };
 
 // False with the reason in error.
-bool ReadPNGFile(const std::string& path, RGBAImageData& image, std::string& error);
+bool DecodePNG(const std::uint8_t* data, std::size_t size, RGBAImageData& image, std::string& error);

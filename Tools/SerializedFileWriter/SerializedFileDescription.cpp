@@ -10,12 +10,12 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Utilities/File.h"
 #include "Runtime/Serialize/CacheBlockReader.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/File.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 #include "Tools/SerializedFileWriter/PNGReader.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -184,10 +184,63 @@ bool ReadExternal(const JsonValue& value, ExternalFileReference& reference, std:
     return true;
 }
 
-std::string SourcePath(const std::string& baseFolder, const std::string& name)
+// The bytes of a file named by a field value, from the first folder that has it.
+bool ReadNamedFile(const std::string& name, const DescriptionOptions& options, std::vector<std::uint8_t>& bytes,
+                   std::string& error)
 {
-    return baseFolder.empty() || (!name.empty() && name[0] == '/') ? name : baseFolder + "/" + name;
+    if (name.empty() || name[0] == '/' || name == ".." || name.compare(0, 3, "../") == 0 ||
+        name.find("/../") != std::string::npos || (name.size() >= 3 && name.compare(name.size() - 3, 3, "/..") == 0))
+    {
+        error = "the file \"" + name + "\" is not a name inside a file folder";
+        return false;
+    }
+    for (const std::string& folder : options.fileFolders)
+    {
+        const std::string path = folder + "/" + name;
+        if (!IsFileCreated(path))
+            continue;
+        std::string text;
+        if (!ReadFileToString(text, path))
+        {
+            error = "the file \"" + path + "\" cannot be read";
+            return false;
+        }
+        bytes.assign(text.begin(), text.end());
+        return true;
+    }
+    error = "the file \"" + name + "\" is in none of the file folders";
+    return false;
 }
+
+// Replaces every {"file": NAME} value by the array of the file's bytes.
+bool ExpandFileValues(JsonValue& value, const DescriptionOptions& options, std::string& error)
+{
+    if (value.GetKind() == JsonValue::kObject && value.GetMembers().size() == 1 &&
+        value.GetMembers()[0].first == "file" && value.GetMembers()[0].second.GetKind() == JsonValue::kString)
+    {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadNamedFile(value.GetMembers()[0].second.GetString(), options, bytes, error))
+            return false;
+        JsonValue array = JsonValue::Array();
+        array.GetElements().reserve(bytes.size());
+        for (std::uint8_t byte : bytes)
+            array.Append(JsonValue::Number(std::to_string(byte)));
+        value = array;
+        return true;
+    }
+    for (JsonValue& element : value.GetElements())
+    {
+        if (!ExpandFileValues(element, options, error))
+            return false;
+    }
+    for (std::pair<std::string, JsonValue>& member : value.GetMembers())
+    {
+        if (!ExpandFileValues(member.second, options, error))
+            return false;
+    }
+    return true;
+}
+
 
 bool ParseTextureFormat(const JsonValue* value, int& format, std::string& error)
 {
@@ -220,7 +273,8 @@ bool ParseTextureFormat(const JsonValue* value, int& format, std::string& error)
 }
 
 // A PNG file becomes the texture's level 0 (rows turned bottom first) in the format asked for.
-bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string& path, std::string& error)
+bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string& name,
+                      const DescriptionOptions& options, std::string& error)
 {
     if (!object.IsDerivedFrom(Texture2D::GetClassIDStatic()))
     {
@@ -232,13 +286,19 @@ bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string&
         return false;
     const JsonValue* mipMap = entry.Find("mipMap");
     const bool withMipMaps = mipMap != nullptr && mipMap->GetKind() == JsonValue::kBool && mipMap->GetBool();
+    std::vector<std::uint8_t> bytes;
     RGBAImageData png;
-    if (!ReadPNGFile(path, png, error))
+    if (!ReadNamedFile(name, options, bytes, error))
         return false;
+    if (!DecodePNG(bytes.data(), bytes.size(), png, error))
+    {
+        error = "\"" + name + "\": " + error;
+        return false;
+    }
     Texture2D& texture = static_cast<Texture2D&>(object);
     if (!texture.InitTexture(png.width, png.height, format, withMipMaps ? Texture2D::kMipMapFlag : 0))
     {
-        error = "the image " + path + " cannot become a texture of that size and format";
+        error = "the image \"" + name + "\" cannot become a texture of that size and format";
         return false;
     }
     std::vector<std::uint8_t> bottomFirst(png.pixels.size());
@@ -253,8 +313,8 @@ bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string&
     return true;
 }
 
-// Text and image files named by the object's entry.
-bool ApplySources(Object& object, const JsonValue& entry, const std::string& baseFolder, std::string& error)
+// Text and image files named by the object's entry, before its fields.
+bool ApplySources(Object& object, const JsonValue& entry, const DescriptionOptions& options, std::string& error)
 {
     if (const JsonValue* scriptFile = entry.Find("scriptFile"))
     {
@@ -263,14 +323,10 @@ bool ApplySources(Object& object, const JsonValue& entry, const std::string& bas
             error = "\"scriptFile\" names the text file of a text asset";
             return false;
         }
-        std::string text;
-        const std::string path = SourcePath(baseFolder, scriptFile->GetString());
-        if (!ReadFileToString(text, path))
-        {
-            error = "cannot read the text file " + path;
+        std::vector<std::uint8_t> bytes;
+        if (!ReadNamedFile(scriptFile->GetString(), options, bytes, error))
             return false;
-        }
-        static_cast<TextAsset&>(object).SetScript(text, true);
+        static_cast<TextAsset&>(object).SetScript(std::string(bytes.begin(), bytes.end()), true);
     }
     if (const JsonValue* image = entry.Find("image"))
     {
@@ -279,7 +335,7 @@ bool ApplySources(Object& object, const JsonValue& entry, const std::string& bas
             error = "\"image\" names a PNG file";
             return false;
         }
-        return LoadTextureImage(object, entry, SourcePath(baseFolder, image->GetString()), error);
+        return LoadTextureImage(object, entry, image->GetString(), options, error);
     }
     return true;
 }
@@ -342,10 +398,10 @@ bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& refere
 bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
                                         std::string& error)
 {
-    return BuildSerializedFileFromDescription(description, std::string(), bytes, error);
+    return BuildSerializedFileFromDescription(description, DescriptionOptions(), bytes, error);
 }
 
-bool BuildSerializedFileFromDescription(const std::string& description, const std::string& baseFolder,
+bool BuildSerializedFileFromDescription(const std::string& description, const DescriptionOptions& options,
                                         std::vector<std::uint8_t>& bytes, std::string& error)
 {
     JsonValue document;
@@ -458,8 +514,24 @@ bool BuildSerializedFileFromDescription(const std::string& description, const st
     for (const std::pair<int, const JsonValue*>& entry : described)
     {
         Object& object = *produced.m_Objects[entry.first];
-        if (!ApplySources(object, *entry.second, baseFolder, error) ||
-            !ApplyFields(object, entry.second->Find("fields"), references, error))
+        if (!ApplySources(object, *entry.second, options, error))
+        {
+            error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
+            return false;
+        }
+        const JsonValue* given = entry.second->Find("fields");
+        JsonValue expanded;
+        if (given != nullptr)
+        {
+            expanded = *given;
+            if (!ExpandFileValues(expanded, options, error))
+            {
+                error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
+                return false;
+            }
+            given = &expanded;
+        }
+        if (!ApplyFields(object, given, references, error))
         {
             error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
             return false;
@@ -471,5 +543,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, const st
         error = "the file could not be laid out";
         return false;
     }
+    if (options.streamingImage != nullptr)
+        *options.streamingImage = writer.GetStreamingResourceImage();
     return true;
 }

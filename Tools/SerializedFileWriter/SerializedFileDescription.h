@@ -18,7 +18,12 @@
 // into this file (0) or its k-th external); the object reads them through its own binary read
 // transfer and is written through its binary write transfer. "bytes" gives a body verbatim.
 //
-// Readable sources, named relative to the base folder, come before the fields:
+// A byte array's value may name a file instead, {"file": "beep.wav"}: the array holds the file's
+// bytes. The name is looked up in the description's file folders, in order.
+// Fields that a class keeps in the file's streaming resource image (an AudioClip with "m_Stream" 2)
+// write their bytes into that image; it is written beside the file as FILE.streamingResourceImage.
+//
+// Text and image files, found the same way, can fill an object before its fields:
 //   {"pathID": 1, "class": "Shader", "scriptFile": "Shaders/Plain.shader"}   the text of a text asset
 //   {"pathID": 2, "class": "Texture2D", "image": "Textures/Soft.png",        a PNG as the texture's pixels
 //    "format": "Alpha8", "mipMap": true}                                     (format by name or number)
@@ -27,8 +32,16 @@
 #include <string>
 #include <vector>
 
+struct DescriptionOptions
+{
+    // Where {"file": NAME} values are found; NAME is relative and does not leave its folder.
+    std::vector<std::string> fileFolders;
+    // Receives the streaming resource image (empty when no field streams); may be null.
+    std::vector<std::uint8_t>* streamingImage = nullptr;
+};
+
 // False with the reason in error (naming the object and field).
 bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
                                         std::string& error);
-bool BuildSerializedFileFromDescription(const std::string& description, const std::string& baseFolder,
+bool BuildSerializedFileFromDescription(const std::string& description, const DescriptionOptions& options,
                                         std::vector<std::uint8_t>& bytes, std::string& error);

@@ -309,5 +309,24 @@ TEST_P(TextureDeviceTest, UnreadableTexturesFreeTheirPixelsAfterUpload)
     EXPECT_TRUE(log.Contains("is not readable, the texture memory can not be accessed from scripts."));
 }
 
+TEST_P(TextureDeviceTest, ReloadingRecreatesEveryDeviceTextureFromItsPixels)
+{
+    TexturePtr<Texture2D> texture(MakeTexture<Texture2D>());
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipMapFlag));
+    texture->UploadTexture(false);
+    const TextureID id = texture->GetTextureID();
+    m_Gfx->Device().DeleteTexture(id);
+    EXPECT_FALSE(m_Gfx->Device().IsTexture(id));
+    ReleaseGraphicsResources(kReleaseTextures);
+    EXPECT_TRUE(m_Gfx->Device().IsTexture(id));
+    EXPECT_TRUE(texture->IsUploaded());
+
+    // A new master texture limit uploads every texture again.
+    m_Gfx->Device().DeleteTexture(id);
+    Texture::SetMasterTextureLimit(1);
+    EXPECT_TRUE(m_Gfx->Device().IsTexture(id));
+    Texture::SetMasterTextureLimit(0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, TextureDeviceTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return "GLES" + std::to_string(info.param); });

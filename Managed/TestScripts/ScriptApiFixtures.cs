@@ -2,6 +2,7 @@
 // Each entry returns a text that the native script-API tests compare.
 using System;
 using System.Collections;
+using System.Threading;
 using VemtaEngine;
 using Object = VemtaEngine.Object;
 using Random = VemtaEngine.Random;
@@ -230,6 +231,91 @@ public static class ScriptApiFixtures
         return result;
     }
 
+    // Script classes derived from engine classes: no engine object has a wrapper of these classes, so
+    // a search for them finds nothing, while a search for the engine class finds its objects.
+    public class ScriptTransform : Transform
+    {
+        public long extra;
+    }
+
+    public class ScriptObjectKind : Object
+    {
+        public long extra;
+    }
+
+    public static string FindDerivedScriptTypes()
+    {
+        GameObject probe = new GameObject("DerivedSearch");
+        ScriptTransform[] transforms = (ScriptTransform[])Object.FindObjectsOfType(typeof(ScriptTransform));
+        ScriptObjectKind[] objects = (ScriptObjectKind[])Object.FindObjectsOfType(typeof(ScriptObjectKind));
+        foreach (ScriptTransform t in transforms)
+            t.extra = -1;
+        foreach (ScriptObjectKind o in objects)
+            o.extra = -1;
+        Object[] engineTransforms = Object.FindObjectsOfType(typeof(Transform));
+        bool allTransforms = engineTransforms.Length > 0;
+        foreach (Object o in engineTransforms)
+            allTransforms &= o is Transform;
+        Object.Destroy(probe);
+        return transforms.Length + ";" + objects.Length + ";" + allTransforms;
+    }
+
+    public static string AddOpenGenericComponent()
+    {
+        GameObject go = new GameObject("GenericHost");
+        string result;
+        try
+        {
+            go.AddComponent(typeof(GenericProbe<>));
+            result = "added";
+        }
+        catch (ArgumentException e)
+        {
+            result = "refused:" + e.Message;
+        }
+        result += ";" + go.GetComponents(typeof(Component)).Length;
+        Object.Destroy(go);
+        return result;
+    }
+
+    static string Attempt(Action action)
+    {
+        try
+        {
+            action();
+            return "ok;";
+        }
+        catch (Exception e)
+        {
+            return e.GetType().Name + ":" + e.Message + ";";
+        }
+    }
+
+    // Engine state belongs to the main thread: from a thread of its own a script can still log, but
+    // creating, moving or destroying objects raises before anything happens.
+    public static string CallBindingsFromAThread(GameObject existing)
+    {
+        string result = "";
+        Thread thread = new Thread(() =>
+        {
+            result += Attempt(() => new GameObject("MadeOnAThread"));
+            result += Attempt(() => existing.transform.position = new Vector3(9f, 9f, 9f));
+            result += Attempt(() => Object.Destroy(existing));
+            result += Attempt(() => Debug.Log("logged from a thread"));
+        });
+        thread.Start();
+        thread.Join();
+        return result;
+    }
+
+    public static string Shortcuts(GameObject go)
+    {
+        string result = (go.rigidbody != null) + ";" + (go.transform.rigidbody == go.rigidbody);
+        result += ";" + (go.renderer is Renderer) + ";" + (go.transform.renderer == go.renderer);
+        result += ";" + (go.light == null) + ";" + (go.transform.collider == null) + ";" + (go.camera == null);
+        return result;
+    }
+
     // Three levels, each with a probe; the middle one can be switched off.
     public static GameObject MakeHierarchy(bool middleActive)
     {
@@ -438,3 +524,10 @@ public static class ScriptApiFixtures
         Object.DontDestroyOnLoad(target);
     }
 }
+
+// A script class that stays generic: it has no instances, so it cannot become a component.
+public class GenericProbe<T> : MonoBehaviour
+{
+    public T value;
+}
+

@@ -64,6 +64,9 @@ const ExpectedFieldOffset kExpectedFieldOffsets[] = {
     {"IDList", "m_Ptr", kScriptingNativeHandleOffset},
     {"Coroutine", "m_Ptr", kScriptingNativeHandleOffset},
     {"AsyncOperation", "m_Ptr", kScriptingNativeHandleOffset},
+    {"WaitForSeconds", "m_Seconds", kScriptingNativeHandleOffset},
+    {"WWW", "m_Ptr", kScriptingNativeHandleOffset},
+    {"iPhoneKeyboard", "m_Ptr", kScriptingNativeHandleOffset},
 };
 
 // The symbol file next to an assembly, handed to the runtime before the assembly is loaded.

@@ -158,6 +158,15 @@ MonoObject* GetScriptingComponentByName(GameObject& go, const char* name)
     return GetScriptingComponentOfType(go, script->GetClass());
 }
 
+MonoObject* GetScriptingShortcutComponent(GameObject& go, int classID)
+{
+    MonoClass* promised = GetScriptingClassForClassID(classID);
+    if (promised == nullptr || Object::ClassIDToString(classID) != mono_class_get_name(promised))
+        return nullptr;
+    MonoObject* wrapper = ObjectToScripting(go.QueryComponentByClassID(classID));
+    return wrapper != nullptr && mono_object_isinst(wrapper, promised) != nullptr ? wrapper : nullptr;
+}
+
 void SendScriptMessage(GameObject& go, const char* name, MonoObject* value)
 {
     if (!go.IsActive())
@@ -293,10 +302,11 @@ MonoArray* FindAllObjectsOfType(MonoClass* type)
     {
         if (!IsVisibleToTypeQuery(*object))
             continue;
+        // The class ID only narrows the search: a script class derived from an engine class (or from
+        // Object itself) maps to that engine class, whose other objects' wrappers are not of the type.
+        // The array promises the type, so every element must be an instance of it.
         MonoObject* wrapper = ObjectToScripting(object);
-        if (wrapper == nullptr)
-            continue;
-        if (object->IsDerivedFrom(MonoBehaviour::GetClassIDStatic()) && mono_object_isinst(wrapper, type) == nullptr)
+        if (wrapper == nullptr || mono_object_isinst(wrapper, type) == nullptr)
             continue;
         kept.push_back(object);
     }

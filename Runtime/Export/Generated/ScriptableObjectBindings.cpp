@@ -12,5 +12,5 @@ static void ScriptableObject_CUSTOM_Ctor(MonoObject* self)
 
 void RegisterBindings_ScriptableObject()
 {
-    RegisterInternalCall("VemtaEngine.ScriptableObject::.ctor", (const void*)&ScriptableObject_CUSTOM_Ctor);
+    RegisterInternalCall<&ScriptableObject_CUSTOM_Ctor>("VemtaEngine.ScriptableObject::.ctor");
 }

@@ -288,6 +288,48 @@ TEST_F(ScriptApiTest, FindObjectsOfTypeListsScriptsOfActiveObjectsNewestFirst)
     RunDelayedDestroyPoint();
 }
 
+TEST_F(ScriptApiTest, FindObjectsOfTypeOfAScriptClassDerivedFromAnEngineClassHoldsOnlyInstancesOfIt)
+{
+    EXPECT_EQ(CallFixtureText("FindDerivedScriptTypes"), "0;0;True");
+    RunDelayedDestroyPoint();
+}
+
+TEST_F(ScriptApiTest, AddComponentRefusesAnOpenGenericTypeWithAnArgumentError)
+{
+    const std::string result = CallFixtureText("AddOpenGenericComponent");
+    EXPECT_EQ(result.rfind("refused:Cannot add a component of the open generic type GenericProbe", 0), 0u) << result;
+    EXPECT_EQ(result.substr(result.size() - 2), ";1") << "the game object keeps its transform only: " << result;
+    RunDelayedDestroyPoint();
+}
+
+TEST_F(ScriptApiTest, BindingsCalledFromAScriptThreadRaiseBeforeTouchingTheEngine)
+{
+    GameObject& go = MakeGameObject("ThreadTarget");
+    ScopedLogCapture log;
+    EXPECT_EQ(CallFixtureText("CallBindingsFromAThread", { ObjectToScripting(&go) }),
+              "VemtaException:GameObject.Internal_CreateGameObject can only be called from the main thread.;"
+              "VemtaException:GameObject.get_transform can only be called from the main thread.;"
+              "VemtaException:Object.Destroy can only be called from the main thread.;"
+              "ok;");
+    EXPECT_EQ(FindActiveTransformByPath("MadeOnAThread"), nullptr);
+    EXPECT_EQ(go.QueryComponent<Transform>()->GetPosition().x, 0.0f);
+    RunDelayedDestroyPoint();
+    EXPECT_NE(FindLoadedObject(go.GetInstanceID()), nullptr) << "the destruction was refused";
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "logged from a thread");
+    DestroyObjectNow(&go, true);
+}
+
+TEST_F(ScriptApiTest, ComponentShortcutsAnswerWithTheirClassOrNull)
+{
+    GameObject& go = MakeGameObject("ShortcutHost");
+    std::string error;
+    ASSERT_NE(AddComponentByName(go, "Rigidbody", &error), nullptr) << error;
+    ASSERT_NE(AddComponentByName(go, "MeshRenderer", &error), nullptr) << error;
+    EXPECT_EQ(CallFixtureText("Shortcuts", { ObjectToScripting(&go) }), "True;True;True;True;True;True;True");
+    DestroyObjectNow(&go, true);
+}
+
 TEST_F(ScriptApiTest, FindObjectsOfTypeRefusesNullAndNonEngineTypes)
 {
     MonoMethod* find = mono_class_get_method_from_name(GetScriptingClassForClassID(0), "FindObjectsOfType", 1);

@@ -171,6 +171,13 @@ public class CoroutineScript : MonoBehaviour
         yield return null;
     }
 
+    IEnumerator WaitFor(float seconds)
+    {
+        BehaviourTrace.Add("wait.begin");
+        yield return new WaitForSeconds(seconds);
+        BehaviourTrace.Add("wait.end");
+    }
+
     public WWW download;
 
     IEnumerator WaitForDownload()

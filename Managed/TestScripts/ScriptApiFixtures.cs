@@ -92,6 +92,11 @@ public static class ScriptApiFixtures
         Object.Destroy(target);
     }
 
+    public static void DestroyObjectAfter(Object target, float delay)
+    {
+        Object.Destroy(target, delay);
+    }
+
     // "null" or "alive", then what reading the name does.
     public static string Inspect(GameObject go)
     {
@@ -293,18 +298,26 @@ public static class ScriptApiFixtures
 
     // Engine state belongs to the main thread: from a thread of its own a script can still log, but
     // creating, moving or destroying objects raises before anything happens.
+    // The thread stays parked once it has answered: Mono 6.8's collector cleans up an exiting managed
+    // thread twice, which breaks the next native thread that reuses its thread ID.
+    static ManualResetEvent s_NeverSet = new ManualResetEvent(false);
+
     public static string CallBindingsFromAThread(GameObject existing)
     {
         string result = "";
+        ManualResetEvent answered = new ManualResetEvent(false);
         Thread thread = new Thread(() =>
         {
             result += Attempt(() => new GameObject("MadeOnAThread"));
             result += Attempt(() => existing.transform.position = new Vector3(9f, 9f, 9f));
             result += Attempt(() => Object.Destroy(existing));
             result += Attempt(() => Debug.Log("logged from a thread"));
+            answered.Set();
+            s_NeverSet.WaitOne();
         });
+        thread.IsBackground = true;
         thread.Start();
-        thread.Join();
+        answered.WaitOne();
         return result;
     }
 
@@ -411,7 +424,7 @@ public static class ScriptApiFixtures
     public static string LogCallback(bool on)
     {
         s_Logged = "";
-        Application.RegisterLogCallback(on ? new Application.LogCallback(RecordLog) : null);
+        Application.RegisterLogCallback(on ? new Application.LogHandler(RecordLog) : null);
         Debug.Log("forwarded");
         Debug.LogWarning("warned");
         Application.RegisterLogCallback(null);
@@ -435,17 +448,17 @@ public static class ScriptApiFixtures
         target.transform.position = new Vector3(0f, 10f, 0f);
         t.LookAt(target.transform);
         Vector3 forward = t.TransformDirection(new Vector3(0f, 0f, 1f));
-        result += Mathf(forward.x) + "," + Mathf(forward.y) + "," + Mathf(forward.z);
+        result += Rounded(forward.x) + "," + Rounded(forward.y) + "," + Rounded(forward.z);
         t.rotation = new Quaternion(0f, 0f, 0f, 1f);
-        t.RotateAround(new Vector3(0f, 1f, 0f), (float)(Math.PI / 2.0));
+        t.Rotate(new Vector3(0f, 1f, 0f), 90f, TransformSpace.World);
         Vector3 right = t.TransformDirection(new Vector3(0f, 0f, 1f));
-        result += ";" + Mathf(right.x) + "," + Mathf(right.y) + "," + Mathf(right.z);
+        result += ";" + Rounded(right.x) + "," + Rounded(right.y) + "," + Rounded(right.z);
         t.localEulerAngles = new Vector3(0f, 90f, 0f);
-        result += ";" + Mathf(t.localEulerAngles.y);
+        result += ";" + Rounded(t.localEulerAngles.y);
         return result;
     }
 
-    static int Mathf(float value)
+    static int Rounded(float value)
     {
         return (int)Math.Round(value);
     }

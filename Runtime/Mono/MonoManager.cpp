@@ -64,6 +64,7 @@ const ExpectedFieldOffset kExpectedFieldOffsets[] = {
     {"IDList", "m_Ptr", kScriptingNativeHandleOffset},
     {"Coroutine", "m_Ptr", kScriptingNativeHandleOffset},
     {"AsyncOperation", "m_Ptr", kScriptingNativeHandleOffset},
+    {"NativeHandleObject", "m_Ptr", kScriptingNativeHandleOffset},
     {"WaitForSeconds", "m_Seconds", kScriptingNativeHandleOffset},
     {"WWW", "m_Ptr", kScriptingNativeHandleOffset},
     {"iPhoneKeyboard", "m_Ptr", kScriptingNativeHandleOffset},

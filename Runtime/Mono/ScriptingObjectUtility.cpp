@@ -15,6 +15,7 @@
 #include <mono/metadata/object.h>
 
 #include <algorithm>
+#include <cmath>
 
 static const int kHideAndDontSaveFlag = 4;
 
@@ -256,7 +257,9 @@ void DestroyObjectDelayed(int instanceID, float delaySeconds)
     Object* object = instanceID != 0 ? FindLoadedObject(instanceID) : nullptr;
     if (object == nullptr)
         return;
-    if (delaySeconds <= 0.0f)
+    // A delay that is not a finite positive number runs as 0 (the delayed-call manager warns about a
+    // non-finite one), so the object stops taking part in the frame at once as for 0.
+    if (!(std::isfinite(delaySeconds) && delaySeconds > 0.0f))
     {
         if (object->IsDerivedFrom(Behaviour::GetClassIDStatic()))
             static_cast<Behaviour*>(object)->SetEnabled(false);

@@ -208,6 +208,24 @@ TEST_F(Coroutines, AnAsynchronousOperationContinuesItsWaiterOnceAndRefusesASecon
     operation->Release();
 }
 
+TEST_F(Coroutines, ANonFiniteWaitRunsAsNoWaitAndLeavesLaterWaitsInOrder)
+{
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (float seconds : values)
+    {
+        SCOPED_TRACE(seconds);
+        ScopedLogCapture log;
+        MonoObject* argument = mono_value_box(mono_domain_get(), mono_get_single_class(), &seconds);
+        behaviour->StartCoroutineByName("WaitFor", argument);
+        EXPECT_EQ("wait.begin", TakeTrace());
+        EXPECT_EQ(1u, log.CountContaining("it runs as if the delay were 0."));
+        // An ordinary wait started after it still comes due at its time.
+        ExpectFrames("Seconds", "seconds.begin", {"wait.end", "seconds.end", ""});
+        EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+    }
+}
+
 TEST_F(Coroutines, ADownloadContinuesItsWaiterAfterTheUpdatePassOfTheFrameItIsDoneIn)
 {
     ClearProxyEnvironment();

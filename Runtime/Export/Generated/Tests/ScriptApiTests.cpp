@@ -23,6 +23,7 @@
 #include <mono/metadata/object.h>
 #include <mono/metadata/threads.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -126,6 +127,31 @@ TEST_F(ScriptApiTest, DestroyDisablesAtOnceAndDestroysAtTheDelayedDestroyPoint)
     EXPECT_EQ(CallFixtureText("TakeProbeTrace"), "OnDestroy;");
     EXPECT_EQ(CallFixtureText("Inspect", { go }), "null;false;System.NullReferenceException:");
     mono_gchandle_free(keep);
+}
+
+TEST_F(ScriptApiTest, DestroyWithANonFiniteDelayActsAsDestroyNowAndLeavesLaterDestructionsInOrder)
+{
+    const float delays[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (float delay : delays)
+    {
+        SCOPED_TRACE(delay);
+        ScopedLogCapture log;
+        MonoObject* odd = CallFixture("MakeWithProbe", { StringToScripting("OddDelay") });
+        MonoObject* plain = CallFixture("MakeWithProbe", { StringToScripting("PlainDelay") });
+        std::uint32_t keepOdd = mono_gchandle_new(odd, false);
+        std::uint32_t keepPlain = mono_gchandle_new(plain, false);
+        CallFixture("DestroyObjectAfter", { odd, &delay });
+        EXPECT_EQ(CallFixtureText("TakeProbeTrace"), "OnDisable;");
+        EXPECT_EQ(log.CountContaining("it runs as if the delay were 0."), 1u);
+        CallFixture("DestroyObject", { plain });
+        RunDelayedDestroyPoint();
+        EXPECT_EQ(CallFixtureText("TakeProbeTrace"), "OnDisable;OnDestroy;OnDestroy;");
+        EXPECT_EQ(CallFixtureText("Inspect", { odd }), "null;false;System.NullReferenceException:");
+        EXPECT_EQ(CallFixtureText("Inspect", { plain }), "null;false;System.NullReferenceException:");
+        mono_gchandle_free(keepOdd);
+        mono_gchandle_free(keepPlain);
+    }
 }
 
 TEST_F(ScriptApiTest, DestroyOfNullOrDestroyedObjectDoesNothing)

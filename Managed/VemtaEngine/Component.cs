@@ -35,6 +35,7 @@ namespace VemtaEngine
             get;
         }
 
+        // The AudioSource of the game object, or null.
         public extern AudioSource audio
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

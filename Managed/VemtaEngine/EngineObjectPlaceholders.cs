@@ -32,7 +32,5 @@ namespace VemtaEngine
 
     public class Animation : Behaviour {}
 
-    public class AudioSource : Behaviour {}
-
     public class NetworkView : Behaviour {}
 }

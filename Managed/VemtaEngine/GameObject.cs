@@ -117,6 +117,13 @@ namespace VemtaEngine
                 child.gameObject.CollectComponentsInChildren(type, includeInactive, found);
         }
 
+        // The AudioSource of this game object, or null.
+        public extern AudioSource audio
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern Transform transform
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -154,12 +161,6 @@ namespace VemtaEngine
         }
 
         public extern Renderer renderer
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-        }
-
-        public extern AudioSource audio
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;

@@ -20,7 +20,8 @@ MonoObject* GetScriptingComponentByName(GameObject& go, const char* name);
 // managed class does not exist (the wrapper of a base class is not what the shortcut promises).
 MonoObject* GetScriptingShortcutComponent(GameObject& go, int classID);
 
-void SendScriptMessage(GameObject& go, const char* name, MonoObject* value);
+// True when at least one script of the game object had the method.
+bool SendScriptMessage(GameObject& go, const char* name, MonoObject* value);
 void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value);
 void BroadcastScriptMessage(GameObject& go, const char* name, MonoObject* value);
 

@@ -87,7 +87,6 @@ void RegisterBindings_Component()
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<108>>("VemtaEngine.Component::get_light");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<111>>("VemtaEngine.Component::get_animation");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<25>>("VemtaEngine.Component::get_renderer");
-    RegisterInternalCall<&Component_Get_Custom_PropShortcut<82>>("VemtaEngine.Component::get_audio");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<132>>("VemtaEngine.Component::get_guiText");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<148>>("VemtaEngine.Component::get_networkView");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<131>>("VemtaEngine.Component::get_guiTexture");

@@ -272,7 +272,6 @@ void RegisterBindings_GameObject()
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<111>>("VemtaEngine.GameObject::get_animation");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<75>>("VemtaEngine.GameObject::get_constantForce");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<25>>("VemtaEngine.GameObject::get_renderer");
-    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<82>>("VemtaEngine.GameObject::get_audio");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<132>>("VemtaEngine.GameObject::get_guiText");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<148>>("VemtaEngine.GameObject::get_networkView");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<133>>("VemtaEngine.GameObject::get_guiElement");

@@ -312,6 +312,8 @@ public static class ScriptApiFixtures
             result += Attempt(() => existing.transform.position = new Vector3(9f, 9f, 9f));
             result += Attempt(() => Object.Destroy(existing));
             result += Attempt(() => Debug.Log("logged from a thread"));
+            result += Attempt(() => new ProbeAsset());
+            result += Attempt(() => new AnimationCurve().Evaluate(0f));
             answered.Set();
             s_NeverSet.WaitOne();
         });

@@ -23,12 +23,6 @@ namespace VemtaEngine
             get;
         }
 
-        public extern Animation animation
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-        }
-
         public extern Renderer renderer
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -67,6 +61,12 @@ namespace VemtaEngine
         }
 
         public extern GameObject gameObject
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Animation animation
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;

@@ -30,7 +30,5 @@ namespace VemtaEngine
 
     public class GUITexture : GUIElement {}
 
-    public class Animation : Behaviour {}
-
     public class NetworkView : Behaviour {}
 }

@@ -209,6 +209,9 @@ namespace VemtaEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(AnimationClip animation, float time);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAnimation();
 
         public extern bool isStatic

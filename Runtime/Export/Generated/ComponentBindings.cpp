@@ -85,7 +85,6 @@ void RegisterBindings_Component()
     RegisterInternalCall<&Component_Get_Custom_PropTransform>("VemtaEngine.Component::get_transform");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<54>>("VemtaEngine.Component::get_rigidbody");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<108>>("VemtaEngine.Component::get_light");
-    RegisterInternalCall<&Component_Get_Custom_PropShortcut<111>>("VemtaEngine.Component::get_animation");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<25>>("VemtaEngine.Component::get_renderer");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<132>>("VemtaEngine.Component::get_guiText");
     RegisterInternalCall<&Component_Get_Custom_PropShortcut<148>>("VemtaEngine.Component::get_networkView");

@@ -269,7 +269,6 @@ void RegisterBindings_GameObject()
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<20>>("VemtaEngine.GameObject::get_camera");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<54>>("VemtaEngine.GameObject::get_rigidbody");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<108>>("VemtaEngine.GameObject::get_light");
-    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<111>>("VemtaEngine.GameObject::get_animation");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<75>>("VemtaEngine.GameObject::get_constantForce");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<25>>("VemtaEngine.GameObject::get_renderer");
     RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<132>>("VemtaEngine.GameObject::get_guiText");

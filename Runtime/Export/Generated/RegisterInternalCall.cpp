@@ -29,20 +29,10 @@ void ReplacePrefix(std::string& text, const char* prefix, const char* replacemen
     if (text.compare(0, from.size(), from) == 0)
         text.replace(0, from.size(), replacement);
 }
-}
 
-namespace InternalCallRegistration
+// "VemtaEngine.Transform::INTERNAL_get_position(...)" reads "Transform.get_position" to a script.
+std::string MainThreadMessage(const char* name)
 {
-void Register(const char* name, const void* function)
-{
-    mono_add_internal_call(name, function);
-    std::lock_guard<std::mutex> lock(gRegisteredNamesMutex);
-    RegisteredNames().insert(name);
-}
-
-const char* MakeMainThreadMessage(const char* name)
-{
-    // "VemtaEngine.Transform::INTERNAL_get_position(...)" reads "Transform.get_position" to a script.
     std::string className(name);
     std::string member;
     const size_t separator = className.find("::");
@@ -58,8 +48,24 @@ const char* MakeMainThreadMessage(const char* name)
     ReplacePrefix(member, "INTERNAL_get_", "get_");
     ReplacePrefix(member, "INTERNAL_set_", "set_");
     ReplacePrefix(member, "INTERNAL_CALL_", "");
+    const std::string what = member == ".ctor" ? className + " constructor" : className + "." + member;
+    return what + " can only be called from the main thread.";
+}
+}
+
+namespace InternalCallRegistration
+{
+void Register(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
     std::lock_guard<std::mutex> lock(gRegisteredNamesMutex);
-    MainThreadMessages().push_back(className + "." + member + " can only be called from the main thread.");
+    RegisteredNames().insert(name);
+}
+
+const char* MakeMainThreadMessage(const char* name)
+{
+    std::lock_guard<std::mutex> lock(gRegisteredNamesMutex);
+    MainThreadMessages().push_back(MainThreadMessage(name));
     return MainThreadMessages().back().c_str();
 }
 
@@ -67,6 +73,14 @@ void RaiseNotOnMainThread(const char* message)
 {
     RaiseVemtaException("%s", message);
 }
+}
+
+bool RequireMainThread(const char* internalCallName)
+{
+    if (IsMainThread())
+        return true;
+    InternalCallRegistration::RaiseNotOnMainThread(MainThreadMessage(internalCallName).c_str());
+    return false;
 }
 
 bool IsInternalCallRegistered(const std::string& name)

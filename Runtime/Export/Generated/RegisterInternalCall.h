@@ -72,5 +72,10 @@ void RegisterThreadSafeInternalCall(const char* name)
 // accident.
 void RegisterInternalCall(const char* name, const void* function) = delete;
 
+// For a thread-safe binding with a part that only the main thread may do: false, with the main-thread
+// exception raised for the named internal call, on any other thread.
+//     if (!RequireMainThread("VemtaEngine.ScriptableObject::.ctor")) return;
+bool RequireMainThread(const char* internalCallName);
+
 bool IsInternalCallRegistered(const std::string& name);
 std::vector<std::string> GetRegisteredInternalCallNames();

@@ -336,6 +336,8 @@ TEST_F(ScriptApiTest, BindingsCalledFromAScriptThreadRaiseBeforeTouchingTheEngin
               "VemtaException:GameObject.Internal_CreateGameObject can only be called from the main thread.;"
               "VemtaException:GameObject.get_transform can only be called from the main thread.;"
               "VemtaException:Object.Destroy can only be called from the main thread.;"
+              "ok;"
+              "VemtaException:ScriptableObject constructor can only be called from the main thread.;"
               "ok;");
     EXPECT_EQ(FindActiveTransformByPath("MadeOnAThread"), nullptr);
     EXPECT_EQ(go.QueryComponent<Transform>()->GetPosition().x, 0.0f);

@@ -68,6 +68,16 @@ public static class StackTraceFixtures
         return trace;
     }
 
+    // Writes to the console after the engine's library is initialised, then puts the console back.
+    public static void WriteToConsoleAfterLibraryInit(string text)
+    {
+        TextWriter previous = Console.Out;
+        VemtaEngine.ManagedLibraryInitializer.Init();
+        Console.WriteLine(text);
+        Console.Out.Flush();
+        Console.SetOut(previous);
+    }
+
     // Writes to the console through the engine's log writer, then puts the console back.
     public static void WriteToConsole(string text)
     {

@@ -210,7 +210,10 @@ TEST(AudioKitSystem, TheSinkWritesAFloatWavFileThatReadsBack)
     SetOutputOverride(nullptr);
 }
 
-// SDL2's disk driver writes what the device would play to a file; the tone must be in it.
+// SDL2's disk driver writes what the device would play to a file; the tone must be in it. SDL's
+// device thread writes whole blocks of silence while the device is still paused after opening,
+// which the mixer's clock does not count: how many depends on thread timing, so the file may hold
+// any whole number of extra blocks before the mix, but the start must land on its frame inside one.
 TEST(AudioKitSdlOutput, TheMixReachesSdlsDiskDriver)
 {
     TempFolder folder("audiokit-sdl");
@@ -240,11 +243,12 @@ TEST(AudioKitSdlOutput, TheMixReachesSdlsDiskDriver)
     ASSERT_EQ(channel.SetPan(-1.0f), kOK);
     std::uint32_t high = 0, low = 0;
     ASSERT_EQ(system->GetDSPClock(&high, &low), kOK);
-    const std::uint32_t start = low + 1024;
+    const std::uint32_t block = 1024;
+    const std::uint32_t start = low + block + 300;
     ASSERT_EQ(channel.SetDelay(kDelayTypeDSPClockStart, high, start), kOK);
     ASSERT_EQ(channel.SetPaused(false), kOK);
     ASSERT_EQ(system->UnlockDSP(), kOK);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (low < start + 8192 && std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -257,7 +261,11 @@ TEST(AudioKitSdlOutput, TheMixReachesSdlsDiskDriver)
     ASSERT_GE(bytes.size(), (start + 4096u) * 8u);
     std::vector<float> frames(bytes.size() / 4);
     std::memcpy(frames.data(), bytes.data(), frames.size() * 4);
-    EXPECT_EQ(FirstNonZeroFrame(frames, 2), static_cast<long>(start));
-    EXPECT_FLOAT_EQ(frames[2 * (start + 100)], 0.25f);
-    EXPECT_EQ(frames[2 * (start + 100) + 1], 0.0f);
+    const long first = FirstNonZeroFrame(frames, 2);
+    ASSERT_GE(first, static_cast<long>(start));
+    const long late = first - static_cast<long>(start);
+    EXPECT_EQ(late % block, 0) << "the start is off its frame by " << late % block;
+    ASSERT_LT(static_cast<std::size_t>(2 * (first + 100) + 1), frames.size());
+    EXPECT_FLOAT_EQ(frames[2 * (first + 100)], 0.25f);
+    EXPECT_EQ(frames[2 * (first + 100) + 1], 0.0f);
 }

@@ -114,3 +114,10 @@ TEST(ScriptConsole, ConsoleOutputAfterTheLogWriterIsInstalledReachesTheEngineLog
     CallStackFixture("WriteToConsole", {StringToScripting("Grüße from the console")});
     EXPECT_EQ(log.ConsoleText(), "Grüße from the console\n!");
 }
+
+TEST(ScriptConsole, TheLibraryInitializerSendsConsoleOutputToTheEngineLog)
+{
+    ScopedLogCapture log;
+    CallStackFixture("WriteToConsoleAfterLibraryInit", {StringToScripting("after init")});
+    EXPECT_EQ(log.ConsoleText(), "after init\n");
+}

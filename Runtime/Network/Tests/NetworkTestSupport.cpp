@@ -289,10 +289,13 @@ bool NetworkSession::Join()
     return true;
 }
 
-TestManager& NetworkSession::JoinLate()
+TestManager& NetworkSession::JoinLate(const std::function<void(TestManager&)>& prepare)
 {
     m_Peers.emplace_back(new TestManager(clock, m_DebugLevel));
     TestManager& late = *m_Peers.back();
+    late.Use();
+    if (prepare)
+        prepare(late);
     late.Use();
     late->Connect("127.0.0.1", Server().Port(), 0, "");
     Run([&] { return late->IsClient(); });

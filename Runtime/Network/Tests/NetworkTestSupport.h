@@ -144,8 +144,8 @@ public:
     std::vector<TestManager*> All();
     // Starts the server and joins every client; true when all joined.
     bool Join();
-    // A client more, joined now.
-    TestManager& JoinLate();
+    // A client more, joined now; prepare runs on it before it connects.
+    TestManager& JoinLate(const std::function<void(TestManager&)>& prepare = nullptr);
     bool Run(const std::function<bool()>& done, int maxRounds = 300);
     void RunFor(int rounds) { Run([] { return false; }, rounds); }
     // The same object on every peer (a transform and a view with that ID).

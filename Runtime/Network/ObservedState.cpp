@@ -1,5 +1,6 @@
 #include "Runtime/Network/ObservedState.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/NetworkScriptBridge.h"
 #include "Runtime/Network/StatePacker.h"
@@ -98,14 +99,28 @@ bool SerializeRigidbodyState(Component& rigidbody, StatePacker& packer)
     return changed;
 }
 
-bool SerializeAnimationState(Component& animation, StatePacker& packer)
+bool SerializeAnimationState(Component& component, StatePacker& packer)
 {
-    std::vector<AnimationStateValues> states;
-    if (gAccess.getAnimation != nullptr)
-        gAccess.getAnimation(animation, states);
+    // Both sides hold the same states (built when the list is empty); their number is not sent.
+    Animation& animation = static_cast<Animation&>(component);
+    const int count = animation.GetStateCount();
+    std::vector<AnimationStateValues> states(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const AnimationState& state = *animation.GetStateAtIndex(i);
+        states[static_cast<std::size_t>(i)] = {state.IsEnabled(), state.GetWeight(), static_cast<float>(state.GetTime())};
+    }
     const bool changed = SerializeAnimationValues(states, packer);
-    if (packer.IsReading() && packer.ReadOk() && AreFinite(states) && gAccess.setAnimation != nullptr)
-        gAccess.setAnimation(animation, states);
+    if (!packer.IsReading() || !packer.ReadOk() || !AreFinite(states))
+        return changed;
+    for (int i = 0; i < count; ++i)
+    {
+        AnimationState& state = *animation.GetStateAtIndex(i);
+        const AnimationStateValues& values = states[static_cast<std::size_t>(i)];
+        state.SetEnabled(values.enabled);
+        state.SetWeight(values.weight);
+        state.SetTime(values.time);
+    }
     return changed;
 }
 

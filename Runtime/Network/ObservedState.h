@@ -51,13 +51,11 @@ bool SerializeRigidbodyState(Component& rigidbody, StatePacker& packer);
 bool SerializeAnimationState(Component& animation, StatePacker& packer);
 bool SerializeScriptState(Component& script, StatePacker& packer, const NetworkMessageInfo& info);
 
-// How a rigid body's and an animation's state are read and set; the physics and animation
-// subsystems provide them (until they do, those components carry no state).
+// How a rigid body's state is read and set; the physics subsystem provides it (until it does,
+// rigid bodies carry no state).
 struct ObservedComponentAccess
 {
     void (*getRigidbody)(Component& rigidbody, RigidbodyStateValues& values) = nullptr;
     void (*setRigidbody)(Component& rigidbody, const RigidbodyStateValues& values) = nullptr;
-    void (*getAnimation)(Component& animation, std::vector<AnimationStateValues>& states) = nullptr;
-    void (*setAnimation)(Component& animation, const std::vector<AnimationStateValues>& states) = nullptr;
 };
 void SetObservedComponentAccess(const ObservedComponentAccess& access);

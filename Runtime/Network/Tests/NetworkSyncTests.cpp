@@ -2,6 +2,8 @@
 // 127.0.0.1: views observing transforms (reliable delta and unreliable) and a script, owned by the
 // server or a client, converge on the owner's values under loss; initial states come first.
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/Kit/BitStream.h"
@@ -149,6 +151,44 @@ TEST(NetworkStateSync, CopiesConvergeOnTheOwnersValuesUnderLoss)
     // Every reliable view had its initial state before any update.
     EXPECT_FALSE(s.log.Contains("no initial state has ever been sent"));
     EXPECT_EQ(0u, s.server->GetMalformedLog().Total());
+}
+
+// An animation's states: enabled, weight and time per state, in the component's state order.
+TEST(NetworkStateSync, AnimationStatesFollowTheOwner)
+{
+    NetworkSession s(1);
+    ASSERT_TRUE(s.Join());
+    std::vector<Animation*> animations;
+    for (TestManager* peer : s.All())
+    {
+        NetworkView& view = peer->MakeView("Walker", NetworkView::kReliableDeltaCompressed);
+        s.Keep(view.GetGameObjectPtr());
+        Animation::ClipList clips;
+        for (const char* name : {"Walk", "Run"})
+        {
+            AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID));
+            clip->SetName(name);
+            s.Keep(clip);
+            clips.push_back(PPtr<AnimationClip>(clip));
+        }
+        Animation* animation = static_cast<Animation*>(Object::Produce(Animation::kClassID));
+        animation->Reset();
+        animation->SetClips(clips);
+        view.GetGameObjectPtr()->AddComponentInternal(*animation);
+        animation->Awake(kInstantiateOrCreateFromCodeAwake);
+        view.SetObserved(animation);
+        view.SetViewID(NetworkViewID::Scene(7, 0));
+        animations.push_back(animation);
+    }
+    AnimationState& run = *animations[0]->GetState("Run");
+    run.SetEnabled(true);
+    run.SetWeight(0.5f);
+    run.SetTime(1.25f);
+    ASSERT_TRUE(s.Run([&] {
+        AnimationState* copy = animations[1]->GetState("Run");
+        return copy->IsEnabled() && copy->GetWeight() == 0.5f && copy->GetTime() == 1.25;
+    }));
+    EXPECT_FALSE(animations[1]->GetState("Walk")->IsEnabled());
 }
 
 TEST(NetworkStateSync, UnchangedReliableViewSendsNothingButANewPlayerGetsItsInitialState)

@@ -59,9 +59,9 @@ public:
     bool UpdateMassFromShapes(float density, float totalMass) override;
 
     void SetLinearDamping(float damping) override;
-    float GetLinearDamping() const override { return m_Body->getLinearDamping(); }
+    float GetLinearDamping() const override { return m_LinearDamping; }
     void SetAngularDamping(float damping) override;
-    float GetAngularDamping() const override { return m_Body->getAngularDamping(); }
+    float GetAngularDamping() const override { return m_AngularDamping; }
     void SetSolverIterationCount(std::uint32_t count) override;
     std::uint32_t GetSolverIterationCount() const override { return m_SolverIterationCount; }
 

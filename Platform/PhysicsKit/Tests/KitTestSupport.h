@@ -158,6 +158,9 @@ class KitTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        output.errors.clear();
+        contacts.records.clear();
+        triggers.records.clear();
         sdk = CreateSDK(kSDKVersion, nullptr, &output, SDKDesc());
         ASSERT_NE(nullptr, sdk);
         SceneDesc sceneDesc;

@@ -39,7 +39,14 @@ namespace PhysicsKit
 {
 class Actor;
 class Shape;
-class Joint;
+
+// A constraint between two actors; the kit makes none yet, so no break is ever reported.
+class Joint
+{
+public:
+    virtual ~Joint() {}
+    void* userData = nullptr;
+};
 
 // Where the kit's messages go.
 class OutputStream

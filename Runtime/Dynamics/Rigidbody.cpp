@@ -303,6 +303,9 @@ void Rigidbody::TransformChanged(int mask)
     Transform* transform = QueryComponent<Transform>();
     if (transform == nullptr)
         return;
+    // A body moved to another parent keeps being written after its parents.
+    if ((mask & ParentChanged) != 0)
+        UpdateDepthList();
     const bool kinematic = IsKinematic();
     PhysicsManager* manager = GetPhysicsManagerPtr();
     // While the manager writes poses back, an awake body was moved by the simulation itself; a

@@ -16,9 +16,12 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
 
+#include <gtest/gtest-spi.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 IMPLEMENT_CLASS_HAS_INIT(PhysicsMessageRecorder)
@@ -175,6 +178,11 @@ void PhysicsTest::SetUp()
     m_Manager->Reset();
     GetManagerTable().managers[ManagerTable::kPhysicsManager] = m_Manager;
     m_Manager->Awake(0);
+    // The kit's settings outlive a manager: every test starts from the defaults.
+    m_Manager->SetBounceThreshold(2.0f);
+    m_Manager->SetSleepVelocity(0.15f);
+    m_Manager->SetSleepAngularVelocity(0.14f);
+    m_Manager->SetMaxAngularVelocity(7.0f);
     TimeManager& time = GetTimeManager();
     time.SetTimeScale(1.0f);
     time.SetFixedDeltaTime(0.02f);
@@ -241,6 +249,25 @@ void PhysicsTest::Frames(int count, double seconds)
         gTicks += static_cast<std::uint64_t>(seconds * 1e9 + 0.5);
         PlayerLoop(true, false);
     }
+}
+
+void RunScenarioAndExit(void (*scenario)())
+{
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+        scenario();
+    }
+    for (int i = 0; i < failures.size(); ++i)
+    {
+        const ::testing::TestPartResult& result = failures.GetTestPartResult(i);
+        std::fprintf(stderr, "%s:%d: %s\n", result.file_name() != nullptr ? result.file_name() : "?",
+                     result.line_number(), result.message());
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(failures.size() != 0 ? 1 : 0);
 }
 
 std::string TakeScriptTrace()

@@ -77,5 +77,11 @@ private:
     std::vector<int> m_Made;
 };
 
+// Runs a scenario in this (fresh, death-test) process and exits with 1 when it failed, printing the
+// failures on the error stream for the parent to show.
+[[noreturn]] void RunScenarioAndExit(void (*scenario)());
+#define EXPECT_SCENARIO_IN_FRESH_PROCESS(scenario) \
+    EXPECT_EXIT(RunScenarioAndExit(scenario), ::testing::ExitedWithCode(0), "")
+
 // The managed trace of the fixture scripts ("|" between lines), emptied.
 std::string TakeScriptTrace();

@@ -69,6 +69,7 @@ void RecordCollision(Object* receiver, const char* message, MessageData& data)
 void OnCollisionEnter(Object* receiver, int, MessageData& data)
 {
     RecordCollision(receiver, "OnCollisionEnter", data);
+    DeliveredCollisions().push_back(*data.GetData<ContactRecord*>());
     PhysicsMessageRecorder& recorder = *static_cast<PhysicsMessageRecorder*>(receiver);
     if (recorder.destroyOnEnter != nullptr)
         DestroyObjectNow(recorder.destroyOnEnter, false);
@@ -143,6 +144,12 @@ std::vector<std::string>& PhysicsMessages()
     return messages;
 }
 
+std::vector<ContactRecord>& DeliveredCollisions()
+{
+    static std::vector<ContactRecord> records;
+    return records;
+}
+
 std::string TakePhysicsMessages()
 {
     std::string text;
@@ -173,6 +180,7 @@ void CreatePhysicsTestManagers()
 void PhysicsTest::SetUp()
 {
     PhysicsMessages().clear();
+    DeliveredCollisions().clear();
     TakeScriptTrace();
     m_Manager = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::kClassID));
     m_Manager->Reset();

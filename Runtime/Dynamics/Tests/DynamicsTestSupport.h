@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -36,6 +37,8 @@ public:
 };
 
 std::vector<std::string>& PhysicsMessages();
+// Copies of the collision records as the recorders received "OnCollisionEnter" (cleared per test).
+std::vector<ContactRecord>& DeliveredCollisions();
 std::string TakePhysicsMessages();
 
 // Once, before the engine builds its class registry.

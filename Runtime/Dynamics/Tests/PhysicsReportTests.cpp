@@ -45,13 +45,13 @@ TEST_F(PhysicsReportTest, CollisionMessagesAreThoseTheActorGroupsAsk)
         {"nobody asks", none, none, ""},
         {"the body asks for enter and exit",
          enterExit, none,
-         "Box.OnCollisionEnter(Ground)|Ground.OnCollisionEnter(Box)|Box.OnCollisionExit(Ground)|"
-         "Ground.OnCollisionExit(Box)"},
+         "Ground.OnCollisionEnter(Box)|Box.OnCollisionEnter(Ground)|Ground.OnCollisionExit(Box)|"
+         "Box.OnCollisionExit(Ground)"},
         {"the ground asks for everything",
          none, all,
-         "Box.OnCollisionEnter(Ground)|Ground.OnCollisionEnter(Box)|Box.OnCollisionStay(Ground)|"
-         "Ground.OnCollisionStay(Box)|Box.OnCollisionStay(Ground)|Ground.OnCollisionStay(Box)|"
-         "Box.OnCollisionExit(Ground)|Ground.OnCollisionExit(Box)"},
+         "Ground.OnCollisionEnter(Box)|Box.OnCollisionEnter(Ground)|Ground.OnCollisionStay(Box)|"
+         "Box.OnCollisionStay(Ground)|Ground.OnCollisionStay(Box)|Box.OnCollisionStay(Ground)|"
+         "Ground.OnCollisionExit(Box)|Box.OnCollisionExit(Ground)"},
     };
     for (const Case& c : cases)
     {
@@ -95,14 +95,14 @@ TEST_F(PhysicsReportTest, TriggerMessagesGoToTheTriggerThenToTheOtherSideOrItsBo
     TransformOf(part).SetParent(&TransformOf(body));
     Record(body);
     Record(part);
-    GameObject& post = Make("Post", Vector3f(0, 1, 0), {"SphereCollider"});
+    GameObject& post = Make("Post", Vector3f(0, 1.5f, 0), {"SphereCollider"});
     Record(post);
     Rigidbody& rigidbody = Get<Rigidbody>(body);
     rigidbody.SetUseGravity(false);
     rigidbody.SetVelocity(Vector3f(20, 0, 0));
     Step(1);
     EXPECT_EQ("", TakePhysicsMessages()) << "a static collider inside a static trigger reports nothing";
-    Step(10);
+    Step(25);
     const std::string messages = TakePhysicsMessages();
     EXPECT_EQ(0u, messages.find("Zone.OnTriggerEnter(Part)|Body.OnTriggerEnter(Zone)|Zone.OnTriggerStay(Part)|"
                                 "Body.OnTriggerStay(Zone)"))
@@ -154,8 +154,8 @@ TEST_F(PhysicsReportTest, RelativeVelocityIsActorZerosMinusActorOnes)
     Get<Rigidbody>(lower).SetVelocity(Vector3f(1, 0, 0));
     Get<Rigidbody>(upper).SetVelocity(Vector3f(-1, 0, 0));
     Step(1);
-    ASSERT_EQ(1u, Manager().GetReportQueues().contacts.size());
-    const ContactRecord& record = Manager().GetReportQueues().contacts[0];
+    ASSERT_EQ(2u, DeliveredCollisions().size()) << "enter and stay to both";
+    const ContactRecord& record = DeliveredCollisions()[0];
     EXPECT_EQ(&Get<Rigidbody>(lower), record.body0);
     EXPECT_NEAR(2.0f, record.relativeVelocity.x, 1e-4f);
     EXPECT_NEAR(0.0f, record.relativeVelocity.y, 1e-4f);

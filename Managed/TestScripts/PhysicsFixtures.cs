@@ -90,3 +90,23 @@ public static class RigidbodyApi
         }
     }
 }
+
+// The bounce fixture's ball: its height and vertical speed after every fixed step, exactly.
+public class BounceProbe : MonoBehaviour
+{
+    Rigidbody m_Body;
+
+    void Start()
+    {
+        m_Body = GetComponent(typeof(Rigidbody)) as Rigidbody;
+    }
+
+    void FixedUpdate()
+    {
+        if (m_Body == null)
+            return;
+        CultureInfo invariant = CultureInfo.InvariantCulture;
+        Debug.Log("BounceProbe " + transform.position.y.ToString("R", invariant) + " " +
+                  m_Body.velocity.y.ToString("R", invariant));
+    }
+}

@@ -434,10 +434,18 @@ void PhysicsManager::CollectInterpolatedBodies(bool awakeOnly)
 
 // ---- The simulation --------------------------------------------------------------------------
 
+void PhysicsManager::ClaimReports()
+{
+    // Another manager made since (a temporary one, say) may have put its report objects there.
+    if (gMainScene->GetUserContactReport() != m_ContactMessage.get() || m_ContactMessage == nullptr)
+        SetupReports();
+}
+
 void PhysicsManager::SimulateZeroStep()
 {
     if (gMainScene == nullptr)
         return;
+    ClaimReports();
     gMainScene->Simulate(0.0f);
     gMainScene->FlushStream();
     gMainScene->FetchResults(1, true, nullptr);
@@ -477,6 +485,7 @@ void PhysicsManager::Simulate()
     }
     gParkingScene->FlushDeferredReleases();
 
+    ClaimReports();
     TimeManager* time = GetTimeManagerPtr();
     gMainScene->Simulate(time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedDeltaTime);
     gMainScene->FlushStream();

@@ -102,6 +102,7 @@ public:
 private:
     void SetupReports();
     void DetachReports();
+    void ClaimReports();
     void ApplyLayerCollisionMatrix();
     void WriteBackBodies();
     // The interpolated bodies whose transforms may be set, parents first.

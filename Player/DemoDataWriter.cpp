@@ -1,6 +1,8 @@
-// vemta-demo-data SOURCE_FOLDER DATA_FOLDER: writes the built-in demo data. Every NAME.json in the
-// source folder is the readable description of one serialized file, written as DATA_FOLDER/NAME
-// with the engine's own class table; DATA_FOLDER/Managed is made for the script assemblies.
+// vemta-demo-data SOURCE_FOLDER DATA_FOLDER [ASSET_FOLDER...]: writes the built-in demo data. Every
+// NAME.json in the source folder is the readable description of one serialized file, written as
+// DATA_FOLDER/NAME with the engine's own class table (and its streaming resource image beside it);
+// files that field values name are found in the source folder, then in the asset folders (sounds
+// the build synthesised). DATA_FOLDER/Managed is made for the script assemblies.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -16,12 +18,14 @@
 #include "Runtime/Misc/RegisterEngineClasses.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
 const char kUsage[] =
-    "Usage: vemta-demo-data SOURCE_FOLDER DATA_FOLDER\n"
-    "Writes one serialized file DATA_FOLDER/NAME for every description NAME.json in SOURCE_FOLDER.\n";
+    "Usage: vemta-demo-data SOURCE_FOLDER DATA_FOLDER [ASSET_FOLDER...]\n"
+    "Writes one serialized file DATA_FOLDER/NAME for every description NAME.json in SOURCE_FOLDER;\n"
+    "files that descriptions name are looked up in SOURCE_FOLDER, then in each ASSET_FOLDER.\n";
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -41,13 +45,19 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 3)
+    if (argc < 3)
     {
         std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string source = argv[1];
     const std::string output = argv[2];
+    DescriptionOptions options;
+    options.fileFolders.push_back(source);
+    for (int i = 3; i < argc; ++i)
+        options.fileFolders.push_back(argv[i]);
+    std::vector<std::uint8_t> streamingImage;
+    options.streamingImage = &streamingImage;
 
     std::vector<std::string> names;
     if (DIR* folder = opendir(source.c_str()))
@@ -84,13 +94,14 @@ int main(int argc, char** argv)
         }
         std::vector<std::uint8_t> bytes;
         std::string error;
-        if (!BuildSerializedFileFromDescription(description, bytes, error))
+        if (!BuildSerializedFileFromDescription(description, options, bytes, error))
         {
             std::fprintf(stderr, "vemta-demo-data: %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
         const std::string target = output + "/" + name.substr(0, name.size() - 5);
-        if (!WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), target))
+        if (!WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), target) ||
+            !WriteStreamingResourceImage(target, streamingImage))
         {
             std::fprintf(stderr, "vemta-demo-data: cannot write %s\n", target.c_str());
             return 1;

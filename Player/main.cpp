@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/AudioKit/WavSink.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/ScriptedInput.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -61,6 +62,7 @@ const char kUsage[] =
     "  --input FILE           play scripted touches and keys from FILE, by frame number\n"
     "  --screenshot N:FILE    after frame N (counting from 0) write the frame to FILE as PNG;\n"
     "                         may be given more than once\n"
+    "  --audio-wav FILE       write the sound to FILE (WAV, 32-bit float), 1/60 s of it per frame\n"
     "  --help                 show this text\n";
 
 struct Screenshot
@@ -78,6 +80,7 @@ struct PlayerOptions
     bool fixedClock = false;
     std::string inputFile;
     std::vector<Screenshot> screenshots;
+    std::string audioWav;
 };
 
 bool ParseCount(const char* text, long long& value)
@@ -147,6 +150,13 @@ int ParseOptions(int argc, char** argv, PlayerOptions& options, std::string& err
             options.inputFile = value;
             ++i;
         }
+        else if (option == "--audio-wav")
+        {
+            if (!needValue("a file"))
+                return 1;
+            options.audioWav = value;
+            ++i;
+        }
         else if (option == "--screenshot")
         {
             if (!needValue("N:FILE.png"))
@@ -186,6 +196,12 @@ bool SimulatedTimebase(double* secondsPerTick)
     *secondsPerTick = 1.0 / (60.0 * kTicksPerFrame);
     return true;
 }
+
+// Where the mix goes instead of a device when the sound is written to a file, or when the clock is
+// fixed (then frames do not keep the pace of real time, and the mix follows the frames so that a
+// run plays the same way every time). A static, so that it finishes its file at any exit.
+std::unique_ptr<AudioKit::WavSink> s_AudioSink;
+const std::uint32_t kAudioFramesPerFrame = AudioKit::OutputSettings().sampleRate / 60;
 
 bool WriteScreenshot(const std::string& path)
 {
@@ -254,6 +270,8 @@ public:
 
     void DidRunFrame(std::uint32_t frame) override
     {
+        if (s_AudioSink)
+            s_AudioSink->Pull(kAudioFramesPerFrame);
         for (const Screenshot& shot : m_Options.screenshots)
             if (shot.frame == frame)
                 WriteScreenshot(shot.path);
@@ -294,6 +312,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vemta-player: could not read the input file \"%s\".\n", options.inputFile.c_str());
             return 2;
         }
+    }
+
+    if (!options.audioWav.empty() || options.fixedClock)
+    {
+        s_AudioSink.reset(new AudioKit::WavSink());
+        s_AudioSink->SetKeepSamples(false);
+        if (!options.audioWav.empty() && !s_AudioSink->OpenFile(options.audioWav))
+        {
+            std::fprintf(stderr, "vemta-player: could not write the sound file \"%s\".\n", options.audioWav.c_str());
+            return 2;
+        }
+        AudioKit::SetOutputOverride(s_AudioSink.get());
     }
 
     const bool windowed = options.windowMode < 0 ? ShellHasDisplay() : options.windowMode == 1;

@@ -14,8 +14,12 @@ PACKAGES=(
   zlib1g-dev libpng-dev lzma-dev libsparsehash-dev
   # platform layers
   libegl-dev libgles-dev libgl1-mesa-dri libsdl2-dev libbullet-dev libcurl4-openssl-dev
+  # audio: MPEG clips; lame encodes the MPEG test fixtures at build time
+  libmpg123-dev lame
   # shader language
   flex bison
+  # networking kit benchmark anchor (bench/ only)
+  libenet-dev
 )
 
 missing=()

@@ -11,3 +11,5 @@ set(VEMTA_LINKS_Runtime_Graphics png z)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 set(VEMTA_LINKS_Platform_PhysicsKit PkgConfig::BULLET)
+# The audio kit: SDL2's audio output and libmpg123's MPEG decoder.
+set(VEMTA_LINKS_Platform_AudioKit SDL2 mpg123)

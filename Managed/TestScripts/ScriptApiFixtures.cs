@@ -325,7 +325,7 @@ public static class ScriptApiFixtures
     public static string LogCallback(bool on)
     {
         s_Logged = "";
-        Application.RegisterLogCallback(on ? new Application.LogCallback(RecordLog) : null);
+        Application.RegisterLogCallback(on ? new Application.LogHandler(RecordLog) : null);
         Debug.Log("forwarded");
         Debug.LogWarning("warned");
         Application.RegisterLogCallback(null);
@@ -349,17 +349,17 @@ public static class ScriptApiFixtures
         target.transform.position = new Vector3(0f, 10f, 0f);
         t.LookAt(target.transform);
         Vector3 forward = t.TransformDirection(new Vector3(0f, 0f, 1f));
-        result += Mathf(forward.x) + "," + Mathf(forward.y) + "," + Mathf(forward.z);
+        result += Rounded(forward.x) + "," + Rounded(forward.y) + "," + Rounded(forward.z);
         t.rotation = new Quaternion(0f, 0f, 0f, 1f);
-        t.RotateAround(new Vector3(0f, 1f, 0f), (float)(Math.PI / 2.0));
+        t.Rotate(new Vector3(0f, 1f, 0f), 90f, TransformSpace.World);
         Vector3 right = t.TransformDirection(new Vector3(0f, 0f, 1f));
-        result += ";" + Mathf(right.x) + "," + Mathf(right.y) + "," + Mathf(right.z);
+        result += ";" + Rounded(right.x) + "," + Rounded(right.y) + "," + Rounded(right.z);
         t.localEulerAngles = new Vector3(0f, 90f, 0f);
-        result += ";" + Mathf(t.localEulerAngles.y);
+        result += ";" + Rounded(t.localEulerAngles.y);
         return result;
     }
 
-    static int Mathf(float value)
+    static int Rounded(float value)
     {
         return (int)Math.Round(value);
     }

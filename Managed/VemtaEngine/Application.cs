@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace VemtaEngine
@@ -39,20 +40,29 @@ namespace VemtaEngine
 
     public sealed class Application
     {
-        public delegate void LogCallback(string condition, string stackTrace, LogType type);
+        public delegate void LogHandler(string condition, string stackTrace, LogType type);
 
-        private static LogCallback s_LogCallback;
+        private static LogHandler s_LogCallback;
 
-        public static void RegisterLogCallback(LogCallback handler)
+        public static void RegisterLogCallback(LogHandler handler)
         {
             s_LogCallback = handler;
             SetLogCallbackDefined(handler != null, false);
         }
 
+        // The handler is then called on whichever thread logs.
+        public static void RegisterLogCallbackThreaded(LogHandler handler)
+        {
+            s_LogCallback = handler;
+            SetLogCallbackDefined(handler != null, true);
+        }
+
         private static void CallLogCallback(string logString, string stackTrace, LogType type)
         {
-            if (s_LogCallback != null)
-                s_LogCallback(logString, stackTrace, type);
+            // Read once: another thread may register a new handler meanwhile.
+            LogHandler handler = s_LogCallback;
+            if (handler != null)
+                handler(logString, stackTrace, type);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -73,6 +83,8 @@ namespace VemtaEngine
 
         public static extern string webSecurityHostUrl { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern string absoluteURL { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static string absoluteUrl { get { return absoluteURL; } }
+        public static bool isRuntimePlayer { get { return !isEditor; } }
         public static extern string srcValue { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern string dataPath { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern string persistentDataPath { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -100,6 +112,26 @@ namespace VemtaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern AsyncOperation LoadLevelAsync(string monoLevelName, int index, bool additive,
                                                             bool mustCompleteNextFrame);
+
+        public static void LoadLevel(int index)
+        {
+            LoadLevelAsync(null, index, false, true);
+        }
+
+        public static void LoadLevel(string name)
+        {
+            LoadLevelAsync(name, -1, false, true);
+        }
+
+        public static void LoadLevelAdditive(int index)
+        {
+            LoadLevelAsync(null, index, true, true);
+        }
+
+        public static void LoadLevelAdditive(string name)
+        {
+            LoadLevelAsync(name, -1, true, true);
+        }
 
         public static AsyncOperation LoadLevelAsync(int index)
         {
@@ -169,6 +201,14 @@ namespace VemtaEngine
 
         public static void ExternalCall(string script)
         {
+            Internal_ExternalCall(script);
+        }
+
+        // The script ends with ';' (appended once when missing).
+        public static void ExternalEval(string script)
+        {
+            if (!String.IsNullOrEmpty(script) && script[script.Length - 1] != ';')
+                script += ';';
             Internal_ExternalCall(script);
         }
 

@@ -10,4 +10,22 @@ namespace VemtaEngine
 
     [AttributeUsage(AttributeTargets.Class, Inherited = true, AllowMultiple = false)]
     public sealed class SerializePrivateVariables : Attribute {}
+
+    // The components a script class needs on its game object; they are added with the script.
+    [AttributeUsage(AttributeTargets.Class, Inherited = true, AllowMultiple = true)]
+    public sealed class RequiredComponentAttribute : Attribute
+    {
+        internal Type m_Type0;
+        internal Type m_Type1;
+        internal Type m_Type2;
+
+        public RequiredComponentAttribute(Type requiredComponent)
+        {
+            m_Type0 = requiredComponent;
+        }
+    }
+
+    // A script class whose behaviours also run while the world is not playing.
+    [AttributeUsage(AttributeTargets.Class, Inherited = true, AllowMultiple = false)]
+    public sealed class EditModeExecutionAttribute : Attribute {}
 }

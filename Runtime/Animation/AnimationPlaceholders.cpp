@@ -9,12 +9,6 @@ void AnimationManager::Transfer(TransferFunction& transfer)
 }
 
 template <class TransferFunction>
-void AnimationClip::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-
-template <class TransferFunction>
 void Animation::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -22,7 +16,5 @@ void Animation::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_CLASS(AnimationManager)
 IMPLEMENT_OBJECT_SERIALIZE(AnimationManager)
-IMPLEMENT_CLASS(AnimationClip)
-IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 IMPLEMENT_CLASS(Animation)
 IMPLEMENT_OBJECT_SERIALIZE(Animation)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/NotificationManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -131,7 +132,52 @@ void GameObject::CheckConsistency()
         m_Component.erase(m_Component.begin() + i);
     }
 
+    RepairContradictoryData();
     RefreshSupportedMessages();
+}
+
+void GameObject::RepairContradictoryData()
+{
+    // A damaged file can contradict itself in ways the queries and the destruction cannot survive:
+    // an entry whose class is not its component's makes class queries hand out the wrong type, and
+    // a component listed twice would be destroyed twice.
+    const std::string file = GetObjectSourcePath(GetInstanceID());
+    const std::string where = file.empty() ? std::string() : " in \"" + file + "\"";
+    std::set<const Component*> listed;
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        ComponentPair& entry = m_Component[i];
+        Component* component = entry.component.Get();
+        if (!listed.insert(component).second)
+        {
+            ErrorStringObject(FormatString("Game object \"%s\"%s lists its %s component more than once; the "
+                                           "repeated entry was removed.",
+                                           GetName(), where.c_str(), component->GetClassName().c_str()),
+                              GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        const int realClassID = component->GetClassID();
+        if (entry.classID != realClassID)
+        {
+            ErrorStringObject(FormatString("Game object \"%s\"%s lists a %s component as class %d (%s); the entry "
+                                           "now names its real class %d.",
+                                           GetName(), where.c_str(), component->GetClassName().c_str(),
+                                           static_cast<int>(entry.classID),
+                                           Object::ClassIDToString(entry.classID).c_str(), realClassID),
+                              GetInstanceID());
+            entry.classID = realClassID;
+        }
+        ++i;
+    }
+
+    if (m_Layer > kMaxLayer)
+    {
+        ErrorStringObject(FormatString("Game object \"%s\"%s is in layer %u, outside 0..%d; it is now in layer 0.",
+                                       GetName(), where.c_str(), static_cast<unsigned>(m_Layer), kMaxLayer),
+                          GetInstanceID());
+        m_Layer = 0;
+    }
 }
 
 void GameObject::Reset()

@@ -132,6 +132,10 @@ public:
 
 private:
     void RelinkIntoActiveLists();
+    // The part of the repair that goes beyond unloadable and foreign components: entries that
+    // name the wrong class, components listed twice, a layer out of range; each logged naming the
+    // file.
+    void RepairContradictoryData();
     std::uint32_t UpdateSupportedMessages();
 
     Container m_Component;

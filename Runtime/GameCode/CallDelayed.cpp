@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,25 @@ DelayedCallManager::~DelayedCallManager()
 void DelayedCallManager::CallDelayed(Callback* callback, PPtr<Object> object, float delay, void* userData,
                                      float repeatRate, CleanupCallback* cleanup, int mode)
 {
+    // A NaN time would break the ordering of the set, and every call added after it would never
+    // come due; an infinite one never runs. Scripts can pass either (WaitForSeconds(NaN)).
+    if (!std::isfinite(delay))
+    {
+        WarningStringObject(FormatString("A delayed call was given a delay of %g seconds; it runs as if the delay "
+                                         "were 0.",
+                                         static_cast<double>(delay)),
+                            object.GetInstanceID());
+        delay = 0.0f;
+    }
+    if (!std::isfinite(repeatRate))
+    {
+        WarningStringObject(FormatString("A repeating delayed call was given a repeat rate of %g seconds; it runs "
+                                         "once and does not repeat.",
+                                         static_cast<double>(repeatRate)),
+                            object.GetInstanceID());
+        repeatRate = 0.0f;
+    }
+
     const float now = static_cast<float>(gTimeSource->GetCurTime());
     Entry entry;
     entry.time = (delay == 0.0f ? -1.0f : delay) + now;

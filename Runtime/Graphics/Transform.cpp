@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 IMPLEMENT_CLASS(Transform)
@@ -251,8 +252,7 @@ void Transform::CheckConsistency()
     if (IsOwnAncestor(*this))
     {
         std::string message = "CheckConsistency: Transform is its own ancestor; its parent link was cut";
-        PersistentManager* manager = GetPersistentManager();
-        const std::string path = manager != nullptr ? manager->InstanceIDToPathName(GetInstanceID()) : std::string();
+        const std::string path = GetObjectSourcePath(GetInstanceID());
         if (!path.empty())
             message += FormatString(" (file \"%s\")", path.c_str());
         ErrorStringObject(message, GetInstanceID());
@@ -268,6 +268,8 @@ void Transform::CheckConsistency()
     if (father != nullptr && father->FindChild(this) == father->m_Children.end())
         father->m_Children.push_back(LazyPPtr<Transform>(this));
 
+    // A child listed twice would be visited, and destroyed, twice.
+    std::set<const Transform*> listed;
     for (size_t i = 0; i < m_Children.size();)
     {
         Transform* child = m_Children[i].Get();
@@ -275,6 +277,16 @@ void Transform::CheckConsistency()
         {
             DebugStringToFile("CheckConsistency: Transform child can't be loaded", 0, VEMTA_FILE_IDENTIFIER, 1162,
                               kLogModeError, GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+        }
+        else if (!listed.insert(child).second)
+        {
+            std::string message = "CheckConsistency: Transform child is listed more than once; the repeated entry "
+                                  "was removed";
+            const std::string path = GetObjectSourcePath(GetInstanceID());
+            if (!path.empty())
+                message += FormatString(" (file \"%s\")", path.c_str());
+            ErrorStringObject(message, child->GetInstanceID());
             m_Children.erase(m_Children.begin() + i);
         }
         else if (child->GetParent() == this)

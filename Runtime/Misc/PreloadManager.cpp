@@ -126,8 +126,21 @@ void PreloadLevelOperation::Perform()
     }
 
     m_LevelObjectIDs.assign(localIDs.size(), 0);
-    manager->LoadFileCompletelyThreaded(m_LevelPath, localIDs.data(), m_LevelObjectIDs.data(),
-                                        static_cast<int>(localIDs.size()), true);
+    const int read = manager->LoadFileCompletelyThreaded(m_LevelPath, localIDs.data(), m_LevelObjectIDs.data(),
+                                                         static_cast<int>(localIDs.size()), true);
+    // Half a level in place of the current one is worse than none: a replacing or additive load
+    // with damaged objects is dropped whole. The first scene has no level to keep and loads what
+    // could be read.
+    if (read == PersistentManager::kLoadFileDamagedObjects && m_LoadingMode != kLoadMainData)
+    {
+        manager->DiscardThreadLoadedObjects(m_LevelObjectIDs.data(), static_cast<int>(m_LevelObjectIDs.size()));
+        m_LevelObjectIDs.clear();
+        m_LevelFileFailed = true;
+        ErrorString(FormatString("The level file \"%s\" holds damaged objects; the level was not loaded.",
+                                 m_LevelPath.c_str()));
+        SetProgress(0.9f);
+        return;
+    }
     m_LevelManagerIDs.assign(m_LevelObjectIDs.begin(), m_LevelObjectIDs.begin() + managerCount);
     SetProgress(0.9f);
 }

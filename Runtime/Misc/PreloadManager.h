@@ -75,7 +75,8 @@ private:
     // object from the first scene object on. False when the file does not open.
     bool ListLevelObjects(std::vector<int>& localIDs, size_t& managerCount);
 
-    // Set when the level file could not be opened: the current level is then left alone.
+    // Set when the level file could not be opened or held damaged objects: the current level is
+    // then left alone.
     bool m_LevelFileFailed;
 };
 

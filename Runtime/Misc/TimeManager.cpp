@@ -91,15 +91,40 @@ void TimeManager::CheckConsistency()
     m_FixedTime.deltaTime = fixedDelta;
     if (m_MaximumTimestep < fixedDelta)
         m_MaximumTimestep = fixedDelta;
+    m_TimeScale = UsableTimeScale(m_TimeScale, DescribeSourceFile());
+}
+
+void TimeManager::SetTimeScale(float timeScale)
+{
+    m_TimeScale = UsableTimeScale(timeScale, std::string());
+}
+
+float TimeManager::UsableTimeScale(float timeScale, const std::string& where) const
+{
+    float usable = timeScale;
+    if (!std::isfinite(timeScale))
+        usable = 1.0f;
+    else if (timeScale < 0.0f)
+        usable = 0.0f;
+    else
+        return timeScale;
+    WarningStringObject(FormatString("Time scale %g%s is %s; using %g instead.", static_cast<double>(timeScale),
+                                     where.c_str(), usable == 1.0f ? "not a finite number" : "negative",
+                                     static_cast<double>(usable)),
+                        GetInstanceID());
+    return usable;
+}
+
+std::string TimeManager::DescribeSourceFile() const
+{
+    // The settings come from a file; naming it tells the user which data to repair.
+    const std::string file = GetObjectSourcePath(GetInstanceID());
+    return file.empty() ? std::string() : " in \"" + file + "\"";
 }
 
 void TimeManager::ReplaceUnusableFixedDeltaTime()
 {
-    // The settings come from a file; naming it tells the user which data to repair.
-    std::string file;
-    if (PersistentManager* manager = GetPersistentManager())
-        file = manager->InstanceIDToPathName(GetInstanceID());
-    const std::string where = file.empty() ? std::string() : " in \"" + file + "\"";
+    const std::string where = DescribeSourceFile();
     WarningStringObject(FormatString("Fixed Timestep %g%s cannot advance the fixed time; using %g instead.",
                                      static_cast<double>(m_FixedTime.deltaTime), where.c_str(),
                                      static_cast<double>(kFallbackFixedDeltaTime)),

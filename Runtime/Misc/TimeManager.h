@@ -5,6 +5,8 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 
+#include <string>
+
 // One clock: where it is, where it was, and the step between.
 struct TimeHolder
 {
@@ -64,7 +66,9 @@ public:
     // fixed clock takes a new fixed timestep at the next Awake.
     void SetFixedDeltaTime(float fixedDeltaTime) { m_FixedTime.deltaTime = fixedDeltaTime; }
     void SetMaximumTimestep(float maximumTimestep) { m_MaximumTimestep = maximumTimestep; }
-    void SetTimeScale(float timeScale) { m_TimeScale = timeScale; }
+    // A scale that is not finite becomes 1 and a negative one 0, with a warning: either would make
+    // the clock run backwards or without bound.
+    void SetTimeScale(float timeScale);
 
     // Class init and cleanup: the delayed calls read their time from the time manager meanwhile.
     static void InitializeClass();
@@ -74,6 +78,10 @@ private:
     // Replaces a fixed timestep that cannot move the fixed time (not finite, 0 or less, or lost
     // in the fixed time's precision) and says so once.
     void ReplaceUnusableFixedDeltaTime();
+    // The usable scale for the value, warning about a replacement; `where` names its source.
+    float UsableTimeScale(float timeScale, const std::string& where) const;
+    // " in \"<file>\"" for settings read from a file, else empty.
+    std::string DescribeSourceFile() const;
     static void SetSmoothedDelta(TimeHolder& holder);
 
     TimeHolder m_FixedTime;

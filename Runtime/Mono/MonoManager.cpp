@@ -64,6 +64,7 @@ const ExpectedFieldOffset kExpectedFieldOffsets[] = {
     {"IDList", "m_Ptr", kScriptingNativeHandleOffset},
     {"Coroutine", "m_Ptr", kScriptingNativeHandleOffset},
     {"AsyncOperation", "m_Ptr", kScriptingNativeHandleOffset},
+    {"NativeHandleObject", "m_Ptr", kScriptingNativeHandleOffset},
 };
 
 // The symbol file next to an assembly, handed to the runtime before the assembly is loaded.

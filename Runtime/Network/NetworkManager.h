@@ -1,14 +1,198 @@
 #pragma once
-// The network manager's place in the manager table until multiplayer networking is built: a
-// global manager registered under its own name and class ID whose network hooks do nothing.
+// NetworkManager: the global manager of multiplayer play. Owns this process's kit peer, knows
+// whether it is disconnected, a server or a client, keeps the connected players and the view-ID
+// allocator, starts and ends connections, and each frame takes the kit's packets and handles the
+// engine's messages. Events reach scripts through one sink (every active game object by default).
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Network/AssetGUID.h"
+#include "Runtime/Network/Kit/BitStream.h"
+#include "Runtime/Network/Kit/MalformedInputLog.h"
+#include "Runtime/Network/Kit/RakPeer.h"
+#include "Runtime/Network/NetworkEvents.h"
+#include "Runtime/Network/NetworkViewIDAllocator.h"
+#include "Runtime/Network/PlayerEntry.h"
+
+struct Packet;
+
+// How the manager's peer runs: its clock (also the manager's wall clock), update mode and test
+// layers, and the address its socket binds (empty: every interface).
+struct NetworkPeerOptions
+{
+    RakPeerSettings peer;
+    std::string bindAddress;
+};
 
 class NetworkManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(NetworkManager, GlobalGameManager, 149)
+    DECLARE_OBJECT_SERIALIZE()
 public:
-    explicit NetworkManager(BaseAllocator* allocator) : GlobalGameManager(allocator) {}
+    enum PeerType { kDisconnected = 0, kServer = 1, kClient = 2 };
+    // Error codes of the start and connect operations.
+    enum
+    {
+        kStarted = 0,
+        kStartFailed = -2,
+        kConnectRefused = -3,
+        kEmptyAddressList = -4,
+        kNoAnswerFromList = -5,
+    };
+
+    explicit NetworkManager(BaseAllocator* allocator);
+    ~NetworkManager() override;
+
+    // Object slots: the reverse prefab map after load; the frame hook; the quit hook.
+    void Awake(int awakeMode) override;
+    void NetworkUpdate() override;
+    void OnQuit() override;
+
+    // Handles one packet as the frame does (false: the frame's update ends after it).
+    bool HandleReceivedPacket(Packet& packet);
+
+    // Starting, connecting, disconnecting.
+    int InitializeServer(int connections, int listenPort, bool useNat);
+    int Connect(const std::string& address, int port, int listenPort, const std::string& password);
+    int SendConnectRequest(const std::string& address, int port, const std::string& password);
+    int ConnectToList(const std::vector<std::string>& addresses, int port, int listenPort,
+                      const std::string& password);
+    int ConnectToGuid(const RakNetGUID& guid, int listenPort, const std::string& password);
+    void Disconnect(int timeoutMilliseconds, bool resetSecurity);
+    void ClientDisconnected(int kitMessage);
+
+    // Queries.
+    int GetPeerType() const { return m_PeerType; }
+    int GetPlayerID() const { return m_PlayerID; }
+    bool IsServer() const { return m_PeerType == kServer; }
+    bool IsClient() const { return m_PeerType == kClient; }
+    double GetTime();
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+    void SetSendingGlobal(int group, bool enabled);
+    bool IsSendingGlobal(int group) const;
+    std::uint32_t GetSendingGroups() const { return m_SendingGroups; }
+    void SetNatEnabled(bool enabled) { m_NatEnabled = enabled; }
+    bool GetNatEnabled() const { return m_NatEnabled; }
+    const PlayerEntry* FindPlayerByID(int player) const;
+    int PlayerIDFromAddress(const SystemAddress& address) const;
+    bool IsReceivingEnabled(const SystemAddress& address, int group) const;
+    bool IsSendingEnabledForPlayer(const SystemAddress& address, int group) const;
+    SystemAddress AddressFromPlayerID(int player) const;
+    int GetConnectionCount() const { return static_cast<int>(m_Players.size()); }
+    std::vector<PlayerEntry> GetPlayerTable() const { return m_Players; }
+    SystemAddress GetOwnInternalAddress();
+    bool HasIncomingPassword() const;
+    void RegisterRPC(const char* name, RPCFunction function);
+    int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    float GetSendRate() const { return m_Sendrate; }
+    int GetMaxConnections() const { return m_MaxConnections; }
+    RakPeerInterface* GetPeer() { return m_Peer; }
+    NetworkViewIDAllocator& GetViewIDAllocator() { return m_Allocator; }
+    int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+    SystemAddress GetServerAddress() const { return m_ServerAddress; }
+    // Engine messages dropped as malformed, by reason.
+    const MalformedInputLog& GetMalformedLog() const { return m_Malformed; }
+    // The manager that owns a kit peer (for callbacks that the peer calls), or null.
+    static NetworkManager* FromPeer(RakPeerInterface* peer);
+
+    // Where events go (null: every active game object) and how the peer runs.
+    void SetEventSink(NetworkEventSink* sink) { m_Events = sink; }
+    void SetPeerOptions(const NetworkPeerOptions& options);
+    const NetworkPeerOptions& GetPeerOptions() const { return m_Options; }
+    // Options for managers made from now on (a process's tests bind their peers to loopback).
+    static void SetDefaultPeerOptions(const NetworkPeerOptions& options);
+    // Services this process talks to besides its game peers; unassigned unless set.
+    void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetProxy(const SystemAddress& address, bool useProxy, const std::string& password);
+
+    // Engine message IDs.
+    enum
+    {
+        ID_STATE_UPDATE = 127,
+        ID_STATE_UPDATE_INITIAL = 128,
+        ID_CLIENT_INIT = 129,
+        ID_REMOVE_RPCS = 130,
+        ID_REQUEST_CLIENT_INIT = 131,
+        ID_PROXY_INIT_CLIENT = 132,
+        ID_PROXY_CLIENT_MESSAGE = 133,
+        ID_PROXY_SERVER_MESSAGE = 134,
+        ID_PROXY_MESSAGE = 135,
+        ID_PROXY_INIT_SERVER = 136,
+        ID_MASTER_SERVER_REDIRECT = 201,
+    };
+
+private:
+    // Dispatch of one packet; false ends this frame's update.
+    bool HandlePacket(Packet& packet, int id);
+    void HandleConnectionAccepted(Packet& packet);
+    bool HandleDisconnection(Packet& packet, int id);
+    void HandleNewClient(Packet& packet);
+    void HandleClientInit(Packet& packet);
+    void HandlePong(Packet& packet);
+    void HandleRefusal(Packet& packet, int id);
+    void RemovePlayer(const SystemAddress& address);
+    int AllocatePlayerSlot();
+    // Disconnect's last steps: the state of a session is forgotten.
+    void ResetSessionState();
+    bool StartPeer(unsigned maxConnections, int listenPort);
+    bool SendToAddress(const BitStream& stream, const SystemAddress& address);
+    void SendEvent(const MessageIdentifier& message, int argument, bool hasArgument);
+    std::uint64_t WallClockSeconds();
+    void ReportMalformed(const std::string& reason, const SystemAddress& sender);
+
+    // The three log forms: errors always, information from debug level 1, tracing from level 2.
+    void NetworkError(const std::string& message);
+    void NetworkInfo(const std::string& message);
+    void NetworkTrace(const std::string& message);
+
+    // Serialized settings.
+    int m_DebugLevel;
+    float m_Sendrate;
+    std::map<AssetGUID, PPtr<GameObject>> m_AssetToPrefab;
+
+    // Run-time state.
+    bool m_MessageQueueRunning;
+    float m_LastStateSendTime;
+    int m_PeerType;
+    int m_PlayerID;
+    int m_LastPlayerID;
+    int m_MinimumViewIDs;
+    RakPeerInterface* m_Peer;
+    int m_LevelPrefix;
+    SystemAddress m_ServerAddress;
+    std::string m_ConnectPassword;
+    RakNetGUID m_NatTarget;
+    std::vector<PlayerEntry> m_Players;
+    NetworkViewIDAllocator m_Allocator;
+    std::uint32_t m_SendingGroups;
+    bool m_NatEnabled;
+    SystemAddress m_FacilitatorAddress;
+    bool m_AddressListPending;
+    std::uint64_t m_AddressListStart;
+    std::vector<SystemAddress> m_AddressList;
+    bool m_AwaitingClientInit;
+    std::vector<bool> m_PlayerSlots;
+    int m_MaxConnections;
+    SystemAddress m_ProxyAddress;
+    bool m_UseProxy;
+    std::string m_ProxyPassword;
+    std::map<int, AssetGUID> m_ReversePrefabMap;
+
+    NetworkPeerOptions m_Options;
+    NetworkEventSink* m_Events;
+    MalformedInputLog m_Malformed;
 };
+
+NetworkManager& GetNetworkManager();
+NetworkManager* GetNetworkManagerPtr();
 
 DECLARE_REGISTER_CLASS(NetworkManager);

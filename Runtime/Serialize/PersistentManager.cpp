@@ -87,10 +87,16 @@ PersistentManager* GetPersistentManager()
     return gPersistentManager;
 }
 
+std::string GetObjectSourcePath(int instanceID)
+{
+    return gPersistentManager != nullptr ? gPersistentManager->GetSourcePathName(instanceID) : std::string();
+}
+
 // ---- Construction ---------------------------------------------------------------------------
 
 PersistentManager::PersistentManager(int cacheBlockCount)
-    : m_Remapper(new Remapper()), m_CacheBlockCount(cacheBlockCount), m_Repairing(false)
+    : m_Remapper(new Remapper()), m_CacheBlockCount(cacheBlockCount), m_Repairing(false),
+      m_RepairingInstanceID(0), m_RepairingFileIndex(-1)
 {
 }
 
@@ -256,6 +262,17 @@ std::string PersistentManager::InstanceIDToPathName(int instanceID)
     if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
         return std::string();
     return PathIDToPathName(identifier.fileIndex);
+}
+
+std::string PersistentManager::GetSourcePathName(int instanceID)
+{
+    std::string path = InstanceIDToPathName(instanceID);
+    if (path.empty() && instanceID != 0 && instanceID == m_RepairingInstanceID)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        path = PathIDToPathName(m_RepairingFileIndex);
+    }
+    return path;
 }
 
 int PersistentManager::LocalToInstanceID(int fileID, int pathID)
@@ -484,6 +501,15 @@ void PersistentManager::RepairAndAwakeLoadedObject(Object* object)
         if (Object* member = FindLoadedObjectLocked(batch[i]))
             member->Awake(1);
     }
+}
+
+void PersistentManager::RepairThreadLoadedObject(Object& object, int fileIndex)
+{
+    m_RepairingInstanceID = object.GetInstanceID();
+    m_RepairingFileIndex = fileIndex;
+    object.CheckConsistency();
+    m_RepairingInstanceID = 0;
+    m_RepairingFileIndex = -1;
 }
 
 SerializedFile* PersistentManager::FindFileOfObject(int instanceID, SerializedObjectIdentifier& identifier)

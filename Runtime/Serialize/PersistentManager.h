@@ -52,6 +52,9 @@ public:
     // Instance IDs.
     int GetInstanceIDFromPathAndFileID(const std::string& path, int localID);
     std::string InstanceIDToPathName(int instanceID);
+    // InstanceIDToPathName, and while an object read as part of a level (whose IDs are not kept)
+    // is being repaired, its file: what a repair's message names.
+    std::string GetSourcePathName(int instanceID);
     int LocalToInstanceID(int fileID, int pathID);
     void InstanceIDToLocal(int instanceID, int* fileID, int* pathID);
     void RaiseInstanceIDFloor();
@@ -80,8 +83,18 @@ public:
 
     // Objects read on the loading thread, waiting for the main thread to take them over.
     // Loading thread:
+    enum LoadFileResult
+    {
+        kLoadFileDone = 0,
+        kLoadFileNotAvailable = 1,
+        // The file opened, but some of the objects asked for could not be read.
+        kLoadFileDamagedObjects = 2,
+    };
     int LoadFileCompletelyThreaded(const std::string& path, const int* localIDs, int* instanceIDs, int count,
                                    bool loadAsNonPersistent);
+    // Takes the objects out of the waiting list and deletes them unregistered and unwoken (a level
+    // that is not loaded after all).
+    void DiscardThreadLoadedObjects(const int* instanceIDs, int count);
     void LoadObjectsThreaded(const int* instanceIDs, int count);
     Object* LoadObjectAndThreadAwake(int instanceID);
     void WaitForThreadedObjectsIntegrated();
@@ -110,6 +123,11 @@ private:
     // would otherwise nest one read per level); the batch wakes once every member is repaired,
     // the objects read last first.
     void RepairAndAwakeLoadedObject(Object* object);
+    // One object's repair, with its file known to GetSourcePathName meanwhile (main thread).
+    void RepairThreadLoadedObject(Object& object, int fileIndex);
+    // Registers, repairs and wakes one thread-loaded object; releases the integration lock the
+    // caller holds first.
+    Object* IntegrateRecord(Object* object, int fileIndex);
     // Whether a path may be opened from disk: inside the data folder, a remapped name, or a file
     // that was delivered in memory.
     bool IsPathAllowed(const std::string& path);
@@ -127,6 +145,9 @@ private:
     // While a batch is being repaired: the instance IDs of its members, in reading order.
     std::vector<int> m_RepairBatch;
     bool m_Repairing;
+    // The thread-loaded object being repaired and its file index (main thread only).
+    int m_RepairingInstanceID;
+    int m_RepairingFileIndex;
     std::set<std::string> m_MemoryStreamNames;
     Mutex m_IntegrationMutex;
     Mutex m_MemoryStreamMutex;
@@ -154,3 +175,5 @@ private:
 
 // The global persistent manager between engine start-up and shutdown, else null.
 PersistentManager* GetPersistentManager();
+// The global manager's GetSourcePathName; empty without a manager.
+std::string GetObjectSourcePath(int instanceID);

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -19,21 +20,23 @@ namespace
 const char* const kPersistentManagerFileIdentifier = "Runtime/Serialize/PersistentManager";
 const int kThreadLoadedAwakeMode = 3;
 
-ThreadLoadedObject& AddRecord(ThreadLoadedObjects& loaded, Mutex& integrationMutex, int instanceID)
+ThreadLoadedObject& AddRecord(ThreadLoadedObjects& loaded, Mutex& integrationMutex, int instanceID, int fileIndex)
 {
     Mutex::AutoLock lock(integrationMutex);
-    loaded.list.emplace_back(instanceID);
+    loaded.list.emplace_back(instanceID, fileIndex);
     return loaded.list.back();
 }
 
-void ReadIntoRecord(SerializedFile& file, int localID, bool persistent, ThreadLoadedObject& record)
+// False when the file holds the object but could not read it.
+bool ReadIntoRecord(SerializedFile& file, int localID, bool persistent, ThreadLoadedObject& record)
 {
     bool typeTreeChanged = false;
     Object* object = nullptr;
-    file.ReadObject(localID, record.instanceID, Object::kCreateObjectFromNonMainThread, persistent, &typeTreeChanged,
-                    &object);
+    const bool read = file.ReadObject(localID, record.instanceID, Object::kCreateObjectFromNonMainThread, persistent,
+                                      &typeTreeChanged, &object);
     record.object = object;
     record.typeTreeChanged = typeTreeChanged ? 1 : 0;
+    return read;
 }
 
 // Once complete, the main thread may take the record away at any moment: the answer is read first.
@@ -78,25 +81,23 @@ bool RegisterThreadLoadedObject(Object* object)
     return false;
 }
 
-// Data from a file is repaired on the main thread before anything uses it, as for main-thread reads.
-void RepairAndAwake(Object* object)
-{
-    object->CheckConsistency();
-    object->Awake(kThreadLoadedAwakeMode);
-}
+} // namespace
 
 // The caller holds the integration lock; it is released before the wake-up, so that a wake-up
-// that loads further objects does not hold it.
-Object* IntegrateRecord(Mutex& integrationMutex, Object* object)
+// that loads further objects does not hold it. Data from a file is repaired on the main thread
+// before anything uses it, as for main-thread reads.
+Object* PersistentManager::IntegrateRecord(Object* object, int fileIndex)
 {
     if (object != nullptr && !RegisterThreadLoadedObject(object))
         object = nullptr;
-    integrationMutex.Unlock();
+    m_IntegrationMutex.Unlock();
     if (object != nullptr)
-        RepairAndAwake(object);
+    {
+        RepairThreadLoadedObject(*object, fileIndex);
+        object->Awake(kThreadLoadedAwakeMode);
+    }
     return object;
 }
-} // namespace
 
 // ---- Loading thread -------------------------------------------------------------------------
 
@@ -107,7 +108,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     const int fileIndex = InsertPathName(path, true);
     SerializedFile* file = GetSerializedFile(fileIndex).file.get();
     if (file == nullptr)
-        return 1;
+        return kLoadFileNotAvailable;
 
     std::vector<std::int32_t> listedLocalIDs;
     std::vector<std::int32_t> listedInstanceIDs;
@@ -134,13 +135,16 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         instanceIDs[j] = m_Remapper->GetOrCreateInstanceID(fileIndex, localIDs[j]);
     FilterAlreadyLoaded(m_ThreadLoaded, m_IntegrationMutex, instanceIDs, count);
 
+    int result = kLoadFileDone;
     m_ActiveFiles.push_back(fileIndex);
     for (int j = 0; j < count; ++j)
     {
         if (instanceIDs[j] == 0 || IsInSet(m_ThreadLoaded, m_IntegrationMutex, instanceIDs[j]))
             continue;
-        ThreadLoadedObject& record = AddRecord(m_ThreadLoaded, m_IntegrationMutex, instanceIDs[j]);
-        ReadIntoRecord(*file, localIDs[j], !loadAsNonPersistent, record);
+        ThreadLoadedObject& record = AddRecord(m_ThreadLoaded, m_IntegrationMutex, instanceIDs[j], fileIndex);
+        // Only listed objects are read here, so a failed read is a damaged body.
+        if (!ReadIntoRecord(*file, localIDs[j], !loadAsNonPersistent, record))
+            result = kLoadFileDamagedObjects;
         FinishRecord(record);
     }
     m_ActiveFiles.pop_back();
@@ -151,7 +155,30 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
 
     if (loadAsNonPersistent)
         m_Remapper->ClearPreallocatedRange();
-    return 0;
+    return result;
+}
+
+void PersistentManager::DiscardThreadLoadedObjects(const int* instanceIDs, int count)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const std::set<int> discarded(instanceIDs, instanceIDs + count);
+    std::vector<Object*> objects;
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        for (ThreadLoadedObjects::List::iterator it = m_ThreadLoaded.list.begin(); it != m_ThreadLoaded.list.end();)
+        {
+            if (discarded.count(it->instanceID) == 0)
+            {
+                ++it;
+                continue;
+            }
+            objects.push_back(it->object);
+            it = m_ThreadLoaded.list.erase(it);
+        }
+    }
+    // Never registered or woken: they go as the manager's own leftovers do.
+    for (Object* object : objects)
+        Object::DeleteThroughAllocator(object);
 }
 
 void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count)
@@ -172,7 +199,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count)
         if (file == nullptr)
             continue;
         m_ActiveFiles.push_back(identifier.fileIndex);
-        ThreadLoadedObject& record = AddRecord(m_ThreadLoaded, m_IntegrationMutex, id);
+        ThreadLoadedObject& record = AddRecord(m_ThreadLoaded, m_IntegrationMutex, id, identifier.fileIndex);
         ReadIntoRecord(*file, identifier.localIdentifierInFile, true, record);
         FinishRecord(record);
         m_ActiveFiles.pop_back();
@@ -200,7 +227,7 @@ Object* PersistentManager::LoadObjectAndThreadAwake(int instanceID)
         return nullptr;
 
     m_ActiveFiles.push_back(identifier.fileIndex);
-    ThreadLoadedObject& record = AddRecord(m_ThreadLoaded, m_IntegrationMutex, instanceID);
+    ThreadLoadedObject& record = AddRecord(m_ThreadLoaded, m_IntegrationMutex, instanceID, identifier.fileIndex);
     {
         Mutex::AutoLock integrationLock(m_IntegrationMutex);
         m_ThreadLoaded.idsBeingLoaded.insert(instanceID);
@@ -255,8 +282,9 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimitSeconds)
             break;
         }
         Object* object = front.object;
+        const int fileIndex = front.fileIndex;
         m_ThreadLoaded.list.pop_front();
-        IntegrateRecord(m_IntegrationMutex, object);
+        IntegrateRecord(object, fileIndex);
 
         if (!m_IntegrationMutex.TryLock())
             return;
@@ -273,7 +301,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
     Mutex::AutoLock integrationLock(m_IntegrationMutex);
 
     AwakeQueue queue;
-    std::vector<int> integrated;
+    std::vector<std::pair<int, int>> integrated;  // instance ID, file index
     {
         Mutex::AutoLock objectLock(GetObjectMutex());
         queue.Reserve(m_ThreadLoaded.list.size());
@@ -283,18 +311,19 @@ void PersistentManager::IntegrateAllThreadedObjects()
             ThreadLoadedObject& record = m_ThreadLoaded.list.front();
             Object* object = record.object;
             const bool typeTreeChanged = record.typeTreeChanged != 0;
+            const int fileIndex = record.fileIndex;
             m_ThreadLoaded.list.pop_front();
             if (object == nullptr || !RegisterThreadLoadedObject(object))
                 continue;
             queue.Add(*object, typeTreeChanged);
-            integrated.push_back(object->GetInstanceID());
+            integrated.emplace_back(object->GetInstanceID(), fileIndex);
         }
     }
     // Repairs may reach other objects of the batch, so they run once all are registered.
-    for (int instanceID : integrated)
+    for (const std::pair<int, int>& member : integrated)
     {
-        if (Object* object = FindLoadedObjectLocked(instanceID))
-            object->CheckConsistency();
+        if (Object* object = FindLoadedObjectLocked(member.first))
+            RepairThreadLoadedObject(*object, member.second);
     }
     queue.AwakeAll(kThreadLoadedAwakeMode);
 }
@@ -314,8 +343,9 @@ Object* PersistentManager::ActivateThreadLoadedObject(int instanceID)
             break;
         }
         Object* object = it->object;
+        const int fileIndex = it->fileIndex;
         m_ThreadLoaded.list.erase(it);
-        return IntegrateRecord(m_IntegrationMutex, object);
+        return IntegrateRecord(object, fileIndex);
     }
     m_IntegrationMutex.Unlock();
     return nullptr;

@@ -15,6 +15,8 @@ class Object;
 struct ThreadLoadedObject
 {
     std::int32_t instanceID;
+    // The file it was read from (the persistent manager's file index).
+    std::int32_t fileIndex;
     // Null when the file produced no object.
     Object* object;
     std::uint8_t typeTreeChanged;
@@ -22,7 +24,8 @@ struct ThreadLoadedObject
     // written before it.
     std::atomic<bool> complete;
 
-    explicit ThreadLoadedObject(std::int32_t id) : instanceID(id), object(nullptr), typeTreeChanged(0), complete(false)
+    ThreadLoadedObject(std::int32_t id, std::int32_t file)
+        : instanceID(id), fileIndex(file), object(nullptr), typeTreeChanged(0), complete(false)
     {
     }
 };

@@ -56,23 +56,35 @@ inline void DebugStringToFile(const std::string& message, int errorNumber, const
 }
 
 // The reporting file's path below the source root without its extension
-// ("Runtime/BaseClasses/BaseObject"), computed at compile time from __FILE__.
+// ("Runtime/BaseClasses/BaseObject"), computed at compile time from __FILE__. A compiler cache that
+// rewrites absolute paths relative to the build folder passes "../Runtime/..."; the leading "./"
+// and "../" parts are skipped.
 template <std::size_t N>
 struct SourceFileIdentifier
 {
     char text[N] = {};
     constexpr explicit SourceFileIdentifier(const char (&path)[N])
     {
+        std::size_t start = 0;
+        while (start + 1 < N && path[start] == '.')
+        {
+            if (path[start + 1] == '/')
+                start += 2;
+            else if (start + 2 < N && path[start + 1] == '.' && path[start + 2] == '/')
+                start += 3;
+            else
+                break;
+        }
         std::size_t end = N - 1;
-        for (std::size_t i = 0; i + 1 < N; ++i)
+        for (std::size_t i = start; i + 1 < N; ++i)
         {
             if (path[i] == '/')
                 end = N - 1;
             else if (path[i] == '.')
                 end = i;
         }
-        for (std::size_t i = 0; i < end; ++i)
-            text[i] = path[i];
+        for (std::size_t i = start; i < end; ++i)
+            text[i - start] = path[i];
     }
 };
 

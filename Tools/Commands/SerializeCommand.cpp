@@ -8,13 +8,16 @@
 #include "Runtime/Utilities/File.h"
 #include "Tools/Commands/CommandClassRegistration.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
 const char* const kUsage =
     "Usage: vemta-serialize DESCRIPTION.json OUTPUT\n"
     "Writes the serialized file described by DESCRIPTION.json (its objects, their fields and the\n"
-    "files it refers to) to OUTPUT. See Tools/SerializedFileWriter/SerializedFileDescription.h.\n";
+    "files it refers to) to OUTPUT, and OUTPUT.streamingResourceImage when fields stream from one.\n"
+    "Files that field values name are found beside the description.\n"
+    "See Tools/SerializedFileWriter/SerializedFileDescription.h.\n";
 }
 
 int main(int argc, char** argv)
@@ -38,14 +41,21 @@ int main(int argc, char** argv)
     }
     RegisterCommandClasses();
 
+    const std::string descriptionPath = argv[1];
+    const std::size_t slash = descriptionPath.rfind('/');
+    DescriptionOptions options;
+    options.fileFolders.push_back(slash == std::string::npos ? "." : descriptionPath.substr(0, slash));
+    std::vector<std::uint8_t> streamingImage;
+    options.streamingImage = &streamingImage;
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!BuildSerializedFileFromDescription(description, bytes, error))
+    if (!BuildSerializedFileFromDescription(description, options, bytes, error))
     {
         fprintf(stderr, "vemta-serialize: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    if (!WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), argv[2]))
+    if (!WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), argv[2]) ||
+        !WriteStreamingResourceImage(argv[2], streamingImage))
     {
         fprintf(stderr, "vemta-serialize: cannot write %s\n", argv[2]);
         return 1;

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/File.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TypeTreeValues.h"
@@ -177,6 +178,63 @@ bool ReadExternal(const JsonValue& value, ExternalFileReference& reference, std:
     return true;
 }
 
+// The bytes of a file named by a field value, from the first folder that has it.
+bool ReadNamedFile(const std::string& name, const DescriptionOptions& options, std::vector<std::uint8_t>& bytes,
+                   std::string& error)
+{
+    if (name.empty() || name[0] == '/' || name == ".." || name.compare(0, 3, "../") == 0 ||
+        name.find("/../") != std::string::npos || (name.size() >= 3 && name.compare(name.size() - 3, 3, "/..") == 0))
+    {
+        error = "the file \"" + name + "\" is not a name inside a file folder";
+        return false;
+    }
+    for (const std::string& folder : options.fileFolders)
+    {
+        const std::string path = folder + "/" + name;
+        if (!IsFileCreated(path))
+            continue;
+        std::string text;
+        if (!ReadFileToString(text, path))
+        {
+            error = "the file \"" + path + "\" cannot be read";
+            return false;
+        }
+        bytes.assign(text.begin(), text.end());
+        return true;
+    }
+    error = "the file \"" + name + "\" is in none of the file folders";
+    return false;
+}
+
+// Replaces every {"file": NAME} value by the array of the file's bytes.
+bool ExpandFileValues(JsonValue& value, const DescriptionOptions& options, std::string& error)
+{
+    if (value.GetKind() == JsonValue::kObject && value.GetMembers().size() == 1 &&
+        value.GetMembers()[0].first == "file" && value.GetMembers()[0].second.GetKind() == JsonValue::kString)
+    {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadNamedFile(value.GetMembers()[0].second.GetString(), options, bytes, error))
+            return false;
+        JsonValue array = JsonValue::Array();
+        array.GetElements().reserve(bytes.size());
+        for (std::uint8_t byte : bytes)
+            array.Append(JsonValue::Number(std::to_string(byte)));
+        value = array;
+        return true;
+    }
+    for (JsonValue& element : value.GetElements())
+    {
+        if (!ExpandFileValues(element, options, error))
+            return false;
+    }
+    for (std::pair<std::string, JsonValue>& member : value.GetMembers())
+    {
+        if (!ExpandFileValues(member.second, options, error))
+            return false;
+    }
+    return true;
+}
+
 // Gives the object the described fields through its own read transfer.
 bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& references, std::string& error)
 {
@@ -234,6 +292,12 @@ bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& refere
 
 bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
                                         std::string& error)
+{
+    return BuildSerializedFileFromDescription(description, DescriptionOptions(), bytes, error);
+}
+
+bool BuildSerializedFileFromDescription(const std::string& description, const DescriptionOptions& options,
+                                        std::vector<std::uint8_t>& bytes, std::string& error)
 {
     JsonValue document;
     if (!ParseJson(description, document, error))
@@ -345,7 +409,19 @@ bool BuildSerializedFileFromDescription(const std::string& description, std::vec
     for (const std::pair<int, const JsonValue*>& entry : described)
     {
         Object& object = *produced.m_Objects[entry.first];
-        if (!ApplyFields(object, entry.second->Find("fields"), references, error))
+        const JsonValue* given = entry.second->Find("fields");
+        JsonValue expanded;
+        if (given != nullptr)
+        {
+            expanded = *given;
+            if (!ExpandFileValues(expanded, options, error))
+            {
+                error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
+                return false;
+            }
+            given = &expanded;
+        }
+        if (!ApplyFields(object, given, references, error))
         {
             error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
             return false;
@@ -357,5 +433,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, std::vec
         error = "the file could not be laid out";
         return false;
     }
+    if (options.streamingImage != nullptr)
+        *options.streamingImage = writer.GetStreamingResourceImage();
     return true;
 }

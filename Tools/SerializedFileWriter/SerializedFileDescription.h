@@ -17,11 +17,26 @@
 // defaults (names and nesting as in the class's type tree; references as {"m_FileID", "m_PathID"}
 // into this file (0) or its k-th external); the object reads them through its own binary read
 // transfer and is written through its binary write transfer. "bytes" gives a body verbatim.
+//
+// A byte array's value may name a file instead, {"file": "beep.wav"}: the array holds the file's
+// bytes. The name is looked up in the description's file folders, in order.
+// Fields that a class keeps in the file's streaming resource image (an AudioClip with "m_Stream" 2)
+// write their bytes into that image; it is written beside the file as FILE.streamingResourceImage.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+struct DescriptionOptions
+{
+    // Where {"file": NAME} values are found; NAME is relative and does not leave its folder.
+    std::vector<std::string> fileFolders;
+    // Receives the streaming resource image (empty when no field streams); may be null.
+    std::vector<std::uint8_t>* streamingImage = nullptr;
+};
+
 // False with the reason in error (naming the object and field).
 bool BuildSerializedFileFromDescription(const std::string& description, std::vector<std::uint8_t>& bytes,
                                         std::string& error);
+bool BuildSerializedFileFromDescription(const std::string& description, const DescriptionOptions& options,
+                                        std::vector<std::uint8_t>& bytes, std::string& error);

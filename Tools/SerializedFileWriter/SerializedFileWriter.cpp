@@ -100,6 +100,7 @@ bool SerializedFileWriter::WriteBody(Object& object, int pathID, std::vector<std
     WriterFileForms fileForms(m_FileForms, pathID);
     BinaryWriteTransfer transfer(writer, kReadWriteFromSerializedFile);
     transfer.SetFileFormIDConverter(&fileForms);
+    transfer.SetStreamingResourceImage(&m_StreamingImage);
     object.WriteBinary(transfer);
     if (!writer.Finish())
     {
@@ -117,6 +118,7 @@ bool SerializedFileWriter::BuildLayout(SerializedFileLayout& layout)
         return false;
     }
     layout = SerializedFileLayout();
+    m_StreamingImage.clear();
     layout.externalReferences = m_ExternalReferences;
     layout.userInformation = m_UserInformation;
     for (auto& entry : m_Objects)
@@ -160,6 +162,24 @@ bool SerializedFileWriter::WriteToFile(const std::string& path)
     if (!WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path))
     {
         ErrorString(FormatString("Could not write the serialized file \"%s\".", path.c_str()));
+        return false;
+    }
+    return WriteStreamingResourceImage(path, m_StreamingImage);
+}
+
+bool WriteStreamingResourceImage(const std::string& path, const std::vector<std::uint8_t>& image)
+{
+    const std::string imagePath = path + ".streamingResourceImage";
+    // A side file left from an earlier build would be taken as this file's.
+    if (image.empty())
+    {
+        if (IsFileCreated(imagePath))
+            DeleteFileOrDirectory(imagePath);
+        return true;
+    }
+    if (!WriteBytesToFile(image.data(), static_cast<std::uint32_t>(image.size()), imagePath))
+    {
+        ErrorString(FormatString("Could not write the streaming resource image \"%s\".", imagePath.c_str()));
         return false;
     }
     return true;

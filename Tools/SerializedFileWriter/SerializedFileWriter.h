@@ -37,8 +37,12 @@ public:
     // path ID was given twice. Callers may change fields before writing the layout themselves.
     bool BuildLayout(SerializedFileLayout& layout);
     bool WriteToBytes(std::vector<std::uint8_t>& bytes);
-    // Writes the file; false (logged) when it cannot be built or written.
+    // Writes the file, and its streaming resource image beside it (PATH.streamingResourceImage)
+    // when a body put bytes there; false (logged) when either cannot be built or written.
     bool WriteToFile(const std::string& path);
+    // The streaming resource image of the last layout built: the bytes that fields streamed from
+    // it (a clip's audio) were written to instead of their bodies.
+    const std::vector<std::uint8_t>& GetStreamingResourceImage() const { return m_StreamingImage; }
 
     void SetUserInformation(const std::string& text) { m_UserInformation = text; }
 
@@ -55,6 +59,11 @@ private:
     std::map<int, PendingObject> m_Objects;
     std::map<int, std::pair<int, int>> m_FileForms;
     std::vector<ExternalFileReference> m_ExternalReferences;
+    std::vector<std::uint8_t> m_StreamingImage;
     std::string m_UserInformation;
     bool m_DuplicatePathID;
 };
+
+// Writes PATH.streamingResourceImage for the serialized file at path, or removes a stale one when
+// the image is empty; false (logged) when it cannot be written.
+bool WriteStreamingResourceImage(const std::string& path, const std::vector<std::uint8_t>& image);

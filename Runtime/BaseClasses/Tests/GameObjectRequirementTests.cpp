@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Tests/GameObjectTestClasses.h"
 
-#include "Runtime/Audio/AudioComponentPlaceholders.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Camera/RenderComponentPlaceholders.h"
 #include "Runtime/Dynamics/PhysicsComponentPlaceholders.h"

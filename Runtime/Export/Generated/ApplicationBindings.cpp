@@ -12,11 +12,13 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "PlatformDependent/iPhonePlayer/OpenURL.h"
 
 #include <mono/metadata/object.h>
+#include <mono/metadata/threads.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -157,18 +159,29 @@ static void Application_CUSTOM_Internal_ExternalCall(MonoString* script)
 }
 
 // Entries reach the managed Application.CallLogCallback while the runtime is up; an exception
-// there is logged, not passed on.
+// there is logged, not passed on. A threaded callback can be reached on a thread the runtime does
+// not know: that thread is attached for the call only.
 static void ForwardLogEntryToScripts(const std::string& message, const std::string& stackText, int logType)
 {
     MonoManager* manager = GetMonoManagerOrNull();
     MonoMethod* callback = manager != nullptr ? manager->GetCommonClasses().callLogCallback : nullptr;
-    if (callback == nullptr || mono_domain_get() == nullptr)
+    if (callback == nullptr || !IsMonoRuntimeRunning())
         return;
+    MonoThread* attached = nullptr;
+    if (mono_domain_get() == nullptr)
+    {
+        MonoDomain* root = mono_get_root_domain();
+        if (root == nullptr)
+            return;
+        attached = mono_thread_attach(root);
+    }
     MonoString* managedMessage = StringToScripting(message);
     MonoString* managedStack = StringToScripting(stackText);
     void* args[] = { managedMessage, managedStack, &logType };
     MonoException* exception = nullptr;
     CallStaticMethodLogged(callback, args, &exception);
+    if (attached != nullptr)
+        mono_thread_detach(attached);
 }
 
 static void Application_CUSTOM_SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)

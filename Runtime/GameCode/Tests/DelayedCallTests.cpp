@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 typedef std::vector<std::string> Events;
@@ -300,6 +302,46 @@ TEST_F(DelayedCalls, CatchUpStopsAfterAThousandRunsAndResumesFromNow)
     manager->Update(DelayedCallManager::kRunDynamicFrameRate);
     EXPECT_EQ(runs, 1003);
     EXPECT_EQ(log.CountContaining("could not keep up with its repeat rate"), 1u);
+}
+
+TEST_F(DelayedCalls, NonFiniteDelaysRunAtOnceAndNonFiniteRatesDoNotRepeat)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        float delay;
+        float repeatRate;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"NaN delay", nan, 0, "a delay of nan seconds"},
+        {"infinite delay", inf, 0, "a delay of inf seconds"},
+        {"minus infinite delay", -inf, 0, "a delay of -inf seconds"},
+        {"NaN repeat rate", 0, nan, "a repeat rate of nan seconds"},
+        {"infinite repeat rate", 0, inf, "a repeat rate of inf seconds"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFired.clear();
+        clock.time = 0;
+        clock.frame = 0;
+        manager->ClearAll();
+        ScopedLogCapture log;
+        manager->CallDelayed(&Fire, target, c.delay, const_cast<char*>("odd"), c.repeatRate, nullptr, 2);
+        // Calls added afterwards keep their order and run when due (a NaN in the set used to hide
+        // every one of them).
+        manager->CallDelayed(&Fire, target, 0, const_cast<char*>("a"), 0, nullptr, 2);
+        manager->CallDelayed(&Fire, target, 0.3f, const_cast<char*>("b"), 0, nullptr, 2);
+        manager->CallDelayed(&Fire, target, -10, const_cast<char*>("c"), 0, nullptr, 7);
+        for (int frame = 1; frame <= 3; ++frame)
+            RunFrame();
+        EXPECT_EQ(gFired, (Events{"1:start:c", "1:update:odd", "1:update:a", "2:update:b"}));
+        EXPECT_EQ(log.CountContaining(c.warning), 1u);
+        EXPECT_EQ(manager->GetPendingCallCount(), 0u);
+    }
 }
 
 TEST_F(DelayedCalls, TheManagerTableEntryIsTheDelayedCallManager)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "Platform/Foundation/UserDefaults.h"
@@ -200,4 +202,45 @@ TEST_F(SettingsFileTest, AnUnusableFixedTimestepIsReplacedWithAWarningNamingItsF
     EXPECT_EQ("Fixed Timestep 0 in \"timeData\" cannot advance the fixed time; using 0.0001 instead.",
               log.Entries()[0].message);
     Object::DestroyAndDelete(time);
+}
+
+TEST_F(SettingsFileTest, AnUnusableTimeScaleIsReplacedWithAWarningNamingItsFile)
+{
+    struct Case
+    {
+        float stored;
+        float used;
+        const char* message;
+    };
+    const Case cases[] = {
+        {std::nanf(""), 1.0f, "Time scale nan in \"timeData0\" is not a finite number; using 1 instead."},
+        {std::numeric_limits<float>::infinity(), 1.0f,
+         "Time scale inf in \"timeData1\" is not a finite number; using 1 instead."},
+        {-0.5f, 0.0f, "Time scale -0.5 in \"timeData2\" is negative; using 0 instead."},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.message);
+        // The setter would refuse the value: it goes in as the file's bytes would bring it.
+        TimeManager* written = Produce<TimeManager>();
+        SerializedBytes stored;
+        stored.Float(0.02f).Float(0.25f).Float(c.stored);
+        ASSERT_TRUE(ReadObjectFromVector(*written, stored.bytes));
+        SerializedFileWriter writer;
+        writer.AddObject(*written, 1);
+        const std::string name = "timeData" + std::to_string(i);
+        ASSERT_TRUE(writer.WriteToFile(data.Path() + "/" + name));
+        Object::DestroyAndDelete(written);
+
+        ScopedLogCapture log;
+        Object* loaded = LoadObjectByInstanceID(persistentManager->GetInstanceIDFromPathAndFileID(name, 1));
+        ASSERT_NE(nullptr, loaded);
+        TimeManager* time = static_cast<TimeManager*>(loaded);
+        EXPECT_EQ(c.used, time->GetTimeScale());
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(kLogModeWarning, log.Entries()[0].mode);
+        EXPECT_EQ(c.message, log.Entries()[0].message);
+        Object::DestroyAndDelete(time);
+    }
 }

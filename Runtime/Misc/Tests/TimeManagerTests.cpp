@@ -319,18 +319,42 @@ TEST_F(TimeManagerTest, FixedStepsOfOneFrameAreCappedAndTheBacklogDropped)
     EXPECT_EQ(1u, log.Count());
 }
 
-TEST_F(TimeManagerTest, ANonFiniteTimeScaleStillEndsEveryFrame)
+TEST_F(TimeManagerTest, AnUnusableTimeScaleIsReplacedAndTheClockStepsNormally)
 {
-    const float scales[] = {std::nanf(""), std::numeric_limits<float>::infinity()};
-    for (float scale : scales)
+    struct Case
     {
-        SCOPED_TRACE(scale);
+        float scale;
+        float used;
+        const char* warning;
+        std::vector<int> fixedSteps;  // per frame of 0.1 s after the two start frames
+        double timeAfter;
+    };
+    const Case cases[] = {
+        {std::nanf(""), 1.0f, "Time scale nan is not a finite number; using 1 instead.", {1, 1, 5, 5}, 0.22},
+        {std::numeric_limits<float>::infinity(), 1.0f, "Time scale inf is not a finite number; using 1 instead.",
+         {1, 1, 5, 5}, 0.22},
+        {-std::numeric_limits<float>::infinity(), 1.0f, "Time scale -inf is not a finite number; using 1 instead.",
+         {1, 1, 5, 5}, 0.22},
+        // Time runs neither backwards nor at all.
+        {-2.0f, 0.0f, "Time scale -2 is negative; using 0 instead.", {1, 0, 0, 0}, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
         DestroyObject(m_Time);
         m_Time = CreateTimeManagerInTable(TimeManager::kClassID);
         ScopedLogCapture log;
-        m_Time->SetTimeScale(scale);
+        m_Time->SetTimeScale(c.scale);
+        EXPECT_EQ(c.used, m_Time->GetTimeScale());
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(kLogModeWarning, log.Entries()[0].mode);
+        EXPECT_EQ(c.warning, log.Entries()[0].message);
+
+        std::vector<int> steps;
         for (int frame = 0; frame < 4; ++frame)
-            EXPECT_LE(RunFrame(0.1), TimeManager::kMaxFixedStepsPerFrame);
+            steps.push_back(RunFrame(0.1));
+        EXPECT_EQ(c.fixedSteps, steps);
+        EXPECT_NEAR(c.timeAfter, m_Time->GetCurTime(), 1e-6);
     }
 }
 

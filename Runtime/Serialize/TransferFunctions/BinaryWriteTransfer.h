@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Serialize/BinaryFieldEncoding.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
@@ -31,6 +32,10 @@ public:
     CacheBlockWriter& GetWriter() { return *m_Writer; }
     // Converts references when the options ask for file form; null: the persistent manager.
     void SetFileFormIDConverter(FileFormIDConverter* converter) { m_Converter = converter; }
+    // Where fields kept in the file's streaming resource image put their bytes (a data build sets
+    // it); while null, such fields are written inline.
+    void SetStreamingResourceImage(std::vector<std::uint8_t>* image) { m_StreamingImage = image; }
+    std::vector<std::uint8_t>* GetStreamingResourceImage() const { return m_StreamingImage; }
 
     // Field operations used by class routines.
     template <class T>
@@ -110,4 +115,5 @@ private:
     TransferInstructionFlags m_Options;
     int m_TargetPlatform;
     FileFormIDConverter* m_Converter;
+    std::vector<std::uint8_t>* m_StreamingImage = nullptr;
 };

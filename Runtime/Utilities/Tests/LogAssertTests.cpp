@@ -182,6 +182,11 @@ TEST(EngineLog, FileIdentifierDropsOnlyTheLastExtensionOfTheFileName)
     EXPECT_STREQ("Runtime/A/B", a.text);
     EXPECT_STREQ("Runtime/A.x/B", b.text);
     EXPECT_STREQ("Runtime/A/B.inl", c.text);
+    // A path a compiler cache made relative to the build folder.
+    static constexpr SourceFileIdentifier<sizeof("../Runtime/A/B.cpp")> d("../Runtime/A/B.cpp");
+    static constexpr SourceFileIdentifier<sizeof("./../Runtime/A/B.cpp")> e("./../Runtime/A/B.cpp");
+    EXPECT_STREQ("Runtime/A/B", d.text);
+    EXPECT_STREQ("Runtime/A/B", e.text);
 }
 
 TEST(EngineLog, NullMessageOrFileIsLoggedWithoutCrashing)

@@ -215,6 +215,125 @@ TEST(LevelLoadingTest, AFailedLoadLeavesTheCurrentLevelUntouched)
     EXPECT_IN_FRESH_PROCESS(&FailedLoadScenario);
 }
 
+void DamagedLevelScenario()
+{
+    DataFolderOptions options;
+    options.damagedObjectInLevelOne = true;
+    PlayerSession session(options);
+    ASSERT_TRUE(session.Start());
+    CreateRecordingGameObject("Listener");
+    session.Log().Clear();
+
+    std::string levelPath;
+    std::string sharedPath;
+    int resolved = -1;
+    ASSERT_TRUE(LoadLevelByIndex("Arena", -1, levelPath, sharedPath, resolved));
+    PreloadLevelOperation* operation =
+        LoadLevelAsync(levelPath, sharedPath, resolved, PreloadLevelOperation::kLoadLevel, false);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(1.0f, operation->GetProgress());
+    operation->Release();
+
+    // The sound objects of the damaged level were read, but none of them arrives.
+    EXPECT_NE(nullptr, FindGameObjectByName("Title Object"));
+    EXPECT_NE(nullptr, FindGameObjectByName("Listener"));
+    EXPECT_EQ(nullptr, FindGameObjectByName("Arena Object"));
+    EXPECT_TRUE(GetStartupMessages().empty());
+    EXPECT_EQ(0, GetLoadedLevelIndex());
+    EXPECT_TRUE(session.Log().HasError("The level file \"level0\" holds damaged objects; the level was not loaded."))
+        << session.ConsoleText();
+    EXPECT_TRUE(session.Log().Contains("Data/level0\" is damaged and was not loaded.")) << session.ConsoleText();
+}
+
+TEST(LevelLoadingTest, ALevelWithDamagedObjectsIsAFailedLoad)
+{
+    EXPECT_IN_FRESH_PROCESS(&DamagedLevelScenario);
+}
+
+// Component lists and child lists that contradict themselves, as a damaged file can hold them.
+const char kContradictoryLevel[] = R"({"objects": [
+    {"pathID": 1, "class": "GameObject", "fields": {"m_Name": "Mislabelled", "m_IsActive": 1,
+        "m_Component": [{"first": 4, "second": {"m_PathID": 2}}]}},
+    {"pathID": 2, "class": "MeshFilter", "fields": {"m_GameObject": {"m_PathID": 1}}},
+    {"pathID": 3, "class": "GameObject", "fields": {"m_Name": "Doubled", "m_IsActive": 1,
+        "m_Component": [{"first": 4, "second": {"m_PathID": 4}}, {"first": 4, "second": {"m_PathID": 4}}]}},
+    {"pathID": 4, "class": "Transform", "fields": {"m_GameObject": {"m_PathID": 3}}},
+    {"pathID": 5, "class": "GameObject", "fields": {"m_Name": "Layered", "m_IsActive": 1, "m_Layer": 40,
+        "m_Component": [{"first": 4, "second": {"m_PathID": 6}}]}},
+    {"pathID": 6, "class": "Transform", "fields": {"m_GameObject": {"m_PathID": 5}}},
+    {"pathID": 7, "class": "GameObject", "fields": {"m_Name": "Parent", "m_IsActive": 1,
+        "m_Component": [{"first": 4, "second": {"m_PathID": 8}}]}},
+    {"pathID": 8, "class": "Transform", "fields": {"m_GameObject": {"m_PathID": 7},
+        "m_Children": [{"m_PathID": 10}, {"m_PathID": 10}]}},
+    {"pathID": 9, "class": "GameObject", "fields": {"m_Name": "Child", "m_IsActive": 1,
+        "m_Component": [{"first": 4, "second": {"m_PathID": 10}}]}},
+    {"pathID": 10, "class": "Transform", "fields": {"m_GameObject": {"m_PathID": 9}, "m_Father": {"m_PathID": 8}}}
+]})";
+
+void ContradictoryLevelScenario()
+{
+    DataFolderOptions options;
+    options.levelOneDescription = kContradictoryLevel;
+    PlayerSession session(options);
+    ASSERT_TRUE(session.Start());
+    ScopedLogCapture& log = session.Log();
+
+    // Twice: the second load destroys what the first one repaired (a doubled component or child
+    // used to be deleted twice there).
+    for (int load = 0; load < 2; ++load)
+    {
+        SCOPED_TRACE(load);
+        log.Clear();
+        ASSERT_TRUE(LoadLevel("Arena", -1, false));
+        EXPECT_EQ(1, GetLoadedLevelIndex());
+
+        GameObject* mislabelled = FindGameObjectByName("Mislabelled");
+        ASSERT_NE(nullptr, mislabelled);
+        ASSERT_EQ(1, mislabelled->GetComponentCount());
+        EXPECT_EQ(33, mislabelled->GetComponentClassIDAtIndex(0));
+        EXPECT_EQ(nullptr, mislabelled->QueryComponent<Transform>());
+        EXPECT_TRUE(log.HasError("Game object \"Mislabelled\" in \"level0\" lists a MeshFilter component as class "
+                                 "4 (Transform); the entry now names its real class 33."))
+            << log.ConsoleText();
+
+        GameObject* doubled = FindGameObjectByName("Doubled");
+        ASSERT_NE(nullptr, doubled);
+        EXPECT_EQ(1, doubled->GetComponentCount());
+        EXPECT_TRUE(log.HasError("Game object \"Doubled\" in \"level0\" lists its Transform component more than "
+                                 "once; the repeated entry was removed."))
+            << log.ConsoleText();
+
+        GameObject* layered = FindGameObjectByName("Layered");
+        ASSERT_NE(nullptr, layered);
+        EXPECT_EQ(0u, layered->GetLayer());
+        EXPECT_TRUE(log.HasError("Game object \"Layered\" in \"level0\" is in layer 40, outside 0..31; it is now in "
+                                 "layer 0."))
+            << log.ConsoleText();
+
+        GameObject* parent = FindGameObjectByName("Parent");
+        GameObject* child = FindGameObjectByName("Child");
+        ASSERT_NE(nullptr, parent);
+        ASSERT_NE(nullptr, child);
+        Transform* parentTransform = parent->QueryComponent<Transform>();
+        ASSERT_EQ(1, parentTransform->GetChildrenCount());
+        EXPECT_EQ(child->QueryComponent<Transform>(), parentTransform->GetChild(0));
+        EXPECT_TRUE(log.HasError("CheckConsistency: Transform child is listed more than once; the repeated entry "
+                                 "was removed (file \"level0\")"))
+            << log.ConsoleText();
+        EXPECT_EQ(nullptr, FindGameObjectByName("Title Object"));
+    }
+    // The first load's objects are gone, each once.
+    std::vector<Object*> gameObjects;
+    Object::FindObjectsDerivedFrom(GameObject::GetClassIDStatic(), &gameObjects);
+    EXPECT_EQ(5u, gameObjects.size());
+}
+
+TEST(LevelLoadingTest, ContradictionsInALoadedLevelAreRepairedWithErrorsNamingTheFile)
+{
+    EXPECT_IN_FRESH_PROCESS(&ContradictoryLevelScenario);
+}
+
 void UnknownLevelScenario()
 {
     PlayerSession session;

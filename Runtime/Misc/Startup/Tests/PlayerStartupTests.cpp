@@ -11,7 +11,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "Runtime/Audio/AudioManagerPlaceholder.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"

@@ -20,9 +20,11 @@
 #include "Runtime/Misc/TagManager.h"
 #include "Runtime/Misc/Tests/SerializedBytes.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,14 @@ void OnApplicationPause(Object*, int, MessageData& data)
 {
     GetStartupMessages().push_back(std::string("OnApplicationPause ") + (data.GetData<bool>() ? "true" : "false"));
 }
+
+void OnNetworkEvent(const char* name, MessageData& data)
+{
+    GetStartupMessages().push_back(std::string(name) + " " + std::to_string(data.GetData<int>()));
+}
+void OnServerInitialized(Object*, int, MessageData& data) { OnNetworkEvent("OnServerInitialized", data); }
+void OnPlayerConnected(Object*, int, MessageData& data) { OnNetworkEvent("OnPlayerConnected", data); }
+void OnPlayerDisconnected(Object*, int, MessageData& data) { OnNetworkEvent("OnPlayerDisconnected", data); }
 
 void OnApplicationQuit(Object*, int, MessageData&)
 {
@@ -153,6 +163,14 @@ void WriteMainData(const std::string& path, const DataFolderOptions& options)
     writer.AddObject(*quality, 14);
     made.push_back(quality);
 
+    if (options.networkDebugLevel >= 0)
+    {
+        NetworkManager* network = Produce<NetworkManager>();
+        network->SetDebugLevel(options.networkDebugLevel);
+        writer.AddObject(*network, 16);
+        made.push_back(network);
+    }
+
     WriteLevelManagers(writer, 18, options.mainDataLightmaps, made);
     std::vector<Object*> scene = AddSceneObject(writer, "Title Object", 30, false);
     made.insert(made.end(), scene.begin(), scene.end());
@@ -176,11 +194,26 @@ void WriteLevelOne(const std::string& path, const DataFolderOptions& options)
         WriteNoSerializedFile(path);
         return;
     }
+    if (!options.levelOneDescription.empty())
+    {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(BuildSerializedFileFromDescription(options.levelOneDescription, bytes, error)) << error;
+        EXPECT_TRUE(WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path));
+        return;
+    }
     std::vector<Object*> made;
     SerializedFileWriter writer;
     WriteLevelManagers(writer, 1, options.levelOneLightmaps, made);
     std::vector<Object*> scene = AddSceneObject(writer, "Arena Object", 10, true);
     made.insert(made.end(), scene.begin(), scene.end());
+    if (options.damagedObjectInLevelOne)
+    {
+        // A component count no body can hold: the reader refuses it.
+        SerializedBytes body;
+        body.Int(0x7fffffff).Int(4).Int(0).Int(11);
+        writer.AddObjectBytes(20, GameObject::GetClassIDStatic(), body.bytes);
+    }
     EXPECT_TRUE(writer.WriteToFile(path));
     for (Object* object : made)
         Object::DestroyAndDelete(object);
@@ -216,6 +249,9 @@ void StartupMessageRecorder::InitializeClass()
     GameObject::RegisterMessageHandler(id, kOnLevelWasLoaded, &OnLevelWasLoaded, kIntParameterClass);
     GameObject::RegisterMessageHandler(id, kOnApplicationPause, &OnApplicationPause, kBoolParameterClass);
     GameObject::RegisterMessageHandler(id, kOnApplicationQuit, &OnApplicationQuit, 0);
+    GameObject::RegisterMessageHandler(id, kOnServerInitialized, &OnServerInitialized, kIntParameterClass);
+    GameObject::RegisterMessageHandler(id, kOnPlayerConnected, &OnPlayerConnected, kIntParameterClass);
+    GameObject::RegisterMessageHandler(id, kOnPlayerDisconnected, &OnPlayerDisconnected, kIntParameterClass);
 }
 
 std::vector<std::string>& GetStartupMessages()

@@ -10,7 +10,8 @@
 #include <vector>
 
 // Records "OnLevelWasLoaded", "OnApplicationPause" and "OnApplicationQuit" as lines such as
-// "OnLevelWasLoaded 1 active" into GetStartupMessages(); can cancel the quit.
+// "OnLevelWasLoaded 1 active" into GetStartupMessages(), and the server's network events as lines
+// such as "OnPlayerConnected 1"; can cancel the quit.
 class StartupMessageRecorder : public Component
 {
     REGISTER_DERIVED_CLASS(StartupMessageRecorder, Component, 191)
@@ -37,6 +38,13 @@ struct DataFolderOptions
     // Level 1's file, or the main data file, holds bytes that are no serialized file.
     bool corruptLevelOne = false;
     bool corruptMainData = false;
+    // Level 1's file is sound but one of its game objects has a body that cannot be read.
+    bool damagedObjectInLevelOne = false;
+    // When not empty, the readable description (JSON, as the serialized-file writer takes it) of
+    // level 1's file, written in place of the default one.
+    std::string levelOneDescription;
+    // 0 or more: the main data holds the network manager's settings with this debug level.
+    int networkDebugLevel = -1;
 };
 
 class StartupDataFolder

@@ -1,0 +1,6 @@
+namespace VemtaEngine
+{
+    public class WaitInstruction
+    {
+    }
+}

@@ -1,0 +1,146 @@
+#include "Runtime/Animation/CompressedAnimationCurve.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClipRecords.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+
+namespace
+{
+typedef KeyframeTpl<Quaternionf> QuaternionKey;
+
+const int kSlopeBits = 6;
+
+float StepsToTime(std::uint32_t steps)
+{
+    return static_cast<float>(static_cast<double>(steps) * 0.01);
+}
+
+// Whole 1/100 s steps of a non-negative time, truncated; NaN gives 0 and times beyond the 32-bit
+// range hold at its end. A time that is a step's decoded time (a key read from a compressed clip)
+// keeps that step rather than falling to the one below through float rounding.
+std::uint32_t TimeSteps(float time)
+{
+    const float scaled = time * 100.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= 4294967295.0f)
+        return 0xFFFFFFFFu;
+    std::uint32_t steps = static_cast<std::uint32_t>(scaled);
+    if (steps < 0xFFFFFFFFu && StepsToTime(steps + 1) <= time)
+        ++steps;
+    return steps;
+}
+
+bool SameSlopes(const QuaternionKey& key)
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        if (key.inSlope[c] != key.outSlope[c])
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+void CompressedAnimationCurve::Compress(QuaternionCurve& source, CompressedAnimationCurve& target)
+{
+    const AnimationCurveQuat::KeyframeContainer& keys = source.curve.GetKeys();
+    const int n = static_cast<int>(keys.size());
+
+    // Times: each key's step count truncated from its own time (shifted so that the earliest time
+    // is at least 0), stored as the increase over the previous key's.
+    float earliest = 0.0f;
+    for (const QuaternionKey& key : keys)
+        earliest = std::min(earliest, key.time);
+    std::vector<std::uint32_t> deltas(n);
+    std::uint32_t previous = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t steps = TimeSteps(keys[i].time - earliest);
+        deltas[i] = steps - previous;
+        previous = steps;
+    }
+    target.m_Times.PackInts(deltas.data(), n);
+
+    std::vector<Quaternionf> values(n);
+    for (int i = 0; i < n; ++i)
+        values[i] = keys[i].value;
+    target.m_Values.PackQuats(values.data(), n);
+
+    std::vector<float> slopes(8 * static_cast<size_t>(n));
+    bool outEqualsIn = true;
+    for (int i = 0; i < n; ++i)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            slopes[4 * i + c] = keys[i].inSlope[c];
+            slopes[4 * n + 4 * i + c] = keys[i].outSlope[c];
+        }
+        outEqualsIn = outEqualsIn && SameSlopes(keys[i]);
+    }
+    target.m_Slopes.PackFloats(slopes.data(), outEqualsIn ? 4 * n : 8 * n, kSlopeBits, false);
+
+    target.m_PreInfinity = source.curve.GetPreInfinity();
+    target.m_PostInfinity = source.curve.GetPostInfinity();
+    target.m_Path = source.path;
+}
+
+bool CompressedAnimationCurve::Decompress(const CompressedAnimationCurve& source, QuaternionCurve& target)
+{
+    AnimationCurveQuat::KeyframeContainer& keys = target.curve.GetKeys();
+    keys.clear();
+    target.curve.InvalidateCache();
+    target.path = source.m_Path;
+
+    // Every key needs its time, its rotation and its slopes. The rotations take 4 bytes each in
+    // the data, which bounds the key count by the bytes read.
+    const std::uint64_t n = source.m_Times.GetNumItems();
+    const std::uint64_t slopeCount = source.m_Slopes.GetNumItems();
+    if (source.m_Values.GetNumItems() != n || (slopeCount != 4 * n && slopeCount != 8 * n) ||
+        !source.m_Times.IsValid() || !source.m_Values.IsValid() || !source.m_Slopes.IsValid())
+        return false;
+
+    std::vector<std::uint32_t> deltas(n);
+    std::vector<Quaternionf> values(n);
+    std::vector<float> slopes(slopeCount);
+    if (!source.m_Times.UnpackInts(deltas.data()) || !source.m_Values.UnpackQuats(values.data()) ||
+        !source.m_Slopes.UnpackFloats(slopes.data()))
+        return false;
+
+    keys.resize(n);
+    std::uint32_t steps = 0;
+    const std::uint64_t outOffset = slopeCount == 8 * n ? 4 * n : 0;
+    for (std::uint64_t i = 0; i < n; ++i)
+    {
+        steps += deltas[i];
+        QuaternionKey& key = keys[i];
+        key.time = StepsToTime(steps);
+        key.value = values[i];
+        for (int c = 0; c < 4; ++c)
+        {
+            key.inSlope[c] = slopes[4 * i + c];
+            key.outSlope[c] = slopes[outOffset + 4 * i + c];
+        }
+    }
+    target.curve.SetPreInfinity(source.m_PreInfinity);
+    target.curve.SetPostInfinity(source.m_PostInfinity);
+    return true;
+}
+
+template <class TransferFunction>
+void CompressedAnimationCurve::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Path, "m_Path");
+    transfer.Transfer(m_Times, "m_Times");
+    transfer.Transfer(m_Values, "m_Values");
+    transfer.Transfer(m_Slopes, "m_Slopes");
+    transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+    transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+}
+
+template void CompressedAnimationCurve::Transfer(TypeTreeTransfer&);
+template void CompressedAnimationCurve::Transfer(BinaryWriteTransfer&);
+template void CompressedAnimationCurve::Transfer(BinaryReadTransfer&);
+template void CompressedAnimationCurve::Transfer(PPtrRemapTransfer&);

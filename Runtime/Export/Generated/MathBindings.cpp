@@ -1,0 +1,121 @@
+// Internal calls of the managed math value types: the members that need trigonometry on rotations
+// or a matrix inverse forward to the engine's math. Structures travel by address; each call writes
+// its result structure to the last argument.
+
+#include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+static const float kVectorEpsilon = 0.00001f;
+
+static void Quaternion_CUSTOM_INTERNAL_CALL_Inverse(const Quaternionf* rotation, Quaternionf* result)
+{
+    *result = Conjugate(*rotation);
+}
+
+// A NaN t stays NaN.
+static float ClampSlerpParameter(float t)
+{
+    if (t < 0.0f)
+        return 0.0f;
+    if (t > 1.0f)
+        return 1.0f;
+    return t;
+}
+
+static void Quaternion_CUSTOM_INTERNAL_CALL_Slerp(const Quaternionf* from, const Quaternionf* to, float t,
+                                                  Quaternionf* result)
+{
+    *result = Slerp(*from, *to, ClampSlerpParameter(t));
+}
+
+static void Quaternion_CUSTOM_INTERNAL_CALL_UnclampedSlerp(const Quaternionf* from, const Quaternionf* to, float t,
+                                                           Quaternionf* result)
+{
+    *result = Slerp(*from, *to, t);
+}
+
+// Forward parallel to the up vector still has a rotation (the one turning z onto forward); only a
+// zero forward vector has none and gives the identity with a message.
+static void Quaternion_CUSTOM_INTERNAL_CALL_LookRotation(const Vector3f* forward, const Vector3f* upwards,
+                                                         Quaternionf* result)
+{
+    *result = Quaternionf::identity;
+    if (LookRotationToQuaternion(*forward, *upwards, *result))
+        return;
+    const float length = Magnitude(*forward);
+    if (length > kVectorEpsilon)
+    {
+        Matrix3x3f fromTo;
+        fromTo.SetFromToRotation(Vector3f(0.0f, 0.0f, 1.0f), *forward / length);
+        *result = MatrixToQuaternion(fromTo);
+        return;
+    }
+    LogString("Look rotation viewing vector is zero");
+}
+
+static void Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation(const Vector3f* from, const Vector3f* to,
+                                                           Quaternionf* result)
+{
+    *result = FromToRotation(*from, *to);
+}
+
+static void Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis(float degrees, const Vector3f* axis, Quaternionf* result)
+{
+    *result = AxisAngleToQuaternionSafe(*axis, Deg2Rad(degrees));
+}
+
+static void Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad(const Vector3f* euler, Quaternionf* result)
+{
+    *result = EulerToQuaternion(*euler);
+}
+
+static void Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad(const Quaternionf* rotation, Vector3f* result)
+{
+    *result = QuaternionToEuler(NormalizeQuaternionSafe(*rotation));
+}
+
+static void Vector3_CUSTOM_INTERNAL_CALL_RotateTowards(const Vector3f* current, const Vector3f* target,
+                                                       float maxRadiansDelta, float maxMagnitudeDelta, Vector3f* result)
+{
+    *result = RotateTowards(*current, *target, maxRadiansDelta, maxMagnitudeDelta);
+}
+
+static void Matrix4x4_CUSTOM_INTERNAL_CALL_TRS(const Vector3f* position, const Quaternionf* rotation,
+                                               const Vector3f* scale, Matrix4x4f* result)
+{
+    result->SetTRS(*position, *rotation, *scale);
+}
+
+// A singular matrix (an exactly zero pivot) leaves the all-zero matrix that the inversion writes.
+static void Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse(const Matrix4x4f* matrix, Matrix4x4f* result)
+{
+    *result = *matrix;
+    InvertMatrix4x4Full(*result, *result);
+}
+
+void RegisterBindings_Math()
+{
+    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_Inverse", (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_Inverse);
+    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_Slerp", (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_Slerp);
+    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp",
+                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_UnclampedSlerp);
+    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_LookRotation",
+                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_LookRotation);
+    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_FromToRotation",
+                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation);
+    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_AngleAxis",
+                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis);
+    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
+                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad);
+    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
+                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad);
+    RegisterInternalCall("VemtaEngine.Vector3::INTERNAL_CALL_RotateTowards",
+                         (const void*)&Vector3_CUSTOM_INTERNAL_CALL_RotateTowards);
+    RegisterInternalCall("VemtaEngine.Matrix4x4::INTERNAL_CALL_TRS", (const void*)&Matrix4x4_CUSTOM_INTERNAL_CALL_TRS);
+    RegisterInternalCall("VemtaEngine.Matrix4x4::INTERNAL_CALL_Inverse", (const void*)&Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse);
+}

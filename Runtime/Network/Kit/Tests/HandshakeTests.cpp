@@ -1,0 +1,315 @@
+#include "Runtime/Network/Kit/Tests/KitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+typedef std::vector<std::uint8_t> Bytes;
+
+std::vector<int> Ids(const std::vector<ReceivedPacket>& packets)
+{
+    std::vector<int> ids;
+    for (const ReceivedPacket& packet : packets)
+        ids.push_back(packet.Id());
+    return ids;
+}
+
+TEST(KitHandshake, UnansweredConnectSendsThirteenShrinkingProbesThenFails)
+{
+    ManualKitClock clock;
+    ManualPeer client(clock);
+    RawSocket silent;
+    ASSERT_TRUE(client->Connect("127.0.0.1", silent.Address().port, nullptr, 0, 0, 12, 500, 0));
+    std::vector<std::size_t> sizes;
+    std::uint64_t failedAfterMs = 0;
+    const std::uint64_t start = clock.Milliseconds();
+    for (int step = 0; step < 40 && failedAfterMs == 0; ++step)
+    {
+        client->Pump();
+        for (const Bytes& datagram : silent.ReceiveAll())
+        {
+            EXPECT_EQ(ID_OPEN_CONNECTION_REQUEST, datagram[0]);
+            sizes.push_back(datagram.size());
+        }
+        for (const ReceivedPacket& packet : client.TakePackets())
+            if (packet.Id() == ID_CONNECTION_ATTEMPT_FAILED)
+                failedAfterMs = clock.Milliseconds() - start;
+        clock.AdvanceMilliseconds(250);
+    }
+    const std::vector<std::size_t> expected = {1464, 1464, 1464, 1464, 1172, 1172, 1172, 1172, 548, 548, 548, 548, 548};
+    EXPECT_EQ(expected, sizes);
+    EXPECT_EQ(6500u, failedAfterMs);
+}
+
+TEST(KitHandshake, MtuComesFromTheLargestProbeThatPasses)
+{
+    struct Case
+    {
+        std::size_t pathLimit;  // 0: no limit
+        int mtu;
+    };
+    for (const Case& c : {Case{0, 1492}, Case{1200, 1200}, Case{548, 576}})
+    {
+        ManualKitClock clock;
+        SocketShimSettings path;
+        path.maxDatagramBytes = c.pathLimit;
+        ManualPeer server(clock);
+        ManualPeer client(clock, 8, &path);
+        ASSERT_TRUE(ConnectPeers(client, server)) << c.pathLimit;
+        EXPECT_EQ(c.mtu, client->GetMtu(server.Address()));
+        EXPECT_EQ(c.mtu, server->GetMtu(client.Address()));
+        EXPECT_EQ(0u, SocketShim::RefusedOutsideLoopback());
+    }
+}
+
+TEST(KitHandshake, IncompatibleProtocolIsRefusedNamingOurs)
+{
+    ManualKitClock clock;
+    ManualPeer server(clock);
+    RawSocket client;
+    client.Send(OpenConnectionRequest(10, 42, 1464), server.Address());
+    server->Pump();
+    const std::vector<Bytes> replies = client.ReceiveAll();
+    ASSERT_EQ(1u, replies.size());
+    ASSERT_EQ(26u, replies[0].size());
+    EXPECT_EQ(ID_INCOMPATIBLE_PROTOCOL_VERSION, replies[0][0]);
+    EXPECT_EQ(11, replies[0][1]);
+    EXPECT_EQ(Magic(), Bytes(replies[0].begin() + 2, replies[0].begin() + 18));
+    EXPECT_EQ(0u, server->GetConnectionCount());
+}
+
+TEST(KitHandshake, PasswordsMustMatchExactly)
+{
+    struct Case
+    {
+        const char* serverPassword;
+        const char* clientPassword;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"secret", "secret", true},  {"secret", "secret!", false}, {"secret", "", false},
+        {"secret", "secre", false}, {"", "", true},                {"", "x", false},
+    };
+    for (const Case& c : cases)
+    {
+        ManualKitClock clock;
+        ManualPeer server(clock);
+        ManualPeer client(clock);
+        server->SetIncomingPassword(c.serverPassword, static_cast<int>(std::string(c.serverPassword).size()));
+        ASSERT_TRUE(client->Connect("127.0.0.1", server.Port(), c.clientPassword,
+                                    static_cast<int>(std::string(c.clientPassword).size()), 0, 12, 500, 0));
+        std::vector<ReceivedPacket> clientPackets;
+        PumpUntil({&client.Peer(), &server.Peer()},
+                  [&] {
+                      for (const ReceivedPacket& packet : client.TakePackets())
+                          clientPackets.push_back(packet);
+                      return !clientPackets.empty();
+                  },
+                  100, &clock, 10);
+        ASSERT_EQ(1u, clientPackets.size()) << c.clientPassword;
+        EXPECT_EQ(c.accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_INVALID_PASSWORD, clientPackets[0].Id())
+            << c.serverPassword << " / " << c.clientPassword;
+        // A refused connection closes on both sides, with nothing more reported.
+        PumpUntil({&client.Peer(), &server.Peer()}, [] { return false; }, 50, &clock, 100);
+        EXPECT_EQ(c.accepted ? 1u : 0u, server->GetConnectionCount());
+        EXPECT_EQ(c.accepted ? 1u : 0u, client->GetConnectionCount());
+        EXPECT_TRUE(Ids(client.TakePackets()) == std::vector<int>() || c.accepted);
+    }
+}
+
+TEST(KitHandshake, RefusalsEndThePendingRequest)
+{
+    ManualKitClock clock;
+    ManualPeer server(clock, 1);
+    ManualPeer first(clock), second(clock);
+    ASSERT_TRUE(ConnectPeers(first, server));
+    first.TakePackets();
+    // The server takes one incoming connection.
+    ASSERT_TRUE(second->Connect("127.0.0.1", server.Port(), nullptr, 0, 0, 12, 500, 0));
+    std::vector<ReceivedPacket> packets;
+    PumpUntil({&second.Peer(), &server.Peer()},
+              [&] {
+                  packets = second.TakePackets();
+                  return !packets.empty();
+              },
+              50);
+    ASSERT_EQ(1u, packets.size());
+    EXPECT_EQ(ID_NO_FREE_INCOMING_CONNECTIONS, packets[0].Id());
+    EXPECT_EQ(second->GetGuidFromAddress(SystemAddress()), packets[0].guid);
+
+    // An open-connection request from a GUID that is already connected is answered "already connected".
+    RawSocket impostor;
+    impostor.Send(OpenConnectionRequest(kKitProtocolVersion, first->GetGuidFromAddress(SystemAddress()).g, 600),
+                  server.Address());
+    server->Pump();
+    const std::vector<Bytes> replies = impostor.ReceiveAll();
+    ASSERT_EQ(1u, replies.size());
+    EXPECT_EQ(ID_ALREADY_CONNECTED, replies[0][0]);
+    EXPECT_EQ(25u, replies[0].size());
+}
+
+TEST(KitHandshake, TimeStampsArriveInTheReceiversClock)
+{
+    ManualKitClock clientClock(2000000);
+    OffsetKitClock serverClock(clientClock, 40000000);  // the server's clock runs 40 s ahead
+    ManualPeer server(serverClock);
+    ManualPeer client(clientClock);
+    ASSERT_TRUE(ConnectPeers(client, server));
+    std::int64_t differential = 0;
+    ASSERT_TRUE(PumpUntil({&client.Peer(), &server.Peer()},
+                          [&] { return client->GetClockDifferential(server.Address(), &differential); }, 20));
+    EXPECT_EQ(40000, differential);
+
+    BitStream stamped;
+    stamped.Write(static_cast<std::uint8_t>(ID_TIMESTAMP));
+    stamped.Write(static_cast<std::uint64_t>(100000));
+    stamped.Write(static_cast<std::uint8_t>(200));
+    ASSERT_NE(0u, server->Send(stamped, HIGH_PRIORITY, RELIABLE_ORDERED, 0, client.Address(), false));
+    std::vector<ReceivedPacket> received;
+    ASSERT_TRUE(PumpUntil({&server.Peer(), &client.Peer()},
+                          [&] {
+                              for (const ReceivedPacket& packet : client.TakePackets())
+                                  if (packet.Id() == ID_TIMESTAMP)
+                                      received.push_back(packet);
+                              return !received.empty();
+                          },
+                          20));
+    BitStream in(received[0].data.data(), received[0].data.size(), false);
+    std::uint8_t id;
+    std::uint64_t time;
+    in.Read(&id);
+    in.Read(&time);
+    EXPECT_EQ(60000u, time);
+}
+
+TEST(KitHandshake, SlowPongsDoNotMoveTheClock)
+{
+    ManualKitClock clock;
+    ManualPeer server(clock);
+    FakeClient client(server, clock);
+    ASSERT_TRUE(client.Connect());
+    auto pong = [&](std::uint64_t echoed, std::uint64_t responderTime) {
+        BitStream stream;
+        stream.Write(static_cast<std::uint8_t>(ID_CONNECTED_PONG));
+        stream.Write(echoed);
+        stream.Write(responderTime);
+        client.SendMessage(Bytes(stream.GetData(), stream.GetData() + 17), UNRELIABLE);
+        server->Pump();
+    };
+    const std::uint64_t now = clock.Milliseconds();
+    pong(now - 1500, now + 77777);
+    std::int64_t differential = 0;
+    EXPECT_FALSE(server->GetClockDifferential(client.Socket().Address(), &differential));
+    pong(now - 10, now + 5000);
+    ASSERT_TRUE(server->GetClockDifferential(client.Socket().Address(), &differential));
+    EXPECT_EQ(5005, differential);
+    pong(now - 1500, now + 77777);
+    ASSERT_TRUE(server->GetClockDifferential(client.Socket().Address(), &differential));
+    EXPECT_EQ(5005, differential);
+}
+
+TEST(KitHandshake, UnverifiedSenderIsBannedForTheTimeOut)
+{
+    ManualKitClock clock;
+    ManualPeer server(clock);
+    FakeClient client(server, clock);
+    ASSERT_TRUE(client.OpenConnection());
+    client.SendMessage(Bytes{200, 1, 2, 3});  // an engine message before the connection request
+    server->Pump();
+    EXPECT_EQ(0u, server->GetConnectionCount());
+    EXPECT_TRUE(server.TakePackets().empty());
+    client.Socket().ReceiveAll();
+
+    client.SendDatagram(Bytes{1, 2, 3, 4});
+    server->Pump();
+    std::vector<Bytes> replies = client.Socket().ReceiveAll();
+    ASSERT_EQ(1u, replies.size());
+    EXPECT_EQ(ID_CONNECTION_BANNED, replies[0][0]);
+    EXPECT_EQ(25u, replies[0].size());
+
+    clock.AdvanceMilliseconds(10001);
+    server->Pump();
+    FakeClient again(server, clock);
+    EXPECT_TRUE(again.Connect());
+}
+
+TEST(KitHandshake, PeersCannotSendLocalOrOfflineIds)
+{
+    ManualKitClock clock;
+    ManualPeer server(clock);
+    FakeClient client(server, clock);
+    ASSERT_TRUE(client.Connect());
+    server.TakePackets();
+    const std::vector<Bytes> refused = {
+        {ID_CONNECTION_ATTEMPT_FAILED}, {ID_CONNECTION_LOST}, {ID_RSA_PUBLIC_KEY_MISMATCH}, {ID_MODIFIED_PACKET},
+        {ID_NAT_PUNCHTHROUGH_FAILED, 1}, {ID_NAT_PUNCHTHROUGH_SUCCEEDED, 1}, {ID_UNCONNECTED_PONG, 0, 0},
+        {ID_CONNECTION_BANNED}, {ID_OPEN_CONNECTION_REPLY}, {ID_SECURED_CONNECTION_RESPONSE},
+        {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_CONNECTION_LOST},
+        {ID_CONNECTION_REQUEST_ACCEPTED},  // not at its full length
+    };
+    for (const Bytes& message : refused)
+        client.SendMessage(message);
+    server->Pump();
+    EXPECT_TRUE(server.TakePackets().empty());
+    EXPECT_TRUE(server->IsConnected(client.Socket().Address(), false, false));
+
+    client.SendMessage(Bytes{200, 7});
+    client.SendMessage(Bytes{ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 5});  // 9 bytes: handed on as it is
+    server->Pump();
+    EXPECT_EQ((std::vector<int>{200, ID_TIMESTAMP}), Ids(server.TakePackets()));
+}
+
+TEST(KitConnections, NotifiedAndLostConnectionsAreReported)
+{
+    ManualKitClock clock;
+    ManualPeer server(clock);
+    ManualPeer client(clock);
+    ASSERT_TRUE(ConnectPeers(client, server));
+    server.TakePackets();
+    client.TakePackets();
+    client->CloseConnection(server.Address(), true, 0, LOW_PRIORITY);
+    std::vector<int> serverIds;
+    ASSERT_TRUE(PumpUntil({&client.Peer(), &server.Peer()},
+                          [&] {
+                              for (const ReceivedPacket& packet : server.TakePackets())
+                                  serverIds.push_back(packet.Id());
+                              return !serverIds.empty() && client->GetConnectionCount() == 0;
+                          },
+                          50, &clock, 5));
+    EXPECT_EQ((std::vector<int>{ID_DISCONNECTION_NOTIFICATION}), serverIds);
+    EXPECT_TRUE(client.TakePackets().empty());
+
+    // A peer that falls silent: a reliable keep-alive after 5 s, then lost 10 s after the last word.
+    ManualPeer quiet(clock);
+    ASSERT_TRUE(ConnectPeers(quiet, server));
+    PumpUntil({&quiet.Peer(), &server.Peer()}, [] { return false; }, 5);
+    server.TakePackets();
+    const std::uint64_t silentFrom = clock.Milliseconds();
+    std::uint64_t lostAfter = 0;
+    for (int step = 0; step < 200 && lostAfter == 0; ++step)
+    {
+        clock.AdvanceMilliseconds(100);
+        server->Pump();
+        for (const ReceivedPacket& packet : server.TakePackets())
+            if (packet.Id() == ID_CONNECTION_LOST)
+                lostAfter = clock.Milliseconds() - silentFrom;
+    }
+    EXPECT_GT(lostAfter, 10000u);
+    EXPECT_LE(lostAfter, 10200u);
+}
+
+TEST(KitConnections, UnconnectedPingsAreAnsweredWithPongs)
+{
+    ManualKitClock clock;
+    ManualPeer server(clock), pinger(clock);
+    ASSERT_TRUE(pinger->PingUnconnected("127.0.0.1", server.Port(), false, 0));
+    PumpUntil({&pinger.Peer(), &server.Peer()}, [] { return false; }, 3);
+    EXPECT_EQ((std::vector<int>{ID_UNCONNECTED_PING}), Ids(server.TakePackets()));
+    const std::vector<ReceivedPacket> pongs = pinger.TakePackets();
+    ASSERT_EQ(1u, pongs.size());
+    EXPECT_EQ(ID_UNCONNECTED_PONG, pongs[0].Id());
+    EXPECT_EQ(9u, pongs[0].data.size());
+    EXPECT_EQ(server.Address(), pongs[0].sender);
+    EXPECT_EQ(server->GetGuidFromAddress(SystemAddress()), pongs[0].guid);
+}
+}

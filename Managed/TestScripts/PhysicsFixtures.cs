@@ -77,6 +77,15 @@ public static class RigidbodyApi
                " kinematic " + wasKinematic + " then " + body.isKinematic;
     }
 
+    public static string ColliderOf(Rigidbody body)
+    {
+        Collider collider = body.GetComponent(typeof(Collider)) as Collider;
+        Bounds bounds = collider.bounds;
+        return "trigger " + collider.isTrigger + " attached " + PhysicsTraceText.N(collider.attachedRigidbody) +
+               " bounds " + PhysicsTraceText.V(bounds.center) + " " + PhysicsTraceText.V(bounds.extents) +
+               " closest " + PhysicsTraceText.V(collider.ClosestPointOnBounds(new Vector3(10, 0, 0)));
+    }
+
     public static string ReadDestroyed(Rigidbody body)
     {
         try

@@ -18,6 +18,15 @@ namespace VemtaEngine
             get;
         }
 
+        // The world box of the shape; a box at the transform's position without one.
+        public Bounds bounds
+        {
+            get { Bounds value = new Bounds(); INTERNAL_get_bounds(out value); return value; }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_bounds(out Bounds value);
+
         public Vector3 ClosestPointOnBounds(Vector3 position)
         {
             return INTERNAL_CALL_ClosestPointOnBounds(this, ref position);

@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 
+#include "Runtime/Audio/RigidbodyVelocity.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsKitConversion.h"
@@ -19,6 +20,12 @@ const int kMovedByFixedStepAnimation = 16;
 void OnTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(data.GetData<int>());
+}
+
+// What audio sources hear of a body: its linear velocity, for the doppler shift.
+Vector3f ReadVelocity(Component& rigidbody)
+{
+    return static_cast<Rigidbody&>(rigidbody).GetVelocity();
 }
 
 bool HasSolidShape(const PhysicsKit::Actor& actor)
@@ -61,6 +68,12 @@ Rigidbody::~Rigidbody()
 void Rigidbody::InitializeClass()
 {
     GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChanged, kIntParameterClass);
+    SetRigidbodyVelocityReader(&ReadVelocity);
+}
+
+void Rigidbody::CleanupClass()
+{
+    SetRigidbodyVelocityReader(nullptr);
 }
 
 // ---- The actor -------------------------------------------------------------------------------

@@ -42,7 +42,7 @@ public:
     void Deactivate(int deactivateMode) override;
 
     static void InitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
     // The body as scripts and other components see it; without an actor reads answer zero and
     // changes of the actor's state do nothing.

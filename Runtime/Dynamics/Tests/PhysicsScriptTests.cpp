@@ -126,6 +126,8 @@ TEST_F(PhysicsScriptTest, RigidbodyCallsReachTheBody)
 {
     GameObject& go = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "SphereCollider"});
     Rigidbody& body = Get<Rigidbody>(go);
+    EXPECT_EQ("trigger False attached Body bounds (0.00, 0.00, 0.00) (0.50, 0.50, 0.50) closest (0.50, 0.00, 0.00)",
+              CallRigidbodyApi("ColliderOf", body));
     EXPECT_EQ("velocity=(1.00, 2.00, 3.00) angular=(0.00, 1.00, 0.00) position=(4.00, 5.00, 6.00) rotation.y=0.71 "
               "kinematic False then True",
               CallRigidbodyApi("Exercise", body));

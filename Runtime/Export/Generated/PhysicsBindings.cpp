@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/CollisionConversionHook.h"
@@ -112,6 +113,12 @@ MonoObject* Collider_Get_Custom_PropAttachedRigidbody(MonoObject* self)
 {
     Collider* collider = ColliderFromScripting(self);
     return collider != nullptr ? ObjectToScripting(collider->GetRigidbody()) : nullptr;
+}
+
+void Collider_CUSTOM_INTERNAL_get_bounds(MonoObject* self, AABB* value)
+{
+    if (Collider* collider = ColliderFromScripting(self))
+        *value = collider->GetBounds();
 }
 
 Vector3f Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds(MonoObject* self, const Vector3f* position)
@@ -242,6 +249,7 @@ void RegisterBindings_Physics()
     RegisterInternalCall("VemtaEngine.Collider::get_isTrigger", (const void*)&Collider_Get_Custom_PropIsTrigger);
     RegisterInternalCall("VemtaEngine.Collider::get_attachedRigidbody",
                          (const void*)&Collider_Get_Custom_PropAttachedRigidbody);
+    RegisterInternalCall("VemtaEngine.Collider::INTERNAL_get_bounds", (const void*)&Collider_CUSTOM_INTERNAL_get_bounds);
     RegisterInternalCall("VemtaEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds",
                          (const void*)&Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds);
     SetCollisionToScriptingFunction(&ConvertCollisionRecord);

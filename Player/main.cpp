@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Misc/EngineGlobals.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/RegisterManagedModules.h"
 #include "Runtime/Mono/MonoRuntime.h"
 
@@ -337,6 +338,8 @@ int main(int argc, char** argv)
     {
         SetShellDisplayLinkPaced(false);
         SetHostClockForTesting(&SimulatedTicks, &SimulatedTimebase);
+        // Frames run unpaced: loads must not finish at a frame that depends on the machine.
+        SetPreloadOperationsCompleteEachFrame(true);
     }
 
     // The player embeds the managed runtime: start-up starts it through the scripting hook.

@@ -59,5 +59,8 @@ vemta_add_managed_assembly(Assembly-CSharp.dll Managed/TestScripts REFERENCES Ve
 # The demo data's own script assembly (copied into the demo's "Managed" folder by Player/).
 vemta_add_managed_assembly(Assembly-CSharp.dll Managed/Demo REFERENCES VemtaEngine.dll
                            OUTPUT_DIRECTORY ${VEMTA_MANAGED_OUTPUT_DIR}/Demo TARGET managed_Demo)
+# The script assembly of the data folder that the player tests run (Platform/Shell/Tests).
+vemta_add_managed_assembly(Assembly-CSharp.dll Managed/PlayerTests REFERENCES VemtaEngine.dll
+                           OUTPUT_DIRECTORY ${VEMTA_MANAGED_OUTPUT_DIR}/PlayerTests TARGET managed_PlayerTests)
 # An engine assembly whose wrapper layout is wrong on purpose, for the layout check's test.
 vemta_add_managed_assembly(BrokenLayout.dll Managed/TestFixtures/BrokenLayout NOWARN 0169 0414 0649)

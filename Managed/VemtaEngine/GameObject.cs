@@ -117,6 +117,13 @@ namespace VemtaEngine
                 child.gameObject.CollectComponentsInChildren(type, includeInactive, found);
         }
 
+        // The AudioSource of this game object, or null.
+        public extern AudioSource audio
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern Transform transform
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

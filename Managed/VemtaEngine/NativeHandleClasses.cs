@@ -31,12 +31,6 @@ namespace VemtaEngine
     }
 
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class iPhoneKeyboard
-    {
-        internal IntPtr m_Ptr;
-    }
-
-    [StructLayout(LayoutKind.Sequential)]
     public sealed class AssetBundleRequest
     {
         internal IntPtr m_Ptr;

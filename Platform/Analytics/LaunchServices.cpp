@@ -3,6 +3,8 @@
 #include "Platform/Foundation/UserFolders.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -13,12 +15,14 @@ namespace
 {
 std::mutex gRecordMutex;
 std::string gRecordFolder;
+std::size_t gRecordLimit = kDefaultLaunchServicesRecordLimit;
 bool gAnalyticsSessionStarted = false;
 bool gVelvoriaInitialized = false;
 bool gVelvoriaOverlayShown = false;
 VelvoriaDelegate* gVelvoriaDelegate = nullptr;
 
-// Appends one line to the records file; a file that cannot be written is reported once per call.
+// Appends one line to the records file, first moving a file that the line would take past the
+// limit aside (one previous file is kept); a file that cannot be written is reported once per call.
 void Record(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(gRecordMutex);
@@ -26,6 +30,9 @@ void Record(const std::string& line)
     const std::string::size_type slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         CreateFolderAndParents(path.substr(0, slash));
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && static_cast<std::size_t>(info.st_size) + line.size() + 1 > gRecordLimit)
+        std::rename(path.c_str(), (path + ".1").c_str());
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr)
     {
@@ -54,6 +61,12 @@ void SetLaunchServicesRecordFolder(const std::string& folder)
     gRecordFolder = folder;
 }
 
+void SetLaunchServicesRecordLimit(std::size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(gRecordMutex);
+    gRecordLimit = bytes;
+}
+
 std::string GetLaunchServicesRecordPath()
 {
     const std::string folder = gRecordFolder.empty() ? GetUserDataFolder() : gRecordFolder;
@@ -68,7 +81,6 @@ void AnalyticsStartSession(const std::string& sessionKey)
         ErrorString("Analytics session not started: no session key is set.");
         return;
     }
-    LogString("Analytics session started (recorded locally).");
     Record("analytics session started");
 }
 
@@ -77,12 +89,29 @@ bool AnalyticsIsSessionStarted()
     return gAnalyticsSessionStarted;
 }
 
+void AnalyticsRecordEvent(const std::string& eventName)
+{
+    Record("analytics event: " + eventName);
+}
+
+void AnalyticsRecordEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters)
+{
+    std::string line = "analytics event: " + eventName + " {";
+    bool first = true;
+    for (const std::pair<const std::string, std::string>& entry : parameters)
+    {
+        line += (first ? "" : ", ") + entry.first + "=" + entry.second;
+        first = false;
+    }
+    Record(line + "}");
+}
+
 void AnalyticsLogEvent(const char* eventName)
 {
     const char* name = OrEmpty(eventName);
     std::printf("%s", name);
     std::fflush(stdout);
-    Record(std::string("analytics event: ") + name);
+    AnalyticsRecordEvent(name);
 }
 
 void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const char** keysAndValues)
@@ -102,15 +131,7 @@ void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const
     }
     std::printf("Done. Sending.");
     std::fflush(stdout);
-
-    std::string line = std::string("analytics event: ") + name + " {";
-    bool first = true;
-    for (const std::pair<const std::string, std::string>& entry : parameters)
-    {
-        line += (first ? "" : ", ") + entry.first + "=" + entry.second;
-        first = false;
-    }
-    Record(line + "}");
+    AnalyticsRecordEvent(name, parameters);
 }
 
 void Velvoria::initializeWithProductKey(const std::string& productKey, const std::string& secret,
@@ -124,7 +145,6 @@ void Velvoria::initializeWithProductKey(const std::string& productKey, const std
     }
     gVelvoriaInitialized = true;
     gVelvoriaDelegate = delegate;
-    LogString("Social overlay initialised for '" + displayName + "' (local stand-in).");
     Record("social overlay initialised: " + displayName);
 }
 

@@ -5,6 +5,7 @@
 // The analytics session key and the overlay's product key and secret are settings (placeholder
 // defaults here); they are handed to the services and never printed or recorded.
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -17,17 +18,24 @@ struct LaunchServiceSettings
 LaunchServiceSettings& GetLaunchServiceSettings();
 
 // The records file: "launch-services.log" in this folder (default: the user's data folder).
-// An empty folder goes back to the default.
+// An empty folder goes back to the default. When a line would take the file past the size limit,
+// the file becomes "launch-services.log.1" (replacing the previous one) and a new one starts.
 void SetLaunchServicesRecordFolder(const std::string& folder);
 std::string GetLaunchServicesRecordPath();
+void SetLaunchServicesRecordLimit(std::size_t bytes);
+const std::size_t kDefaultLaunchServicesRecordLimit = 256 * 1024;
 
 // Analytics.
 void AnalyticsStartSession(const std::string& sessionKey);
 bool AnalyticsIsSessionStarted();
-// The two native entry points of the managed analytics binding.
-void AnalyticsLogEvent(const char* eventName);
+// The analytics package's own event log: records the event, prints nothing.
+void AnalyticsRecordEvent(const std::string& eventName);
+void AnalyticsRecordEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters);
+// The two native entry points of the managed analytics binding, exported under the names below.
+extern "C" void AnalyticsLogEvent(const char* eventName) __asm__("_AnalyticsLogEvent");
 // keysAndValues holds 2 * pairCount strings: key 0, value 0, key 1, value 1, ...
-void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const char** keysAndValues);
+extern "C" void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const char** keysAndValues)
+    __asm__("_AnalyticsLogEventWithParameters");
 // The names under which the module driver registers them for calls from managed code.
 extern const char* const kAnalyticsLogEventSymbol;
 extern const char* const kAnalyticsLogEventWithParametersSymbol;

@@ -201,7 +201,8 @@ bool ScriptedInput::LoadFile(const std::string& path)
         m_Touches.Clear();
         return false;
     }
-    return Parse(contents.str(), path);
+    Parse(contents.str(), path);
+    return true;
 }
 
 bool ScriptedInput::Parse(const std::string& text, const std::string& name)

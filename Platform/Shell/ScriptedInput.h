@@ -60,7 +60,8 @@ public:
 class ScriptedInput
 {
 public:
-    // False, with an error naming the file, when it cannot be read; otherwise as Parse.
+    // False, with an error naming the file, only when it cannot be read; lines that do not follow
+    // the format are logged and skipped as Parse does.
     bool LoadFile(const std::string& path);
     // Replaces the events with the text's; false when a line was skipped. name is used in errors.
     bool Parse(const std::string& text, const std::string& name);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "Platform/Foundation/URLConnection.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/ShellWindow.h"
 
@@ -36,6 +37,16 @@ void SleepSeconds(double seconds)
     duration.tv_sec = static_cast<time_t>(seconds);
     duration.tv_nsec = static_cast<long>((seconds - duration.tv_sec) * 1e9);
     nanosleep(&duration, nullptr);  // a signal cuts it short, which is what we want
+}
+
+// Waits until the next turn is due: inside the web requests' poll while any transfer runs, so that
+// their data is taken as it arrives, else asleep.
+void WaitForNextTurn(double seconds)
+{
+    if (GetRunningURLConnectionCount() > 0)
+        PumpURLConnections(seconds);
+    else
+        SleepSeconds(seconds);
 }
 }  // namespace
 
@@ -81,10 +92,12 @@ void ShellRunLoopRunOnce()
 {
     if (s_WindowEvents)
         ShellWindowPumpEvents(*s_WindowEvents);
+    // Web requests' callbacks run here, between frames.
+    PumpURLConnections(0.0);
     if (s_DisplayLinks.empty())
     {
         // Nothing to drive: wait a little for events or a signal.
-        SleepSeconds(0.01);
+        WaitForNextTurn(0.01);
         return;
     }
     double now = ShellRunLoopNow();
@@ -98,7 +111,7 @@ void ShellRunLoopRunOnce()
     if (!anyDue)
     {
         // Short waits, so that window events and termination are not held up by a frame.
-        SleepSeconds(std::min(firstDue - now, 0.005));
+        WaitForNextTurn(std::min(firstDue - now, 0.005));
         return;
     }
     // A copy: a target may add or invalidate display links.

@@ -37,6 +37,7 @@ void ShellRunLoopSetWindowEvents(ShellWindowEventTarget* target);
 double ShellRunLoopNow();
 void ShellRunLoopAddDisplayLink(ShellDisplayLink* link);
 void ShellRunLoopRemoveDisplayLink(ShellDisplayLink* link);
-// One turn: pumps the window's events, then waits for the first due display link (not past a
-// request to terminate) and fires every due one.
+// One turn: pumps the window's events and the web requests, then waits for the first due display
+// link (not past a request to terminate; inside the web requests' poll while transfers run) and
+// fires every due one.
 void ShellRunLoopRunOnce();

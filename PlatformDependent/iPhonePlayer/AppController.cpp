@@ -83,7 +83,7 @@ void AppController::CommonInit()
 {
     const LaunchServiceSettings& settings = GetLaunchServiceSettings();
     AnalyticsStartSession(settings.analyticsSessionKey);
-    AnalyticsLogEvent(kLaunchEventName);
+    AnalyticsRecordEvent(kLaunchEventName);
     Velvoria::initializeWithProductKey(settings.socialProductKey, settings.socialProductSecret, kSocialDisplayName,
                                        std::map<std::string, std::string>(), this);
     // This delegate always starts the engine itself; there is no older shell to ask for an upgrade.

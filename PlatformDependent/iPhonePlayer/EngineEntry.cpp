@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Shell/ShellInput.h"
+#include "PlatformDependent/iPhonePlayer/DeviceQueries.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/WindowSurface.h"
@@ -83,6 +84,8 @@ bool IsEngineInitialized()
 void EngineInit(const char* bundlePath)
 {
     const std::string appPath = bundlePath ? bundlePath : "";
+    // The played folder is the bundle: scripts' data path and the folder queries start from it.
+    SetBundlePath(appPath);
     const std::string dataPath = JoinPath(appPath, "Data");
     const std::string managedPath = JoinPath(dataPath, "Managed");
 

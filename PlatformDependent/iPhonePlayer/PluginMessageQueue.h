@@ -68,8 +68,9 @@ struct PluginMessageQueue
     std::vector<PluginMessage> messages;
 };
 
-// Any thread: appends one message with a string argument. Any of the texts may be null.
-void QueueObjectMessage(const char* objectName, const char* methodName, const char* argument);
+// Any thread: appends one message with a string argument. Any of the texts may be null. Plug-ins
+// are C code: the entry point has C linkage.
+extern "C" void QueueObjectMessage(const char* objectName, const char* methodName, const char* argument);
 // Main thread, once per frame: delivers every queued message and empties the queue. Messages that
 // receivers queue meanwhile are delivered in the same call for a few more rounds; what is queued
 // after those waits for the next call, so a receiver that queues itself again cannot hold the frame.

@@ -21,6 +21,9 @@ public:
     virtual void RenderCameras() {}
     // Runs and clears the scene's end-of-frame callbacks.
     virtual void SceneEndFrame() {}
+    // After a replacing level load: the particle random generators restart from their seeds, so
+    // every level starts its particle effects from the same sequence.
+    virtual void ReseedParticleRandomGenerators() {}
 
     // The render manager's window rectangle and viewport; every camera recomputes its aspect.
     virtual void SetWindowRect(const Rectf& window, const Rectf& viewport)

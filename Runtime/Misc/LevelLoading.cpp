@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/LevelSettingsPlaceholders.h"
+#include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Input/TouchInput.h"
@@ -288,6 +289,7 @@ void FinishLevelLoad(LevelState& state, int levelIndex, const std::string& level
     }
 
     SendToAllGameObjects(kOnLevelWasLoaded, levelIndex);
+    GetRenderPlayerLoopHooks().ReseedParticleRandomGenerators();
 
     if (TimeManager* time = GetTimeManagerPtr())
         time->DidLoadLevel();

@@ -15,12 +15,14 @@
 namespace
 {
 PreloadManager* gPreloadManager = nullptr;
+bool gCompleteEachFrame = false;
 
 const size_t kLoadingThreadStackSize = 524288;
 const int kLoadingThreadProcessor = 1;
-const double kIdleSleepSeconds = 0.1;
-const double kWaitForOperationsSleepSeconds = 0.02;
-const double kStopSleepSeconds = 0.01;
+// The longest the main thread waits for the loading thread between two looks; it is woken as soon
+// as there is something to do.
+const double kWaitForOperationsSeconds = 0.02;
+const double kStopWaitSeconds = 0.01;
 
 const int kPreloadDataLocalID = 1;
 const int kLevelGameManagerClassID = 3;
@@ -100,10 +102,11 @@ void PreloadLevelOperation::Perform()
     }
 
     manager->LoadObjectsThreaded(m_PreloadIDs.data(), static_cast<int>(m_PreloadIDs.size()));
+    Semaphore* wakeMainThread = &GetPreloadManager().GetMainThreadWakeup();
 
     if (m_LevelPath.empty())
     {
-        manager->WaitForThreadedObjectsIntegrated();
+        manager->WaitForThreadedObjectsIntegrated(wakeMainThread);
         SetProgress(1.0f);
         SetDone();
         return;
@@ -111,7 +114,7 @@ void PreloadLevelOperation::Perform()
 
     if (!m_SharedPath.empty())
         manager->LoadFileCompletelyThreaded(m_SharedPath, nullptr, nullptr, -1, false);
-    manager->WaitForThreadedObjectsIntegrated();
+    manager->WaitForThreadedObjectsIntegrated(wakeMainThread);
 
     std::vector<int> localIDs;
     size_t managerCount = 0;
@@ -192,7 +195,8 @@ PreloadManager::PreloadManager()
       m_ScriptingDomain(nullptr),
       m_StopRequested(false),
       m_Stopping(false),
-      m_RunningMainThreadStep(false)
+      m_RunningMainThreadStep(false),
+      m_HoldFinishedCallbacks(false)
 {
 }
 
@@ -203,9 +207,12 @@ PreloadManager::~PreloadManager()
 
 void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
-    Mutex::AutoLock lock(m_QueueMutex);
-    operation->Retain();
-    m_Queue.push_back(operation);
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        operation->Retain();
+        m_Queue.push_back(operation);
+    }
+    m_WorkSemaphore.Signal();
 }
 
 void* PreloadManager::LoadingThreadEntry(void* manager)
@@ -239,7 +246,8 @@ void PreloadManager::LoadingThreadMain()
         if (m_Queue.empty())
         {
             m_QueueMutex.Unlock();
-            Thread::Sleep(kIdleSleepSeconds);
+            // Queueing and stopping signal it: the thread wakes for work, not on a timer.
+            m_WorkSemaphore.WaitForSignal();
             continue;
         }
         PreloadManagerOperation* operation = TakeHighestPriorityOperation();
@@ -252,6 +260,7 @@ void PreloadManager::LoadingThreadMain()
         {
             m_IntegrationRequest.store(operation);
             MemoryBarrier();
+            WakeMainThread();
             // The main thread clears the request only once the step has run; any other wake-up
             // (a signal left from an earlier hand-over) just tests again.
             while (m_IntegrationRequest.load() != nullptr)
@@ -263,9 +272,11 @@ void PreloadManager::LoadingThreadMain()
             m_CurrentOperation = nullptr;
         }
         m_OperationMutex.Unlock();
+        WakeMainThread();
     }
 
     scripting.DetachThread(attached);
+    WakeMainThread();
 }
 
 float PreloadManager::GetIntegrationTimeSlice(int priorityType)
@@ -314,7 +325,8 @@ void PreloadManager::ProcessMainThreadStep()
         m_IntegrationSemaphore.Signal();
     }
 
-    InvokeFinishedCallbacks();
+    if (!m_HoldFinishedCallbacks)
+        InvokeFinishedCallbacks();
 }
 
 void PreloadManager::InvokeFinishedCallbacks()
@@ -342,7 +354,17 @@ void PreloadManager::UpdateMainThread()
             mustComplete = mustComplete || m_CurrentOperation->MustCompleteNextFrame();
     }
     // Waited for without the queue lock: the loading thread takes it to finish each operation.
-    if (mustComplete)
+    if (gCompleteEachFrame)
+    {
+        // The callbacks run once everything is done, in finishing order: whether an operation
+        // finished before or after some step of the wait then makes no difference, and what they
+        // queue waits for the next frame.
+        m_HoldFinishedCallbacks = true;
+        WaitForAllAsyncOperationsToComplete();
+        m_HoldFinishedCallbacks = false;
+        InvokeFinishedCallbacks();
+    }
+    else if (mustComplete)
         WaitForAllAsyncOperationsToComplete();
     else
         ProcessMainThreadStep();
@@ -354,8 +376,8 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     {
         ProcessMainThreadStep();
         PersistentManager* persistentManager = GetPersistentManager();
-        if (persistentManager == nullptr || !persistentManager->HasThreadLoadedObjects())
-            Thread::Sleep(kWaitForOperationsSleepSeconds);
+        if (persistentManager == nullptr || !persistentManager->CanIntegrateThreadedObjects())
+            m_MainThreadWakeup.WaitForSignal(kWaitForOperationsSeconds);
     }
 }
 
@@ -371,11 +393,12 @@ void PreloadManager::StopLoadingThread()
 {
     m_StopRequested.store(true);
     m_Stopping = true;
+    m_WorkSemaphore.Signal();
     // The loading thread may be waiting for its operation's main-thread step.
     while (IsRunning())
     {
         ProcessMainThreadStep();
-        Thread::Sleep(kStopSleepSeconds);
+        m_MainThreadWakeup.WaitForSignal(kStopWaitSeconds);
     }
     WaitForExit(true);
     m_Stopping = false;
@@ -396,6 +419,16 @@ void PreloadManager::StopLoadingThread()
 }
 
 // ---- Global instance ------------------------------------------------------------------------
+
+void SetPreloadOperationsCompleteEachFrame(bool complete)
+{
+    gCompleteEachFrame = complete;
+}
+
+bool GetPreloadOperationsCompleteEachFrame()
+{
+    return gCompleteEachFrame;
+}
 
 PreloadManager& GetPreloadManager()
 {

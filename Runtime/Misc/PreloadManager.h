@@ -109,6 +109,9 @@ public:
     void ProcessMainThreadStep();
     // The integration time slice of the thread's priority type, in seconds.
     static float GetIntegrationTimeSlice(int priorityType);
+    // Loading thread: lets a main thread that waits for the operations look again at once.
+    void WakeMainThread() { m_MainThreadWakeup.Signal(); }
+    Semaphore& GetMainThreadWakeup() { return m_MainThreadWakeup; }
 
 private:
     static void* LoadingThreadEntry(void* manager);
@@ -123,12 +126,23 @@ private:
     PreloadManagerOperation* m_CurrentOperation;
     std::atomic<PreloadManagerOperation*> m_IntegrationRequest;
     Semaphore m_IntegrationSemaphore;
+    // Signalled when work is queued or a stop is asked for: the idle loading thread waits on it.
+    Semaphore m_WorkSemaphore;
+    // Signalled by the loading thread whenever the main thread has something to do or to see.
+    Semaphore m_MainThreadWakeup;
     MonoDomain* m_ScriptingDomain;
     std::atomic<bool> m_StopRequested;
     // Main thread only: a stop in progress must not start the thread again from its own steps.
     bool m_Stopping;
     bool m_RunningMainThreadStep;
+    // Main thread only: the steps of a frame's complete wait leave the callbacks for its end.
+    bool m_HoldFinishedCallbacks;
 };
+
+// With the player's simulated clock every frame completes what is queued before its scripts run,
+// so that a run does not depend on how fast the loading thread is (off by default).
+void SetPreloadOperationsCompleteEachFrame(bool complete);
+bool GetPreloadOperationsCompleteEachFrame();
 
 // The global instance, created on first use.
 PreloadManager& GetPreloadManager();

@@ -1,39 +1,54 @@
 #include "Runtime/Misc/RegisterManagedModules.h"
 
 #include "Platform/Analytics/LaunchServices.h"
+#include "PlatformDependent/iPhonePlayer/Plugins/PeerToPeer/GameKitEntryPoints.h"
 
-#include <map>
 #include <mutex>
-#include <string>
 
 namespace
 {
 std::mutex gSymbolMutex;
 
-std::map<std::string, NativeSymbolFunction>& GetSymbols()
+std::vector<NativeSymbol>& GetSymbols()
 {
-    static std::map<std::string, NativeSymbolFunction> symbols;
+    static std::vector<NativeSymbol> symbols;
     return symbols;
+}
+
+NativeSymbol* FindLocked(const char* name)
+{
+    for (NativeSymbol& symbol : GetSymbols())
+    {
+        if (std::string(symbol.name) == name)
+            return &symbol;
+    }
+    return nullptr;
 }
 } // namespace
 
 void RegisterNativeSymbol(const char* name, NativeSymbolFunction function)
 {
     std::lock_guard<std::mutex> lock(gSymbolMutex);
-    GetSymbols()[name] = function;
+    if (NativeSymbol* existing = FindLocked(name))
+        existing->function = function;
+    else
+        GetSymbols().push_back(NativeSymbol{name, function});
 }
 
 NativeSymbolFunction FindNativeSymbol(const char* name)
 {
     std::lock_guard<std::mutex> lock(gSymbolMutex);
-    std::map<std::string, NativeSymbolFunction>::const_iterator found = GetSymbols().find(name);
-    return found != GetSymbols().end() ? found->second : nullptr;
+    const NativeSymbol* found = FindLocked(name);
+    return found != nullptr ? found->function : nullptr;
 }
 
-int GetNativeSymbolCount()
+std::vector<std::string> GetNativeSymbolNames()
 {
     std::lock_guard<std::mutex> lock(gSymbolMutex);
-    return static_cast<int>(GetSymbols().size());
+    std::vector<std::string> names;
+    for (const NativeSymbol& symbol : GetSymbols())
+        names.push_back(symbol.name);
+    return names;
 }
 
 void RegisterManagedModules()
@@ -41,4 +56,8 @@ void RegisterManagedModules()
     RegisterNativeSymbol(kAnalyticsLogEventSymbol, reinterpret_cast<NativeSymbolFunction>(&AnalyticsLogEvent));
     RegisterNativeSymbol(kAnalyticsLogEventWithParametersSymbol,
                          reinterpret_cast<NativeSymbolFunction>(&AnalyticsLogEventWithParameters));
+    std::size_t count = 0;
+    const NativeSymbol* gameKit = GetGameKitEntryPoints(&count);
+    for (std::size_t i = 0; i < count; ++i)
+        RegisterNativeSymbol(gameKit[i].name, gameKit[i].function);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Export/Generated/RegisterAllInternalCalls.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptPluginMessageReceivers.h"
 #include "Runtime/Mono/ScriptingStartupHook.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -15,6 +16,7 @@
 #include <mono/metadata/threads.h>
 #include <mono/utils/mono-logger.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -31,7 +33,8 @@ std::vector<std::string> gPlatformDirectories;
 int gSocketSecurityEnabled = 0;
 MonoString* gEmbeddingHostName = nullptr;
 std::uint32_t gEmbeddingHostNameHandle = 0;
-bool gRuntimeRunning = false;
+// Read by the finalizer thread too (queued releases stop once the runtime is shut down).
+std::atomic<bool> gRuntimeRunning(false);
 
 // The runtime's own warnings and console text go into the engine log.
 void RuntimePrint(const char* text, mono_bool isStdout)
@@ -127,6 +130,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     mono_threads_enter_gc_unsafe_region_unbalanced(&stackData);
     SetMainThreadToCurrent();
     RegisterAllInternalCalls();
+    InstallScriptPluginMessageReceivers();
     gRuntimeRunning = true;
     return true;
 }
@@ -137,9 +141,16 @@ void CleanupMonoRuntime()
         return;
     SetLogPreprocessCallback(nullptr);
     ProcessMainThreadQueue();
-    mono_runtime_set_shutting_down();
-    mono_jit_cleanup(mono_get_root_domain());
+    UninstallScriptPluginMessageReceivers();
     gRuntimeRunning = false;
+    mono_runtime_set_shutting_down();
+    // The runtime cannot start again in this process, so shutting it down only precedes the
+    // process's exit. mono_jit_cleanup is not called: in the Boehm-collector build of this
+    // runtime, the finalizer thread that the cleanup stops is recorded as a thread about to park
+    // on the joinable list and that record is never cleared when it parks, so the cleanup always
+    // waits out its 2 s timeout ("Waiting on threads to park on joinable thread list timed out.").
+    // Nothing the engine keeps depends on the runtime's own teardown; the finalizer thread may
+    // still run finalizers until the process ends, and the releases they queue are dropped.
 }
 
 bool IsMonoRuntimeRunning() { return gRuntimeRunning; }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -732,6 +733,9 @@ void SetMainThreadToCurrent() { gMainThreadID = std::this_thread::get_id(); }
 
 void QueueForMainThread(void (*function)(void*), void* data)
 {
+    // After the runtime's shutdown nothing drains the queue, and the process is ending.
+    if (!IsMonoRuntimeRunning())
+        return;
     std::lock_guard<std::mutex> lock(gMainThreadQueueMutex);
     gMainThreadQueue.emplace_back(function, data);
 }

@@ -158,10 +158,11 @@ MonoObject* GetScriptingComponentByName(GameObject& go, const char* name)
     return GetScriptingComponentOfType(go, script->GetClass());
 }
 
-void SendScriptMessage(GameObject& go, const char* name, MonoObject* value)
+bool SendScriptMessage(GameObject& go, const char* name, MonoObject* value)
 {
     if (!go.IsActive())
-        return;
+        return false;
+    bool received = false;
     // Index walk: a receiver may add or remove components.
     for (int i = 0; i < go.GetComponentCount(); ++i)
     {
@@ -172,8 +173,12 @@ void SendScriptMessage(GameObject& go, const char* name, MonoObject* value)
             continue;
         MonoMethod* method = behaviour->FindMethod(name);
         if (method != nullptr)
+        {
+            received = true;
             behaviour->InvokeMethodOrCoroutineChecked(method, GetMethodThunk(method), value);
+        }
     }
+    return received;
 }
 
 void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value)

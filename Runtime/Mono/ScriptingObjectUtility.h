@@ -16,7 +16,8 @@ MonoObject* GetScriptingComponentOfType(GameObject& go, MonoClass* type);
 void GetScriptingComponentsOfType(GameObject& go, MonoClass* type, std::vector<Object*>& out);
 MonoObject* GetScriptingComponentByName(GameObject& go, const char* name);
 
-void SendScriptMessage(GameObject& go, const char* name, MonoObject* value);
+// True when at least one script of the game object had the method.
+bool SendScriptMessage(GameObject& go, const char* name, MonoObject* value);
 void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value);
 void BroadcastScriptMessage(GameObject& go, const char* name, MonoObject* value);
 

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/ThreadLoadedObjects.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
 
 class Object;
 class Remapper;
@@ -97,12 +98,16 @@ public:
     void DiscardThreadLoadedObjects(const int* instanceIDs, int count);
     void LoadObjectsThreaded(const int* instanceIDs, int count);
     Object* LoadObjectAndThreadAwake(int instanceID);
-    void WaitForThreadedObjectsIntegrated();
+    // Lets the main thread integrate and waits until it has taken every waiting object; the main
+    // thread's wake-up, when given, is signalled once integration is allowed.
+    void WaitForThreadedObjectsIntegrated(Semaphore* wakeMainThread = nullptr);
     // Main thread:
     void IntegrateThreadedObjects(float timeLimitSeconds);
     void IntegrateAllThreadedObjects();
     Object* ActivateThreadLoadedObject(int instanceID);
     bool HasThreadLoadedObjects();
+    // Objects are waiting and the loading thread lets the main thread take them.
+    bool CanIntegrateThreadedObjects();
     // Either thread:
     bool IsBeingThreadLoaded(int instanceID);
 
@@ -149,8 +154,12 @@ private:
     int m_RepairingInstanceID;
     int m_RepairingFileIndex;
     std::set<std::string> m_MemoryStreamNames;
+    // Signalled by the main thread whenever it empties the waiting list while integration is allowed.
+    void SignalIfIntegrated();
+
     Mutex m_IntegrationMutex;
     Mutex m_MemoryStreamMutex;
+    Semaphore m_IntegratedSemaphore;
     // Guarded by m_IntegrationMutex.
     ThreadLoadedObjects m_ThreadLoaded;
 };

@@ -19,6 +19,7 @@ namespace
 {
 const char* const kPersistentManagerFileIdentifier = "Runtime/Serialize/PersistentManager";
 const int kThreadLoadedAwakeMode = 3;
+const double kIntegrationWaitSeconds = 0.1;
 
 ThreadLoadedObject& AddRecord(ThreadLoadedObjects& loaded, Mutex& integrationMutex, int instanceID, int fileIndex)
 {
@@ -238,12 +239,14 @@ Object* PersistentManager::LoadObjectAndThreadAwake(int instanceID)
     return FinishRecord(record);
 }
 
-void PersistentManager::WaitForThreadedObjectsIntegrated()
+void PersistentManager::WaitForThreadedObjectsIntegrated(Semaphore* wakeMainThread)
 {
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         m_ThreadLoaded.allowIntegration.store(true);
     }
+    if (wakeMainThread != nullptr)
+        wakeMainThread->Signal();
     for (;;)
     {
         {
@@ -251,10 +254,19 @@ void PersistentManager::WaitForThreadedObjectsIntegrated()
             if (m_ThreadLoaded.list.empty())
                 break;
         }
-        Thread::Sleep(0.1);
+        // Woken as soon as the main thread has emptied the list; the timeout only bounds a wait
+        // for a main thread that stopped integrating.
+        m_IntegratedSemaphore.WaitForSignal(kIntegrationWaitSeconds);
     }
     Mutex::AutoLock lock(m_IntegrationMutex);
     m_ThreadLoaded.allowIntegration.store(false);
+}
+
+void PersistentManager::SignalIfIntegrated()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    if (m_ThreadLoaded.list.empty() && m_ThreadLoaded.allowIntegration.load())
+        m_IntegratedSemaphore.Signal();
 }
 
 // ---- Main thread ----------------------------------------------------------------------------
@@ -292,6 +304,7 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimitSeconds)
             break;
     }
     m_IntegrationMutex.Unlock();
+    SignalIfIntegrated();
 }
 
 void PersistentManager::IntegrateAllThreadedObjects()
@@ -326,6 +339,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
             RepairThreadLoadedObject(*object, member.second);
     }
     queue.AwakeAll(kThreadLoadedAwakeMode);
+    SignalIfIntegrated();
 }
 
 Object* PersistentManager::ActivateThreadLoadedObject(int instanceID)
@@ -345,7 +359,9 @@ Object* PersistentManager::ActivateThreadLoadedObject(int instanceID)
         Object* object = it->object;
         const int fileIndex = it->fileIndex;
         m_ThreadLoaded.list.erase(it);
-        return IntegrateRecord(object, fileIndex);
+        Object* integrated = IntegrateRecord(object, fileIndex);
+        SignalIfIntegrated();
+        return integrated;
     }
     m_IntegrationMutex.Unlock();
     return nullptr;
@@ -355,6 +371,12 @@ bool PersistentManager::HasThreadLoadedObjects()
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
     return !m_ThreadLoaded.list.empty();
+}
+
+bool PersistentManager::CanIntegrateThreadedObjects()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return !m_ThreadLoaded.list.empty() && m_ThreadLoaded.allowIntegration.load();
 }
 
 // ---- Either thread --------------------------------------------------------------------------

@@ -15,6 +15,8 @@ public:
     void Create();
     void Signal();
     void WaitForSignal();
+    // Waits at most that long (on the monotonic clock); true when a signal was taken.
+    bool WaitForSignal(double timeoutSeconds);
     void Destroy();
 
 private:

@@ -48,7 +48,7 @@ Thread::~Thread()
 {
     if (m_Running.load() || m_HasHandle)
     {
-        ErrorString("***Thread was not cleaned up!***");
+        DebugStringToFile("***Thread was not cleaned up!***", 0, VEMTA_FILE_IDENTIFIER, 301, kLogModeError);
         // The thread still refers to this object (and holds its handle): stop and join it rather
         // than let it write into freed memory.
         WaitForExit(true);
@@ -103,7 +103,8 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
     sched_param param = {};
     result = pthread_getschedparam(m_Thread, &policy, &param);
     if (result != 0)
-        ErrorStringWithNumber("pthread_getschedparam(thread, &policy, &param)", result);
+        DebugStringToFile("pthread_getschedparam(thread, &policy, &param)", result, VEMTA_FILE_IDENTIFIER, 336,
+                          kLogModeError);
     m_CreationPriority = param.sched_priority;
     m_Processor = processor;
 
@@ -124,12 +125,13 @@ void Thread::WaitForExit(bool signalQuit)
     {
         int result = pthread_join(m_Thread, nullptr);
         if (result != 0)
-            ErrorString(FormatString("Error joining threads: %d", result));
+            DebugStringToFile(FormatString("Error joining threads: %d", result), 0, VEMTA_FILE_IDENTIFIER, 356,
+                              kLogModeError);
         m_HasHandle = false;
         m_Thread = pthread_t();
     }
     if (m_Running.load())
-        ErrorString("Thread shouldn't be running anymore");
+        DebugStringToFile("Thread shouldn't be running anymore", 0, VEMTA_FILE_IDENTIFIER, 362, kLogModeError);
     m_Running.store(false);
 }
 
@@ -153,7 +155,8 @@ void Thread::SetPriority(int priorityType)
         int result = pthread_getschedparam(m_Thread, &policy, &param);
         if (result != 0)
         {
-            ErrorStringWithNumber("pthread_getschedparam(thread, &policy, &param)", result);
+            DebugStringToFile("pthread_getschedparam(thread, &policy, &param)", result, VEMTA_FILE_IDENTIFIER, 84,
+                              kLogModeError);
         }
         else
         {
@@ -162,7 +165,8 @@ void Thread::SetPriority(int priorityType)
             param.sched_priority = PriorityForType(priorityType, minimum, maximum, m_CreationPriority);
             result = pthread_setschedparam(m_Thread, policy, &param);
             if (result != 0)
-                ErrorStringWithNumber("pthread_setschedparam(thread, policy, &param)", result);
+                DebugStringToFile("pthread_setschedparam(thread, policy, &param)", result, VEMTA_FILE_IDENTIFIER,
+                                  117, kLogModeError);
         }
     }
     m_PriorityType = priorityType;

@@ -7,7 +7,7 @@ ThreadSpecificValue::ThreadSpecificValue() : m_Key(), m_Valid(false)
     int rc = pthread_key_create(&m_Key, nullptr);
     if (rc != 0)
     {
-        ErrorString("rc != 0");
+        DebugStringToFile("rc != 0", 0, VEMTA_FILE_IDENTIFIER, 15, kLogModeError);
         return;
     }
     m_Valid = true;
@@ -19,7 +19,7 @@ ThreadSpecificValue::~ThreadSpecificValue()
         return;
     int rc = pthread_key_delete(m_Key);
     if (rc != 0)
-        ErrorString("rc != 0");
+        DebugStringToFile("rc != 0", 0, VEMTA_FILE_IDENTIFIER, 31, kLogModeError);
 }
 
 void ThreadSpecificValue::SetValue(void* value)

@@ -41,7 +41,7 @@ void* MemoryPool::Allocate(std::uint32_t size)
 {
     if (size > m_BlockSize)
     {
-        ErrorString("requested larger amount than block size!");
+        DebugStringToFile("requested larger amount than block size!", 0, VEMTA_FILE_IDENTIFIER, 121, kLogModeError);
         return nullptr;
     }
     if (m_FreeList == nullptr)
@@ -79,7 +79,7 @@ void MemoryPool::AddBubble()
     char* bubble = static_cast<char*>(std::malloc(m_BubbleSize));
     if (bubble == nullptr)
     {
-        ErrorString("out of memory!");
+        DebugStringToFile("out of memory!", 0, VEMTA_FILE_IDENTIFIER, 102, kLogModeError);
         return;
     }
     m_Bubbles.push_back(bubble);

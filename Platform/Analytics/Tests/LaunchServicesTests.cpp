@@ -97,6 +97,9 @@ TEST_F(LaunchServicesTest, LaunchServicesRecordWhatTheyAreAskedButNeverTheKeys)
 
     EXPECT_TRUE(AnalyticsIsSessionStarted());
     EXPECT_EQ("appear disappear ", delegate.calls);
+    // The stand-ins only record; the console carries nothing of theirs.
+    EXPECT_EQ("", printed);
+    EXPECT_EQ(0u, log.Count());
     const std::string records = Records();
     EXPECT_EQ("analytics session started\n"
               "social overlay initialised: Brantel Company\n"
@@ -114,6 +117,26 @@ TEST_F(LaunchServicesTest, LaunchServicesRecordWhatTheyAreAskedButNeverTheKeys)
         EXPECT_EQ(std::string::npos, log.ConsoleText().find(secret));
         EXPECT_FALSE(log.Contains(secret));
     }
+}
+
+TEST_F(LaunchServicesTest, TheRecordsFileStaysBoundedKeepingOnePreviousFile)
+{
+    const std::size_t kLimit = 200;
+    SetLaunchServicesRecordLimit(kLimit);
+    for (int i = 0; i < 100; ++i)
+        AnalyticsRecordEvent("Event " + std::to_string(i));
+    SetLaunchServicesRecordLimit(kDefaultLaunchServicesRecordLimit);
+
+    const std::string current = Records();
+    const std::string previous = ReadFile(GetLaunchServicesRecordPath() + ".1");
+    EXPECT_LE(current.size(), kLimit);
+    EXPECT_LE(previous.size(), kLimit);
+    EXPECT_GT(previous.size(), kLimit / 2);
+    // The newest event ends the current file and the previous file ends where the current starts.
+    EXPECT_NE(std::string::npos, current.find("analytics event: Event 99\n"));
+    const std::string lastOfPrevious = previous.substr(previous.rfind("Event ") + 6);
+    const std::string firstOfCurrent = current.substr(current.find("Event ") + 6);
+    EXPECT_EQ(std::stoi(lastOfPrevious) + 1, std::stoi(firstOfCurrent));
 }
 
 TEST_F(LaunchServicesTest, MissingKeysStartNothing)

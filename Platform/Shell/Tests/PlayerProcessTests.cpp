@@ -146,6 +146,18 @@ TEST(PlayerDemoScript, LoadsTheScriptAssemblyAndTheBehaviourMovesItsObject)
         EXPECT_EQ(run.output.find(fault), std::string::npos) << fault << "\n" << run.output;
 }
 
+// The managed runtime's teardown used to wait out a 2 s timeout for its finalizer thread at every
+// exit, with this line.
+TEST(PlayerShutdown, AOneFrameRunEndsWithoutWaitingForTheRuntimesThreads)
+{
+    const PlayerRun run = RunPlayer({"--headless", "--frames", "1", "--fixed-clock"});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
+    const std::string wait = "Waiting on threads to park";
+    EXPECT_EQ(run.output.find(wait), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors.find(wait), std::string::npos) << run.errors;
+}
+
 TEST(PlayerDisplay, ANamedDisplayThatDoesNotAnswerGivesAHeadlessRun)
 {
     const PlayerRun run = RunPlayer({"--frames", "2", "--fixed-clock"}, {"DISPLAY=:4321"});
@@ -222,6 +234,18 @@ TEST(PlayerScriptedInput, PlaysTouchesFromAFileWhileRunning)
     const PlayerRun run =
         RunPlayer({"--headless", "--fixed-clock", "--frames", "5", "--input", input});
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
+}
+
+// A line that does not follow the format is reported and skipped; the rest of the file plays.
+TEST(PlayerScriptedInput, AMalformedLineIsReportedAndSkipped)
+{
+    TempFolder scratch("vemta-player");
+    const std::string input = scratch.Path() + "/touches.txt";
+    std::ofstream(input) << "0 touch 1 began 10 20\n1 touch 1 wobble 30 40\n2 touch 1 ended 30 40\n";
+    const PlayerRun run = RunPlayer({"--headless", "--fixed-clock", "--frames", "3", "--input", input});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Scripted input '" + input + "' line 2"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
 }
 

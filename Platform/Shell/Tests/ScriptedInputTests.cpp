@@ -130,18 +130,24 @@ TEST(ScriptedInputTest, TouchesMustBeginOnceBeforeTheyMoveOrEnd)
     EXPECT_TRUE(log.Contains("Scripted input 'twice.txt' line 4: touch 4 is not down"));
 }
 
-TEST(ScriptedInputTest, FilesAreReadAndAMissingOneIsAnError)
+TEST(ScriptedInputTest, FilesAreReadBadLinesSkippedAndOnlyAnUnreadableFileIsAnError)
 {
     char path[] = "/tmp/vemta-scripted-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
-    const std::string contents = "0 touch 1 began 1 2\n1 touch 1 ended 1 2\n";
+    const std::string contents = "0 touch 1 began 1 2\n0 wobble\n1 touch 1 ended 1 2\n";
     ASSERT_EQ(static_cast<ssize_t>(contents.size()), write(fd, contents.data(), contents.size()));
     close(fd);
 
     ScriptedInput input;
-    EXPECT_TRUE(input.LoadFile(path));
-    EXPECT_EQ(2u, input.GetEvents().size());
+    {
+        ScopedLogCapture log;
+        EXPECT_TRUE(input.LoadFile(path));
+        EXPECT_EQ(2u, input.GetEvents().size());
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_NE(std::string::npos, log.Entries()[0].message.find(std::string("Scripted input '") + path + "' line 2"))
+            << log.Entries()[0].message;
+    }
     unlink(path);
 
     ScopedLogCapture log;

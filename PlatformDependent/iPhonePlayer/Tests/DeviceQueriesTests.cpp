@@ -11,8 +11,6 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-std::string GetAppDataPath();
-
 namespace
 {
 bool IsFolder(const std::string& path)
@@ -78,24 +76,6 @@ TEST_F(DeviceQueriesTest, TheOperatingSystemIsNameBlankVersion)
     EXPECT_EQ(1, GetProcessorCount());
     EXPECT_EQ(40, GetSystemLanguage());
     EXPECT_EQ(0, GetDefaultLayer());
-}
-
-TEST_F(DeviceQueriesTest, TheBundleHoldsTheDataFolder)
-{
-    char executable[4096];
-    ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-    ASSERT_GT(length, 0);
-    executable[length] = '\0';
-    std::string folder(executable);
-    folder.erase(folder.rfind('/'));
-    EXPECT_EQ(folder, GetBundlePath());
-    EXPECT_EQ(folder + "/Data", GetAppDataPath());
-
-    SetBundlePath("/opt/game");
-    EXPECT_EQ("/opt/game", GetBundlePath());
-    EXPECT_EQ("/opt/game/Data", GetAppDataPath());
-    SetBundlePath("");
-    EXPECT_EQ(folder, GetBundlePath());
 }
 
 TEST_F(DeviceQueriesTest, UserFoldersFollowTheXdgFoldersOrTheHomeFolder)

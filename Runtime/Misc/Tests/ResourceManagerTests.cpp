@@ -7,7 +7,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Filters/Mesh/MeshPlaceholder.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PrimitiveCreationHooks.h"
 #include "Runtime/Misc/Tests/SerializedBytes.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -149,6 +151,20 @@ TEST_F(BuiltinResourcesTest, MissingOrMistypedObjectsAreReported)
     EXPECT_EQ(1u, log.CountContaining("The resource Soft.psd could not be loaded from the resource file!"));
     EXPECT_EQ(nullptr, GetBuiltinTexture("Default-Particle.psd"));
     EXPECT_EQ(1u, log.CountContaining("The resource Default-Particle.psd could not be loaded from the resource file!"));
+}
+
+TEST_F(BuiltinResourcesTest, PrimitiveCreationFindsItsMeshAndMaterialInTheTable)
+{
+    Object* cube = Provide(Mesh::kClassID, "Cube.fbx", 10202);
+    Object* material = Provide(Material::kClassID, "Default-Diffuse.mat", 10302);
+    PrimitiveCreationHooks& hooks = GetPrimitiveCreationHooks();
+    ScopedLogCapture log;
+    EXPECT_EQ(cube->GetInstanceID(), hooks.GetBuiltinResource(Mesh::kClassID, "Cube.fbx"));
+    EXPECT_EQ(material->GetInstanceID(), hooks.GetBuiltinResource(Material::kClassID, "Default-Diffuse.mat"));
+    // No row, and a row whose object the file lacks (reported by the table).
+    EXPECT_EQ(0, hooks.GetBuiltinResource(Mesh::kClassID, "Torus.fbx"));
+    EXPECT_EQ(0, hooks.GetBuiltinResource(Mesh::kClassID, "New-Plane.fbx"));
+    EXPECT_EQ(1u, log.Count());
 }
 
 TEST_F(ResourceManagerTest, PathsMatchInAnyCaseAndEntriesResolveByType)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Filters/Mesh/MeshPlaceholder.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -68,6 +69,7 @@ void RegisterSettingsTestClassesOnce()
     RegisterClass_Component();
     RegisterClass_Transform();
     RegisterClass_Material();
+    RegisterClass_Mesh();
     RegisterBuiltinAssetStandIns();
     Object::InitializeClassRegistry();
     InitializeManagerClassIDs();

@@ -111,6 +111,7 @@ TEST(Thread, DestroyingAThreadThatWasNotJoinedLogsAndJoinsIt)
     {
         EXPECT_EQ("***Thread was not cleaned up!***", entry.message);
         EXPECT_EQ("Runtime/Threads/Thread", entry.file);
+        EXPECT_EQ(301, entry.line);
     }
 }
 
@@ -262,4 +263,20 @@ TEST(ThreadSpecificValue, EachThreadSeesOnlyItsOwnValue)
     EXPECT_EQ(nullptr, shared.before);
     EXPECT_EQ(&shared.theirs, shared.after);
     EXPECT_EQ(&mine, value.GetValue());
+}
+
+TEST(Semaphore, EachFailingOperationReportsItsOwnLine)
+{
+    ScopedLogCapture capture;
+    Semaphore semaphore;
+    semaphore.Destroy();
+    semaphore.Signal();
+    semaphore.WaitForSignal();
+    std::vector<CapturedLogEntry> entries = capture.Entries();
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ("Failed to post to a semaphore (errno:22)\n", entries[0].message);
+    EXPECT_EQ(120, entries[0].line);
+    EXPECT_EQ("Failed to wait on a semaphore (errno:22)\n", entries[1].message);
+    EXPECT_EQ(110, entries[1].line);
+    EXPECT_EQ("Runtime/Threads/Semaphore", entries[1].file);
 }

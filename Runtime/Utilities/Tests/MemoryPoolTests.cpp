@@ -81,6 +81,7 @@ TEST(MemoryPool, OversizeRequestIsRefusedWithALoggedError)
     ASSERT_EQ(1u, entries.size());
     EXPECT_EQ("requested larger amount than block size!", entries[0].message);
     EXPECT_EQ("Runtime/Utilities/MemoryPool", entries[0].file);
+    EXPECT_EQ(121, entries[0].line);
     EXPECT_EQ(1, entries[0].mode);
     // The refusal consumed nothing.
     char* first = static_cast<char*>(pool.AllocateBlock());

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LevelSettingsPlaceholders.h"
+#include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -59,6 +60,15 @@ struct LevelRequest
 
 const LevelRequest* gRequest = nullptr;
 
+// Records the particle generators' re-seeding among the player's messages, to show its place.
+class ReseedRecorder : public RenderPlayerLoopHooks
+{
+public:
+    ReseedRecorder() { SetRenderPlayerLoopHooks(this); }
+    ~ReseedRecorder() override { SetRenderPlayerLoopHooks(nullptr); }
+    void ReseedParticleRandomGenerators() override { GetStartupMessages().push_back("ReseedParticleRandomGenerators"); }
+};
+
 void ReplacingLoadScenario()
 {
     const LevelRequest& request = *gRequest;
@@ -71,6 +81,7 @@ void ReplacingLoadScenario()
         GetDelayedCallManager().CallDelayed(&CountLevelCall, PPtr<Object>(&kept), 0.0f, nullptr, 0.0f, nullptr, 16);
 
         gLevelCallsRun = 0;
+        ReseedRecorder reseed;
         ASSERT_TRUE(LoadLevel(request.name, request.index, false));
 
         EXPECT_EQ(nullptr, FindGameObjectByName("Title Object"));
@@ -82,8 +93,10 @@ void ReplacingLoadScenario()
         EXPECT_TRUE(kept.IsActive());
         // Hide flag 4 protected it during the load only.
         EXPECT_EQ(0u, kept.GetHideFlags() & Object::kDontUnloadUnusedAsset);
-        // Re-activated before the message, which carries the level index.
-        EXPECT_EQ((std::vector<std::string>{"OnLevelWasLoaded 1 active"}), GetStartupMessages());
+        // Re-activated before the message, which carries the level index; the particle generators
+        // restart after it.
+        EXPECT_EQ((std::vector<std::string>{"OnLevelWasLoaded 1 active", "ReseedParticleRandomGenerators"}),
+                  GetStartupMessages());
         EXPECT_EQ(1, gLevelCallsRun);
         EXPECT_EQ(1, GetLoadedLevelIndex());
         EXPECT_EQ("Arena", GetLoadedLevelName());
@@ -126,6 +139,7 @@ void AdditiveLoadScenario()
     RecordingLightmapAccess access;
     SetRendererLightmapAccess(&access);
     CreateRecordingGameObject("Listener");
+    ReseedRecorder reseed;
 
     ASSERT_TRUE(LoadLevel("Arena", -1, true));
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Platform/Analytics/LaunchServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
@@ -52,13 +56,31 @@ TEST(EngineClassTableTest, RegistersEveryClassOfTheTableOnceWithItsBases)
     EXPECT_IN_FRESH_PROCESS(&ClassTableScenario);
 }
 
-TEST(ManagedModulesTest, TheAnalyticsEntryPointsAreFoundByTheirNames)
+// A managed DllImport("__Internal") finds a function by looking its name up in the program, as
+// dlsym does here.
+TEST(ManagedModulesTest, EveryEntryPointIsRegisteredInOrderAndExportedUnderItsName)
 {
     RegisterManagedModules();
-    EXPECT_EQ(reinterpret_cast<NativeSymbolFunction>(&AnalyticsLogEvent), FindNativeSymbol(kAnalyticsLogEventSymbol));
-    EXPECT_EQ(reinterpret_cast<NativeSymbolFunction>(&AnalyticsLogEventWithParameters),
-              FindNativeSymbol(kAnalyticsLogEventWithParametersSymbol));
-    EXPECT_EQ(nullptr, FindNativeSymbol("_gameKitShowPeerPicker"));
+    const std::vector<std::string> expected = {
+        "_AnalyticsLogEvent", "_AnalyticsLogEventWithParameters", "_gameKitShowPeerPicker",
+        "_gameKitInitializeSessionForOnlineOnly", "_gameKitSetAutoConnectPeers", "_gameKitGetConnectedPeers",
+        "_gameKitSendMessage", "_gameKitSendMessageToPeers", "_gameKitSetSessionMode", "_gameKitCurrentSessionMode",
+        "_gameKitDisplayNameForPeer", "_gameKitGetPeerId", "_gameKitInvalidateSession", "_gameKitConnectToPeer",
+        "_gameKitAcceptConnectionFromPeer", "_gameKitSetVoiceChatEnabled", "_gameKitGetRemoteParticipantVolume",
+        "_gameKitSetRemoteParticipantVolume", "_gameKitEnableInputMetering", "_gameKitEnableOutputMetering",
+        "_gameKitGetInputMeterLevel", "_gameKitGetOutputMeterLevel",
+    };
+    EXPECT_EQ(expected, GetNativeSymbolNames());
+    EXPECT_EQ(kAnalyticsLogEventSymbol, expected[0]);
+    EXPECT_EQ(kAnalyticsLogEventWithParametersSymbol, expected[1]);
+    for (const std::string& name : expected)
+    {
+        SCOPED_TRACE(name);
+        void* exported = dlsym(RTLD_DEFAULT, name.c_str());
+        ASSERT_NE(nullptr, exported);
+        EXPECT_EQ(reinterpret_cast<NativeSymbolFunction>(exported), FindNativeSymbol(name.c_str()));
+    }
+    EXPECT_EQ(nullptr, FindNativeSymbol("_gameKitFlyAway"));
 }
 
 TEST(EngineGlobalsTest, MakesTheSharedNodePoolsAndTheScreenManagerOnce)

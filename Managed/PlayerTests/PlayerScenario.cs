@@ -1,0 +1,95 @@
+using System;
+using System.Collections;
+using System.Globalization;
+using System.Runtime.InteropServices;
+using System.Threading;
+using VemtaEngine;
+
+// The player tests' script. It runs the scenario that the environment variable
+// VEMTA_PLAYER_SCENARIO names and logs what it sees, so that a test can read the run from the
+// player's output.
+public class PlayerScenario : MonoBehaviour
+{
+    [DllImport("__Internal", EntryPoint = "_AnalyticsLogEvent")]
+    static extern void AnalyticsLogEvent(string eventName);
+
+    [DllImport("__Internal", EntryPoint = "_gameKitGetPeerId")]
+    static extern string GameKitGetPeerId();
+
+    [DllImport("__Internal", EntryPoint = "_gameKitCurrentSessionMode")]
+    static extern int GameKitCurrentSessionMode();
+
+    // What a native plug-in calls to reach a script.
+    [DllImport("__Internal", EntryPoint = "QueueObjectMessage")]
+    static extern void QueueObjectMessage(string objectName, string methodName, string argument);
+
+    string m_Scenario = "";
+
+    void Start()
+    {
+        m_Scenario = Environment.GetEnvironmentVariable("VEMTA_PLAYER_SCENARIO") ?? "";
+        switch (m_Scenario)
+        {
+        case "DataPath":
+            Debug.Log("dataPath: " + Application.dataPath);
+            break;
+        case "NativeEntryPoints":
+            AnalyticsLogEvent("scripted analytics event\n");
+            Debug.Log("peer id: '" + GameKitGetPeerId() + "', session mode " + GameKitCurrentSessionMode());
+            break;
+        case "PluginMessages":
+            QueuePluginMessages();
+            break;
+        case "LoadLevels":
+            DontDestroyOnLoad(gameObject);
+            StartCoroutine(LoadLevels());
+            break;
+        }
+    }
+
+    void QueuePluginMessages()
+    {
+        // A plug-in's callbacks may come on any thread.
+        string target = gameObject.name;
+        Thread plugin = new Thread(() => QueueObjectMessage(target, "OnPluginMessage", "from another thread"));
+        plugin.Start();
+        plugin.Join();
+        QueueObjectMessage(target, "OnPluginMessage", "second");
+        QueueObjectMessage(target, "NoSuchMethod", "unheard");
+        QueueObjectMessage("Nobody", "OnPluginMessage", "unheard");
+        Debug.Log("queued plug-in messages at frame " + Time.frameCount);
+    }
+
+    void OnPluginMessage(string text)
+    {
+        Debug.Log("received '" + text + "' at frame " + Time.frameCount);
+    }
+
+    IEnumerator LoadLevels()
+    {
+        yield return null;
+        for (int level = 1; level <= 2; ++level)
+        {
+            Debug.Log("queued level " + level + " at frame " + Time.frameCount);
+            yield return Application.LoadLevelAsync(level);
+            Debug.Log("level " + Application.loadedLevel + " (" + Application.loadedLevelName + ") loaded at frame " +
+                      Time.frameCount + ", time " + Seconds(Time.time));
+        }
+    }
+
+    void OnLevelWasLoaded(int level)
+    {
+        Debug.Log("OnLevelWasLoaded " + level + " at frame " + Time.frameCount);
+    }
+
+    void Update()
+    {
+        if (m_Scenario == "LoadLevels")
+            Debug.Log("frame " + Time.frameCount + ", time " + Seconds(Time.time));
+    }
+
+    static string Seconds(float seconds)
+    {
+        return seconds.ToString("F4", CultureInfo.InvariantCulture);
+    }
+}

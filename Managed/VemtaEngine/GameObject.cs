@@ -136,6 +136,15 @@ namespace VemtaEngine
             get;
         }
 
+        public extern Animation animation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(AnimationClip animation, float time);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAnimation();
 

@@ -65,6 +65,9 @@ const ExpectedFieldOffset kExpectedFieldOffsets[] = {
     {"IDList", "m_Ptr", kScriptingNativeHandleOffset},
     {"Coroutine", "m_Ptr", kScriptingNativeHandleOffset},
     {"AsyncOperation", "m_Ptr", kScriptingNativeHandleOffset},
+    {"AnimationCurve", "m_Ptr", kScriptingNativeHandleOffset},
+    {"AnimationEvent", "m_Ptr", kScriptingNativeHandleOffset},
+    {"AnimationState", "m_Ptr", kScriptingNativeHandleOffset},
     {"NativeHandleObject", "m_Ptr", kScriptingNativeHandleOffset},
 };
 

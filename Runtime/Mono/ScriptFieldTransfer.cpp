@@ -192,11 +192,14 @@ int WrapperInstanceID(MonoObject* wrapper)
     return wrapper != nullptr ? GetScriptingObjectInstanceID(wrapper) : 0;
 }
 
+// The behaviour by name, and by instance ID on the loading thread (its name is its game object's,
+// which only the main thread may look up).
 std::string DescribeOwner(const Object* owner)
 {
     if (owner == nullptr)
         return "a script";
-    std::string text = FormatString("'%s'", owner->GetName());
+    std::string text = IsMainThread() ? FormatString("'%s'", owner->GetName())
+                                      : FormatString("the script behaviour %d", owner->GetInstanceID());
     const std::string file = GetObjectSourcePath(owner->GetInstanceID());
     if (!file.empty())
         text += " in file '" + file + "'";

@@ -228,29 +228,19 @@ MonoObject* ConvertCollisionRecord(void* record)
 
 void RegisterBindings_Physics()
 {
-    RegisterInternalCall("VemtaEngine.Rigidbody::INTERNAL_get_velocity",
-                         (const void*)&Rigidbody_CUSTOM_INTERNAL_get_velocity);
-    RegisterInternalCall("VemtaEngine.Rigidbody::INTERNAL_set_velocity",
-                         (const void*)&Rigidbody_CUSTOM_INTERNAL_set_velocity);
-    RegisterInternalCall("VemtaEngine.Rigidbody::INTERNAL_get_angularVelocity",
-                         (const void*)&Rigidbody_CUSTOM_INTERNAL_get_angularVelocity);
-    RegisterInternalCall("VemtaEngine.Rigidbody::INTERNAL_set_angularVelocity",
-                         (const void*)&Rigidbody_CUSTOM_INTERNAL_set_angularVelocity);
-    RegisterInternalCall("VemtaEngine.Rigidbody::INTERNAL_get_position",
-                         (const void*)&Rigidbody_CUSTOM_INTERNAL_get_position);
-    RegisterInternalCall("VemtaEngine.Rigidbody::INTERNAL_set_position",
-                         (const void*)&Rigidbody_CUSTOM_INTERNAL_set_position);
-    RegisterInternalCall("VemtaEngine.Rigidbody::INTERNAL_get_rotation",
-                         (const void*)&Rigidbody_CUSTOM_INTERNAL_get_rotation);
-    RegisterInternalCall("VemtaEngine.Rigidbody::INTERNAL_set_rotation",
-                         (const void*)&Rigidbody_CUSTOM_INTERNAL_set_rotation);
-    RegisterInternalCall("VemtaEngine.Rigidbody::get_isKinematic", (const void*)&Rigidbody_Get_Custom_PropIsKinematic);
-    RegisterInternalCall("VemtaEngine.Rigidbody::set_isKinematic", (const void*)&Rigidbody_Set_Custom_PropIsKinematic);
-    RegisterInternalCall("VemtaEngine.Collider::get_isTrigger", (const void*)&Collider_Get_Custom_PropIsTrigger);
-    RegisterInternalCall("VemtaEngine.Collider::get_attachedRigidbody",
-                         (const void*)&Collider_Get_Custom_PropAttachedRigidbody);
-    RegisterInternalCall("VemtaEngine.Collider::INTERNAL_get_bounds", (const void*)&Collider_CUSTOM_INTERNAL_get_bounds);
-    RegisterInternalCall("VemtaEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds",
-                         (const void*)&Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds);
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_get_velocity>("VemtaEngine.Rigidbody::INTERNAL_get_velocity");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_set_velocity>("VemtaEngine.Rigidbody::INTERNAL_set_velocity");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_get_angularVelocity>("VemtaEngine.Rigidbody::INTERNAL_get_angularVelocity");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_set_angularVelocity>("VemtaEngine.Rigidbody::INTERNAL_set_angularVelocity");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_get_position>("VemtaEngine.Rigidbody::INTERNAL_get_position");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_set_position>("VemtaEngine.Rigidbody::INTERNAL_set_position");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_get_rotation>("VemtaEngine.Rigidbody::INTERNAL_get_rotation");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_set_rotation>("VemtaEngine.Rigidbody::INTERNAL_set_rotation");
+    RegisterInternalCall<&Rigidbody_Get_Custom_PropIsKinematic>("VemtaEngine.Rigidbody::get_isKinematic");
+    RegisterInternalCall<&Rigidbody_Set_Custom_PropIsKinematic>("VemtaEngine.Rigidbody::set_isKinematic");
+    RegisterInternalCall<&Collider_Get_Custom_PropIsTrigger>("VemtaEngine.Collider::get_isTrigger");
+    RegisterInternalCall<&Collider_Get_Custom_PropAttachedRigidbody>("VemtaEngine.Collider::get_attachedRigidbody");
+    RegisterInternalCall<&Collider_CUSTOM_INTERNAL_get_bounds>("VemtaEngine.Collider::INTERNAL_get_bounds");
+    RegisterInternalCall<&Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds>("VemtaEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds");
     SetCollisionToScriptingFunction(&ConvertCollisionRecord);
 }

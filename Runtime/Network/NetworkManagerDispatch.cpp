@@ -66,6 +66,11 @@ bool NetworkManager::HandlePacket(Packet& packet, int id)
         return true;
     case ID_CONNECTION_REQUEST_ACCEPTED: return HandleConnectionAccepted(packet);
     case ID_CONNECTION_ATTEMPT_FAILED:
+        if (m_PeerType == kServer && IsMasterServerAddress(sender))
+        {
+            HandleMasterServerMessage(packet);
+            return true;
+        }
         NetworkError("The connection request to " + sender.ToString() +
                      " failed. Are you sure the server can be connected to?");
         SendEvent(kOnFailedToConnect, ID_CONNECTION_ATTEMPT_FAILED, true);
@@ -105,10 +110,7 @@ bool NetworkManager::HandlePacket(Packet& packet, int id)
     case 79:
     case 80:
     case 200:
-    case 202:
-        NetworkInfo("Message " + std::to_string(id) + " from " + sender.ToString() +
-                    " dropped: network views, the master server and the relay proxy are not supported.");
-        return true;
+    case 202: HandleMasterServerMessage(packet); return true;
     case ID_CLIENT_INIT: HandleClientInit(packet); return true;
     case ID_REQUEST_CLIENT_INIT:
     {
@@ -238,6 +240,11 @@ bool NetworkManager::HandleConnectionAccepted(Packet& packet)
 bool NetworkManager::HandleDisconnection(Packet& packet, int id)
 {
     const SystemAddress& sender = packet.systemAddress;
+    if (IsMasterServerAddress(sender))
+    {
+        HandleMasterServerMessage(packet);
+        return true;
+    }
     if (m_UseProxy && sender == m_ProxyAddress)
     {
         NetworkTrace("Lost connection to proxy server at " + sender.ToString());

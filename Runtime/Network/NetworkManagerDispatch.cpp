@@ -5,6 +5,8 @@
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Network/Kit/Packet.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/Kit/NatPunchthroughClient.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -34,6 +36,8 @@ void NetworkManager::NetworkUpdate()
         packet = m_MessageQueueRunning ? m_Peer->ReceiveRaw() : nullptr;
     }
 
+    if (m_ConnectionTester != nullptr)
+        m_LastTestResult = m_ConnectionTester->Update();
     if (!m_Peer->IsActive())
         return;
     SendStatePass();
@@ -76,6 +80,12 @@ bool NetworkManager::HandlePacket(Packet& packet, int id)
         SendEvent(kOnFailedToConnect, ID_CONNECTION_ATTEMPT_FAILED, true);
         return true;
     case ID_NEW_INCOMING_CONNECTION:
+        if (m_ConnectionTester != nullptr && sender == m_ConnectionTester->GetAddress())
+        {
+            m_LastTestResult = ConnectionTester::kPublicIPIsConnectable;
+            m_ConnectionTester->ReportConnectable();
+            return false;
+        }
         if (m_PeerType == kServer)
         {
             NetworkInfo("New connection established (" + sender.ToString() + ")");
@@ -111,6 +121,12 @@ bool NetworkManager::HandlePacket(Packet& packet, int id)
     case 80:
     case 200:
     case 202: HandleMasterServerMessage(packet); return true;
+    case 69:
+    case 70:
+    case 71:
+    case 72:
+    case ID_NAT_PUNCHTHROUGH_FAILED:
+    case ID_NAT_PUNCHTHROUGH_SUCCEEDED: HandleNatMessage(packet, id); return true;
     case ID_CLIENT_INIT: HandleClientInit(packet); return true;
     case ID_REQUEST_CLIENT_INIT:
     {
@@ -177,6 +193,7 @@ bool NetworkManager::HandleConnectionAccepted(Packet& packet)
     }
     if (sender == m_FacilitatorAddress && !m_FacilitatorAddress.IsUnassigned())
     {
+        m_Punchthrough->SetFacilitator(m_FacilitatorAddress);
         NetworkInfo("Connected to facilitator at " + sender.ToString() + "\n");
         if (m_NatEnabled && m_PeerType != kServer)
         {

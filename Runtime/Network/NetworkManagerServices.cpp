@@ -3,9 +3,12 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
+#include "Runtime/Network/Kit/NatPunchthroughClient.h"
 #include "Runtime/Network/Kit/Packet.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkServiceSettings.h"
 
 namespace
 {
@@ -75,6 +78,103 @@ void NetworkManager::HandleMasterServerMessage(Packet& packet)
     }
 }
 
+void NetworkManager::ResolveFacilitator()
+{
+    if (!m_FacilitatorAddress.IsUnassigned())
+        return;
+    const ServiceEndpoint endpoint = NetworkServiceSettings::FromEnvironment().facilitator;
+    SystemAddress resolved;
+    if (resolved.SetFromString(endpoint.host.c_str()))
+        m_FacilitatorAddress = SystemAddress(resolved.binaryAddress, endpoint.port);
+}
+
 void NetworkManager::StartPunchthrough()
 {
+    m_Punchthrough->SetFacilitator(m_FacilitatorAddress);
+    if (!m_Punchthrough->StartPunchthrough(m_NatTarget, m_FacilitatorAddress))
+    {
+        NetworkError("Failed to start NAT punchthrough to " + m_NatTarget.ToString() + " using " +
+                     m_FacilitatorAddress.ToString() + "\n");
+        SendEvent(kOnFailedToConnect, ID_NAT_PUNCHTHROUGH_FAILED, true);
+    }
+}
+
+void NetworkManager::HandleNatMessage(Packet& packet, int id)
+{
+    const SystemAddress& sender = packet.systemAddress;
+    if (id >= ID_NAT_TARGET_NOT_CONNECTED && id <= ID_NAT_ALREADY_IN_PROGRESS)
+    {
+        // The facilitator's answers about a punch this peer asked for; nobody else's.
+        BitStream in(packet.data, packet.length, false);
+        in.IgnoreBits(8);
+        RakNetGUID target;
+        if (m_FacilitatorAddress.IsUnassigned() || sender != m_FacilitatorAddress || !BitStreamReadGUID(in, &target))
+        {
+            ReportMalformed("NAT message not from the facilitator or without its target", sender,
+                            "ID " + std::to_string(id));
+            return;
+        }
+        switch (id)
+        {
+        case ID_NAT_TARGET_NOT_CONNECTED:
+            NetworkError("NAT target " + target.ToString() + " not connected to NAT facilitator " + sender.ToString() +
+                         "\n");
+            SendEvent(kOnFailedToConnect, id, true);
+            return;
+        case ID_NAT_TARGET_UNRESPONSIVE:
+            NetworkError("NAT target " + target.ToString() + " is unresponsive\n");
+            SendEvent(kOnFailedToConnect, id, true);
+            return;
+        case ID_NAT_CONNECTION_TO_TARGET_LOST:
+            NetworkError("Connection to target " + target.ToString() + " lost\n");
+            SendEvent(kOnFailedToConnect, id, true);
+            return;
+        default: NetworkInfo("NAT punchthrough to " + target.ToString() + " already in progress\n"); return;
+        }
+    }
+    if (packet.length < 2)
+    {
+        ReportMalformed("NAT punchthrough outcome without its flag", sender);
+        return;
+    }
+    const bool weStarted = packet.data[1] != 0;
+    // The outcome of our own attempt names its target; a peer cannot make this one connect elsewhere.
+    if (weStarted && packet.guid != m_NatTarget)
+    {
+        ReportMalformed("NAT punchthrough outcome for a target this peer did not ask for", sender);
+        return;
+    }
+    if (id == ID_NAT_PUNCHTHROUGH_FAILED)
+    {
+        if (weStarted)
+        {
+            NetworkError("Initiating NAT punchthrough attempt to target " + packet.guid.ToString() + " failed\n");
+            SendEvent(kOnFailedToConnect, id, true);
+        }
+        else
+            NetworkError("Receiving NAT punchthrough attempt from target " + packet.guid.ToString() + " failed\n");
+        return;
+    }
+    if (!weStarted)
+    {
+        NetworkInfo("Successfully accepted NAT punchthrough connection from " + sender.ToString() + "\n");
+        return;
+    }
+    NetworkInfo("Successfully performed NAT punchthrough to " + sender.ToString() + "\n");
+    m_ServerAddress = sender;
+    if (!m_Peer->Connect(sender.ToString(false).c_str(), sender.port,
+                         m_ConnectPassword.empty() ? nullptr : m_ConnectPassword.c_str(),
+                         static_cast<int>(m_ConnectPassword.size()), 0, 12, 500, 0))
+        NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                     "existing connections.");
+}
+
+int NetworkManager::TestConnection(bool forceNat, bool forceNewTest)
+{
+    if (m_LastTestResult != ConnectionTester::kUndetermined && !forceNewTest)
+        return m_LastTestResult;
+    if (m_ConnectionTester == nullptr)
+        m_ConnectionTester = new ConnectionTester(*this, SystemAddress());
+    m_LastTestResult = m_ConnectionTester->RunTest(forceNat);
+    return m_LastTestResult;
 }

@@ -20,43 +20,7 @@
 namespace
 {
 typedef std::vector<std::uint8_t> Bytes;
-
-struct Received
-{
-    SystemAddress sender;
-    Bytes data;
-};
-
-// A kit peer standing in for a service, updated by hand on the test clock.
-struct ServicePeer
-{
-    RakPeer peer;
-    explicit ServicePeer(ManualKitClock& clock)
-    {
-        RakPeerSettings settings;
-        settings.clock = &clock;
-        settings.manualUpdate = true;
-        peer.SetSettings(settings);
-        SocketDescriptor socket;
-        socket.hostAddress = "127.0.0.1";
-        peer.StartUp(8, 1, &socket, 1, 0);
-        peer.SetMaxIncomingConnections(8);
-    }
-    ~ServicePeer() { peer.ShutDown(0, 0, LOW_PRIORITY); }
-    std::uint16_t Port() { return peer.GetBoundAddress().port; }
-    void Drain(std::vector<Received>& into)
-    {
-        while (Packet* packet = peer.Receive())
-        {
-            into.push_back({packet->systemAddress, Bytes(packet->data, packet->data + packet->length)});
-            peer.ReleasePacket(packet);
-        }
-    }
-    void Send(const BitStream& message, const SystemAddress& to)
-    {
-        peer.Send(message, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false);
-    }
-};
+typedef ServiceReceived Received;
 
 struct MasterServerSession
 {

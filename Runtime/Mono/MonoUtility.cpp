@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -34,8 +33,10 @@ int gClassTableCount = 0;
 MonoImage* gEngineImage = nullptr;
 
 std::thread::id gMainThreadID = std::this_thread::get_id();
-std::mutex gMainThreadQueueMutex;
-std::vector<std::pair<void (*)(void*), void*> > gMainThreadQueue;
+typedef std::vector<std::pair<void (*)(void*), void*> > MainThreadQueue;
+// Never destroyed: the runtime's finalizer thread may still queue while the process exits.
+std::mutex& gMainThreadQueueMutex = *new std::mutex;
+MainThreadQueue& gMainThreadQueue = *new MainThreadQueue;
 
 Object* ResolveInstanceID(int instanceID)
 {
@@ -733,9 +734,6 @@ void SetMainThreadToCurrent() { gMainThreadID = std::this_thread::get_id(); }
 
 void QueueForMainThread(void (*function)(void*), void* data)
 {
-    // After the runtime's shutdown nothing drains the queue, and the process is ending.
-    if (!IsMonoRuntimeRunning())
-        return;
     std::lock_guard<std::mutex> lock(gMainThreadQueueMutex);
     gMainThreadQueue.emplace_back(function, data);
 }
@@ -750,7 +748,7 @@ void RunOnMainThreadOrQueue(void (*function)(void*), void* data)
 
 void ProcessMainThreadQueue()
 {
-    std::vector<std::pair<void (*)(void*), void*> > work;
+    MainThreadQueue work;
     {
         std::lock_guard<std::mutex> lock(gMainThreadQueueMutex);
         work.swap(gMainThreadQueue);

@@ -2,7 +2,8 @@
 // NAME.json in the source folder is the readable description of one serialized file, written as
 // DATA_FOLDER/NAME with the engine's own class table (and its streaming resource image beside it);
 // files that field values name are found in the source folder, then in the asset folders (sounds
-// the build synthesised). DATA_FOLDER/Managed is made for the script assemblies.
+// the build synthesised). DATA_FOLDER/Managed is made for the script assemblies, and the assemblies
+// already there are loaded to write script behaviours with their fields.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Misc/RegisterEngineClasses.h"
+#include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -82,6 +84,20 @@ int main(int argc, char** argv)
 
     RegisterEngineClassTable();
     Object::InitializeClassRegistry();
+
+    // Script behaviours are written with their fields through the data folder's assemblies.
+    const std::string managed = output + "/Managed";
+    if (HasScriptAssemblies(managed))
+    {
+        std::string error;
+        if (!LoadScriptAssembliesForTools(managed, error))
+        {
+            std::fprintf(stderr, "vemta-demo-data: %s\n", error.c_str());
+            return 1;
+        }
+        options.fieldsApplied = &PrepareScriptObjectForWriting;
+        options.layoutChanged = &RenewScriptInstanceForWriting;
+    }
 
     for (const std::string& name : names)
     {

@@ -270,6 +270,12 @@ public static class MathFixtures
         };
     }
 
+    public static float[] VectorRotateTowards()
+    {
+        Vector3 turned = Vector3.RotateTowards(new Vector3(2f, 0f, 0f), new Vector3(0f, 3f, 0f), 0.7853982f, 0.5f);
+        return new float[] { turned.x, turned.y, turned.z };
+    }
+
     public static float[] Matrices()
     {
         Matrix4x4 zero = new Matrix4x4();

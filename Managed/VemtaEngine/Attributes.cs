@@ -28,4 +28,32 @@ namespace VemtaEngine
     // A script class whose behaviours also run while the world is not playing.
     [AttributeUsage(AttributeTargets.Class, Inherited = true, AllowMultiple = false)]
     public sealed class EditModeExecutionAttribute : Attribute {}
+
+    // Where a component appears in the editor's menu; the player does nothing with it.
+    [AttributeUsage(AttributeTargets.Class, Inherited = true, AllowMultiple = false)]
+    public sealed class ComponentMenuAttribute : Attribute
+    {
+        internal string m_AddComponentMenu;
+
+        public ComponentMenuAttribute(string menuName)
+        {
+            m_AddComponentMenu = menuName;
+        }
+    }
+
+    // An editor menu item; the player does nothing with it.
+    [AttributeUsage(AttributeTargets.Method, Inherited = true, AllowMultiple = false)]
+    public sealed class MenuCommandAttribute : Attribute
+    {
+        internal string m_ItemName;
+
+        public MenuCommandAttribute(string itemName)
+        {
+            m_ItemName = itemName;
+        }
+    }
+
+    // Marks a script method that other players may call remotely.
+    [AttributeUsage(AttributeTargets.Method, Inherited = true, AllowMultiple = false)]
+    public sealed class RPC : Attribute {}
 }

@@ -11,7 +11,20 @@ namespace VemtaEngine
             get;
         }
 
+        // The AudioSource of the game object, or null.
+        public extern AudioSource audio
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern GameObject gameObject
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Animation animation
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;

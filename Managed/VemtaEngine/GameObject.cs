@@ -117,6 +117,13 @@ namespace VemtaEngine
                 child.gameObject.CollectComponentsInChildren(type, includeInactive, found);
         }
 
+        // The AudioSource of this game object, or null.
+        public extern AudioSource audio
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern Transform transform
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -128,6 +135,15 @@ namespace VemtaEngine
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
         }
+
+        public extern Animation animation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(AnimationClip animation, float time);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAnimation();

@@ -2,6 +2,7 @@ using System.Runtime.InteropServices;
 
 namespace VemtaEngine
 {
+    // One key of a curve: 16 bytes, the same layout as the engine's key, so key arrays cross by copy.
     [StructLayout(LayoutKind.Sequential)]
     public struct Keyframe
     {
@@ -9,5 +10,26 @@ namespace VemtaEngine
         float m_Value;
         float m_InTangent;
         float m_OutTangent;
+
+        public Keyframe(float time, float value)
+        {
+            m_Time = time;
+            m_Value = value;
+            m_InTangent = 0;
+            m_OutTangent = 0;
+        }
+
+        public Keyframe(float time, float value, float inTangent, float outTangent)
+        {
+            m_Time = time;
+            m_Value = value;
+            m_InTangent = inTangent;
+            m_OutTangent = outTangent;
+        }
+
+        public float time { get { return m_Time; } set { m_Time = value; } }
+        public float value { get { return m_Value; } set { m_Value = value; } }
+        public float inTangent { get { return m_InTangent; } set { m_InTangent = value; } }
+        public float outTangent { get { return m_OutTangent; } set { m_OutTangent = value; } }
     }
 }

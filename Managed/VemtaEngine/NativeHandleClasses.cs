@@ -18,25 +18,6 @@ namespace VemtaEngine
     }
 
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class AnimationCurve
-    {
-        internal IntPtr m_Ptr;
-    }
-
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class AnimationEvent
-    {
-        internal IntPtr m_Ptr;
-        int m_OwnsData;
-    }
-
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class iPhoneKeyboard
-    {
-        internal IntPtr m_Ptr;
-    }
-
-    [StructLayout(LayoutKind.Sequential)]
     public sealed class AssetBundleRequest
     {
         internal IntPtr m_Ptr;

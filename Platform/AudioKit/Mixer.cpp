@@ -20,9 +20,14 @@ struct Gains
     float right;
 };
 
-// Equal power across the two speakers for a mono voice: -3 dB each in the middle.
+// Equal power across the two speakers for a mono voice: -3 dB each in the middle. Hard left and
+// hard right leave the other side silent (the cosine of a rounded right angle would not).
 Gains ConstantPower(float pan)
 {
+    if (pan <= -1.0f)
+        return Gains{1.0f, 0.0f};
+    if (pan >= 1.0f)
+        return Gains{0.0f, 1.0f};
     const float angle = (pan + 1.0f) * static_cast<float>(M_PI) * 0.25f;
     return Gains{std::cos(angle), std::sin(angle)};
 }

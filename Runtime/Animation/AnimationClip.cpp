@@ -13,7 +13,6 @@
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
 // "m_Compressed" is not shown for editing.
 const TransferMetaFlags kCompressedFieldFlags = 0x10;
 

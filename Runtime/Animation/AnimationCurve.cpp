@@ -32,20 +32,6 @@ inline bool StepsAsAWhole(const T&)
 }
 
 template <class T>
-T EvaluateCache(const AnimationCurveCache<T>& cache, float t)
-{
-    const float x = t - cache.time;
-    T result;
-    for (int c = 0; c < ComponentCount(result); ++c)
-    {
-        Component(result, c) = ((Component(cache.coeff[0], c) * x + Component(cache.coeff[1], c)) * x +
-                                Component(cache.coeff[2], c)) * x +
-                               Component(cache.coeff[3], c);
-    }
-    return result;
-}
-
-template <class T>
 void SetConstantCache(AnimationCurveCache<T>& cache, float start, float end, const T& value)
 {
     cache.time = start;
@@ -254,11 +240,8 @@ void AnimationCurveTpl<T>::BuildSegment(int lhs, int rhs, float offset, Cache& c
 }
 
 template <class T>
-T AnimationCurveTpl<T>::EvaluateClamp(float t)
+T AnimationCurveTpl<T>::EvaluateClampMiss(float t)
 {
-    if (m_ClampCache.time <= t && t < m_ClampCache.timeEnd)
-        return EvaluateCache(m_ClampCache, t);
-
     const int n = GetKeyCount();
     if (n == 0)
         return CurveValueZero<T>();
@@ -274,7 +257,7 @@ T AnimationCurveTpl<T>::EvaluateClamp(float t)
         SearchSegment(t, m_ClampCache.index, lhs, rhs);
         BuildSegment(lhs, rhs, 0.0f, m_ClampCache);
     }
-    return EvaluateCache(m_ClampCache, t);
+    return EvaluateCached(m_ClampCache, t);
 }
 
 // ---- Wrapped evaluation (float curves) ------------------------------------------------------
@@ -334,12 +317,17 @@ float AnimationCurveTpl<float>::EvaluateWrapped(float t) const
     return result;
 }
 
-template <>
-float AnimationCurveTpl<float>::Evaluate(float t)
+// Vector and rotation curves are only ever evaluated clamped: animation states wrap clip time
+// themselves.
+template <class T>
+T AnimationCurveTpl<T>::EvaluateMiss(float t)
 {
-    if (m_Cache.time <= t && t < m_Cache.timeEnd)
-        return EvaluateCache(m_Cache, t);
+    return EvaluateClamp(t);
+}
 
+template <>
+float AnimationCurveTpl<float>::EvaluateMiss(float t)
+{
     const int n = GetKeyCount();
     if (n == 0)
         return 0.0f;
@@ -351,19 +339,19 @@ float AnimationCurveTpl<float>::Evaluate(float t)
     if (t >= end && m_PostInfinity == CurveWrap::kClamp)
     {
         SetConstantCache(m_Cache, end, kInfinity, m_Curve[n - 1].value);
-        return EvaluateCache(m_Cache, t);
+        return EvaluateCached(m_Cache, t);
     }
     if (t < begin && m_PreInfinity == CurveWrap::kClamp)
     {
         SetConstantCache(m_Cache, t - 1000.0f, begin, m_Curve[0].value);
-        return EvaluateCache(m_Cache, t);
+        return EvaluateCached(m_Cache, t);
     }
     int lhs, rhs;
     if (begin <= t && t < end)
     {
         SearchSegment(t, m_Cache.index, lhs, rhs);
         BuildSegment(lhs, rhs, 0.0f, m_Cache);
-        return EvaluateCache(m_Cache, t);
+        return EvaluateCached(m_Cache, t);
     }
     // The repeat wrap caches the segment shifted into the repetition that holds t, so that a
     // looping curve hits its cache too.
@@ -372,7 +360,7 @@ float AnimationCurveTpl<float>::Evaluate(float t)
         const float w = begin + RepeatTime(t - begin, end - begin);
         SearchSegment(w, m_Cache.index, lhs, rhs);
         BuildSegment(lhs, rhs, t - w, m_Cache);
-        return EvaluateCache(m_Cache, t);
+        return EvaluateCached(m_Cache, t);
     }
     return EvaluateWrapped(t);
 }

@@ -103,8 +103,19 @@ public:
     // Evaluation. Evaluate wraps time beyond the end keys by the curve's wrap codes; EvaluateClamp
     // holds the end values. The vector and rotation curves offer the clamped evaluation, the range,
     // the caches, sorting and the serialized form; the rest is for float curves.
-    T Evaluate(float t);
-    T EvaluateClamp(float t);
+    // Inside the cached segment both cost two comparisons and one polynomial.
+    T Evaluate(float t)
+    {
+        if (m_Cache.time <= t && t < m_Cache.timeEnd)
+            return EvaluateCached(m_Cache, t);
+        return EvaluateMiss(t);
+    }
+    T EvaluateClamp(float t)
+    {
+        if (m_ClampCache.time <= t && t < m_ClampCache.timeEnd)
+            return EvaluateCached(m_ClampCache, t);
+        return EvaluateClampMiss(t);
+    }
     // (first key time, last key time); (+infinity, -infinity) without keys.
     std::pair<float, float> GetRange() const;
     void InvalidateCache();
@@ -142,6 +153,15 @@ public:
 private:
     typedef AnimationCurveCache<T> Cache;
 
+    // ((c0 x + c1) x + c2) x + c3 with x = t - segment start, per component.
+    static T EvaluateCached(const Cache& cache, float t)
+    {
+        const float x = t - cache.time;
+        return ((cache.coeff[0] * x + cache.coeff[1]) * x + cache.coeff[2]) * x + cache.coeff[3];
+    }
+    T EvaluateMiss(float t);
+    T EvaluateClampMiss(float t);
+
     void SearchSegment(float t, int hint, int& lhs, int& rhs) const;
     void BuildSegment(int lhs, int rhs, float offset, Cache& cache) const;
     T EvaluateWrapped(float t) const;
@@ -155,6 +175,16 @@ private:
     CurveWrap m_PreInfinity;
     CurveWrap m_PostInfinity;
 };
+
+// The wrapped evaluation and the smoothing edits exist for float curves.
+template <>
+float AnimationCurveTpl<float>::EvaluateMiss(float t);
+template <>
+float AnimationCurveTpl<float>::EvaluateWrapped(float t) const;
+template <>
+void AnimationCurveTpl<float>::SmoothTangents(int index, float weight);
+template <>
+int AnimationCurveTpl<float>::AddKeyAndSmooth(float time, const float& value);
 
 typedef AnimationCurveTpl<float> AnimationCurve;
 typedef AnimationCurveTpl<Vector3f> AnimationCurveVec3;

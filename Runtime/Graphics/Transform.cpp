@@ -77,22 +77,38 @@ void WalkSubtree(Transform& root, Visit visit)
     visit(root, true);
     if (root.GetChildrenCount() == 0)
         return;
-    std::vector<WalkFrame> stack;
-    stack.push_back(WalkFrame{&root, 0});
-    while (!stack.empty())
+    // The usual depths fit a path on the call stack; a deeper one moves to the heap. (Animation
+    // announces every pose through this walk, so it should not allocate every frame.)
+    const size_t kInlineDepth = 32;
+    WalkFrame inlineFrames[kInlineDepth];
+    std::vector<WalkFrame> heapFrames;
+    WalkFrame* frames = inlineFrames;
+    size_t capacity = kInlineDepth;
+    size_t depth = 0;
+    frames[depth++] = WalkFrame{&root, 0};
+    while (depth != 0)
     {
-        WalkFrame& top = stack.back();
+        WalkFrame& top = frames[depth - 1];
         if (top.nextChild >= top.transform->GetChildrenCount())
         {
-            stack.pop_back();
+            --depth;
             continue;
         }
         Transform* child = top.transform->GetChild(top.nextChild++);
         if (child == nullptr)
             continue;
         visit(*child, false);
-        if (child->GetChildrenCount() != 0)
-            stack.push_back(WalkFrame{child, 0});
+        if (child->GetChildrenCount() == 0)
+            continue;
+        if (depth == capacity)
+        {
+            if (frames == inlineFrames)
+                heapFrames.assign(inlineFrames, inlineFrames + depth);
+            capacity *= 2;
+            heapFrames.resize(capacity);
+            frames = heapFrames.data();
+        }
+        frames[depth++] = WalkFrame{child, 0};
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptComponentRequirements.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptInvocation.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/Mutex.h"
@@ -509,16 +510,22 @@ const TransferMetaFlags kScriptReferenceMetaFlags = 0x22;
 const TransferMetaFlags kOwnNameMetaFlags = 1;
 }
 
+// A read always sets the script it read, which rebuilds the instance that receives the fields; a
+// remap sets it only when it writes references back.
 template <class TransferFunction>
 void MonoBehaviour::TransferFixedPart(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    if (transfer.IsReading())
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
     {
-        PPtr<MonoScript> script;
+        PPtr<MonoScript> script = m_Script;
         transfer.Transfer(script, "m_Script", kScriptReferenceMetaFlags);
         transfer.Transfer(m_Name, "m_Name", kOwnNameMetaFlags);
-        SetScriptReference(script);
+        bool setScript = TransferFunction::IsReading();
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+            setScript = transfer.IsWritingBack();
+        if (setScript)
+            SetScriptReference(script);
     }
     else
     {
@@ -531,6 +538,8 @@ template <class TransferFunction>
 void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
     TransferFixedPart(transfer);
+    if (MonoObject* instance = GetInstance())
+        TransferScriptFields(ScriptFieldContext{instance, m_ScriptClass, 0, this}, transfer);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)

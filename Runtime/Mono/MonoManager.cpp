@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptFieldLayout.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -64,6 +65,9 @@ const ExpectedFieldOffset kExpectedFieldOffsets[] = {
     {"IDList", "m_Ptr", kScriptingNativeHandleOffset},
     {"Coroutine", "m_Ptr", kScriptingNativeHandleOffset},
     {"AsyncOperation", "m_Ptr", kScriptingNativeHandleOffset},
+    {"AnimationCurve", "m_Ptr", kScriptingNativeHandleOffset},
+    {"AnimationEvent", "m_Ptr", kScriptingNativeHandleOffset},
+    {"AnimationState", "m_Ptr", kScriptingNativeHandleOffset},
     {"NativeHandleObject", "m_Ptr", kScriptingNativeHandleOffset},
 };
 
@@ -156,6 +160,7 @@ int MonoManager::ReloadAssemblies(std::uint32_t mask)
     }
     if (!m_ScriptImages.empty())
         ErrorString("Reload Assembly may not be called multiple times in the player");
+    ClearScriptClassLayouts();
 
     std::vector<Object*> behaviours;
     Object::FindObjectsDerivedFrom(kMonoBehaviourClassID, &behaviours);

@@ -177,8 +177,7 @@ bool NetworkManager::IsSendingEnabledForPlayer(const SystemAddress& address, int
     for (const PlayerEntry& entry : m_Players)
         if (entry.address == address)
             return group >= 0 && group < 32 && (entry.sendGroups & (1u << group)) != 0;
-    const_cast<NetworkManager*>(this)->NetworkInfo("NetworkPlayer instance not found for address " +
-                                                   address.ToString() + ", probably not connected");
+    NetworkInfo("NetworkPlayer instance not found for address " + address.ToString() + ", probably not connected");
     return false;
 }
 
@@ -260,24 +259,25 @@ std::uint64_t NetworkManager::WallClockSeconds()
     return static_cast<std::uint64_t>(std::time(nullptr));
 }
 
-void NetworkManager::ReportMalformed(const std::string& reason, const SystemAddress& sender)
+void NetworkManager::ReportMalformed(const std::string& reason, const SystemAddress& sender,
+                                     const std::string& detail)
 {
-    m_Malformed.Report(reason, sender.ToString(true), m_Peer->GetTime());
+    m_Malformed.Report(reason, sender.ToString(true), m_Peer->GetTime(), detail);
 }
 
-void NetworkManager::NetworkError(const std::string& message)
+void NetworkManager::NetworkError(const std::string& message) const
 {
     if (m_DebugLevel >= 0)
         DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeError, GetInstanceID());
 }
 
-void NetworkManager::NetworkInfo(const std::string& message)
+void NetworkManager::NetworkInfo(const std::string& message) const
 {
     if (m_DebugLevel >= 1)
         DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeLog, GetInstanceID());
 }
 
-void NetworkManager::NetworkTrace(const std::string& message)
+void NetworkManager::NetworkTrace(const std::string& message) const
 {
     if (m_DebugLevel >= 2)
         DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeLog, GetInstanceID());

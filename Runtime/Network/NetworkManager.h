@@ -147,12 +147,12 @@ private:
     bool SendToAddress(const BitStream& stream, const SystemAddress& address);
     void SendEvent(const MessageIdentifier& message, int argument, bool hasArgument);
     std::uint64_t WallClockSeconds();
-    void ReportMalformed(const std::string& reason, const SystemAddress& sender);
+    void ReportMalformed(const std::string& reason, const SystemAddress& sender, const std::string& detail = "");
 
     // The three log forms: errors always, information from debug level 1, tracing from level 2.
-    void NetworkError(const std::string& message);
-    void NetworkInfo(const std::string& message);
-    void NetworkTrace(const std::string& message);
+    void NetworkError(const std::string& message) const;
+    void NetworkInfo(const std::string& message) const;
+    void NetworkTrace(const std::string& message) const;
 
     // Serialized settings.
     int m_DebugLevel;

@@ -304,9 +304,8 @@ void NetworkManager::HandleClientInit(Packet& packet)
     if (batchSize == 0 || batchSize > kMaxBatchSize || ownPlayer <= 0 ||
         batchCount > in.GetNumberOfUnreadBits() / 32)
     {
-        ReportMalformed("client init with a batch size of " + std::to_string(batchSize) + " and " +
-                            std::to_string(batchCount) + " batches",
-                        sender);
+        ReportMalformed("client init with a batch size or count it cannot hold", sender,
+                        "batch size " + std::to_string(batchSize) + ", " + std::to_string(batchCount) + " batches");
         return;
     }
     std::vector<std::uint32_t> batches(batchCount);

@@ -1,6 +1,7 @@
 #include "Runtime/Network/NetworkViewID.h"
 
 #include "Runtime/Network/Kit/BitStream.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdio>
 
@@ -39,6 +40,16 @@ std::string NetworkViewID::ToString() const
 }
 
 bool NetworkViewID::Write(BitStream& stream) const
+{
+    if (!WriteCompact(stream))
+    {
+        ErrorString("View ID " + ToString() + " is outside the range a message can carry; nothing is sent.");
+        return false;
+    }
+    return true;
+}
+
+bool NetworkViewID::WriteCompact(BitStream& stream) const
 {
     if (type != 0)
     {

@@ -25,8 +25,12 @@ struct NetworkViewID
 
     // "SceneID: %d Level Prefix: %d" for scene view IDs, else "AllocatedID: %d".
     std::string ToString() const;
-    // The compact form; an ID outside the ranges it can carry writes nothing and answers false.
+    // The compact form; an ID outside the ranges it can carry writes nothing, is logged and answers
+    // false (its message must not be sent).
     bool Write(BitStream& stream) const;
     // False, leaving the unassigned ID, when too few bits remain.
     bool Read(BitStream& stream);
+
+private:
+    bool WriteCompact(BitStream& stream) const;
 };

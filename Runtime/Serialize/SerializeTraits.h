@@ -46,6 +46,7 @@ struct SerializeTraits
     };
 
 VEMTA_SERIALIZE_BASIC_TYPE(float, "float")
+VEMTA_SERIALIZE_BASIC_TYPE(double, "double")
 VEMTA_SERIALIZE_BASIC_TYPE(std::int32_t, "int")
 VEMTA_SERIALIZE_BASIC_TYPE(std::uint32_t, "UInt32")
 VEMTA_SERIALIZE_BASIC_TYPE(std::int16_t, "SInt16")

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/Commands/CommandClassRegistration.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
@@ -16,7 +17,8 @@ const char* const kUsage =
     "Usage: vemta-serialize DESCRIPTION.json OUTPUT\n"
     "Writes the serialized file described by DESCRIPTION.json (its objects, their fields and the\n"
     "files it refers to) to OUTPUT, and OUTPUT.streamingResourceImage when fields stream from one.\n"
-    "Files that field values name are found beside the description.\n"
+    "Files that field values name are found beside the description. Script behaviours are written\n"
+    "with their fields when the folder of OUTPUT has a \"Managed\" folder with the script assemblies.\n"
     "See Tools/SerializedFileWriter/SerializedFileDescription.h.\n";
 }
 
@@ -49,6 +51,20 @@ int main(int argc, char** argv)
     options.streamingImage = &streamingImage;
     std::vector<std::uint8_t> bytes;
     std::string error;
+    const std::string output = argv[2];
+    const std::size_t outputSlash = output.rfind('/');
+    const std::string managed =
+        (outputSlash == std::string::npos ? std::string(".") : output.substr(0, outputSlash)) + "/Managed";
+    if (HasScriptAssemblies(managed))
+    {
+        if (!LoadScriptAssembliesForTools(managed, error))
+        {
+            fprintf(stderr, "vemta-serialize: %s\n", error.c_str());
+            return 1;
+        }
+        options.fieldsApplied = &PrepareScriptObjectForWriting;
+        options.layoutChanged = &RenewScriptInstanceForWriting;
+    }
     if (!BuildSerializedFileFromDescription(description, options, bytes, error))
     {
         fprintf(stderr, "vemta-serialize: %s: %s\n", argv[1], error.c_str());

@@ -235,11 +235,46 @@ bool ExpandFileValues(JsonValue& value, const DescriptionOptions& options, std::
     return true;
 }
 
-// Gives the object the described fields through its own read transfer.
-bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& references, std::string& error)
+// The given members whose names the object's type tree has at its top level.
+JsonValue KnownMembers(const TypeTree& tree, const JsonValue& fields)
 {
-    TypeTree tree;
-    GenerateTypeTree(object, tree);
+    JsonValue known = JsonValue::Object();
+    for (const auto& member : fields.GetMembers())
+    {
+        for (const TypeTree& child : tree.m_Children)
+        {
+            if (child.m_Name == member.first)
+            {
+                known.Set(member.first, member.second);
+                break;
+            }
+        }
+    }
+    return known;
+}
+
+std::string Layout(const TypeTree& node)
+{
+    std::string text = node.m_Type + " " + node.m_Name + "(";
+    for (const TypeTree& child : node.m_Children)
+        text += Layout(child) + ",";
+    return text + ")";
+}
+
+// Gives the object the described fields through its own read transfer, laid out by the tree it has
+// now. A lenient pass leaves out the fields the tree does not have yet; readFailed tells a failed
+// read from data that could not be prepared.
+bool ApplyFieldsWithTree(Object& object, const TypeTree& tree, const JsonValue* givenFields, ReferenceForms& references,
+                         bool lenient, bool& readFailed, std::string& error)
+{
+    readFailed = false;
+    JsonValue known;
+    const JsonValue* fields = givenFields;
+    if (lenient && givenFields != nullptr)
+    {
+        known = KnownMembers(tree, *givenFields);
+        fields = &known;
+    }
     std::vector<std::uint8_t> defaultBytes;
     if (!WriteObjectToVector(object, defaultBytes))
     {
@@ -283,10 +318,36 @@ bool ApplyFields(Object& object, const JsonValue* fields, ReferenceForms& refere
     const bool failed = transfer.HasFailed();
     if (failed || reader.Finish() != image.size())
     {
+        readFailed = true;
         error = "its class did not read the fields back";
         return false;
     }
     return true;
+}
+
+// Some fields appear only once others are read (a script behaviour's fields once its script is):
+// when a read fails because the object's layout grew, the object is given a fresh state in the new
+// layout and the fields are applied again.
+bool ApplyFields(Object& object, const JsonValue* givenFields, ReferenceForms& references, bool lenient,
+                 const DescriptionOptions& options, std::string& error)
+{
+    const int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        TypeTree tree;
+        GenerateTypeTree(object, tree);
+        bool readFailed = false;
+        if (ApplyFieldsWithTree(object, tree, givenFields, references, lenient, readFailed, error))
+            return true;
+        TypeTree grown;
+        GenerateTypeTree(object, grown);
+        if (!readFailed || Layout(grown) == Layout(tree))
+            return false;
+        if (options.layoutChanged)
+            options.layoutChanged(object);
+        error.clear();
+    }
+    return false;
 }
 } // namespace
 
@@ -405,29 +466,41 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
         described.emplace_back(static_cast<int>(pathID), &entry);
     }
 
+    // Two passes over every object: the first sets what each class knows at once, the second all
+    // fields, once every object exists with its first fields (so that references between script
+    // behaviours find each other's instances).
     DescriptionReferences references(writer, produced.m_Objects, externalCount);
-    for (const std::pair<int, const JsonValue*>& entry : described)
+    std::vector<JsonValue> expandedFields(described.size());
+    for (size_t i = 0; i < described.size(); ++i)
     {
-        Object& object = *produced.m_Objects[entry.first];
-        const JsonValue* given = entry.second->Find("fields");
-        JsonValue expanded;
-        if (given != nullptr)
+        const JsonValue* given = described[i].second->Find("fields");
+        if (given == nullptr)
+            continue;
+        expandedFields[i] = *given;
+        if (!ExpandFileValues(expandedFields[i], options, error))
         {
-            expanded = *given;
-            if (!ExpandFileValues(expanded, options, error))
-            {
-                error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
-                return false;
-            }
-            given = &expanded;
-        }
-        if (!ApplyFields(object, given, references, error))
-        {
-            error = "object with path ID " + std::to_string(entry.first) + " (" + object.GetClassName() + "): " + error;
+            Object& object = *produced.m_Objects[described[i].first];
+            error = "object with path ID " + std::to_string(described[i].first) + " (" + object.GetClassName() + "): " + error;
             return false;
         }
-        writer.AddObject(object, entry.first);
     }
+    for (const bool lenient : {true, false})
+    {
+        for (size_t i = 0; i < described.size(); ++i)
+        {
+            Object& object = *produced.m_Objects[described[i].first];
+            const JsonValue* given = described[i].second->Find("fields") != nullptr ? &expandedFields[i] : nullptr;
+            if (!ApplyFields(object, given, references, lenient, options, error))
+            {
+                error = "object with path ID " + std::to_string(described[i].first) + " (" + object.GetClassName() + "): " + error;
+                return false;
+            }
+            if (options.fieldsApplied)
+                options.fieldsApplied(object);
+        }
+    }
+    for (const std::pair<int, const JsonValue*>& entry : described)
+        writer.AddObject(*produced.m_Objects[entry.first], entry.first);
     if (!writer.WriteToBytes(bytes))
     {
         error = "the file could not be laid out";

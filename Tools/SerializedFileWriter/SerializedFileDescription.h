@@ -22,10 +22,15 @@
 // bytes. The name is looked up in the description's file folders, in order.
 // Fields that a class keeps in the file's streaming resource image (an AudioClip with "m_Stream" 2)
 // write their bytes into that image; it is written beside the file as FILE.streamingResourceImage.
+// Fields that a class has only once other fields are set (a script behaviour's fields, once its
+// script is) are given with the others; the script asset comes before the behaviours that use it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class Object;
 
 struct DescriptionOptions
 {
@@ -33,6 +38,11 @@ struct DescriptionOptions
     std::vector<std::string> fileFolders;
     // Receives the streaming resource image (empty when no field streams); may be null.
     std::vector<std::uint8_t>* streamingImage = nullptr;
+    // Called after an object was given its fields (twice per object: the fields appear in passes).
+    std::function<void(Object&)> fieldsApplied;
+    // Called when reading an object's fields gave it fields it did not have before, and the read
+    // failed because of that: the object is to take a fresh state in its new layout.
+    std::function<void(Object&)> layoutChanged;
 };
 
 // False with the reason in error (naming the object and field).

@@ -149,8 +149,10 @@ TEST(PlayerDemoScript, LoadsTheScriptAssemblyAndTheBehaviourMovesItsObject)
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     const std::string started = "DemoBob started on Bobber at (0.000, 1.000, 2.000)\n";
     const std::string moved = "DemoBob after 10 frames at (";
+    // The bobbing comes from the behaviour's serialized fields in the demo data.
+    const std::string fields = "DemoBob bobs 0.750 high, 0.250 times a second, turning 45.0 degrees a second\n";
     std::string missing;
-    EXPECT_TRUE(LinesInOrder(run.output, {"graphics device\n", started, moved, "-> applicationWillTerminate()\n"},
+    EXPECT_TRUE(LinesInOrder(run.output, {"graphics device\n", started, fields, moved, "-> applicationWillTerminate()\n"},
                              missing))
         << "missing or out of order: " << missing << "\n" << run.output;
     EXPECT_EQ(run.output.find(started), run.output.rfind(started)) << "Start ran twice\n" << run.output;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Animation/Tests/AnimationTestSupport.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -50,7 +51,6 @@ std::vector<float> Times(const AnimationCurveQuat& curve)
 class AnimationClips : public ::testing::Test
 {
 protected:
-    void SetUp() override { RegisterAnimationTestClasses(); }
     void TearDown() override
     {
         for (Object* object : m_Made)
@@ -392,7 +392,7 @@ TEST_F(AnimationClips, UsersHearOfReloadsAndOfDestruction)
     AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID));
     clip->Awake(3);
     Object::DestroyAndDelete(clip);
-    AnimationClip::SetClipUsersHook(nullptr);
+    AnimationState::InstallClipChangedHook();
     ASSERT_EQ(2u, gHookCalls.size());
     EXPECT_EQ(clip, gHookCalls[0].clip);
     EXPECT_EQ(3, gHookCalls[0].awakeMode);

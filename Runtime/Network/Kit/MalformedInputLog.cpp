@@ -2,7 +2,8 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
-void MalformedInputLog::Report(const std::string& reason, const std::string& sender, std::uint64_t now)
+void MalformedInputLog::Report(const std::string& reason, const std::string& sender, std::uint64_t now,
+                               const std::string& detail)
 {
     std::string line;
     {
@@ -20,6 +21,8 @@ void MalformedInputLog::Report(const std::string& reason, const std::string& sen
         }
         ++m_LinesInWindow;
         line = std::string("Dropped malformed ") + m_What + " from " + sender + ": " + reason;
+        if (!detail.empty())
+            line += " (" + detail + ")";
         if (m_Suppressed != 0)
             line += " (" + std::to_string(m_Suppressed) + " more not logged)";
         m_Suppressed = 0;

@@ -12,9 +12,11 @@ class MalformedInputLog
 public:
     explicit MalformedInputLog(const char* what) : m_What(what) {}
 
-    // Counts the drop and logs "Dropped malformed <what> from <sender>: <reason>" unless the
-    // limit of this second is reached.
-    void Report(const std::string& reason, const std::string& sender, std::uint64_t nowMilliseconds);
+    // Counts the drop under its reason and logs "Dropped malformed <what> from <sender>: <reason>
+    // (<detail>)" unless the limit of this second is reached. Reasons are a fixed set of texts, so
+    // that the counts stay small; what varies goes into the detail.
+    void Report(const std::string& reason, const std::string& sender, std::uint64_t nowMilliseconds,
+                const std::string& detail = "");
     std::uint64_t Count(const std::string& reason) const;
     std::uint64_t Total() const;
     std::map<std::string, std::uint64_t> Counts() const;

@@ -325,7 +325,7 @@ void RakPeer::ProcessDatagram(const std::uint8_t* data, std::size_t length, cons
     }
     if (fault == DatagramFault::kNone)
         return;
-    ReportMalformed(std::string(DatagramFaultText(fault)) + " (" + std::to_string(length * 8) + " bits)", sender);
+    ReportMalformed(DatagramFaultText(fault), sender, std::to_string(length * 8) + " bits");
     if (!remote->active)
         return;
     if (fault == DatagramFault::kAcksUnreadable || fault == DatagramFault::kAcksBackwards ||
@@ -388,11 +388,16 @@ RakPeer::RemoteSystem* RakPeer::AddRemote(const SystemAddress& address, const Ra
 bool RakPeer::SendToRemote(RemoteSystem& remote, const std::uint8_t* data, std::size_t bits, PacketPriority priority,
                            PacketReliability reliability, int orderingChannel, std::uint64_t nowMs)
 {
-    if (!remote.layer->Send(data, bits, priority, reliability, orderingChannel, Clock().Microseconds()))
+    const std::uint64_t now = Clock().Microseconds();
+    if (!remote.layer->Send(data, bits, priority, reliability, orderingChannel, now))
         return false;
     if (IsReliableKind(reliability))
         remote.lastReliableSend = nowMs;
-    m_Socket.Wake();
+    // Out at once rather than at the worker's next round: the lock is held, and waking the worker
+    // would cost a thread switch for every message.
+    remote.layer->Update(now, [this, &remote](const std::uint8_t* datagram, std::size_t length) {
+        m_Socket.SendTo(datagram, length, remote.address, false);
+    });
     return true;
 }
 
@@ -456,9 +461,9 @@ bool RakPeer::IsBanned(const SystemAddress& address, std::uint64_t nowMs)
     return it != m_Bans.end() && it->second > nowMs;
 }
 
-void RakPeer::ReportMalformed(const std::string& reason, const SystemAddress& sender)
+void RakPeer::ReportMalformed(const std::string& reason, const SystemAddress& sender, const std::string& detail)
 {
-    m_Malformed.Report(reason, sender.ToString(true), Clock().Milliseconds());
+    m_Malformed.Report(reason, sender.ToString(true), Clock().Milliseconds(), detail);
 }
 
 bool RakPeer::Connect(const char* host, std::uint16_t port, const char* password, int passwordLength,
@@ -662,16 +667,23 @@ Packet* RakPeer::ReceiveRaw()
 {
     {
         std::lock_guard<std::mutex> lock(m_PacketMutex);
-        if (!m_Packets.empty() || !m_Settings.manualUpdate)
+        if (!m_Packets.empty())
         {
-            if (m_Packets.empty())
-                return nullptr;
             Packet* packet = m_Packets.front();
             m_Packets.pop_front();
             return packet;
         }
     }
-    Pump();
+    // Nothing waits: do a round of the worker's work here (when the worker is not at it), so that
+    // an application that asks often gets what has arrived without waiting for the worker to wake.
+    if (m_Settings.manualUpdate)
+        Pump();
+    else
+    {
+        std::unique_lock<std::recursive_mutex> lock(m_Mutex, std::try_to_lock);
+        if (lock.owns_lock())
+            Pump();
+    }
     std::lock_guard<std::mutex> lock(m_PacketMutex);
     if (m_Packets.empty())
         return nullptr;

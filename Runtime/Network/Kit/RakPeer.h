@@ -201,7 +201,7 @@ private:
     bool AcceptsIncoming() const { return CountIncoming() < m_MaxIncoming; }
     void Ban(const SystemAddress& address, std::uint64_t nowMs);
     bool IsBanned(const SystemAddress& address, std::uint64_t nowMs);
-    void ReportMalformed(const std::string& reason, const SystemAddress& sender);
+    void ReportMalformed(const std::string& reason, const SystemAddress& sender, const std::string& detail = "");
 
     void PushPacket(const std::uint8_t* data, std::size_t length, std::size_t bits, const SystemAddress& sender,
                     const RakNetGUID& guid);

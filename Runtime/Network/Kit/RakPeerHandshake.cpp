@@ -266,7 +266,7 @@ void RakPeer::HandleConnectedMessage(RemoteSystem& remote, std::vector<std::uint
     if (remote.mode == kUnverifiedSender && id != ID_CONNECTION_REQUEST)
     {
         // Only a connection request may open a conversation: anything else ends it and bans the address.
-        ReportMalformed("message " + std::to_string(id) + " before the connection request", remote.address);
+        ReportMalformed("message before the connection request", remote.address, "ID " + std::to_string(id));
         Ban(remote.address, nowMs);
         CloseNow(remote, 0);
         return;
@@ -289,7 +289,7 @@ void RakPeer::HandleConnectedMessage(RemoteSystem& remote, std::vector<std::uint
         if (data.size() == 17)
             HandlePong(remote, data, nowMs);
         else
-            ReportMalformed("pong of " + std::to_string(data.size()) + " bytes", remote.address);
+            ReportMalformed("pong of the wrong length", remote.address, std::to_string(data.size()) + " bytes");
         return;
     case ID_CONNECTION_REQUEST: HandleConnectionRequest(remote, data, nowMs); return;
     case ID_RPC_MAPPING: HandleRpcMapping(remote, data, bits); return;
@@ -310,15 +310,15 @@ void RakPeer::HandleConnectedMessage(RemoteSystem& remote, std::vector<std::uint
     }
     if (id <= ID_OPEN_CONNECTION_REPLY || IsLocalOnly(id) || IsOfflineOnly(id) || remote.mode != kConnected)
     {
-        ReportMalformed("connected message " + std::to_string(id) + " that a peer may not send", remote.address);
+        ReportMalformed("connected message that a peer may not send", remote.address, "ID " + std::to_string(id));
         return;
     }
     if (id == ID_TIMESTAMP && data.size() >= 9)
     {
         if (data.size() >= 10 && (IsLocalOnly(data[9]) || IsOfflineOnly(data[9]) || data[9] <= ID_OPEN_CONNECTION_REPLY))
         {
-            ReportMalformed("time-stamped message " + std::to_string(data[9]) + " that a peer may not send",
-                            remote.address);
+            ReportMalformed("time-stamped message that a peer may not send", remote.address,
+                            "ID " + std::to_string(data[9]));
             return;
         }
         // The sender's time becomes this peer's: less the clock differential of its best ping.
@@ -381,7 +381,8 @@ void RakPeer::HandleConnectionRequestAccepted(RemoteSystem& remote, const std::v
 {
     if (data.size() != kConnectionRequestAcceptedBytes)
     {
-        ReportMalformed("connection acceptance of " + std::to_string(data.size()) + " bytes", remote.address);
+        ReportMalformed("connection acceptance short of its length", remote.address,
+                        std::to_string(data.size()) + " bytes");
         return;
     }
     if (remote.mode != kRequestedConnection && remote.mode != kHandlingConnectionRequest)
@@ -415,7 +416,8 @@ void RakPeer::HandleNewIncomingConnection(RemoteSystem& remote, const std::vecto
 {
     if (data.size() != kNewIncomingConnectionBytes)
     {
-        ReportMalformed("new incoming connection of " + std::to_string(data.size()) + " bytes", remote.address);
+        ReportMalformed("new incoming connection short of its length", remote.address,
+                        std::to_string(data.size()) + " bytes");
         return;
     }
     if (remote.mode != kRequestedConnection && remote.mode != kHandlingConnectionRequest)

@@ -1,5 +1,6 @@
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Network/Kit/KitSocket.h"
+#include "Runtime/Network/Kit/Packet.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
 #include "Runtime/Utilities/LogCapture.h"
 
@@ -213,6 +214,33 @@ TEST(NetworkDispatch, StampedPacketTooShortIsUnhandled)
     RunFrames({&session.first, &session.server}, [] { return false; }, 5, session.clock);
     EXPECT_TRUE(session.log.HasError("Unhandled message 27 from 127.0.0.1:" +
                                      std::to_string(session.first.Port())));
+}
+
+TEST(NetworkDispatch, KitEventsBecomeLogLines)
+{
+    ScopedLogCapture log;
+    ManualKitClock clock;
+    TestManager manager(clock);
+    struct Case
+    {
+        std::uint8_t id;
+        const char* error;
+    };
+    const Case cases[] = {
+        {ID_MODIFIED_PACKET, "A packet has been tampered with in transit."},
+        {ID_CONNECTION_BANNED, "We are banned from the system we attempted to connect to."},
+        {250, "Unhandled message 250 from 127.0.0.1:4000"},
+    };
+    for (const Case& c : cases)
+    {
+        Packet packet;
+        packet.systemAddress = SystemAddress::FromDotted("127.0.0.1", 4000);
+        packet.storage.assign(1, c.id);
+        packet.data = packet.storage.data();
+        packet.length = 1;
+        manager->HandleReceivedPacket(packet);
+        EXPECT_TRUE(log.HasError(c.error)) << c.error;
+    }
 }
 
 // Engine messages that arrive where or when they must not: counted, logged, and nothing changes.

@@ -1,5 +1,6 @@
 #include "Runtime/Network/Kit/BitStream.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
+#include "Runtime/Utilities/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,11 @@ TEST(NetworkViewIDs, OutOfRangeIDsWriteNothingAndShortReadsFail)
                                         NetworkViewID::Allocated(1u << 29)};
     for (const NetworkViewID& id : unwritable)
     {
+        ScopedLogCapture log;
         BitStream stream;
         EXPECT_FALSE(id.Write(stream));
         EXPECT_EQ(0u, stream.GetNumberOfBitsUsed());
+        EXPECT_TRUE(log.HasError("View ID " + id.ToString() + " is outside the range a message can carry; nothing is sent."));
     }
     BitStream full;
     NetworkViewID::Allocated(77).Write(full);

@@ -531,6 +531,16 @@ TEST(ManagedMathGoldens, RotationsInterpolateInvertAndStepWithoutNaN)
     EXPECT_EQ(r[21], 0.0f) << "the absolute dot product is taken";
 }
 
+TEST(ManagedMathGoldens, VectorRotateTowardsTurnsByTheAngleAndMovesTheLength)
+{
+    // A quarter of the way round and half a unit longer: length 2.5 at 45 degrees.
+    const std::vector<float> v = ArrayValues<float>(CallMath("VectorRotateTowards"));
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_NEAR(v[0], 2.5f * 0.70710677f, 1e-5f);
+    EXPECT_NEAR(v[1], 2.5f * 0.70710677f, 1e-5f);
+    EXPECT_NEAR(v[2], 0.0f, 1e-6f);
+}
+
 TEST(ManagedMathGoldens, MatricesMultiplyInvertAndBuildFromParts)
 {
     const std::vector<float> m = ArrayValues<float>(CallMath("Matrices"));

@@ -41,6 +41,28 @@ TEST(KitHandshake, UnansweredConnectSendsThirteenShrinkingProbesThenFails)
     EXPECT_EQ(6500u, failedAfterMs);
 }
 
+// Fewer than three attempts still step through the sizes, one probe each.
+TEST(KitHandshake, FewAttemptsStillStepDownThroughTheSizes)
+{
+    ManualKitClock clock;
+    ManualPeer client(clock);
+    RawSocket silent;
+    ASSERT_TRUE(client->Connect("127.0.0.1", silent.Address().port, nullptr, 0, 0, 2, 500, 0));
+    std::vector<std::size_t> sizes;
+    bool failed = false;
+    for (int step = 0; step < 10 && !failed; ++step)
+    {
+        client->Pump();
+        for (const Bytes& datagram : silent.ReceiveAll())
+            sizes.push_back(datagram.size());
+        for (const ReceivedPacket& packet : client.TakePackets())
+            failed |= packet.Id() == ID_CONNECTION_ATTEMPT_FAILED;
+        clock.AdvanceMilliseconds(500);
+    }
+    EXPECT_EQ((std::vector<std::size_t>{1464, 1172, 548}), sizes);
+    EXPECT_TRUE(failed);
+}
+
 TEST(KitHandshake, MtuComesFromTheLargestProbeThatPasses)
 {
     struct Case

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 ManualPeer::ManualPeer(KitClock& clock, unsigned maxConnections, const SocketShimSettings* shim,
-                       std::uint32_t counterStart)
+                       std::uint32_t counterStart, std::size_t heldBytesBudget)
     : m_Peer(new RakPeer)
 {
     RakPeerSettings settings;
@@ -13,6 +13,7 @@ ManualPeer::ManualPeer(KitClock& clock, unsigned maxConnections, const SocketShi
     if (shim != nullptr)
         settings.shim = *shim;
     settings.counterStart = counterStart;
+    settings.heldBytesBudget = heldBytesBudget;
     m_Peer->SetSettings(settings);
     SocketDescriptor socket;
     socket.hostAddress = "127.0.0.1";

@@ -30,7 +30,7 @@ class ManualPeer
 {
 public:
     explicit ManualPeer(KitClock& clock, unsigned maxConnections = 8, const SocketShimSettings* shim = nullptr,
-                        std::uint32_t counterStart = 0);
+                        std::uint32_t counterStart = 0, std::size_t heldBytesBudget = 8u << 20);
     ~ManualPeer();
     RakPeer& Peer() { return *m_Peer; }
     RakPeer* operator->() { return m_Peer.get(); }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -255,5 +257,58 @@ TEST(KitCalls, CallsNeedAConnectionAndANameThatFits)
                                  SystemAddress::FromDotted("127.0.0.1", 1), false, nullptr, 0, nullptr));
     EXPECT_FALSE(client->CallRpc(nullptr, nullptr, 0, HIGH_PRIORITY, RELIABLE, 0, server.Address(), false, nullptr,
                                  0, nullptr));
+}
+}
+
+namespace
+{
+// Peers with their worker threads on the host's clock: the application's calls and the workers share
+// every connection's state.
+TEST(KitThreads, WorkersAndTheApplicationShareTheWork)
+{
+    SocketDescriptor socket;
+    socket.hostAddress = "127.0.0.1";
+    RakPeer server, client;
+    ASSERT_TRUE(server.StartUp(4, 1, &socket, 1, 0));
+    server.SetMaxIncomingConnections(4);
+    ASSERT_TRUE(client.StartUp(4, 1, &socket, 1, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.GetBoundAddress().port, nullptr, 0, 0, 12, 500, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!client.IsConnected(server.GetBoundAddress(), false, false) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(client.IsConnected(server.GetBoundAddress(), false, false));
+
+    std::vector<int> received;
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::uint8_t message[3] = {200, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+        ASSERT_NE(0u, client.Send(message, 3, HIGH_PRIORITY, RELIABLE_ORDERED, i % 3, server.GetBoundAddress(), false));
+        if (i % 50 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    while (received.size() < 300 && std::chrono::steady_clock::now() < deadline)
+    {
+        while (Packet* packet = server.Receive())
+        {
+            if (packet->length == 3 && packet->data[0] == 200)
+                received.push_back(packet->data[1] << 8 | packet->data[2]);
+            server.ReleasePacket(packet);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(300u, received.size());
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        int last = -1;
+        for (int index : received)
+            if (index % 3 == channel)
+            {
+                EXPECT_GT(index, last);
+                last = index;
+            }
+    }
+    client.ShutDown(200, 0, LOW_PRIORITY);
+    EXPECT_FALSE(client.IsActive());
+    server.ShutDown(0, 0, LOW_PRIORITY);
 }
 }

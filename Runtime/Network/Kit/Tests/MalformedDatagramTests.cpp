@@ -205,3 +205,28 @@ TEST(MalformedDatagrams, ConnectionMessagesShortOfTheirFullLength)
     EXPECT_TRUE(server->IsConnected(client.Socket().Address(), false, false));
 }
 }
+
+namespace
+{
+// A peer that leaves a gap and keeps sending holds the receiver's data past its budget: it is cut off.
+TEST(MalformedDatagrams, HoldingPastTheBudgetEndsTheConnection)
+{
+    ScopedLogCapture log;
+    ManualKitClock clock;
+    ManualPeer server(clock, 8, nullptr, 0, 3000);
+    FakeClient client(server, clock);
+    ASSERT_TRUE(client.Connect());
+    server.TakePackets();
+    client.BuildDatagram({Bytes(1000, 200)}, RELIABLE_ORDERED);  // never sent: the gap
+    for (int i = 0; i < 5; ++i)
+        client.SendDatagram(client.BuildDatagram({Bytes(1000, 201)}, RELIABLE_ORDERED));
+    server->Pump();
+    std::vector<int> ids;
+    for (const ReceivedPacket& packet : server.TakePackets())
+        ids.push_back(packet.Id());
+    EXPECT_EQ((std::vector<int>{ID_CONNECTION_LOST}), ids);
+    EXPECT_FALSE(server->IsConnected(client.Socket().Address(), true, true));
+    ASSERT_EQ(1u, server->GetMalformedLog().Total());
+    EXPECT_EQ(1u, server->GetMalformedLog().Count("held data over the connection's budget"));
+}
+}

@@ -1,0 +1,42 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VemtaEngine
+{
+    public sealed class PlayerPrefsException : Exception
+    {
+        public PlayerPrefsException(string error) : base(error) {}
+    }
+
+    // Small values kept across runs, under text keys.
+    public sealed class PlayerPrefs
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool TrySetInt(string key, int value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool TrySetFloat(string key, float value);
+
+        public static void SetInt(string key, int value)
+        {
+            if (!TrySetInt(key, value))
+                throw new PlayerPrefsException("Could not store the preference value.");
+        }
+
+        public static void SetFloat(string key, float value)
+        {
+            if (!TrySetFloat(key, value))
+                throw new PlayerPrefsException("Could not store the preference value.");
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetInt(string key, int defaultValue);
+        public static int GetInt(string key) { return GetInt(key, 0); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float GetFloat(string key, float defaultValue);
+        public static float GetFloat(string key) { return GetFloat(key, 0.0f); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasKey(string key);
+    }
+}

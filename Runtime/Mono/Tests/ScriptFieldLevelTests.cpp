@@ -1,0 +1,47 @@
+// A fixture level whose script behaviours were written with their fields by the data writer
+// (Runtime/Mono/Tests/Fixtures/ScriptFieldLevel), played by the player: loaded with the first
+// scene, and loaded on the loading thread through Application.LoadLevelAsync. Each behaviour's
+// Start reports every field it read.
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string ReportLine(const std::string& output, const std::string& holder)
+{
+    const std::string prefix = "ScriptFields " + holder + " ";
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return line.substr(prefix.size());
+    }
+    return "<not reported>";
+}
+
+std::string ExpectedReport(const std::string& title, const std::string& target)
+{
+    return "base=5;flag=True;number=42;small=7;ratio=0.25;precise=0.125;title=" + title +
+           ";mode=Answer;tiny=High;unsupported=A;v2=1,2;v3=3,4,5;v4w=9;rect=1,2,3,4;rotation=0.8;m01=2,m10=3;"
+           "tint=0.5;mask=80;target=" + target + ";other=" + target + ";peer=null;curve=set;inner=3/inner/" + target +
+           ";inners=2,11,12;innerList=1;numbers=1,2,3;points=3,9;names=a,b,c;toggles=3;bytes=5;targets=2," + target +
+           ",null;objects=1;modes=1;hidden=0;shown=14;chain=1";
+}
+}
+
+// The asynchronous load runs on the loading thread at its own pace, so the player runs on its
+// real clock for long enough.
+TEST(ScriptFieldLevel, BehavioursReadEveryFieldWhenLoadedDirectlyAndOnTheLoadingThread)
+{
+    const PlayerRun run = RunPlayer({"--data", BuildFolder() + "/data/script-field-level", "--headless", "--frames", "90"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReportLine(run.output, "Holder"), ExpectedReport("direct", "Target"));
+    EXPECT_EQ(ReportLine(run.output, "AsyncHolder"), ExpectedReport("async", "AsyncTarget"));
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+}

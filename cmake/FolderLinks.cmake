@@ -9,3 +9,5 @@ list(APPEND VEMTA_LINKS_PlatformDependent_iPhonePlayer vemta_lzma_decoder vemta_
 set(VEMTA_LINKS_Runtime_Graphics png z)
 # The audio kit: SDL2's audio output and libmpg123's MPEG decoder.
 set(VEMTA_LINKS_Platform_AudioKit SDL2 mpg123)
+# The data tools read PNG sources.
+set(VEMTA_LINKS_Tools_SerializedFileWriter png)

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/LevelSettingsPlaceholders.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -48,7 +49,18 @@ LightmapSettings* GetLightmapSettingsPtr()
 
 IMPLEMENT_CLASS(Scene)
 IMPLEMENT_OBJECT_SERIALIZE(Scene)
-IMPLEMENT_CLASS(RenderSettings)
+// The built-in textures are generated when the render settings' class starts up.
+void RenderSettings::InitializeClass()
+{
+    InitBuiltinTextures();
+}
+
+void RenderSettings::CleanupClass()
+{
+    CleanupBuiltinTextures();
+}
+
+IMPLEMENT_CLASS_HAS_INIT(RenderSettings)
 IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
 IMPLEMENT_CLASS(HaloManager)
 IMPLEMENT_OBJECT_SERIALIZE(HaloManager)

@@ -24,6 +24,8 @@ class RenderSettings : public LevelGameManager
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit RenderSettings(BaseAllocator* allocator) : LevelGameManager(allocator) {}
+    static void InitializeClass();
+    static void CleanupClass();
 };
 
 class HaloManager : public LevelGameManager

@@ -1,14 +1,19 @@
 #include "Runtime/Graphics/GraphicsResources.h"
 
-// No texture, shader or render-texture objects exist yet; their families add themselves here.
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/Shader.h"
+
 void ReloadAllTextures()
 {
+    Texture::ReloadAll();
 }
 
 void ReloadAllShaders()
 {
+    Shader::ReloadAllShaders();
 }
 
+// Render textures are not built yet: there are none to release.
 void ReleaseAllRenderTextures()
 {
 }

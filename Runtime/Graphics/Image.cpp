@@ -1,8 +1,13 @@
 #include "Runtime/Graphics/Image.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -138,23 +143,244 @@ ImageRef::ImageRef(int width, int height, int rowBytes, int format, void* pixels
         m_Image = static_cast<uint8_t*>(pixels);
 }
 
+ImageRef ImageRef::ClipImage(const ImageRef& src, int x, int y, int width, int height)
+{
+    if (!src.m_Image)
+        return ImageRef(0, 0, 0, src.m_Format, nullptr);
+    x = std::min(std::max(x, 0), src.m_Width);
+    y = std::min(std::max(y, 0), src.m_Height);
+    width = std::max(0, std::min(width, src.m_Width - x));
+    height = std::max(0, std::min(height, src.m_Height - y));
+    uint8_t* start = src.m_Image + size_t(y) * src.m_RowBytes + size_t(x) * GetBytesFromTextureFormat(src.m_Format);
+    return ImageRef(width, height, src.m_RowBytes, src.m_Format, start);
+}
+
 void ImageRef::BlitImage(const ImageRef& src, BlitMode mode)
 {
-    if (!m_Image || !src.m_Image || m_Format == kTexFormatARGBFloat || src.m_Format == kTexFormatARGBFloat)
+    if (!m_Image || !src.m_Image)
         return;
+    if (m_Format == kTexFormatARGBFloat || src.m_Format == kTexFormatARGBFloat)
+    {
+        ErrorString("Float blitting is not supported in the standalone player");
+        return;
+    }
     const int srcBpp = GetBytesFromTextureFormat(src.m_Format);
     const int dstBpp = GetBytesFromTextureFormat(m_Format);
+    auto srcPixel = [&](int x, int y) { return ReadPixel(src.m_Image + size_t(y) * src.m_RowBytes + size_t(x) * srcBpp, src.m_Format); };
+    const bool sameSize = m_Width == src.m_Width && m_Height == src.m_Height;
+
+    if (mode == kBlitCopy || sameSize)
+    {
+        const int width = std::min(m_Width, src.m_Width), height = std::min(m_Height, src.m_Height);
+        for (int y = 0; y < height; ++y)
+        {
+            uint8_t* dstRow = m_Image + size_t(y) * m_RowBytes;
+            for (int x = 0; x < width; ++x)
+                WritePixel(dstRow + size_t(x) * dstBpp, m_Format, srcPixel(x, y));
+        }
+        return;
+    }
+
+    // Sample positions are pixel centres mapped between the two sizes.
+    const float scaleX = float(src.m_Width) / float(m_Width), scaleY = float(src.m_Height) / float(m_Height);
     for (int y = 0; y < m_Height; ++y)
     {
-        const int sy = m_Height == src.m_Height ? y : std::min(src.m_Height - 1, y * src.m_Height / m_Height);
-        const uint8_t* srcRow = src.m_Image + size_t(sy) * src.m_RowBytes;
         uint8_t* dstRow = m_Image + size_t(y) * m_RowBytes;
+        const float fy = (y + 0.5f) * scaleY - 0.5f;
         for (int x = 0; x < m_Width; ++x)
         {
-            const int sx = m_Width == src.m_Width ? x : std::min(src.m_Width - 1, x * src.m_Width / m_Width);
-            WritePixel(dstRow + x * dstBpp, m_Format, ReadPixel(srcRow + sx * srcBpp, src.m_Format));
+            const float fx = (x + 0.5f) * scaleX - 0.5f;
+            RGBA8 c;
+            if (mode == kBlitPointScale)
+            {
+                const int sx = std::min(src.m_Width - 1, int(int64_t(x) * src.m_Width / m_Width));
+                const int sy = std::min(src.m_Height - 1, int(int64_t(y) * src.m_Height / m_Height));
+                c = srcPixel(sx, sy);
+            }
+            else
+            {
+                const float cx = std::min(std::max(fx, 0.0f), float(src.m_Width - 1));
+                const float cy = std::min(std::max(fy, 0.0f), float(src.m_Height - 1));
+                const int x0 = int(cx), y0 = int(cy);
+                const int x1 = std::min(x0 + 1, src.m_Width - 1), y1 = std::min(y0 + 1, src.m_Height - 1);
+                const float tx = cx - x0, ty = cy - y0;
+                const RGBA8 p00 = srcPixel(x0, y0), p10 = srcPixel(x1, y0), p01 = srcPixel(x0, y1), p11 = srcPixel(x1, y1);
+                auto mix = [&](uint8_t a, uint8_t b, uint8_t d, uint8_t e) {
+                    const float bottom = a + (b - a) * tx, top = d + (e - d) * tx;
+                    return uint8_t(std::lround(bottom + (top - bottom) * ty));
+                };
+                c = {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b),
+                     mix(p00.a, p10.a, p01.a, p11.a)};
+            }
+            WritePixel(dstRow + size_t(x) * dstBpp, m_Format, c);
         }
     }
+}
+
+Image::Image(int width, int height, int format)
+{
+    Allocate(width, height, format);
+}
+
+void Image::Allocate(int width, int height, int format)
+{
+    m_Format = format;
+    m_Width = width;
+    m_Height = height;
+    m_RowBytes = GetRowBytesFromWidthAndFormat(width, format);
+    m_Image = nullptr;
+    if (!CheckImageFormatValid(width, height, format))
+        return;
+    const int bpp = GetBytesFromTextureFormat(format);
+    m_Buffer = new uint8_t[size_t(m_RowBytes) * height + bpp];
+    m_Image = m_Buffer;
+}
+
+void Image::ReformatImage(const ImageRef& src, int width, int height, int format, BlitMode mode)
+{
+    uint8_t* old = m_Buffer;
+    m_Buffer = nullptr;
+    Allocate(width, height, format);
+    BlitImage(src, mode);
+    delete[] old;
+}
+
+void Image::Reformat(int width, int height, int format, BlitMode mode)
+{
+    if (!NeedsReformat(width, height, format))
+        return;
+    // The source is this image's current buffer, kept alive until the blit is done.
+    ImageRef current = *this;
+    ReformatImage(current, width, height, format, mode);
+}
+
+void PadImageBorder(ImageRef& image, int validWidth, int validHeight)
+{
+    uint8_t* pixels = image.GetImageData();
+    const int width = image.GetWidth(), height = image.GetHeight();
+    if (!pixels || validWidth <= 0 || validHeight <= 0)
+        return;
+    validWidth = std::min(validWidth, width);
+    validHeight = std::min(validHeight, height);
+    const int bpp = GetBytesFromTextureFormat(image.GetFormat());
+    const size_t rowBytes = size_t(image.GetRowBytes());
+    for (int y = 0; y < validHeight; ++y)
+    {
+        uint8_t* row = pixels + y * rowBytes;
+        const uint8_t* last = row + size_t(validWidth - 1) * bpp;
+        for (int x = validWidth; x < width; ++x)
+            std::memcpy(row + size_t(x) * bpp, last, size_t(bpp));
+    }
+    const uint8_t* lastRow = pixels + (validHeight - 1) * rowBytes;
+    for (int y = validHeight; y < height; ++y)
+        std::memcpy(pixels + y * rowBytes, lastRow, size_t(width) * bpp);
+}
+
+void PadCompressedImage(int format, const uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst, int dstWidth,
+                        int dstHeight, bool zeroFill)
+{
+    const int blockBytes = (format == kTexFormatDXT1 || format == kTexFormatETC_RGB4) ? 8 : 16;
+    const int srcBlocksX = (srcWidth + 3) / 4, srcBlocksY = (srcHeight + 3) / 4;
+    const int dstBlocksX = (dstWidth + 3) / 4, dstBlocksY = (dstHeight + 3) / 4;
+    const int copyX = std::min(srcBlocksX, dstBlocksX), copyY = std::min(srcBlocksY, dstBlocksY);
+    for (int by = 0; by < copyY; ++by)
+    {
+        uint8_t* row = dst + size_t(by) * dstBlocksX * blockBytes;
+        std::memcpy(row, src + size_t(by) * srcBlocksX * blockBytes, size_t(copyX) * blockBytes);
+        if (zeroFill)
+            std::memset(row + size_t(copyX) * blockBytes, 0, size_t(dstBlocksX - copyX) * blockBytes);
+    }
+    if (zeroFill)
+        for (int by = copyY; by < dstBlocksY; ++by)
+            std::memset(dst + size_t(by) * dstBlocksX * blockBytes, 0, size_t(dstBlocksX) * blockBytes);
+}
+
+void CreateMipMap(uint8_t* pixels, int width, int height, int depth, int format)
+{
+    const int bpp = GetBytesFromTextureFormat(format);
+    const int steps = CalculateMipMapCount(width, height, depth) - 1;
+    for (int i = 0; i < steps; ++i)
+    {
+        const int nextWidth = std::max(1, width / 2), nextHeight = std::max(1, height / 2);
+        uint8_t* next = pixels + size_t(width) * height * bpp;
+        ImageRef src(width, height, width * bpp, format, pixels);
+        ImageRef dst(nextWidth, nextHeight, nextWidth * bpp, format, next);
+        dst.BlitImage(src, ImageRef::kBlitBilinearScale);
+        pixels = next;
+        width = nextWidth;
+        height = nextHeight;
+    }
+}
+
+bool GetImagePixelBlock(const uint8_t* pixels, int width, int height, int format, int x, int y, int blockWidth,
+                        int blockHeight, ColorRGBAf* colors)
+{
+    if (blockWidth < 1 || blockHeight < 1)
+    {
+        ErrorString("Width and height must be positive");
+        return false;
+    }
+    // Compared in 64 bits so that huge rectangles cannot wrap around into range.
+    std::string bounds;
+    if (x < 0)
+        bounds = FormatString("Texture rectangle is out of bounds (%d < 0)", x);
+    if (y < 0)
+        bounds = FormatString("Texture rectangle is out of bounds (%d < 0)", y);
+    if (int64_t(blockWidth) > int64_t(width) - x)
+        bounds = FormatString("Texture rectangle is out of bounds (%d + %d > %d)", x, blockWidth, width);
+    if (int64_t(blockHeight) > int64_t(height) - y)
+        bounds = FormatString("Texture rectangle is out of bounds (%d + %d > %d)", y, blockHeight, height);
+    if (!bounds.empty())
+    {
+        ErrorString(bounds);
+        return false;
+    }
+
+    if (format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5)
+    {
+        const int blocksX = (width + 3) / 4;
+        const size_t blockRowBytes = size_t(blocksX) * (format == kTexFormatDXT1 ? 8 : 16);
+        std::vector<uint32_t> decoded(size_t(blocksX) * 16);
+        int decodedRow = -1;
+        for (int row = 0; row < blockHeight; ++row)
+        {
+            const int py = y + row;
+            if (py / 4 != decodedRow)
+            {
+                decodedRow = py / 4;
+                DecompressDXT(format, width, 4, pixels + decodedRow * blockRowBytes, blocksX * 4, 4, decoded.data());
+            }
+            for (int column = 0; column < blockWidth; ++column)
+            {
+                const uint32_t p = decoded[size_t(py % 4) * blocksX * 4 + x + column];
+                *colors++ = ColorRGBAf::FromBytes(uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24));
+            }
+        }
+        return true;
+    }
+
+    if (format != kTexFormatARGB32 && format != kTexFormatRGBA32 && format != kTexFormatRGB24 &&
+        format != kTexFormatAlpha8)
+    {
+        ErrorString("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or DXT");
+        return false;
+    }
+    const int bpp = GetBytesFromTextureFormat(format);
+    for (int row = 0; row < blockHeight; ++row)
+    {
+        const uint8_t* p = pixels + (size_t(y + row) * width + x) * bpp;
+        for (int column = 0; column < blockWidth; ++column, p += bpp)
+        {
+            switch (format)
+            {
+                case kTexFormatARGB32: *colors++ = ColorRGBAf::FromBytes(p[1], p[2], p[3], p[0]); break;
+                case kTexFormatRGBA32: *colors++ = ColorRGBAf::FromBytes(p[0], p[1], p[2], p[3]); break;
+                case kTexFormatRGB24: *colors++ = ColorRGBAf::FromBytes(p[0], p[1], p[2], 255); break;
+                default: *colors++ = ColorRGBAf::FromBytes(255, 255, 255, p[0]); break;
+            }
+        }
+    }
+    return true;
 }
 
 bool DecompressETC(int format, int width, int height, const void* src, int dstWidth, int dstHeight, uint32_t* dst)
@@ -269,4 +495,10 @@ bool DecompressDXT(int format, int width, int height, const void* src, int dstWi
         }
     }
     return true;
+}
+
+bool DecompressBlocks(int format, int width, int height, const void* src, int dstWidth, int dstHeight, uint32_t* dst)
+{
+    return DecompressETC(format, width, height, src, dstWidth, dstHeight, dst) ||
+           DecompressDXT(format, width, height, src, dstWidth, dstHeight, dst);
 }

@@ -7,12 +7,11 @@
 
 #include <cstring>
 
-bool ConvertImageToPNGBuffer(const ImageRef& image, std::vector<uint8_t>& buffer)
+namespace
 {
-    buffer.clear();
+bool EncodeRGBOrRGBA(const ImageRef& image, std::vector<uint8_t>& buffer)
+{
     const int format = image.GetFormat();
-    if (image.GetImageData() == nullptr || (format != kTexFormatRGB24 && format != kTexFormatRGBA32))
-        return false;
     const int channels = format == kTexFormatRGB24 ? 3 : 4;
     if (image.GetRowBytes() < image.GetWidth() * channels)
         return false;
@@ -46,4 +45,20 @@ bool ConvertImageToPNGBuffer(const ImageRef& image, std::vector<uint8_t>& buffer
     }
     buffer.resize(size);
     return true;
+}
+}  // namespace
+
+bool ConvertImageToPNGBuffer(const ImageRef& image, std::vector<uint8_t>& buffer)
+{
+    buffer.clear();
+    const int format = image.GetFormat();
+    if (image.GetImageData() == nullptr || format == kTexFormatARGBFloat)
+        return false;
+    if (format == kTexFormatRGB24 || format == kTexFormatRGBA32)
+        return EncodeRGBOrRGBA(image, buffer);
+    // Other formats go through an 8-bit copy: RGB for formats without alpha, RGBA for the rest.
+    const int target = (format == kTexFormatRGB565 || format == kTexFormatRGB24Alt) ? kTexFormatRGB24 : kTexFormatRGBA32;
+    Image converted(image.GetWidth(), image.GetHeight(), target);
+    converted.BlitImage(image);
+    return EncodeRGBOrRGBA(converted, buffer);
 }

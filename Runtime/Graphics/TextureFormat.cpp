@@ -56,14 +56,47 @@ int CalculateImageSize(int width, int height, int format, int depth)
     }
 }
 
+int HighestBit(unsigned value)
+{
+    int bit = 0;
+    while (value > 1)
+    {
+        value >>= 1;
+        ++bit;
+    }
+    return bit;
+}
+
+bool IsPowerOfTwo(unsigned value)
+{
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+int NextPowerOfTwo(int value)
+{
+    int power = 1;
+    while (power < value && power < (1 << 30))
+        power <<= 1;
+    return power;
+}
+
 int CalculateMipMapCount(int width, int height, int depth)
 {
-    int size = std::max(width, std::max(height, depth));
-    int highestBit = 0;
-    while (size > 1)
+    return HighestBit(unsigned(std::max(width, std::max(height, std::max(depth, 0))))) + 1;
+}
+
+int CalculateMipMapOffset(int width, int height, int format, int level)
+{
+    int offset = 0;
+    for (int i = 0; i < level; ++i)
     {
-        size >>= 1;
-        ++highestBit;
+        const int shift = std::min(i, 31);
+        offset += CalculateImageSize(std::max(1, width >> shift), std::max(1, height >> shift), format, 1);
     }
-    return highestBit + 1;
+    return offset;
+}
+
+int CalculateImageMipMapSize(int width, int height, int format)
+{
+    return CalculateMipMapOffset(width, height, format, CalculateMipMapCount(width, height, 1));
 }

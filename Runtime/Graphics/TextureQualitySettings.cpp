@@ -1,45 +1,49 @@
 #include "Runtime/Graphics/TextureQualitySettings.h"
 
+#include "Runtime/Graphics/Texture.h"
+
 namespace
 {
-int gAnisotropyMode = 0;
-int gAnisotropyMinimum = 1;
-int gAnisotropyMaximum = 1;
-int gMipLimit = 0;
 int gApplyCount = 0;
-
-void ReapplyAllTextureSettings()
-{
-    ++gApplyCount;
-}
 }
 
 void SetTextureAnisotropyMode(int mode)
 {
-    if (mode == gAnisotropyMode)
+    if (mode == Texture::GetAnisotropicMode())
         return;
-    gAnisotropyMode = mode;
-    switch (mode)
-    {
-    case 0: gAnisotropyMinimum = 1; gAnisotropyMaximum = 1; break;
-    case 1: gAnisotropyMinimum = 1; gAnisotropyMaximum = 16; break;
-    case 2: gAnisotropyMinimum = 9; gAnisotropyMaximum = 16; break;
-    default: break;
-    }
-    ReapplyAllTextureSettings();
+    Texture::SetAnisotropicMode(mode);
+    ++gApplyCount;
 }
 
-int GetTextureAnisotropyMode() { return gAnisotropyMode; }
-int GetTextureAnisotropyMinimum() { return gAnisotropyMinimum; }
-int GetTextureAnisotropyMaximum() { return gAnisotropyMaximum; }
+int GetTextureAnisotropyMode()
+{
+    return Texture::GetAnisotropicMode();
+}
+
+int GetTextureAnisotropyMinimum()
+{
+    return GetUserMinAniso();
+}
+
+int GetTextureAnisotropyMaximum()
+{
+    return GetUserMaxAniso();
+}
 
 void SetTextureMipLimit(int limit)
 {
-    if (limit == gMipLimit)
+    if (limit == Texture::GetMasterTextureLimit())
         return;
-    gMipLimit = limit;
-    ReapplyAllTextureSettings();
+    Texture::SetMasterTextureLimit(limit);
+    ++gApplyCount;
 }
 
-int GetTextureMipLimit() { return gMipLimit; }
-int GetTextureSettingsApplyCount() { return gApplyCount; }
+int GetTextureMipLimit()
+{
+    return Texture::GetMasterTextureLimit();
+}
+
+int GetTextureSettingsApplyCount()
+{
+    return gApplyCount;
+}

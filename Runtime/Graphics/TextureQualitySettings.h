@@ -1,7 +1,7 @@
 #pragma once
 // The texture settings that the quality level chooses for every texture: the anisotropy mode
 // (0 off, 1 per texture, 2 forced on) with its global limits, and the mip limit. A change
-// re-applies every texture's settings; until textures exist, that only counts the re-applications.
+// re-applies every texture's settings (the mode) or reloads every texture (the limit).
 
 // Mode 0..2; nothing happens when unchanged.
 void SetTextureAnisotropyMode(int mode);

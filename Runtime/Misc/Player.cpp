@@ -21,6 +21,8 @@
 #include "Runtime/Misc/TagManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/ScriptingStartupHook.h"
+#include "External/shaderform/Library/ShaderFormModule.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
@@ -122,9 +124,11 @@ bool InitializeEngineGraphics()
 {
     if (gEngineGraphicsInitialized)
         return true;
+    InitShaderForm();
     Object::CallClassInitCallbacks();
     InitializeMessageHandlers();
     InitializeBuiltinResources();
+    Shader::GetDefault();
     gEngineGraphicsInitialized = true;
     return true;
 }
@@ -376,6 +380,7 @@ void CleanupEngineSystems()
     DestroyAllObjects();
     CleanupMessageIdentifiers();
     Object::CallClassCleanupCallbacks();
+    Shader::CleanupDefault();
     gEngineGraphicsInitialized = false;
     UninstallPlayerLevelLoadingHooks();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/PreloadData.h"
@@ -150,6 +151,7 @@ void PreloadLevelOperation::Perform()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    UploadPendingTextures();
     PersistentManager* manager = GetPersistentManager();
     if (m_LevelPath.empty() || m_LevelFileFailed)
     {
@@ -311,6 +313,7 @@ void PreloadManager::ProcessMainThreadStep()
         }
     }
 
+    UploadPendingTextures();
     if (PersistentManager* persistentManager = GetPersistentManager())
         persistentManager->IntegrateThreadedObjects(GetIntegrationTimeSlice(GetPriority()));
 

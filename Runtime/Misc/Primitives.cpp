@@ -7,7 +7,7 @@
 #include "Runtime/Filters/Mesh/MeshPlaceholder.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PrimitiveCreationHooks.h"
-#include "Runtime/Shaders/MaterialPlaceholder.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <string>
 #include <vector>

@@ -157,7 +157,7 @@ ShaderForm::IntShader* FindShaderFormShaderByName(const std::string& name, int* 
     if (shader->GetNeedsParsing())
     {
         shader->Parse(shader->GetScript().data(), shader->GetScript().size());
-        shader->AfterParse();
+        shader->FindShadowPasses();
     }
     *instanceID = shader->GetInstanceID();
     return shader->GetShaderFormShader();

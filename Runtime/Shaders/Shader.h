@@ -1,21 +1,22 @@
 #pragma once
-// Shader: the asset that carries a shader's source text and, once parsed, its runtime form. Until
-// the shader language lands, parsing only keeps the source in a runtime form of its own; what the
-// name lookups need (instance ID, needs-parsing flag, runtime form, removal from the name map on
-// destruction) behaves as it will with the real parser.
+// Shader: the asset that carries a shader's source text and, once loaded, its parsed runtime form.
+// The source is parsed when the asset is awoken, when its text is replaced and after a graphics
+// reset. A source that cannot be used on the running device falls back to the shared error shader,
+// which paints everything magenta; its errors are logged with the shader's name.
 
 #include <cstddef>
 #include <string>
 
+#include "External/shaderform/Library/ShaderParser.h"
 #include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
+class ChannelAssigns;
 namespace ShaderForm
 {
-// The runtime form of a parsed shader (stand-in: the source it came from).
-struct IntShader
-{
-    std::string source;
-};
+class IntShader;
+class Pass;
+class PropertySheet;
 }
 
 class Shader : public TextAsset
@@ -24,33 +25,63 @@ class Shader : public TextAsset
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit Shader(BaseAllocator* allocator);
-    // Also leaves the script mapper's name map when the shader is not from a file.
+    // Leaves the script mapper's name map (when not from a file) and unlinks every user.
     ~Shader() override;
 
-    // Parses the loaded source.
     void Awake(int awakeMode) override;
+    // The name in the source header, not "m_Name".
+    const char* GetName() const override { return m_ParsedName.c_str(); }
+    // Stores and parses the text; true when it gave a shader of its own.
+    bool SetScript(const std::string& text, bool keepAsIs) override;
+    bool SetScriptText(const std::string& text) override { return SetScript(text, true); }
 
-    // Replaces the runtime form with one parsed from the text.
     void Parse(const char* text, size_t length);
-    // Completes the parsed shader (finds its shadow passes).
-    void AfterParse() {}
+    // Path slots, LOD and queue of the parsed shader, and its shadow caster and collector passes.
+    void FindShadowPasses();
 
-    bool GetNeedsParsing() const { return m_NeedsParsing; }
-    // Set when a graphics reset discarded the runtime form.
-    void SetNeedsParsing(bool needsParsing) { m_NeedsParsing = needsParsing; }
+    // True when the parsed shader is not the error shader.
+    bool IsSupported() const;
     ShaderForm::IntShader* GetShaderFormShader() const { return m_Shader; }
-    // True when the shader has a runtime form of its own (not the shared default).
-    bool IsSupported() const { return m_Shader != nullptr && m_Shader != &DefaultIntShader(); }
+    ShaderForm::Pass* GetShadowCasterPass() const { return m_ShadowCasterPass; }
+    ShaderForm::Pass* GetShadowCollectorPass() const { return m_ShadowCollectorPass; }
+    bool GetNeedsParsing() const { return m_NeedsParsing; }
+    void SetNeedsParsing(bool needsParsing) { m_NeedsParsing = needsParsing; }
+    // The parsed shader's queue, pass count of a subshader.
+    int GetQueue() const;
+    int GetPassCount(int subShaderIndex = 0) const;
+
+    // A new sheet with the shader's default property values; the caller owns it.
+    ShaderForm::PropertySheet* MakeProperties() const;
+    // Links a material's node into this shader's users (leaving any other list).
+    void AddMaterialUser(IntrusiveListNode& node) { m_Users.PushBack(node); }
+    const IntrusiveList& GetUsers() const { return m_Users; }
+    // Applies pass j of subshader i with the sheet; the pass's channel assignment (null for a grab pass).
+    const ChannelAssigns* SetPass(int subShaderIndex, int passIndex, const ShaderForm::PropertySheet* sheet);
+    // Index of the first subshader whose tag has exactly that value; -1 when none.
+    int GetSubShaderWithTagValue(int tagID, int valueID) const;
+
+    // The shared default shader object (made on first call, hidden).
+    static Shader* GetDefault();
+    // The error shader's runtime form, parsed on first use.
+    static ShaderForm::IntShader* GetDefaultIntShader();
+    // After the device dropped its shader resources: every shader parsed again.
+    static void ReloadAllShaders();
+    // At graphics shutdown: deletes the error shader and shuts the shader language module down.
+    static void CleanupDefault();
 
 private:
-    static ShaderForm::IntShader& DefaultIntShader();
-    void DeleteOwnIntShader();
+    template <class TransferFunction>
+    void TransferUsedShaders(TransferFunction& transfer);
 
     ShaderForm::IntShader* m_Shader;
+    ShaderForm::Pass* m_ShadowCasterPass;
+    ShaderForm::Pass* m_ShadowCollectorPass;
+    IntrusiveList m_Users;
+    std::string m_ParsedName;
     bool m_NeedsParsing;
 };
 
-// The name of the shader being parsed, for the parser's messages.
-std::string& GetCurrentShaderParseName();
+// The first pass (over subshaders, then passes) whose "LIGHTMODE" tag names the light mode.
+ShaderForm::Pass* FindPassWithLightMode(ShaderForm::IntShader& shader, int lightMode);
 
 DECLARE_REGISTER_CLASS(Shader);

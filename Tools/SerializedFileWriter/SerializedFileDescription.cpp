@@ -1,10 +1,15 @@
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Serialize/CacheBlockReader.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryReadTransfer.h"
@@ -12,6 +17,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
+#include "Tools/SerializedFileWriter/PNGReader.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TypeTreeValues.h"
 
@@ -231,6 +237,104 @@ bool ExpandFileValues(JsonValue& value, const DescriptionOptions& options, std::
     {
         if (!ExpandFileValues(member.second, options, error))
             return false;
+    }
+    return true;
+}
+
+bool ParseTextureFormat(const JsonValue* value, int& format, std::string& error)
+{
+    static const struct
+    {
+        const char* name;
+        int format;
+    } kFormats[] = {{"Alpha8", kTexFormatAlpha8}, {"ARGB4444", kTexFormatARGB4444}, {"RGB24", kTexFormatRGB24},
+                    {"RGBA32", kTexFormatRGBA32}, {"ARGB32", kTexFormatARGB32},    {"RGB565", kTexFormatRGB565}};
+    format = kTexFormatRGBA32;
+    if (value == nullptr)
+        return true;
+    std::int64_t number = 0;
+    if (value->GetKind() == JsonValue::kString)
+    {
+        for (const auto& entry : kFormats)
+            if (value->GetString() == entry.name)
+            {
+                format = entry.format;
+                return true;
+            }
+    }
+    else if (value->GetInteger(number, 1, 8) && number != kTexFormatARGBFloat)
+    {
+        format = int(number);
+        return true;
+    }
+    error = "\"format\" is one of Alpha8, ARGB4444, RGB24, RGBA32, ARGB32, RGB565 (or their numbers)";
+    return false;
+}
+
+// A PNG file becomes the texture's level 0 (rows turned bottom first) in the format asked for.
+bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string& name,
+                      const DescriptionOptions& options, std::string& error)
+{
+    if (!object.IsDerivedFrom(Texture2D::GetClassIDStatic()))
+    {
+        error = "\"image\" is for textures";
+        return false;
+    }
+    int format = 0;
+    if (!ParseTextureFormat(entry.Find("format"), format, error))
+        return false;
+    const JsonValue* mipMap = entry.Find("mipMap");
+    const bool withMipMaps = mipMap != nullptr && mipMap->GetKind() == JsonValue::kBool && mipMap->GetBool();
+    std::vector<std::uint8_t> bytes;
+    RGBAImageData png;
+    if (!ReadNamedFile(name, options, bytes, error))
+        return false;
+    if (!DecodePNG(bytes.data(), bytes.size(), png, error))
+    {
+        error = "\"" + name + "\": " + error;
+        return false;
+    }
+    Texture2D& texture = static_cast<Texture2D&>(object);
+    if (!texture.InitTexture(png.width, png.height, format, withMipMaps ? Texture2D::kMipMapFlag : 0))
+    {
+        error = "the image \"" + name + "\" cannot become a texture of that size and format";
+        return false;
+    }
+    std::vector<std::uint8_t> bottomFirst(png.pixels.size());
+    const size_t rowBytes = size_t(png.width) * 4;
+    for (int y = 0; y < png.height; ++y)
+        std::memcpy(&bottomFirst[size_t(y) * rowBytes], &png.pixels[size_t(png.height - 1 - y) * rowBytes], rowBytes);
+    ImageRef source(png.width, png.height, int(rowBytes), kTexFormatRGBA32, bottomFirst.data());
+    ImageRef level0(png.width, png.height, GetRowBytesFromWidthAndFormat(png.width, format), format,
+                    texture.GetRawImageData());
+    level0.BlitImage(source);
+    texture.RebuildMipMaps();
+    return true;
+}
+
+// Text and image files named by the object's entry, before its fields.
+bool ApplySources(Object& object, const JsonValue& entry, const DescriptionOptions& options, std::string& error)
+{
+    if (const JsonValue* scriptFile = entry.Find("scriptFile"))
+    {
+        if (!object.IsDerivedFrom(TextAsset::GetClassIDStatic()) || scriptFile->GetKind() != JsonValue::kString)
+        {
+            error = "\"scriptFile\" names the text file of a text asset";
+            return false;
+        }
+        std::vector<std::uint8_t> bytes;
+        if (!ReadNamedFile(scriptFile->GetString(), options, bytes, error))
+            return false;
+        static_cast<TextAsset&>(object).SetScript(std::string(bytes.begin(), bytes.end()), true);
+    }
+    if (const JsonValue* image = entry.Find("image"))
+    {
+        if (image->GetKind() != JsonValue::kString)
+        {
+            error = "\"image\" names a PNG file";
+            return false;
+        }
+        return LoadTextureImage(object, entry, image->GetString(), options, error);
     }
     return true;
 }
@@ -473,6 +577,12 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
     std::vector<JsonValue> expandedFields(described.size());
     for (size_t i = 0; i < described.size(); ++i)
     {
+        Object& sourced = *produced.m_Objects[described[i].first];
+        if (!ApplySources(sourced, *described[i].second, options, error))
+        {
+            error = "object with path ID " + std::to_string(described[i].first) + " (" + sourced.GetClassName() + "): " + error;
+            return false;
+        }
         const JsonValue* given = described[i].second->Find("fields");
         if (given == nullptr)
             continue;

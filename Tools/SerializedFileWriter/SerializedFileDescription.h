@@ -24,6 +24,11 @@
 // write their bytes into that image; it is written beside the file as FILE.streamingResourceImage.
 // Fields that a class has only once other fields are set (a script behaviour's fields, once its
 // script is) are given with the others; the script asset comes before the behaviours that use it.
+//
+// Text and image files, found the same way, can fill an object before its fields:
+//   {"pathID": 1, "class": "Shader", "scriptFile": "Shaders/Plain.shader"}   the text of a text asset
+//   {"pathID": 2, "class": "Texture2D", "image": "Textures/Soft.png",        a PNG as the texture's pixels
+//    "format": "Alpha8", "mipMap": true}                                     (format by name or number)
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,19 @@
 #include "External/shaderform/Library/ChannelAssigns.h"
 
-#include <algorithm>
-#include <cctype>
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+bool IsValidSource(int source)
+{
+    return source >= 0 && source < kShaderChannelCount;
+}
+
+bool IsValidTarget(int target)
+{
+    return target >= 0 && target < kVertexCompCount;
+}
+}  // namespace
 
 ChannelAssigns::ChannelAssigns()
     : m_TargetMap(0), m_SourceMap(0), m_DirectlyWired(true),
@@ -13,6 +25,8 @@ ChannelAssigns::ChannelAssigns()
 
 void ChannelAssigns::Bind(ShaderChannel source, VertexComponent target)
 {
+    if (!IsValidSource(source) || !IsValidTarget(target))
+        return;
     m_Targets[target] = source;
     m_TargetMap |= 1u << target;
     m_SourceMap |= 1u << source;
@@ -22,11 +36,18 @@ void ChannelAssigns::Bind(ShaderChannel source, VertexComponent target)
 
 void ChannelAssigns::Unbind(VertexComponent target)
 {
+    if (!IsValidTarget(target))
+        return;
     m_Targets[target] = -1;
     m_TargetMap &= ~(1u << target);
+    RecalculateIsDirect();
+}
+
+void ChannelAssigns::RecalculateIsDirect()
+{
     m_DirectlyWired = true;
     for (int t = 0; t < kVertexCompCount; ++t)
-        if (m_Targets[t] != -1 && !IsDirectChannelBinding(ShaderChannel(m_Targets[t]), VertexComponent(t)))
+        if ((m_TargetMap & (1u << t)) && !IsDirectChannelBinding(ShaderChannel(m_Targets[t]), VertexComponent(t)))
             m_DirectlyWired = false;
 }
 
@@ -35,6 +56,26 @@ void ChannelAssigns::MergeFrom(const ChannelAssigns& other)
     for (int t = 0; t < kVertexCompCount; ++t)
         if (other.m_TargetMap & (1u << t))
             Bind(ShaderChannel(other.m_Targets[t]), VertexComponent(t));
+}
+
+void ChannelAssigns::SetTargets(const int32_t targets[], uint32_t targetMask, uint32_t sourceMask)
+{
+    for (int t = 0; t < kVertexCompCount; ++t)
+        m_Targets[t] = targets[t];
+    m_TargetMap = targetMask;
+    m_SourceMap = sourceMask;
+    RecalculateIsDirect();
+}
+
+bool ChannelAssigns::operator==(const ChannelAssigns& other) const
+{
+    if (m_TargetMap != other.m_TargetMap || m_SourceMap != other.m_SourceMap ||
+        m_DirectlyWired != other.m_DirectlyWired)
+        return false;
+    for (int t = 0; t < kVertexCompCount; ++t)
+        if (m_Targets[t] != other.m_Targets[t])
+            return false;
+    return true;
 }
 
 bool IsDirectChannelBinding(ShaderChannel source, VertexComponent target)
@@ -53,9 +94,8 @@ bool IsDirectChannelBinding(ShaderChannel source, VertexComponent target)
 
 ShaderChannel GetShaderChannelFromName(const std::string& name)
 {
-    std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     static const char* const kNames[kShaderChannelCount] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TANGENT"};
+    const std::string upper = ToUpperString(name);
     for (int i = 0; i < kShaderChannelCount; ++i)
         if (upper == kNames[i])
             return ShaderChannel(i);

@@ -1,12 +1,14 @@
 #pragma once
-// Stand-in for the pass's vertex-input binding (which mesh channel feeds which device input) and for the
-// parameter record of a GPU program, replaced by the full ShaderForm library in the shading subsystem.
+// A pass's vertex-input binding: which mesh channel (position, normal, colour, texture coordinates,
+// tangent) feeds which vertex input of the device. Explicit bindings come from the shader source;
+// otherwise they are derived from the pass's fixed-function state, texture stages and programs.
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "External/shaderform/Library/FastPropertyName.h"
+#include "External/shaderform/Library/GpuProgramParameters.h"
+#include "External/shaderform/Library/ShaderErrors.h"
 
 // Mesh source channels.
 enum ShaderChannel
@@ -45,9 +47,18 @@ class ChannelAssigns
 {
 public:
     ChannelAssigns();
+    // Sources outside 0..5 and targets outside 0..28 are ignored (the parser refuses them first).
     void Bind(ShaderChannel source, VertexComponent target);
     void Unbind(VertexComponent target);
+    // Binds every bound target of other, in target order.
     void MergeFrom(const ChannelAssigns& other);
+    // Every target unbound, both masks empty, direct.
+    void Reset() { *this = ChannelAssigns(); }
+    // The direct flag recomputed: set unless some bound target holds a non-default source.
+    void RecalculateIsDirect();
+    bool operator==(const ChannelAssigns& other) const;
+    // Takes 29 target slots and both masks as they are, then recomputes the direct flag.
+    void SetTargets(const int32_t targets[], uint32_t targetMask, uint32_t sourceMask);
 
     ShaderChannel GetSourceForTarget(VertexComponent target) const { return ShaderChannel(m_Targets[target]); }
     uint32_t GetTargetMap() const { return m_TargetMap; }
@@ -65,51 +76,7 @@ private:
 };
 
 bool IsDirectChannelBinding(ShaderChannel source, VertexComponent target);
+// The source channel of a name compared after upper-casing ("VERTEX", "NORMAL", "COLOR", "TEXCOORD",
+// "TEXCOORD1", "TANGENT"); kShaderChannelNone for any other text.
 ShaderChannel GetShaderChannelFromName(const std::string& name);
 
-// The parameter lists of a GPU program, filled while the program collects its uniforms.
-class GpuProgramParameters
-{
-public:
-    struct ValueParameter { int index; FastPropertyName name; int dim; };
-    struct MatrixParameter { int index; FastPropertyName name; int rows; int cols; };
-    struct TextureParameter { int index; FastPropertyName name; int dim; };
-    struct TextureScaleOffsetParameter { int index; FastPropertyName textureName; };
-
-    GpuProgramParameters() : m_ValuesSize(0) {}
-
-    void AddValueParam(FastPropertyName name, int index, int dim);
-    void AddMatrixParam(int index, const char* name, int rows, int cols);
-    void AddTextureParam(int index, FastPropertyName name, int dim);
-
-    const std::vector<ValueParameter>& GetValueParams() const { return m_ValueParams; }
-    const std::vector<MatrixParameter>& GetMatrixParams() const { return m_MatrixParams; }
-    const std::vector<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
-    int GetTextureParamCount() const { return int(m_TextureParams.size()); }
-    const std::vector<TextureScaleOffsetParameter>& GetTextureScaleOffsetParams() const { return m_ScaleOffsets; }
-    const BuiltinMatrixParamBinding* GetBuiltinMatrixParams() const { return m_BuiltinMatrices; }
-    BuiltinMatrixParamBinding* GetBuiltinMatrixParams() { return m_BuiltinMatrices; }
-    int GetValuesSize() const { return m_ValuesSize; }
-
-private:
-    std::vector<ValueParameter> m_ValueParams;
-    std::vector<MatrixParameter> m_MatrixParams;
-    std::vector<TextureParameter> m_TextureParams;
-    std::vector<TextureScaleOffsetParameter> m_ScaleOffsets;
-    BuiltinMatrixParamBinding m_BuiltinMatrices[kBuiltinGpuProgramMatrixCount];
-    int m_ValuesSize;
-};
-
-// Program errors of a pass, reported later by the shader.
-class ShaderErrors
-{
-public:
-    struct Error { std::string message; int line; bool warning; };
-    void AddError(const std::string& message, int line, bool warning) { m_Errors.push_back({message, line, warning}); }
-    const std::vector<Error>& GetErrors() const { return m_Errors; }
-    bool IsEmpty() const { return m_Errors.empty(); }
-    void Clear() { m_Errors.clear(); }
-
-private:
-    std::vector<Error> m_Errors;
-};

@@ -47,6 +47,8 @@ const char* const kGpuProgramMatrixNames[kBuiltinGpuProgramMatrixCount] = {
     "glstate_matrix_texture4", "glstate_matrix_texture5", "glstate_matrix_texture6", "glstate_matrix_texture7",
     "_glesNormalMatrix"};
 
+// Names are interned on the loading thread too (material properties are read there), so the
+// registry takes a lock; lookups after interning compare integers only.
 struct NameRegistry
 {
     std::mutex mutex;
@@ -149,4 +151,11 @@ const char* FastPropertyName::GetName() const
         if (entry.second == index)
             return entry.first.c_str();
     return "<noninit>";
+}
+
+void FastPropertyName::CleanupNames()
+{
+    NameRegistry& registry = GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    std::map<std::string, int>().swap(registry.names);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Interned shader property names: a 32-bit index whose top two bits mark the built-in vector,
-// matrix and texture-environment tables; ordinary names count up from 0 in order of first use.
+// matrix and texture-environment tables; ordinary names count up from 0 in order of first use and
+// are never reused. Serialized as a record "FastPropertyName" with one string field "name".
 
 #include <cstdint>
+#include <string>
 
 enum
 {
@@ -19,9 +21,18 @@ struct FastPropertyName
 
     FastPropertyName() : index(-1) {}
     explicit FastPropertyName(const char* name) : index(-1) { Init(name); }
+    static FastPropertyName FromIndex(int32_t value)
+    {
+        FastPropertyName name;
+        name.index = value;
+        return name;
+    }
 
     void Init(const char* name);
+    // "<noninit>" for -1 and for ordinary indices that were never issued.
     const char* GetName() const;
+    // Frees every stored name; indices issued so far keep their numbers but lose their texts.
+    static void CleanupNames();
 
     bool IsBuiltin() const { return index != -1 && (uint32_t(index) & kShaderPropBuiltinMask) != 0; }
     bool IsBuiltinVector() const { return index != -1 && (uint32_t(index) & kShaderPropBuiltinMask) == kShaderPropBuiltinVectorBits; }
@@ -32,6 +43,18 @@ struct FastPropertyName
     bool operator==(const FastPropertyName& o) const { return index == o.index; }
     bool operator!=(const FastPropertyName& o) const { return index != o.index; }
     bool operator<(const FastPropertyName& o) const { return index < o.index; }
+
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        std::string name;
+        if (!transfer.IsReading())
+            name = GetName();
+        transfer.Transfer(name, "name");
+        if (transfer.IsReading())
+            Init(name.c_str());
+    }
 };
 
 // Built-in vector parameters (index into BuiltinShaderParamValues::vectors).
@@ -42,6 +65,7 @@ enum BuiltinShaderVectorParam
     kShaderVecLight0SpotDirection = 8,  // 8-11
     kShaderVecLight0Atten = 12,    // 12-15
     kShaderVecLightModelAmbient = 16,
+    kShaderVecFirstTexelSize = 59,  // 59-71: texel sizes of the 13 built-in texture environments
     kShaderVecFFColor = 74,
     kShaderVecFFTextureEnvColor0 = 75,  // 75-82
     kShaderVecFFMatEmission = 83,

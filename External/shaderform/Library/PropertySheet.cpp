@@ -1,249 +1,46 @@
 #include "External/shaderform/Library/PropertySheet.h"
 
-#include <cmath>
 #include <cstring>
+#include <string>
 
+#include "External/shaderform/Library/ShaderFormModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
-void SetIdentity(float m[16])
-{
-    std::memset(m, 0, sizeof(float) * 16);
-    m[0] = m[5] = m[10] = m[15] = 1.0f;
-}
-
 BuiltinShaderParamValues* GetDeviceBuiltins()
 {
     GfxDevice* device = GetGfxDevicePtr();
     return device ? &device->GetBuiltinParamValues() : nullptr;
 }
 
-const ShaderForm::TexEnv& GetDefaultTexEnv(int dimension)
+bool IsOrdinary(FastPropertyName name)
 {
-    static ShaderForm::TexEnv s_Defaults[6] = {ShaderForm::TexEnv(0), ShaderForm::TexEnv(1), ShaderForm::TexEnv(2),
-                                               ShaderForm::TexEnv(3), ShaderForm::TexEnv(4), ShaderForm::TexEnv(5)};
-    return s_Defaults[(dimension >= 0 && dimension <= 5) ? dimension : 2];
+    return name.index != -1 && !name.IsBuiltin();
+}
+
+const ShaderForm::PropertySheet* Global()
+{
+    return ShaderForm::GetGlobalProperties();
 }
 
 bool Fits(const ShaderForm::TexEnv& env, int dimension)
 {
     return env.GetTextureID() != 0 && (dimension == kTexDimAny || dimension == env.GetActualDimension());
 }
+
+void ReportDimensionMismatch(const ShaderForm::TexEnv& env, const Texture& texture, FastPropertyName name)
+{
+    if (env.GetDeclaredDimension() == kTexDimAny || env.GetDeclaredDimension() == texture.GetDimension())
+        return;
+    ErrorString(FormatString("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                             GetTextureDimensionName(texture.GetDimension()),
+                             GetTextureDimensionName(env.GetDeclaredDimension()), name.GetName()));
+}
 }  // namespace
-
-namespace ShaderForm
-{
-TexEnv::TexEnv() : TexEnv(kTexDimAny)
-{
-    m_ActualDimension = 0;
-}
-
-TexEnv::TexEnv(int dimension)
-    : m_ActualDimension(dimension), m_DeclaredDimension(dimension), m_TextureID(0), m_EffectiveTextureID(0),
-      m_UVScale{1, 1}, m_MipBias(0), m_Scale{1, 1}, m_Offset{0, 0}, m_IdentityMatrix(true), m_TexGen(0)
-{
-    SetIdentity(m_Matrix);
-}
-
-void TexEnv::SetTextureInfo(TextureID textureID, int dimension, void* texture)
-{
-    m_TextureID = textureID;
-    m_EffectiveTextureID = textureID;
-    m_ActualDimension = dimension;
-    m_UVScale[0] = m_UVScale[1] = 1.0f;
-    m_MipBias = 0.0f;
-}
-
-void TexEnv::SetMatrix(const float matrix[16])
-{
-    m_MatrixName.index = -1;
-    std::memcpy(m_Matrix, matrix, sizeof(m_Matrix));
-    m_IdentityMatrix = false;
-}
-
-void TexEnv::SetScale(float x, float y)
-{
-    if (std::fabs(x - 1.0f) < 1e-6f && std::fabs(y - 1.0f) < 1e-6f)
-        x = y = 1.0f;
-    else
-        m_IdentityMatrix = false;
-    m_Scale[0] = x;
-    m_Scale[1] = y;
-    UpdateMatrix();
-}
-
-void TexEnv::SetOffset(float x, float y)
-{
-    if (std::fabs(x) < 1e-6f && std::fabs(y) < 1e-6f)
-        x = y = 0.0f;
-    else
-        m_IdentityMatrix = false;
-    m_Offset[0] = x;
-    m_Offset[1] = y;
-    UpdateMatrix();
-}
-
-void TexEnv::UpdateMatrix()
-{
-    SetIdentity(m_Matrix);
-    m_Matrix[0] = m_Scale[0];
-    m_Matrix[5] = m_Scale[1];
-    m_Matrix[12] = m_Offset[0];
-    m_Matrix[13] = m_Offset[1];
-}
-
-void TexEnv::PrepareData(FastPropertyName name, const PropertySheet* sheet, TexEnvData& out) const
-{
-    out.textureID = m_EffectiveTextureID;
-    out.dimension = (m_ActualDimension == 0 || m_ActualDimension == kTexDimAny) ? kTexDim2D : m_ActualDimension;
-    out.name = name;
-    if (m_MatrixName.index != -1 && sheet)
-        sheet->GetMatrix(m_MatrixName, out.matrix);
-    else
-        std::memcpy(out.matrix, m_Matrix, sizeof(m_Matrix));
-    out.identityMatrix = m_IdentityMatrix && m_MatrixName.index == -1;
-    out.scaleOffset[0] = m_Scale[0];
-    out.scaleOffset[1] = m_Scale[1];
-    out.scaleOffset[2] = m_Offset[0];
-    out.scaleOffset[3] = m_Offset[1];
-    out.texGen = m_TexGen;
-    out.mipBias = m_MipBias;
-}
-
-PropertySheet::~PropertySheet()
-{
-    for (auto& entry : m_TexEnvs)
-        delete entry.second;
-}
-
-void PropertySheet::SetVector(FastPropertyName name, const float value[4])
-{
-    Vec4& v = m_Vectors[name.index];
-    std::memcpy(v.v, value, sizeof(v.v));
-}
-
-void PropertySheet::SetMatrix(FastPropertyName name, const float value[16])
-{
-    Mat4& m = m_Matrices[name.index];
-    std::memcpy(m.m, value, sizeof(m.m));
-}
-
-TexEnv* PropertySheet::GetOrCreateTexEnv(FastPropertyName name)
-{
-    TexEnv*& env = m_TexEnvs[name.index];
-    if (!env)
-        env = new TexEnv();
-    return env;
-}
-
-TexEnv* PropertySheet::FindTexEnv(FastPropertyName name) const
-{
-    auto found = m_TexEnvs.find(name.index);
-    return found != m_TexEnvs.end() ? found->second : nullptr;
-}
-
-float PropertySheet::GetFloat(FastPropertyName name) const
-{
-    if (name.index == -1)
-        return 0.0f;
-    if (name.IsBuiltin())
-    {
-        BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
-        return builtins && name.IsBuiltinVector() ? builtins->vectors[name.BuiltinIndex()][0] : 0.0f;
-    }
-    auto found = m_Floats.find(name.index);
-    return found != m_Floats.end() ? found->second : 0.0f;
-}
-
-void PropertySheet::GetVector(FastPropertyName name, float out[4]) const
-{
-    std::memset(out, 0, sizeof(float) * 4);
-    if (name.index == -1)
-        return;
-    if (name.IsBuiltin())
-    {
-        BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
-        if (builtins && name.IsBuiltinVector())
-            std::memcpy(out, builtins->vectors[name.BuiltinIndex()], sizeof(float) * 4);
-        return;
-    }
-    auto found = m_Vectors.find(name.index);
-    if (found != m_Vectors.end())
-        std::memcpy(out, found->second.v, sizeof(float) * 4);
-}
-
-void PropertySheet::GetMatrix(FastPropertyName name, float out[16]) const
-{
-    SetIdentity(out);
-    if (name.index == -1)
-        return;
-    if (name.IsBuiltin())
-    {
-        BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
-        if (builtins && name.IsBuiltinMatrix())
-            std::memcpy(out, builtins->matrices[name.BuiltinIndex()], sizeof(float) * 16);
-        return;
-    }
-    auto found = m_Matrices.find(name.index);
-    if (found != m_Matrices.end())
-        std::memcpy(out, found->second.m, sizeof(float) * 16);
-}
-
-const TexEnv* PropertySheet::GetTexEnv(FastPropertyName name, int dimension) const
-{
-    if (name.IsBuiltinTexEnv())
-    {
-        BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
-        if (builtins && Fits(builtins->texEnvs[name.BuiltinIndex()], dimension))
-            return &builtins->texEnvs[name.BuiltinIndex()];
-    }
-    if (name.index != -1)
-    {
-        const TexEnv* env = FindTexEnv(name);
-        if (env && Fits(*env, dimension))
-            return env;
-    }
-    return &GetDefaultTexEnv(dimension);
-}
-
-void PropertySheet::GetTexEnvDimensionAndTexGen(FastPropertyName name, int& outDimension, int& outTexGen) const
-{
-    const TexEnv* env = nullptr;
-    if (name.IsBuiltinTexEnv())
-    {
-        BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
-        env = builtins ? &builtins->texEnvs[name.BuiltinIndex()] : nullptr;
-    }
-    else if (name.index != -1)
-        env = FindTexEnv(name);
-    outDimension = env ? env->GetActualDimension() : -1;
-    outTexGen = env ? env->GetTexGen() : -1;
-}
-
-void VectorValue::Evaluate(const PropertySheet* sheet, float out[4]) const
-{
-    if (name.index != -1 && sheet)
-        sheet->GetVector(name, out);
-    else
-        std::memcpy(out, value, sizeof(value));
-}
-
-const TexEnv* TextureBinding::GetTexEnv(const PropertySheet* sheet) const
-{
-    if (!sheet)
-        return &GetDefaultTexEnv(kTexDimAny);
-    return sheet->GetTexEnv(texName, kTexDimAny);
-}
-
-void TextureBinding::GetDimensionAndTexGen(const PropertySheet* sheet, int& outDimension, int& outTexGen) const
-{
-    outDimension = -1;
-    outTexGen = -1;
-    if (sheet)
-        sheet->GetTexEnvDimensionAndTexGen(texName, outDimension, outTexGen);
-}
-}  // namespace ShaderForm
 
 BuiltinShaderParamValues::BuiltinShaderParamValues()
 {
@@ -261,26 +58,325 @@ void BuiltinShaderParamValues::SetVector(int index, float x, float y, float z, f
     vectors[index][3] = w;
 }
 
-void ApplyTexEnvData(int unit, const TexEnvData& data)
+namespace ShaderForm
 {
-    GfxDevice& device = GetGfxDevice();
-    device.SetTexture(unit, data.textureID, TextureDimension(data.dimension));
-    if (unit < 8)
-        device.SetTextureTransform(unit, TextureDimension(data.dimension), TexGenMode(data.texGen),
-                                   data.identityMatrix, data.matrix);
-    TextureScaleOffsetEntry* entries = device.GetPendingTextureScaleOffsets();
-    const int count = device.GetPendingTextureScaleOffsetCount();
-    for (int i = 0; i < count; ++i)
-        if (entries[i].textureName == data.name)
-            std::memcpy(entries[i].value, data.scaleOffset, sizeof(data.scaleOffset));
-    device.SetTextureBias(unit, data.mipBias);
+// ---- Values -----------------------------------------------------------------------------------
+
+float FloatValue::Evaluate(const PropertySheet* sheet) const
+{
+    if (name.index == -1)
+        return val;
+    return sheet ? sheet->GetFloat(name) : (Global() ? Global()->GetFloat(name) : 0.0f);
 }
 
-bool IsTexEnvDimensionSupported(int dimension)
+Vector4f VectorValue::Evaluate(const PropertySheet* sheet) const
 {
-    if (dimension == kTexDimCUBE)
-        return gGraphicsCaps.hasCubeTextures;
-    if (dimension == kTexDim3D)
-        return gGraphicsCaps.has3DTextures;
-    return true;
+    if (name.index == -1)
+        return Vector4f(x.Evaluate(sheet), y.Evaluate(sheet), z.Evaluate(sheet), w.Evaluate(sheet));
+    if (sheet)
+        return sheet->GetVector(name);
+    return Global() ? Global()->GetVector(name) : Vector4f();
 }
+
+void VectorValue::Evaluate(const PropertySheet* sheet, float out[4]) const
+{
+    const Vector4f v = Evaluate(sheet);
+    std::memcpy(out, &v, sizeof(v));
+}
+
+Matrix4x4f MatrixValue::Evaluate(const PropertySheet* sheet) const
+{
+    if (name.index == -1)
+        return val;
+    if (sheet)
+        return sheet->GetMatrix(name);
+    return Global() ? Global()->GetMatrix(name) : Matrix4x4f();
+}
+
+// ---- PropertySheet ----------------------------------------------------------------------------
+
+PropertySheet::~PropertySheet()
+{
+    for (auto& entry : m_TexEnvs)
+        delete entry.second.texEnv;
+}
+
+void PropertySheet::SetVectorComponent(FastPropertyName name, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    m_Vectors[name.index][component] = value;
+}
+
+PropertySheet::TexEnvEntry& PropertySheet::GetOrCreateEntry(FastPropertyName name)
+{
+    TexEnvEntry& entry = m_TexEnvs.emplace(name.index, TexEnvEntry{nullptr, nullptr}).first->second;
+    if (!entry.texEnv)
+        entry.texEnv = new TexEnv();
+    return entry;
+}
+
+TexEnv* PropertySheet::GetOrCreateTexEnv(FastPropertyName name)
+{
+    return GetOrCreateEntry(name).texEnv;
+}
+
+TexEnv* PropertySheet::SetTexEnv(FastPropertyName name, const TexEnv& env)
+{
+    TexEnvEntry& entry = m_TexEnvs.emplace(name.index, TexEnvEntry{nullptr, nullptr}).first->second;
+    delete entry.texEnv;
+    entry.texEnv = new TexEnv(env);
+    entry.texelSize = nullptr;
+    return entry.texEnv;
+}
+
+float* PropertySheet::GetOrCreateTexelSize(FastPropertyName textureName)
+{
+    FastPropertyName texelName;
+    texelName.Init((std::string(textureName.GetName()) + "_TexelSize").c_str());
+    if (texelName.IsBuiltinVector())
+    {
+        BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
+        return builtins ? builtins->GetVector(texelName.BuiltinIndex()) : nullptr;
+    }
+    if (!IsOrdinary(texelName))
+        return nullptr;
+    auto inserted = m_Vectors.emplace(texelName.index, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    return &inserted.first->second.x;
+}
+
+PropertySheet::TexEnvEntry* PropertySheet::AssignTexture(FastPropertyName name, Texture* texture)
+{
+    TexEnvEntry& entry = GetOrCreateEntry(name);
+    TexEnv& env = *entry.texEnv;
+    if (!texture)
+    {
+        env.SetTextureInfo(0, kTexDimNone, nullptr);
+        entry.texelSize = nullptr;
+        return nullptr;
+    }
+    env.SetTextureInfo(texture->GetTextureID(), texture->GetDimension(), texture);
+    if (!entry.texelSize)
+        entry.texelSize = GetOrCreateTexelSize(name);
+    if (entry.texelSize)
+    {
+        entry.texelSize[0] = texture->GetTexelSizeX();
+        entry.texelSize[1] = texture->GetTexelSizeY();
+        entry.texelSize[2] = float(texture->GetGLWidth());
+        entry.texelSize[3] = float(texture->GetGLHeight());
+    }
+    return &entry;
+}
+
+TexEnv* PropertySheet::SetTexture(FastPropertyName name, Texture* texture)
+{
+    TexEnvEntry* entry = AssignTexture(name, texture);
+    if (!entry)
+        return FindTexEnv(name);
+    ReportDimensionMismatch(*entry->texEnv, *texture, name);
+    return entry->texEnv;
+}
+
+TexEnv* PropertySheet::SetTextureWithPlacement(FastPropertyName name, Texture* texture, float scaleX, float scaleY,
+                                               float offsetX, float offsetY, float pivotX, float pivotY,
+                                               float rotation)
+{
+    TexEnvEntry* entry = AssignTexture(name, texture);
+    if (!entry)
+        return FindTexEnv(name);
+    TexEnv& env = *entry->texEnv;
+    env.SetOffset(offsetX, offsetY);
+    env.SetScale(scaleX, scaleY);
+    env.SetPivot(pivotX, pivotY);
+    env.SetRotation(rotation);
+    ReportDimensionMismatch(env, *texture, name);
+    return &env;
+}
+
+void PropertySheet::SetTextureScale(FastPropertyName name, float x, float y)
+{
+    GetOrCreateTexEnv(name)->SetScale(x, y);
+}
+
+void PropertySheet::SetTextureRotation(FastPropertyName name, float degrees)
+{
+    GetOrCreateTexEnv(name)->SetRotation(degrees);
+}
+
+void PropertySheet::SetTextureScaleOffsetComponent(FastPropertyName name, int index, float value)
+{
+    GetOrCreateTexEnv(name)->SetScaleOffsetComponent(index, value);
+}
+
+bool PropertySheet::HasProperty(FastPropertyName name) const
+{
+    return m_Floats.count(name.index) || m_Vectors.count(name.index) || m_Matrices.count(name.index) ||
+           m_TexEnvs.count(name.index);
+}
+
+TexEnv* PropertySheet::FindTexEnv(FastPropertyName name) const
+{
+    TexEnvs::const_iterator found = m_TexEnvs.find(name.index);
+    return found != m_TexEnvs.end() ? found->second.texEnv : nullptr;
+}
+
+const Matrix4x4f* PropertySheet::FindMatrix(FastPropertyName name) const
+{
+    Matrices::const_iterator found = m_Matrices.find(name.index);
+    return found != m_Matrices.end() ? &found->second : nullptr;
+}
+
+const float* PropertySheet::FindTexelSize(FastPropertyName name) const
+{
+    TexEnvs::const_iterator found = m_TexEnvs.find(name.index);
+    return found != m_TexEnvs.end() ? found->second.texelSize : nullptr;
+}
+
+float PropertySheet::GetFloat(FastPropertyName name) const
+{
+    if (name.index == -1)
+        return 0.0f;
+    if (name.IsBuiltin())
+    {
+        const BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
+        return builtins && name.IsBuiltinVector() ? builtins->GetVector(name.BuiltinIndex())[0] : 0.0f;
+    }
+    Floats::const_iterator found = m_Floats.find(name.index);
+    if (found != m_Floats.end())
+        return found->second;
+    const PropertySheet* global = Global();
+    if (global && global != this)
+    {
+        found = global->m_Floats.find(name.index);
+        if (found != global->m_Floats.end())
+            return found->second;
+    }
+    return 0.0f;
+}
+
+Vector4f PropertySheet::GetVector(FastPropertyName name) const
+{
+    if (name.index == -1)
+        return Vector4f();
+    if (name.IsBuiltin())
+    {
+        const BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
+        if (!builtins || !name.IsBuiltinVector())
+            return Vector4f();
+        const float* v = builtins->GetVector(name.BuiltinIndex());
+        return Vector4f(v[0], v[1], v[2], v[3]);
+    }
+    Vectors::const_iterator found = m_Vectors.find(name.index);
+    if (found != m_Vectors.end())
+        return found->second;
+    const PropertySheet* global = Global();
+    if (global && global != this)
+    {
+        found = global->m_Vectors.find(name.index);
+        if (found != global->m_Vectors.end())
+            return found->second;
+    }
+    return Vector4f();
+}
+
+void PropertySheet::GetVector(FastPropertyName name, float out[4]) const
+{
+    const Vector4f v = GetVector(name);
+    std::memcpy(out, &v, sizeof(v));
+}
+
+Matrix4x4f PropertySheet::GetMatrix(FastPropertyName name) const
+{
+    if (name.index == -1)
+        return Matrix4x4f();
+    if (name.IsBuiltin())
+    {
+        const BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
+        if (!builtins || !name.IsBuiltinMatrix())
+            return Matrix4x4f();
+        return Matrix4x4f(builtins->GetMatrix(name.BuiltinIndex()));
+    }
+    if (const Matrix4x4f* own = FindMatrix(name))
+        return *own;
+    const PropertySheet* global = Global();
+    if (global && global != this)
+        if (const Matrix4x4f* shared = global->FindMatrix(name))
+            return *shared;
+    return Matrix4x4f();
+}
+
+void PropertySheet::GetMatrix(FastPropertyName name, float out[16]) const
+{
+    const Matrix4x4f m = GetMatrix(name);
+    std::memcpy(out, m.GetPtr(), sizeof(float) * 16);
+}
+
+const TexEnv* PropertySheet::GetTexEnv(FastPropertyName name, int dimension) const
+{
+    const BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
+    if (name.IsBuiltinTexEnv() && builtins && Fits(builtins->GetTexEnv(name.BuiltinIndex()), dimension))
+        return &builtins->GetTexEnv(name.BuiltinIndex());
+    const PropertySheet* global = Global();
+    if (name.index != -1)
+    {
+        const TexEnv* own = FindTexEnv(name);
+        if (own && Fits(*own, dimension))
+            return own;
+        if (own && own->GetDefaultTextureName().index != -1)
+        {
+            const FastPropertyName fallback = own->GetDefaultTextureName();
+            const TexEnv* borrowed = nullptr;
+            if (fallback.IsBuiltinTexEnv())
+                borrowed = builtins ? &builtins->GetTexEnv(fallback.BuiltinIndex()) : nullptr;
+            else if (global)
+                borrowed = global->FindTexEnv(fallback);
+            if (borrowed && Fits(*borrowed, dimension))
+                return borrowed;
+        }
+        if (global && global != this)
+        {
+            const TexEnv* shared = global->FindTexEnv(name);
+            if (shared && Fits(*shared, dimension))
+                return shared;
+        }
+    }
+    return &GetDefaultTexEnv(dimension);
+}
+
+void PropertySheet::GetTexEnvDimensionAndTexGen(FastPropertyName name, int& outDimension, int& outTexGen) const
+{
+    const TexEnv* env = nullptr;
+    if (name.IsBuiltinTexEnv())
+    {
+        const BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
+        env = builtins ? &builtins->GetTexEnv(name.BuiltinIndex()) : nullptr;
+    }
+    else if (name.index != -1)
+    {
+        env = FindTexEnv(name);
+        const PropertySheet* global = Global();
+        if (!env && global)
+            env = global->FindTexEnv(name);
+    }
+    outDimension = env ? env->GetActualDimension() : -1;
+    outTexGen = env ? env->GetTexGen() : -1;
+}
+
+void PropertySheet::CopyFrom(const PropertySheet& other)
+{
+    m_Floats = other.m_Floats;
+    m_Vectors = other.m_Vectors;
+    m_Matrices = other.m_Matrices;
+    for (const auto& entry : other.m_TexEnvs)
+    {
+        TexEnvEntry copy{new TexEnv(*entry.second.texEnv), nullptr};
+        if (const float* texel = entry.second.texelSize)
+        {
+            copy.texelSize = GetOrCreateTexelSize(FastPropertyName::FromIndex(entry.first));
+            if (copy.texelSize && copy.texelSize != texel)
+                std::memcpy(copy.texelSize, texel, sizeof(float) * 4);
+        }
+        m_TexEnvs[entry.first] = copy;
+    }
+}
+}  // namespace ShaderForm

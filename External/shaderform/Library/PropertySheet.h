@@ -1,142 +1,98 @@
 #pragma once
-// Stand-in for the run-time shader property values the graphics device reads: texture environments,
-// property sheets with their layered lookups, the built-in parameter block and fixed-function texture stages.
-// The shading subsystem replaces it with the full ShaderForm library.
+// Run-time shader property values: floats, four-float vectors (colours included), matrices and
+// texture environments keyed by property name. Every material owns one; one global sheet holds
+// values set for all shaders; built-in values live in the graphics device. Lookups fall through
+// built-in values, the sheet itself, the global sheet and fixed fallbacks, in that order.
 
-#include <cstdint>
 #include <map>
 
+#include "External/shaderform/Library/BuiltinShaderParams.h"
 #include "External/shaderform/Library/FastPropertyName.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-
-// The state of one texture unit prepared for the device.
-struct TexEnvData
-{
-    float matrix[16];
-    float scaleOffset[4];
-    TextureID textureID;
-    FastPropertyName name;
-    float mipBias;
-    int dimension;
-    int texGen;
-    bool identityMatrix;
-};
+#include "External/shaderform/Library/ShaderValues.h"
+#include "External/shaderform/Library/TexEnv.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
 
 namespace ShaderForm
 {
-class PropertySheet;
-
-// One texture property's state.
-class TexEnv
-{
-public:
-    TexEnv();
-    explicit TexEnv(int dimension);
-
-    void SetTextureInfo(TextureID textureID, int dimension, void* texture);
-    void SetMatrix(const float matrix[16]);
-    void SetTexGen(int mode) { m_TexGen = mode; }
-    void SetScale(float x, float y);
-    void SetOffset(float x, float y);
-    void SetMipBias(float bias) { m_MipBias = bias; }
-    void PrepareData(FastPropertyName name, const PropertySheet* sheet, TexEnvData& out) const;
-
-    TextureID GetTextureID() const { return m_TextureID; }
-    TextureID GetEffectiveTextureID() const { return m_EffectiveTextureID; }
-    int GetActualDimension() const { return m_ActualDimension; }
-    int GetDeclaredDimension() const { return m_DeclaredDimension; }
-    int GetTexGen() const { return m_TexGen; }
-    const float* GetMatrix() const { return m_Matrix; }
-    bool IsIdentityMatrix() const { return m_IdentityMatrix; }
-
-private:
-    void UpdateMatrix();
-
-    int m_ActualDimension;
-    int m_DeclaredDimension;
-    TextureID m_TextureID;
-    TextureID m_EffectiveTextureID;
-    float m_UVScale[2];
-    float m_MipBias;
-    float m_Matrix[16];
-    FastPropertyName m_MatrixName;
-    float m_Scale[2];
-    float m_Offset[2];
-    bool m_IdentityMatrix;
-    int m_TexGen;
-};
-
 class PropertySheet
 {
 public:
+    struct TexEnvEntry
+    {
+        TexEnv* texEnv;
+        float* texelSize;  // the "<name>_TexelSize" vector (built-in or in this sheet), or null
+    };
+    typedef std::map<int, float> Floats;
+    typedef std::map<int, Vector4f> Vectors;
+    typedef std::map<int, Matrix4x4f> Matrices;
+    typedef std::map<int, TexEnvEntry> TexEnvs;
+
     PropertySheet() {}
+    // Unlinks every environment from its texture and frees it.
     ~PropertySheet();
     PropertySheet(const PropertySheet&) = delete;
     PropertySheet& operator=(const PropertySheet&) = delete;
 
     void SetFloat(FastPropertyName name, float value) { m_Floats[name.index] = value; }
-    void SetVector(FastPropertyName name, const float value[4]);
-    void SetMatrix(FastPropertyName name, const float value[16]);
-    TexEnv* GetOrCreateTexEnv(FastPropertyName name);
-    TexEnv* FindTexEnv(FastPropertyName name) const;
+    void SetVector(FastPropertyName name, const Vector4f& value) { m_Vectors[name.index] = value; }
+    void SetVector(FastPropertyName name, const float value[4]) { SetVector(name, Vector4f(value[0], value[1], value[2], value[3])); }
+    // A missing vector is inserted as zeros with that component set.
+    void SetVectorComponent(FastPropertyName name, int component, float value);
+    void SetMatrix(FastPropertyName name, const Matrix4x4f& value) { m_Matrices[name.index] = value; }
+    void SetMatrix(FastPropertyName name, const float value[16]) { SetMatrix(name, Matrix4x4f(value)); }
 
+    // The environment of the name, created with defaults (and no texel-size vector) when missing.
+    TexEnv* GetOrCreateTexEnv(FastPropertyName name);
+    // Stores a copy of env as the environment of the name (replacing any), without texel-size vector.
+    TexEnv* SetTexEnv(FastPropertyName name, const TexEnv& env);
+    // Assigns a texture (null clears), writing its texel-size vector; a dimension the property does
+    // not take is reported and the texture stays assigned.
+    TexEnv* SetTexture(FastPropertyName name, Texture* texture);
+    // The same, then offset, scale, pivot and rotation in that order.
+    TexEnv* SetTextureWithPlacement(FastPropertyName name, Texture* texture, float scaleX, float scaleY,
+                                    float offsetX, float offsetY, float pivotX, float pivotY, float rotation);
+    void SetTextureScale(FastPropertyName name, float x, float y);
+    void SetTextureRotation(FastPropertyName name, float degrees);
+    void SetTextureScaleOffsetComponent(FastPropertyName name, int index, float value);
+
+    bool HasProperty(FastPropertyName name) const;
+    TexEnv* FindTexEnv(FastPropertyName name) const;
+    const Matrix4x4f* FindMatrix(FastPropertyName name) const;
+    const float* FindTexelSize(FastPropertyName name) const;
+
+    // Layered lookups; names whose kind bits do not match the value type give the fallback.
     float GetFloat(FastPropertyName name) const;
+    Vector4f GetVector(FastPropertyName name) const;
     void GetVector(FastPropertyName name, float out[4]) const;
+    Matrix4x4f GetMatrix(FastPropertyName name) const;
     void GetMatrix(FastPropertyName name, float out[16]) const;
+    // An environment with a texture of the wanted dimension (5: any), else the static default.
     const TexEnv* GetTexEnv(FastPropertyName name, int dimension) const;
+    // Actual dimension and texgen mode of the name's environment; (-1, -1) when none exists.
     void GetTexEnvDimensionAndTexGen(FastPropertyName name, int& outDimension, int& outTexGen) const;
 
+    // Fills this new, empty sheet with copies of other's values and environments; copied
+    // environments get texel-size vectors of their own.
+    void CopyFrom(const PropertySheet& other);
+
+    const Floats& GetFloats() const { return m_Floats; }
+    const Vectors& GetVectors() const { return m_Vectors; }
+    const Matrices& GetMatrices() const { return m_Matrices; }
+    const TexEnvs& GetTexEnvs() const { return m_TexEnvs; }
+
 private:
-    struct Vec4 { float v[4]; };
-    struct Mat4 { float m[16]; };
-    std::map<int, float> m_Floats;
-    std::map<int, Vec4> m_Vectors;
-    std::map<int, Mat4> m_Matrices;
-    std::map<int, TexEnv*> m_TexEnvs;
-};
+    float* GetOrCreateTexelSize(FastPropertyName textureName);
+    // Binds the texture and writes its texel-size vector; null (after clearing) for no texture.
+    TexEnvEntry* AssignTexture(FastPropertyName name, Texture* texture);
+    TexEnvEntry& GetOrCreateEntry(FastPropertyName name);
 
-// A four-float value of a pass: a constant, or a property read through the sheet when named.
-struct VectorValue
-{
-    float value[4];
-    FastPropertyName name;
-    VectorValue() : value{0, 0, 0, 0} {}
-    void Evaluate(const PropertySheet* sheet, float out[4]) const;
-};
-
-// One fixed-function texture stage of a pass.
-struct TextureBinding
-{
-    FastPropertyName texName;
-    FastPropertyName matrixName;
-    uint32_t colorCombiner;
-    uint32_t alphaCombiner;
-    VectorValue constantColor;
-    bool hasConstantColor;
-
-    TextureBinding() : colorCombiner(0), alphaCombiner(0), hasConstantColor(false) {}
-    const TexEnv* GetTexEnv(const PropertySheet* sheet) const;
-    void GetDimensionAndTexGen(const PropertySheet* sheet, int& outDimension, int& outTexGen) const;
+    Floats m_Floats;
+    Vectors m_Vectors;
+    Matrices m_Matrices;
+    TexEnvs m_TexEnvs;
 };
 }  // namespace ShaderForm
 
-// The values behind the built-in parameter names; one instance lives in the graphics device.
-struct BuiltinShaderParamValues
-{
-    BuiltinShaderParamValues();
-
-    float* GetVector(int index) { return vectors[index]; }
-    const float* GetVector(int index) const { return vectors[index]; }
-    void SetVector(int index, float x, float y, float z, float w);
-    float* GetMatrix(int index) { return matrices[index]; }
-    ShaderForm::TexEnv& GetTexEnv(int index) { return texEnvs[index]; }
-
-    float vectors[kShaderVecCount][4];
-    float matrices[kShaderMatCount][16];
-    ShaderForm::TexEnv texEnvs[kShaderTexEnvCount];
-};
-
-// Binds the prepared texture to the unit and passes its transform, scale-offset and bias to the device.
-void ApplyTexEnvData(int unit, const TexEnvData& data);
-// False for a cube map without cube-map support and for a 3D texture without volume support.
-bool IsTexEnvDimensionSupported(int dimension);
+// Texture stages of passes, which the devices read together with sheets.
+#include "External/shaderform/Library/TextureBinding.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
-#include "Runtime/Shaders/MaterialPlaceholder.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Support/GameObjectTestSupport.h"
 

@@ -422,9 +422,7 @@ inline std::vector<FixedFunctionCase> MakeFixedFunctionCases()
                                                                                 kCombSrcTexture, kCombOpAlpha,
                                                                                 kCombSrcPrimary, kCombOpAlpha);
                              stage.hasConstantColor = true;
-                             stage.constantColor.value[0] = stage.constantColor.value[1] = 0;
-                             stage.constantColor.value[2] = 0;
-                             stage.constantColor.value[3] = constantAlpha;
+                             stage.constantColor = ShaderForm::VectorValue(0, 0, 0, constantAlpha);
                              TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
                              d.SetTextureCombiners(combiners, &r.sheet);
                              DrawImmediateQuad(d, 0, primary);

@@ -84,7 +84,7 @@ TEST_F(GLESFixedFunctionTest, CombinerCodesEightToElevenAndThreeArgumentLerp)
                                     stage.colorCombiner = colorWord;
                                     stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpAlpha);
                                     stage.hasConstantColor = true;
-                                    stage.constantColor.value[3] = c;
+                                    stage.constantColor = ShaderForm::VectorValue(0, 0, 0, c);
                                     TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
                                     d.SetTextureCombiners(combiners, &r.sheet);
                                     DrawImmediateQuad(d, 0, p);

@@ -84,20 +84,47 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImagePNGEncodeTest,
                                            EncodeCase{"onePixel", kTexFormatRGBA32, 4, 1, 1, 0}),
                          [](const ::testing::TestParamInfo<EncodeCase>& info) { return info.param.label; });
 
-TEST(ImagePNGEncode, RefusesOtherFormatsAndImagesWithoutPixels)
+TEST(ImagePNGEncode, OtherFormatsGoThroughAnEightBitCopy)
+{
+    struct Case
+    {
+        int format;
+        int bytesPerPixel;
+        int channels;
+        uint8_t expected[4];
+    } cases[] = {{kTexFormatAlpha8, 1, 4, {255, 255, 255, 0x40}},
+                 {kTexFormatARGB32, 4, 4, {0x20, 0x30, 0x40, 0x10}},
+                 {kTexFormatRGB565, 2, 3, {0, 0, 255, 255}},
+                 {kTexFormatARGB4444, 2, 4, {0x33, 0x22, 0x11, 0x44}}};
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> pixels(16, 0);
+        if (c.format == kTexFormatAlpha8)
+            pixels[0] = 0x40;
+        else if (c.format == kTexFormatARGB32)
+            pixels.assign({0x10, 0x20, 0x30, 0x40});
+        else if (c.format == kTexFormatRGB565)
+            pixels.assign({0x1F, 0x00});
+        else
+            pixels.assign({0x21, 0x43});
+        ImageRef image(1, 1, c.bytesPerPixel, c.format, pixels.data());
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(ConvertImageToPNGBuffer(image, png)) << c.format;
+        DecodedPNG decoded = DecodePNG(png);
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_EQ(c.channels, decoded.channels) << c.format;
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(c.expected[ch], decoded.Pixel(0, 0)[ch]) << c.format << " channel " << ch;
+    }
+}
+
+TEST(ImagePNGEncode, RefusesFloatImagesAndImagesWithoutPixels)
 {
     std::vector<uint8_t> pixels(64, 0);
     std::vector<uint8_t> png{1, 2, 3};
-
-    ImageRef alpha(4, 4, 4, kTexFormatAlpha8, pixels.data());
-    EXPECT_FALSE(ConvertImageToPNGBuffer(alpha, png));
+    ImageRef floats(2, 2, 32, kTexFormatARGBFloat, pixels.data());
+    EXPECT_FALSE(ConvertImageToPNGBuffer(floats, png));
     EXPECT_TRUE(png.empty());
-
-    png.assign(3, 1);
-    ImageRef argb(2, 2, 8, kTexFormatARGB32, pixels.data());
-    EXPECT_FALSE(ConvertImageToPNGBuffer(argb, png));
-    EXPECT_TRUE(png.empty());
-
     EXPECT_FALSE(ConvertImageToPNGBuffer(ImageRef(), png));
     ImageRef shortRows(4, 2, 8, kTexFormatRGB24, pixels.data());
     EXPECT_FALSE(ConvertImageToPNGBuffer(shortRows, png));

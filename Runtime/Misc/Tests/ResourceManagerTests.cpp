@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Shaders/MaterialPlaceholder.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace

@@ -139,7 +139,7 @@ TEST_F(ScriptMapperTest, DestroyingAShaderRemovesItFromTheTable)
 TEST_F(ScriptMapperTest, RuntimeShadersAreFoundByNameAndParsedWhenNeeded)
 {
     Shader* shader = MakeShader();
-    shader->SetScriptText("Shader \"Glow\" { }");
+    shader->SetScriptText("Shader \"Glow\" { SubShader { Pass { } } }");
     shader->SetNeedsParsing(true);
     Load({{shader->GetInstanceID(), "Glow"}});
 
@@ -148,7 +148,8 @@ TEST_F(ScriptMapperTest, RuntimeShadersAreFoundByNameAndParsedWhenNeeded)
     ShaderForm::IntShader* parsed = FindShaderFormShaderByName("Glow", &instanceID);
     ASSERT_NE(nullptr, parsed);
     EXPECT_EQ(shader->GetShaderFormShader(), parsed);
-    EXPECT_EQ("Shader \"Glow\" { }", parsed->source);
+    EXPECT_TRUE(shader->IsSupported());
+    EXPECT_STREQ("Glow", shader->GetName());
     EXPECT_EQ(shader->GetInstanceID(), instanceID);
     EXPECT_FALSE(shader->GetNeedsParsing());
 

@@ -57,7 +57,7 @@ void WriteMainData(const std::string& path)
     TagManager* tags = Produce<TagManager>();
 
     Shader* shader = Produce<Shader>();
-    shader->SetScriptText("Shader \"Glow\" { }");
+    shader->SetScriptText("Shader \"Glow\" { SubShader { Pass { } } }");
     ScriptMapper* mapper = Produce<ScriptMapper>();
     SerializedBytes table;
     table.Int(1).Int(shader->GetInstanceID()).Int(0).String("Glow");
@@ -178,7 +178,8 @@ TEST_F(SettingsFileTest, ManagersLoadFromTheMainDataFile)
     int instanceID = 0;
     ASSERT_NE(nullptr, FindShaderFormShaderByName("Glow", &instanceID));
     EXPECT_EQ(glow->GetInstanceID(), instanceID);
-    EXPECT_EQ("Shader \"Glow\" { }", glow->GetShaderFormShader()->source);
+    EXPECT_TRUE(glow->IsSupported());
+    EXPECT_STREQ("Glow", glow->GetName());
 }
 
 TEST_F(SettingsFileTest, AnUnusableFixedTimestepIsReplacedWithAWarningNamingItsFile)

@@ -12,7 +12,7 @@
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Misc/TagManager.h"
 #include "Runtime/Misc/Tests/MiscTestSupport.h"
-#include "Runtime/Shaders/MaterialPlaceholder.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <new>

@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PrimitiveCreationHooks.h"
-#include "Runtime/Shaders/MaterialPlaceholder.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/GameObjectTestSupport.h"
 

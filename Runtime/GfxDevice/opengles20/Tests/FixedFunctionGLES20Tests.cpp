@@ -110,7 +110,7 @@ TEST_F(FixedFunctionGLES20, CombinerCodesEightToElevenRepeatTwoToFive)
             stage.texName = r.solidName;
             stage.colorCombiner = stage.alphaCombiner =
                 CombinerWord(code, kCombSrcTexture, kCombOpColor, kCombSrcPrimary, kCombOpColor);
-            stage.constantColor.value[3] = k;
+            stage.constantColor = ShaderForm::VectorValue(0, 0, 0, k);
             TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
             d.SetTextureCombiners(combiners, &r.sheet);
             DrawImmediateQuad(d, 0, p);
@@ -149,8 +149,7 @@ TEST_F(FixedFunctionGLES20, ThreeArgumentCombinerForms)
             stage.texName = r.solidName;
             stage.colorCombiner = CombinerWord(op, kCombSrcTexture, kCombOpColor, kCombSrcConstant, kCombOpColor);
             stage.alphaCombiner = CombinerWord(0, kCombSrcTexture, kCombOpAlpha);
-            for (int i = 0; i < 4; ++i)
-                stage.constantColor.value[i] = k[i];
+            stage.constantColor = ShaderForm::VectorValue(k[0], k[1], k[2], k[3]);
             TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
             d.SetTextureCombiners(combiners, &r.sheet);
             DrawImmediateQuad(d, 0, p);

@@ -1,0 +1,131 @@
+#include "External/shaderform/Library/ShaderState.h"
+
+#include "External/shaderform/Library/ChannelAssigns.h"
+#include "External/shaderform/Library/ProgramVariants.h"
+#include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormModule.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace ShaderForm
+{
+BlendFactorCaps GetDeviceBlendFactorCaps()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (!device)
+        return BlendFactorCaps{true, true, true};
+    // Neither OpenGL ES device has constant blend colours; both take the colour factors; only the
+    // 2.0 device blends alpha with factors of its own.
+    return BlendFactorCaps{false, true, device->GetRenderer() == kGfxRendererOpenGLES20};
+}
+
+ShaderState::ShaderState()
+    : blendState(nullptr), depthState(nullptr), rasterState(nullptr), lighting(0), alphaToMask(0),
+      color(0, 0, 0, 1), diffuse(0, 0, 0, 1), ambient(0, 0, 0, 1), specular(0, 0, 0, 1), emission(0, 0, 0, 1),
+      separateSpecular(0), fogStart(0.0f), fogEnd(1.0f), fogDensity(1.0f), fogColor(0, 0, 0, 0), fogMode(0),
+      colorMaterialMode(0), programs{nullptr, nullptr, nullptr}, cannotRun(0)
+{
+}
+
+ShaderState::~ShaderState()
+{
+    for (ProgramVariants*& variants : programs)
+        if (variants)
+            variants->Release();
+}
+
+void ShaderState::CreateDeviceStates()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (!device)
+        return;
+    blendState = device->CreateBlendState(blendDesc);
+    depthState = device->CreateDepthState(depthDesc);
+    rasterState = device->CreateRasterState(rasterDesc);
+}
+
+void ShaderState::SetProgram(int slot, ProgramVariants* variants, ChannelAssigns& channels)
+{
+    if (!variants || slot < 0 || slot >= kProgramSlotCount)
+        return;
+    if (!variants->IsSupported())
+    {
+        cannotRun = 1;
+        return;
+    }
+    if (programs[slot])
+        programs[slot]->Release();
+    programs[slot] = variants;
+    variants->Retain();
+    variants->GetChannels(channels);
+}
+
+bool ShaderState::CanRunOnDevice() const
+{
+    if (cannotRun)
+        return false;
+    const BlendFactorCaps caps = GetDeviceBlendFactorCaps();
+    const int src = blendDesc.srcBlend, dst = blendDesc.dstBlend;
+    auto isConstant = [](int factor) { return factor >= 11 && factor <= 14; };
+    if ((isConstant(src) || isConstant(dst)) && !caps.constantColor)
+        return false;
+    if ((src == kBlendSrcColor || src == kBlendOneMinusSrcColor || dst == kBlendDstColor ||
+         dst == kBlendOneMinusDstColor) &&
+        !caps.colorFactors)
+        return false;
+    if (caps.separateAlpha)
+        return true;
+    return blendDesc.srcBlendAlpha == src && blendDesc.dstBlendAlpha == dst;
+}
+
+bool ShaderState::HasShadowVariant() const
+{
+    for (ProgramVariants* variants : programs)
+        if (variants && variants->UsesShadowKeywords())
+            return true;
+    return false;
+}
+
+void ShaderState::Apply(const PropertySheet* sheet)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (!blendState || !depthState || !rasterState)
+        CreateDeviceStates();
+
+    const int mode = fogMode == -1 ? GetGlobalFogMode() : fogMode;
+    if (mode != 0)
+    {
+        GfxFogParams fog;
+        fog.mode = mode;
+        fogColor.Evaluate(sheet, fog.color);
+        fog.start = fogStart.Evaluate(sheet);
+        fog.end = fogEnd.Evaluate(sheet);
+        fog.density = fogDensity.Evaluate(sheet);
+        device.EnableFog(fog);
+    }
+    else
+    {
+        device.DisableFog();
+    }
+
+    GpuProgram* vertex = programs[kProgramSlotVertex] ? programs[kProgramSlotVertex]->ChooseVariant() : nullptr;
+    GpuProgram* fragment = programs[kProgramSlotFragment] ? programs[kProgramSlotFragment]->ChooseVariant() : nullptr;
+    device.SetShaders(vertex, fragment, sheet);
+
+    device.SetFFLighting(lighting != 0, separateSpecular != 0, ColorMaterialMode(colorMaterialMode));
+    if (lighting || programs[kProgramSlotVertex])
+    {
+        float a[4], d[4], s[4], e[4];
+        ambient.Evaluate(sheet, a);
+        diffuse.Evaluate(sheet, d);
+        specular.Evaluate(sheet, s);
+        emission.Evaluate(sheet, e);
+        device.SetMaterial(a, d, s, e, shininess.Evaluate(sheet));
+    }
+    float c[4];
+    color.Evaluate(sheet, c);
+    device.SetColor(c);
+    device.SetBlendState(blendState, alphaTestRef.Evaluate(sheet));
+    device.SetDepthState(depthState);
+    device.SetRasterState(rasterState);
+}
+}  // namespace ShaderForm

@@ -1,0 +1,46 @@
+#pragma once
+// Values of a pass that are either constants or read from a shader property at apply time: one
+// float, a four-float vector (bound as a whole, or four floats each constant or bound), a matrix.
+
+#include "External/shaderform/Library/FastPropertyName.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
+namespace ShaderForm
+{
+class PropertySheet;
+
+struct FloatValue
+{
+    float val;
+    FastPropertyName name;  // -1: a constant
+
+    FloatValue() : val(0.0f) {}
+    explicit FloatValue(float constant) : val(constant) {}
+    FloatValue(float value, FastPropertyName property) : val(value), name(property) {}
+    bool IsConstant() const { return name.index == -1; }
+    float Evaluate(const PropertySheet* sheet) const;
+};
+
+struct VectorValue
+{
+    FloatValue x, y, z, w;
+    FastPropertyName name;  // -1: not bound as a whole
+
+    VectorValue() {}
+    VectorValue(float cx, float cy, float cz, float cw) : x(cx), y(cy), z(cz), w(cw) {}
+    explicit VectorValue(FastPropertyName property) : name(property) {}
+    FloatValue& operator[](int i) { return (&x)[i]; }
+    const FloatValue& operator[](int i) const { return (&x)[i]; }
+    Vector4f Evaluate(const PropertySheet* sheet) const;
+    void Evaluate(const PropertySheet* sheet, float out[4]) const;
+};
+
+struct MatrixValue
+{
+    Matrix4x4f val;
+    FastPropertyName name;  // -1: a constant
+
+    Matrix4x4f Evaluate(const PropertySheet* sheet) const;
+};
+}  // namespace ShaderForm

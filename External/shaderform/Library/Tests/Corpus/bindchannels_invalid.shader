@@ -1,0 +1,8 @@
+Shader "BindChannelsInvalid" {
+SubShader { Pass {
+  BindChannels {
+    Bind "Vertex", normal
+    Bind "uv", Attr0
+  }
+} }
+}

@@ -1,0 +1,8 @@
+Shader "ColorMask" {
+SubShader {
+  Pass { ColorMask RGB }
+  Pass { ColorMask a }
+  Pass { ColorMask 0 }
+  Pass { ColorMask GBAR }
+}
+}

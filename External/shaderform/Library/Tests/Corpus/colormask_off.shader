@@ -1,0 +1,5 @@
+Shader "ColorMaskOff" {
+SubShader { Pass {
+  ColorMask Off
+} }
+}

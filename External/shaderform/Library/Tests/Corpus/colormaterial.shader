@@ -1,0 +1,6 @@
+Shader "ColorMaterial" {
+SubShader {
+  Pass { ColorMaterial AmbientAndDiffuse Lighting On }
+  Pass { colormaterial emission }
+}
+}

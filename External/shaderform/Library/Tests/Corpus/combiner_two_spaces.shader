@@ -1,0 +1,5 @@
+Shader "TwoSpaces" {
+SubShader { Pass {
+  SetTexture [_A] { combine previous  alpha }
+} }
+}

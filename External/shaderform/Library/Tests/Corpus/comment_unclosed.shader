@@ -1,0 +1,2 @@
+Shader "Unclosed" { SubShader { Pass { } } }
+/* open /* nested */ still open

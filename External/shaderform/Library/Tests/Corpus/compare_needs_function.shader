@@ -1,0 +1,5 @@
+Shader "CompareNeedsFunction" {
+SubShader { Pass {
+  ZTest Pass LEqual
+} }
+}

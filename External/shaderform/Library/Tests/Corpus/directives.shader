@@ -1,0 +1,5 @@
+Shader "Directives" {
+#warning look here
+SubShader { Pass { } }
+#error broken here
+}

@@ -1,0 +1,4 @@
+Shader "FallbackSelf" {
+SubShader { Pass { } }
+Fallback "FallbackSelf"
+}

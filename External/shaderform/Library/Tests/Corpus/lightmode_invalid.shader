@@ -1,0 +1,1 @@
+Shader "LightModeInvalid" { SubShader { Pass { Tags { "LightMode" = "Vertexlit" } } } }

@@ -1,0 +1,9 @@
+Shader "LineBreaks" {
+/* outer /* nested
+*/ still outer */
+#line 40
+SubShader {
+  Pass { }
+  Pass { Cull Sideways }
+}
+}

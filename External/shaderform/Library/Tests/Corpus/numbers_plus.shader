@@ -1,0 +1,5 @@
+Shader "NumbersPlus" {
+SubShader { Pass {
+  Offset +1, 1e5
+} }
+}

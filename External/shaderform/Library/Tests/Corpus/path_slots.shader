@@ -1,0 +1,4 @@
+Shader "PathSlots" {
+SubShader { Pass { Tags { "LightMode" = "ForwardBase" } } }
+SubShader { Pass { Tags { "LightMode" = "Vertex" } } }
+}

@@ -1,0 +1,4 @@
+Shader "PathSlotsBetterFirst" {
+SubShader { Pass { Tags { "LightMode" = "Vertex" } } }
+SubShader { Pass { Tags { "LightMode" = "ForwardBase" } } }
+}

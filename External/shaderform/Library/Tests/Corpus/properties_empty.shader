@@ -1,0 +1,4 @@
+Shader "EmptyProperties" {
+Properties { }
+SubShader { Pass { } }
+}

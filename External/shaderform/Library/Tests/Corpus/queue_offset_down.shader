@@ -1,0 +1,1 @@
+Shader "QueueDown" { SubShader { Tags { "QUEUE" = "geometry-10" } Pass { } } }

@@ -1,0 +1,1 @@
+Shader "QueueUp" { SubShader { Tags { "Queue" = "Transparent+1" } Pass { } } }

@@ -1,0 +1,1 @@
+Shader "QueueSign" { SubShader { Tags { "Queue" = "Geometry+" } Pass { } } }

@@ -1,0 +1,1 @@
+Shader "QueueUnknown" { SubShader { Tags { "Queue" = "Foo" } Pass { } } }

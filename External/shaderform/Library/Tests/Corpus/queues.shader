@@ -1,0 +1,3 @@
+Shader "Queues" {
+SubShader { Tags { Queue = Transparent } Pass { } }
+}

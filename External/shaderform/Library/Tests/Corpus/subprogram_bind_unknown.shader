@@ -1,0 +1,5 @@
+Shader "SubProgramBindUnknown" {
+SubShader { Pass {
+  Program "vp" { SubProgram { Bind "uv" Texcoord "!!GLES x" } }
+} }
+}

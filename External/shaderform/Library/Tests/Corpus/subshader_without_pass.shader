@@ -1,0 +1,3 @@
+Shader "NoPass" {
+SubShader { }
+}

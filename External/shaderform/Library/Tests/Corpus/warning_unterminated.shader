@@ -1,0 +1,2 @@
+Shader "Unterminated" { SubShader { Pass { } } }
+#warning

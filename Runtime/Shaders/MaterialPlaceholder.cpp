@@ -1,3 +1,0 @@
-#include "Runtime/Shaders/MaterialPlaceholder.h"
-
-IMPLEMENT_CLASS(Material)

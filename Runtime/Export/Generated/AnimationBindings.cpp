@@ -217,7 +217,7 @@ bool KeyIndexInRange(const AnimationCurve& curve, int index)
 
 void AnimationCurve_CUSTOM_Init(MonoObject* self, MonoArray* keys)
 {
-    AnimationCurve* curve = new AnimationCurve();
+    AnimationCurve* curve = CreateScriptCurve();
     SetScriptingNativeHandle(self, curve);
     int count = 0;
     const Keyframe* data = KeysOfArray(keys, count);
@@ -227,7 +227,7 @@ void AnimationCurve_CUSTOM_Init(MonoObject* self, MonoArray* keys)
 
 void DeleteCurve(void* curve)
 {
-    delete static_cast<AnimationCurve*>(curve);
+    DestroyScriptCurve(static_cast<AnimationCurve*>(curve));
 }
 
 // Reached from the managed finalizer on the runtime's finalizer thread: the curve is deleted by

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/LogCapture.h"
 
 #include <benchmark/benchmark.h>
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 
 #include <chrono>

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoTestEnvironment.h"
 
 #include <benchmark/benchmark.h>
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/RenderComponentPlaceholders.h"
 #include "Runtime/Dynamics/PhysicsComponentPlaceholders.h"
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
-#include "Runtime/Filters/Mesh/MeshPlaceholder.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"

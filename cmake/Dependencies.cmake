@@ -18,6 +18,12 @@ target_compile_options(vemta_common INTERFACE -Wall -Wextra -Wno-unused-paramete
 target_link_libraries(vemta_common INTERFACE Threads::Threads ${CMAKE_DL_LIBS} vemta_mono)
 # Source paths in log entries are relative to the source root ("Runtime/BaseClasses/BaseObject.cpp").
 target_compile_options(vemta_common INTERFACE -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# ccache with a base directory hands the compiler source paths relative to the build folder.
+file(RELATIVE_PATH VEMTA_SOURCE_FROM_BUILD ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" VEMTA_SOURCE_FROM_BUILD "${VEMTA_SOURCE_FROM_BUILD}")
+if(VEMTA_SOURCE_FROM_BUILD)
+  target_compile_options(vemta_common INTERFACE -fmacro-prefix-map=${VEMTA_SOURCE_FROM_BUILD}/=)
+endif()
 
 # The LZMA SDK's C sources as lzma-dev installs them: the decoder reads streamed web data; the
 # encoder serves only the tests that write such files.

@@ -170,6 +170,42 @@ public class CoroutineScript : MonoBehaviour
         BehaviourTrace.Add("argument " + count);
         yield return null;
     }
+
+    IEnumerator WaitFor(float seconds)
+    {
+        BehaviourTrace.Add("wait.begin");
+        yield return new WaitForSeconds(seconds);
+        BehaviourTrace.Add("wait.end");
+    }
+
+    public WWW download;
+
+    IEnumerator WaitForDownload()
+    {
+        BehaviourTrace.Add("download.begin");
+        yield return download;
+        BehaviourTrace.Add("download.end " + (download.error == null ? "ok" : download.error));
+    }
+
+    // A form post to the URL, as a script makes it.
+    public void StartDownload(string url)
+    {
+        WWWPostForm form = new WWWPostForm();
+        form.AddField("a", "1");
+        form.AddField("b", "x y");
+        download = new WWW(url, form);
+    }
+
+    public iPhoneKeyboard keyboard;
+
+    IEnumerator WaitForKeyboard()
+    {
+        BehaviourTrace.Add("keyboard.begin");
+        yield return keyboard;
+        BehaviourTrace.Add("keyboard.shown");
+        yield return keyboard;
+        BehaviourTrace.Add("keyboard.again");
+    }
 }
 
 public class MessageScript : MonoBehaviour

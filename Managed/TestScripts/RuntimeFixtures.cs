@@ -26,6 +26,23 @@ public class ThrowingScript
         calls += value;
     }
 
+    public float received;
+
+    public void TakesFloat(float value)
+    {
+        received = value;
+    }
+
+    public struct Pair
+    {
+        public int a, b;
+    }
+
+    public void TakesPair(Pair value)
+    {
+        calls += value.a + value.b;
+    }
+
     public string Describe()
     {
         return "calls=" + calls;

@@ -2,6 +2,7 @@
 // Each entry returns a text that the native script-API tests compare.
 using System;
 using System.Collections;
+using System.Threading;
 using VemtaEngine;
 using Object = VemtaEngine.Object;
 using Random = VemtaEngine.Random;
@@ -89,6 +90,11 @@ public static class ScriptApiFixtures
     public static void DestroyObject(Object target)
     {
         Object.Destroy(target);
+    }
+
+    public static void DestroyObjectAfter(Object target, float delay)
+    {
+        Object.Destroy(target, delay);
     }
 
     // "null" or "alive", then what reading the name does.
@@ -227,6 +233,101 @@ public static class ScriptApiFixtures
         result += ";" + (Object.FindObjectOfType(typeof(DestroyProbe)) == found[0]);
         Object.Destroy(a);
         Object.Destroy(b);
+        return result;
+    }
+
+    // Script classes derived from engine classes: no engine object has a wrapper of these classes, so
+    // a search for them finds nothing, while a search for the engine class finds its objects.
+    public class ScriptTransform : Transform
+    {
+        public long extra;
+    }
+
+    public class ScriptObjectKind : Object
+    {
+        public long extra;
+    }
+
+    public static string FindDerivedScriptTypes()
+    {
+        GameObject probe = new GameObject("DerivedSearch");
+        ScriptTransform[] transforms = (ScriptTransform[])Object.FindObjectsOfType(typeof(ScriptTransform));
+        ScriptObjectKind[] objects = (ScriptObjectKind[])Object.FindObjectsOfType(typeof(ScriptObjectKind));
+        foreach (ScriptTransform t in transforms)
+            t.extra = -1;
+        foreach (ScriptObjectKind o in objects)
+            o.extra = -1;
+        Object[] engineTransforms = Object.FindObjectsOfType(typeof(Transform));
+        bool allTransforms = engineTransforms.Length > 0;
+        foreach (Object o in engineTransforms)
+            allTransforms &= o is Transform;
+        Object.Destroy(probe);
+        return transforms.Length + ";" + objects.Length + ";" + allTransforms;
+    }
+
+    public static string AddOpenGenericComponent()
+    {
+        GameObject go = new GameObject("GenericHost");
+        string result;
+        try
+        {
+            go.AddComponent(typeof(GenericProbe<>));
+            result = "added";
+        }
+        catch (ArgumentException e)
+        {
+            result = "refused:" + e.Message;
+        }
+        result += ";" + go.GetComponents(typeof(Component)).Length;
+        Object.Destroy(go);
+        return result;
+    }
+
+    static string Attempt(Action action)
+    {
+        try
+        {
+            action();
+            return "ok;";
+        }
+        catch (Exception e)
+        {
+            return e.GetType().Name + ":" + e.Message + ";";
+        }
+    }
+
+    // Engine state belongs to the main thread: from a thread of its own a script can still log, but
+    // creating, moving or destroying objects raises before anything happens.
+    // The thread stays parked once it has answered: Mono 6.8's collector cleans up an exiting managed
+    // thread twice, which breaks the next native thread that reuses its thread ID.
+    static ManualResetEvent s_NeverSet = new ManualResetEvent(false);
+
+    public static string CallBindingsFromAThread(GameObject existing)
+    {
+        string result = "";
+        ManualResetEvent answered = new ManualResetEvent(false);
+        Thread thread = new Thread(() =>
+        {
+            result += Attempt(() => new GameObject("MadeOnAThread"));
+            result += Attempt(() => existing.transform.position = new Vector3(9f, 9f, 9f));
+            result += Attempt(() => Object.Destroy(existing));
+            result += Attempt(() => Debug.Log("logged from a thread"));
+            result += Attempt(() => new ProbeAsset());
+            result += Attempt(() => new AnimationCurve().Evaluate(0f));
+            answered.Set();
+            s_NeverSet.WaitOne();
+        });
+        thread.IsBackground = true;
+        thread.Start();
+        answered.WaitOne();
+        return result;
+    }
+
+    public static string Shortcuts(GameObject go)
+    {
+        string result = (go.rigidbody != null) + ";" + (go.transform.rigidbody == go.rigidbody);
+        result += ";" + (go.renderer is Renderer) + ";" + (go.transform.renderer == go.renderer);
+        result += ";" + (go.light == null) + ";" + (go.transform.collider == null) + ";" + (go.camera == null);
         return result;
     }
 
@@ -438,3 +539,10 @@ public static class ScriptApiFixtures
         Object.DontDestroyOnLoad(target);
     }
 }
+
+// A script class that stays generic: it has no instances, so it cannot become a component.
+public class GenericProbe<T> : MonoBehaviour
+{
+    public T value;
+}
+

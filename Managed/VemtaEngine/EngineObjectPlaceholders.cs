@@ -1,6 +1,34 @@
 namespace VemtaEngine
 {
+    // Engine classes whose own members come with their subsystems. Until then they are only the types
+    // that the component shortcuts (GameObject.rigidbody, Component.light ...) promise; each subsystem
+    // replaces its line here with its class.
+
     public sealed class Camera : Behaviour {}
 
     public sealed class RenderTexture : Object {}
+
+    public class Rigidbody : Component {}
+
+    public class Collider : Component {}
+
+    public class Joint : Component {}
+
+    public class HingeJoint : Joint {}
+
+    public class ConstantForce : Behaviour {}
+
+    public class Light : Behaviour {}
+
+    public class Renderer : Component {}
+
+    public class ParticleEmitter : Component {}
+
+    public class GUIElement : Behaviour {}
+
+    public class GUIText : GUIElement {}
+
+    public class GUITexture : GUIElement {}
+
+    public class NetworkView : Behaviour {}
 }

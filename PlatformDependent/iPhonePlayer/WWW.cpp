@@ -156,3 +156,9 @@ void WaitForDownload(WWW* download, WWWContinuation* continuation, Object* owner
     GetDelayedCallManager().CallDelayed(CheckDownloadWait, wait->owner, 0.0f, wait, -1.0f, ReleaseDownloadWait,
                                         DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
 }
+
+void CancelDownloadWaits(Object* owner)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCallDelayed(PPtr<Object>(owner), CheckDownloadWait, nullptr, nullptr);
+}

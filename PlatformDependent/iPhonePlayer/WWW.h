@@ -87,3 +87,5 @@ typedef void WWWCleanup(void* data);
 // Lets a coroutine wait: continuation(owner, data) runs once, after the scripts' updates of the
 // first frame in which the download is done; then the download is released and cleanup(data) runs.
 void WaitForDownload(WWW* download, WWWContinuation* continuation, Object* owner, void* data, WWWCleanup* cleanup);
+// Ends every wait of that owner without continuing it (each cleanup runs).
+void CancelDownloadWaits(Object* owner);

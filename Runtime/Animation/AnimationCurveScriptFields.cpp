@@ -5,8 +5,44 @@
 #include "Runtime/Mono/ScriptCurveFields.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
+#include <mutex>
+#include <set>
+
 namespace
 {
+// The live script curves. Curves are made on the main thread or the loading thread.
+class ScriptCurveRegistry
+{
+public:
+    ~ScriptCurveRegistry()
+    {
+        for (AnimationCurve* curve : m_Curves)
+            delete curve;
+    }
+    AnimationCurve* Create()
+    {
+        AnimationCurve* curve = new AnimationCurve();
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Curves.insert(curve);
+        return curve;
+    }
+    void Destroy(AnimationCurve* curve)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_Curves.erase(curve) == 0)
+                return;
+        }
+        delete curve;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::set<AnimationCurve*> m_Curves;
+};
+
+ScriptCurveRegistry gRegistry;
+
 class AnimationCurveScriptFields : public ScriptCurveFields
 {
 public:
@@ -18,7 +54,7 @@ public:
             return nullptr;
         if (void* curve = GetScriptingNativeHandle(managedCurve))
             return curve;
-        AnimationCurve* curve = new AnimationCurve();
+        AnimationCurve* curve = CreateScriptCurve();
         SetScriptingNativeHandle(managedCurve, curve);
         return curve;
     }
@@ -41,6 +77,16 @@ public:
 
 AnimationCurveScriptFields gFields;
 }  // namespace
+
+AnimationCurve* CreateScriptCurve()
+{
+    return gRegistry.Create();
+}
+
+void DestroyScriptCurve(AnimationCurve* curve)
+{
+    gRegistry.Destroy(curve);
+}
 
 ScriptCurveFields& GetAnimationCurveScriptFields()
 {

@@ -1,8 +1,16 @@
 #pragma once
-// Script fields of type AnimationCurve hold the native float curve of their managed curve: the
-// field walker reaches and transfers it through this implementation, which the animation script
-// bindings install when they register.
+// The native float curves that managed AnimationCurve objects own: made by the managed
+// constructor or by the script-field reader, freed by the managed finalizer through the main
+// thread, and any still alive when the process ends freed then. Script fields of type
+// AnimationCurve reach and transfer them through the implementation installed by the animation
+// script bindings.
+
+#include "Runtime/Animation/AnimationCurve.h"
 
 class ScriptCurveFields;
+
+AnimationCurve* CreateScriptCurve();
+// Nothing for a curve that is not a live script curve.
+void DestroyScriptCurve(AnimationCurve* curve);
 
 ScriptCurveFields& GetAnimationCurveScriptFields();

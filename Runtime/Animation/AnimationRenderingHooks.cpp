@@ -1,9 +1,39 @@
 #include "Runtime/Animation/AnimationRenderingHooks.h"
 
+#include "Runtime/Shaders/Material.h"
+
 namespace
 {
 AnimationRenderingHooks gDefaultHooks;
 AnimationRenderingHooks* gHooks = &gDefaultHooks;
+
+FastPropertyName PropertyOf(int propertyID)
+{
+    FastPropertyName name;
+    name.index = propertyID;
+    return name;
+}
+}  // namespace
+
+void AnimationRenderingHooks::SetMaterialFloat(Object& material, int propertyID, float value)
+{
+    static_cast<Material&>(material).SetFloat(PropertyOf(propertyID), value);
+}
+
+void AnimationRenderingHooks::SetMaterialColorComponent(Object& material, int propertyID, int component, float value)
+{
+    static_cast<Material&>(material).SetColorIndexed(PropertyOf(propertyID), component, value);
+}
+
+void AnimationRenderingHooks::SetMaterialTextureRotation(Object& material, int propertyID, float degrees)
+{
+    static_cast<Material&>(material).SetTextureRotation(PropertyOf(propertyID), degrees);
+}
+
+void AnimationRenderingHooks::SetMaterialTextureScaleOffset(Object& material, int propertyID, int component,
+                                                            float value)
+{
+    static_cast<Material&>(material).SetTextureScaleOffsetComponent(PropertyOf(propertyID), component, value);
 }
 
 AnimationRenderingHooks& GetAnimationRenderingHooks()

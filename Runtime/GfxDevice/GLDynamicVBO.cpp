@@ -1,8 +1,24 @@
 #include "Runtime/GfxDevice/GLDynamicVBO.h"
 
 #include <algorithm>
+#include <new>
 
-DynamicVBOGL::DynamicVBOGL() : m_ChannelOffsets{0, 0, 0, 0, 0, 0}, m_ChannelStrides{0, 0, 0, 0, 0, 0}
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+const size_t kInitialVertexAreaBytes = 32768;
+const size_t kInitialIndexAreaBytes = 8096;
+}
+
+DynamicVBOGL::DynamicVBOGL()
+    : m_ChannelOffsets{0, 0, 0, 0, 0, 0},
+      m_ChannelStrides{0, 0, 0, 0, 0, 0},
+      m_VertexArea(kInitialVertexAreaBytes),
+      m_IndexArea(kInitialIndexAreaBytes / sizeof(uint16_t)),
+      m_ReservedVertices(0),
+      m_ReservedIndices(0)
 {
 }
 
@@ -20,6 +36,69 @@ void DynamicVBOGL::OpenChunk(uint32_t channelMask, Primitive primitive)
     for (int channel = 0; channel < kVertexChannelCount; ++channel)
         if (channelMask & (1u << channel))
             m_Stride += GetChannelByteSize(channel);
+}
+
+void DynamicVBOGL::RefuseChunk()
+{
+    m_ChunkOpen = false;
+    m_ChannelMask = 0;
+    m_VertexCount = 0;
+    m_IndexCount = 0;
+    m_ReservedVertices = 0;
+    m_ReservedIndices = 0;
+}
+
+bool DynamicVBOGL::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, Primitive primitive,
+                            void** outVertices, void** outIndices)
+{
+    OpenChunk(channelMask, primitive);
+    const bool needsIndices = ChunkNeedsIndices(primitive, maxIndices);
+    const uint32_t vertices = maxVertices ? maxVertices : 8;
+    // Quads draw through a table of 16-bit indices, indexed chunks use 16-bit indices, and nothing is
+    // reserved beyond what one draw of client memory can sensibly take.
+    const bool tooLarge = vertices > kMaxChunkVertices || (needsIndices && maxIndices > kMaxChunkIndices) ||
+                          (primitive == kDrawQuads && vertices > kMaxQuadVertices) ||
+                          (needsIndices && vertices > kMaxIndexedVertices);
+    if (tooLarge)
+    {
+        ErrorString(FormatString("Dynamic geometry chunk is too large (%u vertices, %u indices); the draw is skipped.",
+                                 maxVertices, maxIndices));
+        RefuseChunk();
+        return false;
+    }
+    try
+    {
+        const size_t vertexBytes = VertexAreaBytes(size_t(vertices) * m_Stride);
+        if (m_VertexArea.size() < vertexBytes)
+            m_VertexArea.resize(vertexBytes);
+        if (needsIndices && m_IndexArea.size() < maxIndices)
+            m_IndexArea.resize(maxIndices);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ErrorString("Dynamic geometry chunk could not be allocated; the draw is skipped.");
+        RefuseChunk();
+        return false;
+    }
+    m_ReservedVertices = vertices;
+    m_ReservedIndices = needsIndices ? maxIndices : 0;
+    *outVertices = m_VertexArea.data();
+    if (outIndices)
+        *outIndices = needsIndices ? m_IndexArea.data() : nullptr;
+    return true;
+}
+
+void DynamicVBOGL::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
+{
+    m_ChunkOpen = false;
+    m_VertexCount = std::min(actualVertices, m_ReservedVertices);
+    m_IndexCount = std::min(actualIndices, m_ReservedIndices);
+    if (m_VertexCount == 0 || (IsIndexedChunk() && m_IndexCount == 0))
+    {
+        m_ChannelMask = 0;
+        return;
+    }
+    LayoutChunkChannels();
 }
 
 bool DynamicVBOGL::IsIndexedChunk() const
@@ -42,8 +121,9 @@ void DynamicVBOGL::LayoutChunkChannels()
     }
 }
 
-void DynamicVBOGL::DrawChunkPrimitive(GLFunctions& gl, const uint16_t* indices)
+void DynamicVBOGL::DrawChunkPrimitive(GLFunctions& gl)
 {
+    const uint16_t* indices = m_IndexArea.data();
     switch (m_Primitive)
     {
         case kDrawIndexedTriangles:

@@ -2,6 +2,8 @@
 
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 void InitRenderSurfaceGL(RenderSurfaceGL& surface, TextureID textureID, int width, int height, bool isPOT,
                          bool isColor, int format, bool isCube, bool mipMap)
@@ -22,9 +24,33 @@ bool IsDepthColorSurface(const RenderSurfaceGL* surface)
     return surface && surface->isColor && IsDepthRenderTextureFormat(surface->format);
 }
 
-bool CanCreateRenderSurfaceGL(bool isPOT)
+bool CanCreateRenderSurfaceGL(int width, int height, bool isPOT)
 {
-    return gGraphicsCaps.hasRenderToTexture && (isPOT || gGraphicsCaps.hasNPOTRenderTexture);
+    if (!gGraphicsCaps.hasRenderToTexture || !(isPOT || gGraphicsCaps.hasNPOTRenderTexture))
+        return false;
+    const int maxSize = gGraphicsCaps.maxRenderTextureSize;
+    if (width > 0 && height > 0 && width <= maxSize && height <= maxSize)
+        return true;
+    ErrorString(FormatString("RenderTexture: a surface of %d x %d cannot be made (sizes from 1 to %d)", width, height,
+                             maxSize));
+    return false;
+}
+
+void ClearGLErrors(GLFunctions& gl)
+{
+    for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+
+bool DidGLTakeRenderSurfaceStorage(GLFunctions& gl, const char* surfaceKind)
+{
+    const GLenum error = gl.GetError();
+    if (error == GL_NO_ERROR)
+        return true;
+    ClearGLErrors(gl);
+    ErrorString(FormatString("RenderTexture: the %s surface was refused (GL error 0x%04X)", surfaceKind, unsigned(error)));
+    return false;
 }
 
 int GetRenderTextureColorFormatGL(int format, GLenum& outFormat, GLenum& outType)

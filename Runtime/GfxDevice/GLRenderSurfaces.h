@@ -25,8 +25,13 @@ void InitRenderSurfaceGL(RenderSurfaceGL& surface, TextureID textureID, int widt
                          bool isColor, int format, bool isCube, bool mipMap);
 // A colour surface whose render-texture format is a depth format (it takes no colour writes).
 bool IsDepthColorSurface(const RenderSurfaceGL* surface);
-// Whether the capabilities allow render surfaces of this kind of size at all.
-bool CanCreateRenderSurfaceGL(bool isPOT);
+// Whether a surface of this size may be made: the capabilities allow its kind of size (refused silently
+// otherwise), and both sides lie within 1..maxRenderTextureSize (refused with an error otherwise).
+bool CanCreateRenderSurfaceGL(int width, int height, bool isPOT);
+// Storage is defined between these two: the first drops errors of earlier calls, the second answers
+// whether GL took the storage and logs the refusal (naming the surface kind) when it did not.
+void ClearGLErrors(GLFunctions& gl);
+bool DidGLTakeRenderSurfaceStorage(GLFunctions& gl, const char* surfaceKind);
 // GL format and type of level 0 of a colour render texture; returns the bytes per pixel.
 int GetRenderTextureColorFormatGL(int format, GLenum& outFormat, GLenum& outType);
 // Filtering and clamp-to-edge wrapping of the bound 2D render texture.

@@ -7,6 +7,23 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+bool CheckTextureUpload2D(TextureDimension dimension, int width, int height, int format, const char* sourceFile,
+                          int line)
+{
+    std::string refusal;
+    if (dimension != kTexDim2D)
+        refusal = FormatString("Incorrect texture dimension! (dimension = %d)", int(dimension));
+    else if (!IsValidTextureFormat(format))
+        refusal = FormatString("Format not supported: %d!", format);
+    else if (width <= 0 || height <= 0)
+        refusal = FormatString("Texture upload refused: %d x %d is not a texture size", width, height);
+    if (refusal.empty())
+        return true;
+    DebugStringToFile(refusal, 0, sourceFile, line, kLogModeError);
+    return false;
+}
 
 TextureFormatGL GetTextureFormatRowGL(int format)
 {

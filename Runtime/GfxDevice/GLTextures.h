@@ -19,6 +19,10 @@ struct TextureFormatGL
 };
 
 TextureFormatGL GetTextureFormatRowGL(int format);
+// What both devices check before a 2D upload: the dimension, a known format and a positive size (the
+// scratch buffers are sized from it). Each refusal is logged as an error of the device's source file.
+bool CheckTextureUpload2D(TextureDimension dimension, int width, int height, int format, const char* sourceFile,
+                          int line);
 // The table row's triplet; false for formats without a GL form.
 bool GetTextureFormatGL(int format, GLenum& outInternalFormat, GLenum& outFormat, GLenum& outType);
 // The format a texture is uploaded in: the format itself when GL takes it, else its fallback; compressed

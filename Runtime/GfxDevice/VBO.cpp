@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -117,6 +118,15 @@ void RecreateAllVBOs()
 {
     for (VBO* vbo = VBO::GetFirstInList(); vbo; vbo = vbo->GetNextInList())
         vbo->RecreateGpuBuffers();
+}
+
+bool IsIndexRangeInside(uint32_t firstIndexByte, uint32_t indexCount, int bytesPerIndex, size_t indexBytes)
+{
+    const uint64_t end = uint64_t(firstIndexByte) + uint64_t(indexCount) * uint64_t(bytesPerIndex);
+    if (end <= indexBytes)
+        return true;
+    ErrorString("Draw call refused: the index range lies outside the buffer's indices");
+    return false;
 }
 
 void FillQuadIndexTable(uint16_t* indices, int quadCount)

@@ -2,6 +2,7 @@
 // Vertex data handed to the device: VBO, a buffer owned by one mesh that keeps its vertices between frames,
 // and DynamicVBO, the device's one scratch buffer filled with a chunk of geometry and drawn at once.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "External/shaderform/Library/ChannelAssigns.h"
@@ -77,8 +78,15 @@ public:
         kDrawQuads = 2,
         kDrawIndexedTriangleStrip = 3
     };
-    // Limits a chunk may ask for: quads draw through a table of 16-bit indices, indexed chunks use 16-bit indices.
-    enum { kMaxQuadVertices = 65520, kMaxIndexedVertices = 65536 };
+    // Limits a chunk may ask for: quads draw through a table of 16-bit indices, indexed chunks use 16-bit
+    // indices, and no chunk reserves more client memory than a million vertices or indices.
+    enum
+    {
+        kMaxQuadVertices = 65520,
+        kMaxIndexedVertices = 65536,
+        kMaxChunkVertices = 1 << 20,
+        kMaxChunkIndices = 1 << 20
+    };
 
     DynamicVBO() : m_ChannelMask(0), m_Stride(0), m_VertexCount(0), m_IndexCount(0), m_Primitive(0), m_ChunkOpen(false) {}
     virtual ~DynamicVBO() {}
@@ -107,5 +115,8 @@ int CopyVertexStreams(const VertexBufferData& buffer, void* dest);
 void DescribeInterleavedStream(uint32_t channelMask, int stride, uint8_t* base, VertexBufferData& outData);
 // Re-creates the GPU buffers of every live VBO from the copies they keep.
 void RecreateAllVBOs();
+// Whether a draw of indexCount indices from firstIndexByte stays inside the indexBytes stored for a buffer;
+// logs the refusal when it does not (the driver would read past the indices).
+bool IsIndexRangeInside(uint32_t firstIndexByte, uint32_t indexCount, int bytesPerIndex, size_t indexBytes);
 // Quad index table: for the quad starting at vertex v the indices v+1, v+2, v, v+2, v+3, v.
 void FillQuadIndexTable(uint16_t* indices, int quadCount);

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/Coroutine.h"
 
+#include "PlatformDependent/iPhonePlayer/WWW.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/AsyncOperation.h"
@@ -121,6 +123,28 @@ void QueueContinuation(CoroutineRecord* record, float delay, int mode)
 void CleanupFromManagedOnMainThread(void* record)
 {
     CoroutineRecord::CleanupFromManaged(static_cast<CoroutineRecord*>(record));
+}
+
+bool IsThisRecord(void* userData, void* record)
+{
+    return userData == record;
+}
+
+// Polled at every after-Update pass while a coroutine waits for the on-screen keyboard: continues it in
+// the first pass in which the keyboard is shown, then ends the poll (whose clean-up drops the wait's
+// reference).
+void ContinueWhenKeyboardShown(Object* owner, void* userData)
+{
+    if (!IsKeyboardActive())
+        return;
+    CoroutineRecord* record = static_cast<CoroutineRecord*>(userData);
+    // The poll ends before the step, which may wait for the keyboard again with a new poll of the same
+    // record; the step's own reference keeps the record alive across the poll's clean-up.
+    ++record->m_RefCount;
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCallDelayed(PPtr<Object>(owner), &ContinueWhenKeyboardShown, &IsThisRecord, record);
+    MonoBehaviour::ContinueCoroutine(owner, record);
+    CoroutineRecord::Release(record);
 }
 
 }
@@ -433,7 +457,12 @@ void MonoBehaviour::StopAllCoroutines()
     if (m_ActiveCoroutines.IsEmpty())
         return;
     if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+    {
         manager->CancelCallDelayed(PPtr<Object>(this), &MonoBehaviour::ContinueCoroutine, nullptr, nullptr);
+        // The keyboard poll too: left running it would continue a coroutine that no longer has an owner.
+        manager->CancelCallDelayed(PPtr<Object>(this), &ContinueWhenKeyboardShown, nullptr, nullptr);
+    }
+    CancelDownloadWaits(this);
     // A release may take other records of the list with it, so always restart from the front.
     while (IntrusiveListNode* node = m_ActiveCoroutines.GetFirst())
     {
@@ -562,6 +591,12 @@ void MonoBehaviour::ProcessCoroutine(CoroutineRecord* record)
                             owner->GetInstanceID());
         }
     }
+    else if (DerivesFrom(klass, classes.www) && ReadFirstField<WWW*>(current) != nullptr)
+    {
+        ++record->m_RefCount;
+        WaitForDownload(ReadFirstField<WWW*>(current), &MonoBehaviour::ContinueCoroutine, owner, record,
+                        &CoroutineRecord::Release);
+    }
     else if (DerivesFrom(klass, classes.asyncOperation) && ReadFirstField<AsyncOperation*>(current) != nullptr)
     {
         AsyncOperation* operation = ReadFirstField<AsyncOperation*>(current);
@@ -587,6 +622,15 @@ void MonoBehaviour::ProcessCoroutine(CoroutineRecord* record)
                               "asynchronous operation can only be yielded once.",
                               owner->GetInstanceID());
             QueueContinuation(record, 0.0f, kNextFrameMode);
+        }
+    }
+    else if (DerivesFrom(klass, classes.iPhoneKeyboard) && ReadFirstField<KeyboardInstance*>(current) != nullptr)
+    {
+        if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        {
+            ++record->m_RefCount;
+            manager->CallDelayed(&ContinueWhenKeyboardShown, PPtr<Object>(owner), 0.0f, record, -1.0f,
+                                 &CoroutineRecord::Release, kNextFrameMode);
         }
     }
     else

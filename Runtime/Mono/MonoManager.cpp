@@ -69,6 +69,9 @@ const ExpectedFieldOffset kExpectedFieldOffsets[] = {
     {"AnimationEvent", "m_Ptr", kScriptingNativeHandleOffset},
     {"AnimationState", "m_Ptr", kScriptingNativeHandleOffset},
     {"NativeHandleObject", "m_Ptr", kScriptingNativeHandleOffset},
+    {"WaitForSeconds", "m_Seconds", kScriptingNativeHandleOffset},
+    {"WWW", "m_Ptr", kScriptingNativeHandleOffset},
+    {"iPhoneKeyboard", "m_Ptr", kScriptingNativeHandleOffset},
 };
 
 // The symbol file next to an assembly, handed to the runtime before the assembly is loaded.

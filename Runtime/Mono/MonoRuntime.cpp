@@ -84,12 +84,9 @@ MonoStartupHook gMonoStartupHook;
 // The runtime-side internal calls: the runtime of this system has them in its own table.
 void RegisterBindings_Runtime()
 {
-    RegisterInternalCall("System.Environment::get_SocketSecurityEnabled",
-                         reinterpret_cast<const void*>(&Environment_get_SocketSecurityEnabled));
-    RegisterInternalCall("System.IO.VemtaLogWriter::WriteStringToVemtaLog(string)",
-                         reinterpret_cast<const void*>(&VemtaLogWriter_WriteStringToVemtaLog));
-    RegisterInternalCall("System.Environment::get_EmbeddingHostName",
-                         reinterpret_cast<const void*>(&Environment_get_EmbeddingHostName));
+    RegisterThreadSafeInternalCall<&Environment_get_SocketSecurityEnabled>("System.Environment::get_SocketSecurityEnabled");
+    RegisterThreadSafeInternalCall<&VemtaLogWriter_WriteStringToVemtaLog>("System.IO.VemtaLogWriter::WriteStringToVemtaLog(string)");
+    RegisterThreadSafeInternalCall<&Environment_get_EmbeddingHostName>("System.Environment::get_EmbeddingHostName");
 }
 
 bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configDirectory)
@@ -142,6 +139,7 @@ void CleanupMonoRuntime()
     SetLogPreprocessCallback(nullptr);
     ProcessMainThreadQueue();
     UninstallScriptPluginMessageReceivers();
+    StopAcceptingMainThreadWork();
     gRuntimeRunning = false;
     mono_runtime_set_shutting_down();
     // The runtime cannot start again in this process, so shutting it down only precedes the

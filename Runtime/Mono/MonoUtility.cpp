@@ -34,8 +34,21 @@ int gClassTableCount = 0;
 MonoImage* gEngineImage = nullptr;
 
 std::thread::id gMainThreadID = std::this_thread::get_id();
-std::mutex gMainThreadQueueMutex;
-std::vector<std::pair<void (*)(void*), void*> > gMainThreadQueue;
+
+// Work that other threads (the runtime's finalizer thread first) hand to the main thread. It is never
+// destroyed: the finalizer thread may still post while the process exits and static objects go away.
+struct MainThreadQueue
+{
+    std::mutex mutex;
+    std::vector<std::pair<void (*)(void*), void*> > work;
+    bool accepting = true;
+};
+
+MainThreadQueue& GetMainThreadQueue()
+{
+    static MainThreadQueue* queue = new MainThreadQueue();
+    return *queue;
+}
 
 Object* ResolveInstanceID(int instanceID)
 {
@@ -273,6 +286,30 @@ MonoClass* SystemTypeToMonoClass(MonoReflectionType* type)
     return mono_class_from_mono_type(mono_reflection_type_get_type(type));
 }
 
+bool ScriptingTypeContainsGenericParameters(MonoReflectionType* type)
+{
+    if (type == nullptr)
+        return false;
+    MonoObject* typeObject = reinterpret_cast<MonoObject*>(type);
+    MonoProperty* property =
+        mono_class_get_property_from_name(mono_object_get_class(typeObject), "ContainsGenericParameters");
+    if (property == nullptr)
+        return false;
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_property_get_value(property, typeObject, nullptr, &exception);
+    return exception == nullptr && IsScriptingTrue(result);
+}
+
+std::string ScriptingTypeName(MonoReflectionType* type)
+{
+    if (type == nullptr)
+        return std::string();
+    char* name = mono_type_get_name(mono_reflection_type_get_type(type));
+    std::string result = name != nullptr ? name : "";
+    mono_free(name);
+    return result;
+}
+
 bool IsScriptingTrue(MonoObject* object)
 {
     if (object == nullptr || mono_object_get_class(object) != mono_get_boolean_class())
@@ -363,7 +400,8 @@ namespace
 {
 int ContextInstanceID(Object* context) { return context != nullptr ? context->GetInstanceID() : 0; }
 
-// Whether the argument fits the one parameter; 'passed' is what goes into the argument list.
+// Whether the argument fits the one parameter; 'passed' is what goes into the argument list. Only a
+// boxed value of the parameter's own type is unboxed: unboxing anything else (a string, say) aborts.
 bool MatchArgument(MonoType* parameterType, MonoObject* argument, void*& passed)
 {
     MonoClass* argumentClass = mono_object_get_class(argument);
@@ -371,14 +409,18 @@ bool MatchArgument(MonoType* parameterType, MonoObject* argument, void*& passed)
     const int typeCode = mono_type_get_type(parameterType);
     if (typeCode >= MONO_TYPE_BOOLEAN && typeCode <= MONO_TYPE_R8)
     {
+        if (mono_type_get_type(mono_class_get_type(argumentClass)) != typeCode)
+            return false;
         passed = mono_object_unbox(argument);
-        return mono_type_get_type(mono_class_get_type(argumentClass)) == typeCode;
+        return true;
     }
     switch (typeCode)
     {
     case MONO_TYPE_VALUETYPE:
+        if (argumentClass != parameterClass)
+            return false;
         passed = mono_object_unbox(argument);
-        return argumentClass == parameterClass;
+        return true;
     case MONO_TYPE_CLASS:
         passed = argument;
         return SameClassOrDerived(argumentClass, parameterClass);
@@ -733,11 +775,12 @@ void SetMainThreadToCurrent() { gMainThreadID = std::this_thread::get_id(); }
 
 void QueueForMainThread(void (*function)(void*), void* data)
 {
-    // After the runtime's shutdown nothing drains the queue, and the process is ending.
-    if (!IsMonoRuntimeRunning())
-        return;
-    std::lock_guard<std::mutex> lock(gMainThreadQueueMutex);
-    gMainThreadQueue.emplace_back(function, data);
+    MainThreadQueue& queue = GetMainThreadQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    // After scripting shut down nothing runs the queue any more, and what was posted refers to a
+    // runtime that is gone.
+    if (queue.accepting)
+        queue.work.emplace_back(function, data);
 }
 
 void RunOnMainThreadOrQueue(void (*function)(void*), void* data)
@@ -750,13 +793,22 @@ void RunOnMainThreadOrQueue(void (*function)(void*), void* data)
 
 void ProcessMainThreadQueue()
 {
+    MainThreadQueue& queue = GetMainThreadQueue();
     std::vector<std::pair<void (*)(void*), void*> > work;
     {
-        std::lock_guard<std::mutex> lock(gMainThreadQueueMutex);
-        work.swap(gMainThreadQueue);
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        work.swap(queue.work);
     }
     for (auto& item : work)
         item.first(item.second);
+}
+
+void StopAcceptingMainThreadWork()
+{
+    MainThreadQueue& queue = GetMainThreadQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.accepting = false;
+    queue.work.clear();
 }
 
 void CollectScriptingGarbage()

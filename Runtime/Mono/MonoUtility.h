@@ -69,6 +69,11 @@ MonoArray* CreateScriptingObjectArray(MonoClass* elementClass, const std::vector
 int GetMonoArrayLength(MonoArray* array);
 int GetMonoArrayLengthOrZero(MonoArray* array);
 MonoClass* SystemTypeToMonoClass(MonoReflectionType* type);
+// An open generic type (a definition such as List<>, or one built from type parameters), of which no
+// instance can exist.
+bool ScriptingTypeContainsGenericParameters(MonoReflectionType* type);
+// The type's full name, as scripts write it.
+std::string ScriptingTypeName(MonoReflectionType* type);
 bool IsScriptingTrue(MonoObject* object);
 
 // Exceptions for the managed caller of an internal call. They do not unwind the native frame: the
@@ -114,6 +119,8 @@ void QueueForMainThread(void (*function)(void*), void* data);
 // Runs now on the main thread, else queues.
 void RunOnMainThreadOrQueue(void (*function)(void*), void* data);
 void ProcessMainThreadQueue();
+// When scripting shuts down: later posts are dropped (nothing would run them).
+void StopAcceptingMainThreadWork();
 
 // One full collection; safe to call from native code.
 void CollectScriptingGarbage();

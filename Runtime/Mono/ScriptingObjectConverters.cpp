@@ -30,11 +30,16 @@ Object* ResolveInstanceID(int instanceID)
 
 Object* Convert(MonoObject* wrapper, int classID)
 {
+    return ObjectFromScriptingOfClass(wrapper, classID);
+}
+}
+
+Object* ObjectFromScriptingOfClass(MonoObject* const& wrapper, int classID)
+{
     Object* object = ScriptingWrapperToObject(wrapper, classID);
     if (object == nullptr)
         RaiseNullReferenceException();
     return object;
-}
 }
 
 Object* ScriptingWrapperToObject(MonoObject* wrapper, int classID)

@@ -16,7 +16,17 @@ class Transform;
 
 // The engine object behind the wrapper when it is of the class (or derived from it): the cached
 // pointer, else the object its instance ID names (loaded when needed). Null otherwise; raises nothing.
+// This is also the resolution of an optional argument: a null wrapper, a destroyed object and an object
+// of another class all count as null.
 Object* ScriptingWrapperToObject(MonoObject* wrapper, int classID);
+
+// A required argument that must be of the class (or derived from it): raises otherwise.
+Object* ObjectFromScriptingOfClass(MonoObject* const& wrapper, int classID);
+template <class T>
+T* ObjectFromScriptingAs(MonoObject* const& wrapper)
+{
+    return static_cast<T*>(ObjectFromScriptingOfClass(wrapper, T::GetClassIDStatic()));
+}
 
 Object* ObjectFromScripting(MonoObject* const& wrapper);
 GameObject* GameObjectFromScripting(MonoObject* const& wrapper);

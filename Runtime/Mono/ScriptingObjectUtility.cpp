@@ -15,6 +15,7 @@
 #include <mono/metadata/object.h>
 
 #include <algorithm>
+#include <cmath>
 
 static const int kHideAndDontSaveFlag = 4;
 
@@ -158,6 +159,15 @@ MonoObject* GetScriptingComponentByName(GameObject& go, const char* name)
     return GetScriptingComponentOfType(go, script->GetClass());
 }
 
+MonoObject* GetScriptingShortcutComponent(GameObject& go, int classID)
+{
+    MonoClass* promised = GetScriptingClassForClassID(classID);
+    if (promised == nullptr || Object::ClassIDToString(classID) != mono_class_get_name(promised))
+        return nullptr;
+    MonoObject* wrapper = ObjectToScripting(go.QueryComponentByClassID(classID));
+    return wrapper != nullptr && mono_object_isinst(wrapper, promised) != nullptr ? wrapper : nullptr;
+}
+
 bool SendScriptMessage(GameObject& go, const char* name, MonoObject* value)
 {
     if (!go.IsActive())
@@ -252,7 +262,9 @@ void DestroyObjectDelayed(int instanceID, float delaySeconds)
     Object* object = instanceID != 0 ? FindLoadedObject(instanceID) : nullptr;
     if (object == nullptr)
         return;
-    if (delaySeconds <= 0.0f)
+    // A delay that is not a finite positive number runs as 0 (the delayed-call manager warns about a
+    // non-finite one), so the object stops taking part in the frame at once as for 0.
+    if (!(std::isfinite(delaySeconds) && delaySeconds > 0.0f))
     {
         if (object->IsDerivedFrom(Behaviour::GetClassIDStatic()))
             static_cast<Behaviour*>(object)->SetEnabled(false);
@@ -298,10 +310,11 @@ MonoArray* FindAllObjectsOfType(MonoClass* type)
     {
         if (!IsVisibleToTypeQuery(*object))
             continue;
+        // The class ID only narrows the search: a script class derived from an engine class (or from
+        // Object itself) maps to that engine class, whose other objects' wrappers are not of the type.
+        // The array promises the type, so every element must be an instance of it.
         MonoObject* wrapper = ObjectToScripting(object);
-        if (wrapper == nullptr)
-            continue;
-        if (object->IsDerivedFrom(MonoBehaviour::GetClassIDStatic()) && mono_object_isinst(wrapper, type) == nullptr)
+        if (wrapper == nullptr || mono_object_isinst(wrapper, type) == nullptr)
             continue;
         kept.push_back(object);
     }

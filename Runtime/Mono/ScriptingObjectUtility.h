@@ -15,6 +15,10 @@ typedef struct _MonoObject MonoObject;
 MonoObject* GetScriptingComponentOfType(GameObject& go, MonoClass* type);
 void GetScriptingComponentsOfType(GameObject& go, MonoClass* type, std::vector<Object*>& out);
 MonoObject* GetScriptingComponentByName(GameObject& go, const char* name);
+// The component shortcuts (rigidbody, light, ...): the first component derived from the class, as a
+// wrapper of the managed class of exactly that engine class. Null when there is none, and while the
+// managed class does not exist (the wrapper of a base class is not what the shortcut promises).
+MonoObject* GetScriptingShortcutComponent(GameObject& go, int classID);
 
 // True when at least one script of the game object had the method.
 bool SendScriptMessage(GameObject& go, const char* name, MonoObject* value);

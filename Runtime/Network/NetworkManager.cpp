@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Network/Kit/KitClock.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -27,17 +28,6 @@ NetworkPeerOptions& DefaultPeerOptions()
     return options;
 }
 
-// The procedures the engine registers with its peer, in this order (their indexes follow it).
-const char* const kEngineProcedures[] = {"__RPCNetworkInstantiate", "__RPCReceiveViewIDBatch",
-                                         "__RPCRequestViewIDBatch", "__RPCNetworkDestroy"};
-
-void UnsupportedEngineProcedure(RPCParameters* parameters)
-{
-    NetworkManager* manager = NetworkManager::FromPeer(parameters->recipient);
-    if (manager != nullptr)
-        ErrorString(std::string("Remote procedure ") + parameters->functionName + " from " +
-                    parameters->sender.ToString() + " dropped: network views are not supported.");
-}
 }
 
 void GameObjectNetworkEvents::SendEvent(const MessageIdentifier& message, int argument, bool hasArgument)
@@ -71,7 +61,7 @@ NetworkManager::NetworkManager(BaseAllocator* allocator)
       m_LastStateSendTime(-1.0f), m_PeerType(kDisconnected), m_PlayerID(-1), m_LastPlayerID(0),
       m_MinimumViewIDs(100), m_Peer(RakNetworkFactory::GetRakPeerInterface()), m_LevelPrefix(0),
       m_SendingGroups(0), m_NatEnabled(false), m_AddressListPending(false), m_AddressListStart(0),
-      m_AwaitingClientInit(false), m_MaxConnections(0), m_UseProxy(false), m_Options(DefaultPeerOptions()),
+      m_AwaitingClientInit(false), m_MaxConnections(0), m_UseProxy(false), m_AwaitingProxyReply(false), m_RelayPort(0), m_Options(DefaultPeerOptions()),
       m_Events(nullptr), m_Malformed("network message")
 {
     m_NatTarget.systemIndex = 0xFFFF;
@@ -80,8 +70,14 @@ NetworkManager::NetworkManager(BaseAllocator* allocator)
         std::lock_guard<std::mutex> lock(gPeerOwnersMutex);
         PeerOwners()[m_Peer] = this;
     }
-    for (const char* name : kEngineProcedures)
-        m_Peer->RegisterRpc(name, UnsupportedEngineProcedure);
+    // The engine's procedures first, in this order (their indexes follow it), then every script
+    // procedure name known so far.
+    m_Peer->RegisterRpc("__RPCNetworkInstantiate", &NetworkManager::RPCNetworkInstantiate);
+    m_Peer->RegisterRpc("__RPCReceiveViewIDBatch", &NetworkManager::RPCReceiveViewIDBatch);
+    m_Peer->RegisterRpc("__RPCRequestViewIDBatch", &NetworkManager::RPCRequestViewIDBatch);
+    m_Peer->RegisterRpc("__RPCNetworkDestroy", &NetworkManager::RPCNetworkDestroy);
+    for (const std::string& name : NetworkView::GetRegisteredRPCNames())
+        m_Peer->RegisterRpc(name.c_str(), &NetworkView::ReceiveRPC);
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
@@ -265,22 +261,31 @@ void NetworkManager::ReportMalformed(const std::string& reason, const SystemAddr
     m_Malformed.Report(reason, sender.ToString(true), m_Peer->GetTime(), detail);
 }
 
-void NetworkManager::NetworkError(const std::string& message) const
+void NetworkManager::NetworkError(const std::string& message, int contextID) const
 {
     if (m_DebugLevel >= 0)
-        DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeError, GetInstanceID());
+        DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeError,
+                          contextID != 0 ? contextID : GetInstanceID());
 }
 
-void NetworkManager::NetworkInfo(const std::string& message) const
+void NetworkManager::NetworkInfo(const std::string& message, int contextID) const
 {
     if (m_DebugLevel >= 1)
-        DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeLog, GetInstanceID());
+        DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeLog,
+                          contextID != 0 ? contextID : GetInstanceID());
 }
 
-void NetworkManager::NetworkTrace(const std::string& message) const
+void NetworkManager::NetworkTrace(const std::string& message, int contextID) const
 {
     if (m_DebugLevel >= 2)
-        DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeLog, GetInstanceID());
+        DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeLog,
+                          contextID != 0 ? contextID : GetInstanceID());
+}
+
+void NetworkManager::NetworkLog(const std::string& message, int contextID) const
+{
+    DebugStringToFile(message, 0, "Runtime/Network/NetworkManager", 0, kLogModeLog,
+                      contextID != 0 ? contextID : GetInstanceID());
 }
 
 NetworkManager* GetNetworkManagerPtr()

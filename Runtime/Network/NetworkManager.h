@@ -12,14 +12,19 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Network/AssetGUID.h"
+#include "Runtime/Network/BufferedRPC.h"
 #include "Runtime/Network/Kit/BitStream.h"
 #include "Runtime/Network/Kit/MalformedInputLog.h"
 #include "Runtime/Network/Kit/RakPeer.h"
 #include "Runtime/Network/NetworkEvents.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Network/PlayerEntry.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
+class NetworkView;
 struct Packet;
+struct Quaternionf;
+struct Vector3f;
 
 // How the manager's peer runs: its clock (also the manager's wall clock), update mode and test
 // layers, and the address its socket binds (empty: every interface).
@@ -43,6 +48,13 @@ public:
         kConnectRefused = -3,
         kEmptyAddressList = -4,
         kNoAnswerFromList = -5,
+    };
+    // Limits on what one player may make the server keep: buffered calls, views per network
+    // instantiation, and free view IDs held beyond the minimum (each batch request is checked).
+    enum
+    {
+        kMaxBufferedRPCsPerPlayer = 2048,
+        kMaxViewsPerInstantiate = 256,
     };
 
     explicit NetworkManager(BaseAllocator* allocator);
@@ -91,6 +103,10 @@ public:
     SystemAddress GetOwnInternalAddress();
     bool HasIncomingPassword() const;
     void RegisterRPC(const char* name, RPCFunction function);
+    std::size_t GetPlayerSlotCount() const { return m_PlayerSlots.size(); }
+    bool UsesProxy() const { return m_UseProxy; }
+    SystemAddress GetProxyAddress() const { return m_ProxyAddress; }
+    std::uint16_t GetRelayPort() const { return m_RelayPort; }
     int GetDebugLevel() const { return m_DebugLevel; }
     void SetDebugLevel(int level) { m_DebugLevel = level; }
     float GetSendRate() const { return m_Sendrate; }
@@ -99,6 +115,50 @@ public:
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_Allocator; }
     int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
     SystemAddress GetServerAddress() const { return m_ServerAddress; }
+    // Network views: the lists they are on, lookup, state and scene view IDs.
+    void AddSynchronisingView(NetworkView& view);
+    void AddNonSynchronisingView(NetworkView& view);
+    void AddAwakeView(NetworkView& view);
+    // Logs the lookup error when no view has the ID.
+    NetworkView* FindNetworkView(const NetworkViewID& id);
+    NetworkView* FindNetworkViewQuietly(const NetworkViewID& id);
+    NetworkViewID GetNewSceneViewID();
+    NetworkViewID ValidateSceneViewID(NetworkView& view, const NetworkViewID& id);
+    // A state message to a player, directly or through the proxy (134 and the player's address).
+    bool SendState(const BitStream& message, const SystemAddress& target, PacketReliability reliability);
+    bool SendRelayedState(const BitStream& message, const SystemAddress& target, PacketReliability reliability);
+
+    // Remote procedure calls: routing, relay, the server's buffer and view-ID batches.
+    void SendRPC(const char* name, int mode, const BitStream& parameters, const NetworkViewID& viewID, int group);
+    void SendRPCToPlayer(const char* name, const PlayerEntry& target, const BitStream& parameters, int group);
+    void BroadcastRPC(const char* name, const BitStream& parameters, PacketPriority priority,
+                      const SystemAddress& leaveOut, const std::uint64_t* timestamp, int group);
+    void RelayRPC(const char* name, int mode, const NetworkViewID& viewID, int group, std::uint64_t timestamp,
+                  const SystemAddress& sender, const BitStream& parameters);
+    void RelayToPlayer(const char* name, const BitStream& parameters, int player);
+    void AddRPCToBuffer(const char* name, int player, const NetworkViewID& viewID, int group,
+                        const BitStream& parameters);
+    void SendBufferedRPCs(const PlayerEntry& player);
+    void RemoveRPCs(int player, const NetworkViewID& viewID, std::uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    NetworkViewID AllocateViewID();
+
+    // Network instantiation and destruction.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    Object* InstantiateFromStream(BitStream& parameters, const SystemAddress& sender, std::uint64_t timestamp);
+    void DestroyByViewID(const NetworkViewID& id);
+    void DestroyPlayerObjects(int player);
+    // Adds a prefab that instantiation may name (the serialized prefab map's entry).
+    void AddPrefab(const AssetGUID& guid, GameObject& prefab);
+
+    // The three log forms: errors always, information from debug level 1, tracing from level 2;
+    // contextID names the object the message is about.
+    void NetworkError(const std::string& message, int contextID = 0) const;
+    void NetworkInfo(const std::string& message, int contextID = 0) const;
+    void NetworkTrace(const std::string& message, int contextID = 0) const;
+    // A plain log entry, whatever the debug level.
+    void NetworkLog(const std::string& message, int contextID = 0) const;
+
     // Engine messages dropped as malformed, by reason.
     const MalformedInputLog& GetMalformedLog() const { return m_Malformed; }
     // The manager that owns a kit peer (for callbacks that the peer calls), or null.
@@ -133,9 +193,14 @@ public:
 private:
     // Dispatch of one packet; false ends this frame's update.
     bool HandlePacket(Packet& packet, int id);
-    void HandleConnectionAccepted(Packet& packet);
+    bool HandleConnectionAccepted(Packet& packet);
     bool HandleDisconnection(Packet& packet, int id);
-    void HandleNewClient(Packet& packet);
+    void HandleNewClient(Packet& packet, const SystemAddress* proxiedClient, int version);
+    void HandleProxyMessage(Packet& packet);
+    bool IsMasterServerAddress(const SystemAddress& address) const;
+    void HandleMasterServerMessage(Packet& packet);
+    void StartPunchthrough();
+    void HandleProxyReply(Packet& packet);
     void HandleClientInit(Packet& packet);
     void HandlePong(Packet& packet);
     void HandleRefusal(Packet& packet, int id);
@@ -148,11 +213,22 @@ private:
     void SendEvent(const MessageIdentifier& message, int argument, bool hasArgument);
     std::uint64_t WallClockSeconds();
     void ReportMalformed(const std::string& reason, const SystemAddress& sender, const std::string& detail = "");
-
-    // The three log forms: errors always, information from debug level 1, tracing from level 2.
-    void NetworkError(const std::string& message) const;
-    void NetworkInfo(const std::string& message) const;
-    void NetworkTrace(const std::string& message) const;
+    void HandleStateUpdate(Packet& packet, BitStream& stream, const SystemAddress& sender);
+    void HandleRemoveRPCs(Packet& packet);
+    void SendStatePass();
+    // A new player's scope slot: switched on in every awake view, its initial-state record cleared.
+    int TakeScopeSlot();
+    bool CallRpc(const char* name, const BitStream& parameters, const SystemAddress& target,
+                 const std::uint64_t* timestamp, std::uint8_t relayPrefix = 0,
+                 const SystemAddress* relayAddress = nullptr);
+    bool CallRpcThroughProxy(const char* name, const BitStream& parameters, std::uint8_t prefix,
+                             const SystemAddress& finalTarget, const std::uint64_t* timestamp);
+    // The engine's own procedures.
+    static void RPCNetworkInstantiate(RPCParameters* parameters);
+    static void RPCReceiveViewIDBatch(RPCParameters* parameters);
+    static void RPCRequestViewIDBatch(RPCParameters* parameters);
+    static void RPCNetworkDestroy(RPCParameters* parameters);
+    bool MayRequestBatch(int player) const;
 
     // Serialized settings.
     int m_DebugLevel;
@@ -185,7 +261,16 @@ private:
     SystemAddress m_ProxyAddress;
     bool m_UseProxy;
     std::string m_ProxyPassword;
+    bool m_AwaitingProxyReply;
+    std::uint16_t m_RelayPort;
     std::map<int, AssetGUID> m_ReversePrefabMap;
+    std::vector<BufferedRPC> m_RPCBuffer;
+    IntrusiveList m_SynchronisingViews;
+    IntrusiveList m_NonSynchronisingViews;
+    IntrusiveList m_AwakeViews;
+    // Per player on the server: batches handed out and view IDs seen in use (instantiations).
+    std::map<int, std::uint32_t> m_BatchesGiven;
+    std::map<int, std::uint32_t> m_ViewIDsUsed;
 
     NetworkPeerOptions m_Options;
     NetworkEventSink* m_Events;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 
 namespace
 {
@@ -213,6 +214,13 @@ void NetworkManager::ResetSessionState()
     m_AwaitingClientInit = false;
     m_LastStateSendTime = -1.0f;
     m_Allocator.Reset(50, static_cast<std::uint32_t>(m_MinimumViewIDs), 0, -1);
+    m_RPCBuffer.clear();
+    m_AwaitingProxyReply = false;
+    m_RelayPort = 0;
+    m_BatchesGiven.clear();
+    m_ViewIDsUsed.clear();
+    for (IntrusiveListNode* node = m_AwakeViews.Begin(); node != m_AwakeViews.End(); node = node->GetNext())
+        static_cast<ListNode<NetworkView>*>(node)->GetOwner()->ResetPeerState();
 }
 
 void NetworkManager::ClientDisconnected(int kitMessage)

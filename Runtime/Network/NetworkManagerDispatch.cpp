@@ -36,9 +36,7 @@ void NetworkManager::NetworkUpdate()
 
     if (!m_Peer->IsActive())
         return;
-    const float now = static_cast<float>(GetRealTimeSeconds());
-    if (m_LastStateSendTime + 1.0f / m_Sendrate < now && !m_Players.empty())
-        m_LastStateSendTime = now;  // no network views synchronise state yet
+    SendStatePass();
 }
 
 bool NetworkManager::HandleReceivedPacket(Packet& packet)
@@ -66,7 +64,7 @@ bool NetworkManager::HandlePacket(Packet& packet, int id)
         if (const char* error = m_Peer->HandleRpcPacket(packet.data, packet.length, sender))
             NetworkError(error);
         return true;
-    case ID_CONNECTION_REQUEST_ACCEPTED: HandleConnectionAccepted(packet); return true;
+    case ID_CONNECTION_REQUEST_ACCEPTED: return HandleConnectionAccepted(packet);
     case ID_CONNECTION_ATTEMPT_FAILED:
         NetworkError("The connection request to " + sender.ToString() +
                      " failed. Are you sure the server can be connected to?");
@@ -94,9 +92,14 @@ bool NetworkManager::HandlePacket(Packet& packet, int id)
     case ID_UNCONNECTED_PONG: HandlePong(packet); return true;
     case ID_STATE_UPDATE:
     case ID_STATE_UPDATE_INITIAL:
-    case ID_REMOVE_RPCS:
-    case ID_PROXY_MESSAGE:
-    case ID_PROXY_INIT_SERVER:
+    {
+        BitStream in(packet.data, packet.length, false);
+        HandleStateUpdate(packet, in, sender);
+        return true;
+    }
+    case ID_REMOVE_RPCS: HandleRemoveRPCs(packet); return true;
+    case ID_PROXY_MESSAGE: HandleProxyMessage(packet); return true;
+    case ID_PROXY_INIT_SERVER: HandleProxyReply(packet); return true;
     case ID_MASTER_SERVER_REDIRECT:
     case 78:
     case 79:
@@ -107,7 +110,19 @@ bool NetworkManager::HandlePacket(Packet& packet, int id)
                     " dropped: network views, the master server and the relay proxy are not supported.");
         return true;
     case ID_CLIENT_INIT: HandleClientInit(packet); return true;
-    case ID_REQUEST_CLIENT_INIT: HandleNewClient(packet); return true;
+    case ID_REQUEST_CLIENT_INIT:
+    {
+        BitStream in(packet.data, packet.length, false);
+        std::int32_t version = 0;
+        in.IgnoreBits(8);
+        if (!in.Read(&version))
+        {
+            ReportMalformed("client init request without its version", sender);
+            return true;
+        }
+        HandleNewClient(packet, nullptr, version);
+        return true;
+    }
     default:
         NetworkError("Unhandled message " + std::to_string(id) + " from " + sender.ToString());
         return true;
@@ -150,29 +165,74 @@ void NetworkManager::HandleRefusal(Packet& packet, int id)
     SendEvent(kOnFailedToConnect, id, true);
 }
 
-void NetworkManager::HandleConnectionAccepted(Packet& packet)
+bool NetworkManager::HandleConnectionAccepted(Packet& packet)
 {
     const SystemAddress& sender = packet.systemAddress;
-    if (m_NatEnabled && sender == m_FacilitatorAddress)
+    if (IsMasterServerAddress(sender))
+    {
+        HandleMasterServerMessage(packet);
+        return true;
+    }
+    if (sender == m_FacilitatorAddress && !m_FacilitatorAddress.IsUnassigned())
     {
         NetworkInfo("Connected to facilitator at " + sender.ToString() + "\n");
-        if (m_PeerType != kServer)
-            NetworkError("NAT punch-through to " + m_NatTarget.ToString() + " is not supported.");
-        return;
+        if (m_NatEnabled && m_PeerType != kServer)
+        {
+            NetworkInfo("Doing NAT punch through to " + m_NatTarget.ToString() + " using " +
+                        m_FacilitatorAddress.ToString() + "\n");
+            StartPunchthrough();
+        }
+        return true;
     }
-    if (m_UseProxy && sender == m_ProxyAddress)
+    if (m_PeerType == kServer && sender == m_ProxyAddress && !m_ProxyAddress.IsUnassigned())
     {
-        NetworkError("Connected to proxy server at " + sender.ToString() + " but the relay proxy is not supported.");
-        return;
+        if (!m_UseProxy)
+        {
+            NetworkError("Connected to proxy server but proxy support not enabled.");
+            return false;
+        }
+        BitStream request;
+        request.Write(static_cast<std::uint8_t>(ID_PROXY_INIT_SERVER));
+        request.Write(static_cast<std::int32_t>(1));
+        if (!SendToAddress(request, m_ProxyAddress))
+            NetworkError("Failed to send server init to proxy server.");
+        else
+        {
+            m_AwaitingProxyReply = true;
+            NetworkInfo("Sending init req. to proxy server at " + sender.ToString());
+        }
+        return true;
     }
     BitStream request;
-    request.Write(static_cast<std::uint8_t>(ID_REQUEST_CLIENT_INIT));
-    request.Write(static_cast<std::int32_t>(1));
-    if (!SendToAddress(request, sender))
+    bool sent;
+    if (m_UseProxy)
+    {
+        request.Write(static_cast<std::uint8_t>(ID_PROXY_INIT_CLIENT));
+        request.Write(static_cast<std::int32_t>(1));
+        BitStreamWriteSystemAddress(request, m_ServerAddress);
+        request.Write(!m_ConnectPassword.empty());
+        if (!m_ConnectPassword.empty())
+        {
+            request.Write(static_cast<std::uint32_t>(m_ConnectPassword.size()));
+            request.WriteBytes(m_ConnectPassword.data(), m_ConnectPassword.size());
+        }
+        request.Write(m_NatEnabled);
+        request.Write(static_cast<std::int32_t>(1));
+        NetworkInfo("Sending init req. to " + m_ServerAddress.ToString() + ", relayed through proxy");
+        sent = SendToAddress(request, sender);
+    }
+    else
+    {
+        request.Write(static_cast<std::uint8_t>(ID_REQUEST_CLIENT_INIT));
+        request.Write(static_cast<std::int32_t>(1));
+        sent = SendToAddress(request, sender);
+        m_ServerAddress = sender;
+    }
+    if (!sent)
         NetworkError("Failed to send client init to server.");
-    m_ServerAddress = sender;
     m_AwaitingClientInit = m_PeerType == kDisconnected;
     NetworkInfo("Connected to " + sender.ToString() + "\n");
+    return true;
 }
 
 bool NetworkManager::HandleDisconnection(Packet& packet, int id)
@@ -227,27 +287,19 @@ void NetworkManager::HandlePong(Packet& packet)
     SendConnectRequest(sender.ToString(false), sender.port, m_ConnectPassword);
 }
 
-void NetworkManager::HandleNewClient(Packet& packet)
+void NetworkManager::HandleNewClient(Packet& packet, const SystemAddress* proxiedClient, int version)
 {
     const SystemAddress& sender = packet.systemAddress;
+    const SystemAddress& client = proxiedClient != nullptr ? *proxiedClient : sender;
     // Only a server hands out player IDs, and each connection joins once.
     if (m_PeerType != kServer)
     {
         ReportMalformed("client init request to a peer that is not a server", sender);
         return;
     }
-    if (PlayerIDFromAddress(sender) != -1)
+    if (PlayerIDFromAddress(client) != -1)
     {
-        ReportMalformed("repeated client init request", sender);
-        return;
-    }
-    BitStream in(packet.data, packet.length, false);
-    std::uint8_t messageID = 0;
-    std::int32_t version = 0;
-    in.Read(&messageID);
-    if (!in.Read(&version))
-    {
-        ReportMalformed("client init request without its version", sender);
+        ReportMalformed("repeated client init request", client);
         return;
     }
 
@@ -255,14 +307,22 @@ void NetworkManager::HandleNewClient(Packet& packet)
     NetworkTrace("Network protocol version " + std::to_string(version) + " connected");
     PlayerEntry entry;
     entry.playerID = player;
-    entry.scopeSlot = AllocatePlayerSlot();
-    entry.address = sender;
+    entry.scopeSlot = TakeScopeSlot();
+    entry.address = client;
+    entry.proxied = proxiedClient != nullptr;
+    if (entry.proxied)
+        NetworkInfo("Registering new proxied client " + client.ToString());
     entry.guidText = packet.guid.ToString();
     m_Players.push_back(entry);
 
     const std::uint32_t batchSize = m_Allocator.GetBatchSize();
     const std::uint32_t batches = (static_cast<std::uint32_t>(m_MinimumViewIDs) - 1) / batchSize + 1;
     BitStream init;
+    if (entry.proxied)
+    {
+        init.Write(static_cast<std::uint8_t>(ID_PROXY_SERVER_MESSAGE));
+        BitStreamWriteSystemAddress(init, client);
+    }
     init.Write(static_cast<std::uint8_t>(ID_CLIENT_INIT));
     init.Write(static_cast<std::int32_t>(1));
     init.Write(static_cast<std::int32_t>(m_PlayerID));
@@ -271,12 +331,14 @@ void NetworkManager::HandleNewClient(Packet& packet)
     init.Write(batches);
     for (std::uint32_t i = 0; i < batches; ++i)
         init.Write(m_Allocator.AssignBatch(player));
+    m_BatchesGiven[player] += batches;
     NetworkTrace("Allocated " + std::to_string(batches) + " batches of size " + std::to_string(batchSize) +
                  " for player " + std::to_string(player));
     if (SendToAddress(init, sender))
         NetworkInfo("Sent initalization to player " + std::to_string(player));
     else
         NetworkError("Failed to send initialization message to new client");
+    SendBufferedRPCs(entry);
     SendEvent(kOnPlayerConnected, player, true);
 }
 

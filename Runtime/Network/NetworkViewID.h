@@ -23,6 +23,15 @@ struct NetworkViewID
     bool operator!=(const NetworkViewID& other) const { return !(*this == other); }
     bool IsUnassigned() const { return levelPrefix == 0 && id == 0 && type == 0; }
 
+    // Stored with a scene: the ID and the kind; the level prefix is not.
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(id, "m_ID");
+        transfer.Transfer(type, "m_Type");
+    }
+
     // "SceneID: %d Level Prefix: %d" for scene view IDs, else "AllocatedID: %d".
     std::string ToString() const;
     // The compact form; an ID outside the ranges it can carry writes nothing, is logged and answers

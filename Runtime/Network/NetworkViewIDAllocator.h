@@ -30,6 +30,12 @@ public:
     std::uint32_t GetBatchSize() const { return m_BatchSize; }
     void AddRequestedBatches(int count) { m_RequestedBatches += static_cast<std::uint32_t>(count); }
     std::uint32_t GetRequestedBatches() const { return m_RequestedBatches; }
+    // One of the requested batches arrived.
+    void BatchArrived()
+    {
+        if (m_RequestedBatches != 0)
+            --m_RequestedBatches;
+    }
 
 private:
     std::vector<int> m_BatchOwners;

@@ -10,4 +10,11 @@ namespace VemtaEngine
         IntPtr m_CachedPtr;
         object m_Extra;
     }
+
+    // A coroutine's wait whose seconds are not the first field.
+    public class WaitForSeconds
+    {
+        object m_Extra;
+        float m_Seconds;
+    }
 }

@@ -9,6 +9,8 @@
 #include "External/shaderform/Library/FastPropertyName.h"
 #include "Runtime/Animation/AnimationBlending.h"
 #include "Runtime/Animation/Tests/AnimationTestSupport.h"
+#include "External/shaderform/Library/PropertySheet.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -226,6 +228,44 @@ TEST_F(PoseBlending, TransformsAreWrittenAndToldOnceThroughTheirTopAnimatedTrans
     EXPECT_EQ(ScaleUniform, scene().b().GetLocalTransformType());
     // The world matrices follow: the children of the notified transform are told too.
     EXPECT_FLOAT_EQ(1.0f, scene().b().GetPosition().x);
+}
+
+// Renderers that answer with one real material; the material setters are the default ones.
+class OneMaterialRenderers : public AnimationRenderingHooks
+{
+public:
+    OneMaterialRenderers() : material(Material::Produce()) { SetAnimationRenderingHooks(this); }
+    ~OneMaterialRenderers() override
+    {
+        SetAnimationRenderingHooks(nullptr);
+        Object::DestroyAndDelete(material);
+    }
+    int GetMaterialCount(Component&) override { return 1; }
+    Object* GetAndAssignInstantiatedMaterial(Component&, int index) override { return index == 0 ? material : nullptr; }
+
+    Material* material;
+};
+
+TEST_F(PoseBlending, MaterialCurvesSetTheBlendedValueOnTheMaterial)
+{
+    OneMaterialRenderers renderers;
+    Component* renderer = static_cast<Component*>(Object::Produce(26));
+    scene().a().GetGameObject().AddComponentInternal(*renderer);
+    ClipBuilder high("High"), low("Low");
+    high.Float("A", 21, "_Glow", {{0, 10}, {1, 10}}).Float("A", 21, "_Color.b", {{0, 1}, {1, 1}});
+    low.Float("A", 21, "_Glow", {{0, 0}, {1, 0}}).Float("A", 21, "_Color.b", {{0, 0}, {1, 0}});
+    scene().UseClips({&scene().Clip(high), &scene().Clip(low)});
+    AnimationState& a = *scene().animation().GetState("High");
+    AnimationState& b = *scene().animation().GetState("Low");
+    a.SetLayer(2);
+    for (AnimationState* state : {&a, &b})
+        state->SetEnabled(true);
+    a.SetWeightImmediate(0.3f, false);
+    b.SetWeightImmediate(1.0f, false);
+    scene().UpdateAt(0.5);
+    // A 0.3 over B: 0.3 x 10 + 0.7 x 0.
+    EXPECT_FLOAT_EQ(3.0f, renderers.material->GetProperties().GetFloat(FastPropertyName("_Glow")));
+    EXPECT_FLOAT_EQ(0.3f, renderers.material->GetColor(FastPropertyName("_Color")).b);
 }
 
 TEST_F(PoseBlending, MaterialCurvesWriteThroughTheRenderersMaterial)

@@ -7,7 +7,7 @@
 #include "Runtime/Dynamics/PhysicsComponentPlaceholders.h"
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Network/NetworkViewPlaceholder.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Tests/Support/GameObjectTestSupport.h"
 
 #include <algorithm>

@@ -217,7 +217,7 @@ bool KeyIndexInRange(const AnimationCurve& curve, int index)
 
 void AnimationCurve_CUSTOM_Init(MonoObject* self, MonoArray* keys)
 {
-    AnimationCurve* curve = new AnimationCurve();
+    AnimationCurve* curve = CreateScriptCurve();
     SetScriptingNativeHandle(self, curve);
     int count = 0;
     const Keyframe* data = KeysOfArray(keys, count);
@@ -227,7 +227,7 @@ void AnimationCurve_CUSTOM_Init(MonoObject* self, MonoArray* keys)
 
 void DeleteCurve(void* curve)
 {
-    delete static_cast<AnimationCurve*>(curve);
+    DestroyScriptCurve(static_cast<AnimationCurve*>(curve));
 }
 
 // Reached from the managed finalizer on the runtime's finalizer thread: the curve is deleted by
@@ -432,72 +432,59 @@ void RegisterBindings_Animation()
 {
     // Managed curves hold native curves from here on: script fields of that type transfer them.
     SetScriptCurveFields(&GetAnimationCurveScriptFields());
-    RegisterInternalCall("VemtaEngine.Animation::Play", (const void*)&Animation_CUSTOM_Play);
-    RegisterInternalCall("VemtaEngine.Animation::CrossFade", (const void*)&Animation_CUSTOM_CrossFade);
-    RegisterInternalCall("VemtaEngine.Animation::Blend", (const void*)&Animation_CUSTOM_Blend);
-    RegisterInternalCall("VemtaEngine.Animation::Internal_StopByName", (const void*)&Animation_CUSTOM_Internal_StopByName);
-    RegisterInternalCall("VemtaEngine.Animation::Internal_RewindByName",
-                         (const void*)&Animation_CUSTOM_Internal_RewindByName);
-    RegisterInternalCall("VemtaEngine.Animation::INTERNAL_CALL_Stop", (const void*)&Animation_CUSTOM_INTERNAL_CALL_Stop);
-    RegisterInternalCall("VemtaEngine.Animation::get_isPlaying", (const void*)&Animation_Get_Custom_PropIsPlaying);
-    RegisterInternalCall("VemtaEngine.Animation::GetState", (const void*)&Animation_CUSTOM_GetState);
-    RegisterInternalCall("VemtaEngine.Animation::GetStateCount", (const void*)&Animation_CUSTOM_GetStateCount);
-    RegisterInternalCall("VemtaEngine.Animation::GetStateAtIndex", (const void*)&Animation_CUSTOM_GetStateAtIndex);
+    RegisterInternalCall<&Animation_CUSTOM_Play>("VemtaEngine.Animation::Play");
+    RegisterInternalCall<&Animation_CUSTOM_CrossFade>("VemtaEngine.Animation::CrossFade");
+    RegisterInternalCall<&Animation_CUSTOM_Blend>("VemtaEngine.Animation::Blend");
+    RegisterInternalCall<&Animation_CUSTOM_Internal_StopByName>("VemtaEngine.Animation::Internal_StopByName");
+    RegisterInternalCall<&Animation_CUSTOM_Internal_RewindByName>("VemtaEngine.Animation::Internal_RewindByName");
+    RegisterInternalCall<&Animation_CUSTOM_INTERNAL_CALL_Stop>("VemtaEngine.Animation::INTERNAL_CALL_Stop");
+    RegisterInternalCall<&Animation_Get_Custom_PropIsPlaying>("VemtaEngine.Animation::get_isPlaying");
+    RegisterInternalCall<&Animation_CUSTOM_GetState>("VemtaEngine.Animation::GetState");
+    RegisterInternalCall<&Animation_CUSTOM_GetStateCount>("VemtaEngine.Animation::GetStateCount");
+    RegisterInternalCall<&Animation_CUSTOM_GetStateAtIndex>("VemtaEngine.Animation::GetStateAtIndex");
 
-    RegisterInternalCall("VemtaEngine.AnimationState::get_enabled", (const void*)&AnimationState_Get_Custom_PropEnabled);
-    RegisterInternalCall("VemtaEngine.AnimationState::get_speed", (const void*)&AnimationState_Get_Custom_PropSpeed);
-    RegisterInternalCall("VemtaEngine.AnimationState::set_speed", (const void*)&AnimationState_Set_Custom_PropSpeed);
-    RegisterInternalCall("VemtaEngine.AnimationState::set_normalizedSpeed",
-                         (const void*)&AnimationState_Set_Custom_PropNormalizedSpeed);
-    RegisterInternalCall("VemtaEngine.AnimationState::get_length", (const void*)&AnimationState_Get_Custom_PropLength);
-    RegisterInternalCall("VemtaEngine.AnimationState::set_wrapMode", (const void*)&AnimationState_Set_Custom_PropWrapMode);
-    RegisterInternalCall("VemtaEngine.AnimationState::set_layer", (const void*)&AnimationState_Set_Custom_PropLayer);
-    RegisterInternalCall("VemtaEngine.AnimationState::set_blendMode",
-                         (const void*)&AnimationState_Set_Custom_PropBlendMode);
-    RegisterInternalCall("VemtaEngine.AnimationState::get_clip", (const void*)&AnimationState_Get_Custom_PropClip);
-    RegisterInternalCall("VemtaEngine.AnimationState::AddMixingTransform",
-                         (const void*)&AnimationState_CUSTOM_AddMixingTransform);
+    RegisterInternalCall<&AnimationState_Get_Custom_PropEnabled>("VemtaEngine.AnimationState::get_enabled");
+    RegisterInternalCall<&AnimationState_Get_Custom_PropSpeed>("VemtaEngine.AnimationState::get_speed");
+    RegisterInternalCall<&AnimationState_Set_Custom_PropSpeed>("VemtaEngine.AnimationState::set_speed");
+    RegisterInternalCall<&AnimationState_Set_Custom_PropNormalizedSpeed>("VemtaEngine.AnimationState::set_normalizedSpeed");
+    RegisterInternalCall<&AnimationState_Get_Custom_PropLength>("VemtaEngine.AnimationState::get_length");
+    RegisterInternalCall<&AnimationState_Set_Custom_PropWrapMode>("VemtaEngine.AnimationState::set_wrapMode");
+    RegisterInternalCall<&AnimationState_Set_Custom_PropLayer>("VemtaEngine.AnimationState::set_layer");
+    RegisterInternalCall<&AnimationState_Set_Custom_PropBlendMode>("VemtaEngine.AnimationState::set_blendMode");
+    RegisterInternalCall<&AnimationState_Get_Custom_PropClip>("VemtaEngine.AnimationState::get_clip");
+    RegisterInternalCall<&AnimationState_CUSTOM_AddMixingTransform>("VemtaEngine.AnimationState::AddMixingTransform");
 
-    RegisterInternalCall("VemtaEngine.AnimationClip::set_wrapMode", (const void*)&AnimationClip_Set_Custom_PropWrapMode);
+    RegisterInternalCall<&AnimationClip_Set_Custom_PropWrapMode>("VemtaEngine.AnimationClip::set_wrapMode");
 
-    RegisterInternalCall("VemtaEngine.AnimationCurve::Init", (const void*)&AnimationCurve_CUSTOM_Init);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::Cleanup", (const void*)&AnimationCurve_CUSTOM_Cleanup);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::Evaluate", (const void*)&AnimationCurve_CUSTOM_Evaluate);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::AddKey", (const void*)&AnimationCurve_CUSTOM_AddKey);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal",
-                         (const void*)&AnimationCurve_CUSTOM_INTERNAL_CALL_AddKey_Internal);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::INTERNAL_CALL_MoveKey",
-                         (const void*)&AnimationCurve_CUSTOM_INTERNAL_CALL_MoveKey);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::RemoveKey", (const void*)&AnimationCurve_CUSTOM_RemoveKey);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::SmoothTangents", (const void*)&AnimationCurve_CUSTOM_SmoothTangents);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::GetKey_Internal", (const void*)&AnimationCurve_CUSTOM_GetKey_Internal);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::GetKeys", (const void*)&AnimationCurve_CUSTOM_GetKeys);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::SetKeys", (const void*)&AnimationCurve_CUSTOM_SetKeys);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::get_length", (const void*)&AnimationCurve_Get_Custom_PropLength);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::get_preWrapMode",
-                         (const void*)&AnimationCurve_Get_Custom_PropPreWrapMode);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::set_preWrapMode",
-                         (const void*)&AnimationCurve_Set_Custom_PropPreWrapMode);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::get_postWrapMode",
-                         (const void*)&AnimationCurve_Get_Custom_PropPostWrapMode);
-    RegisterInternalCall("VemtaEngine.AnimationCurve::set_postWrapMode",
-                         (const void*)&AnimationCurve_Set_Custom_PropPostWrapMode);
+    // A curve is the script's own object, made also by field initializers of scripts read on the loading
+    // thread; its finalizer releases run on the runtime's finalizer thread.
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_Init>("VemtaEngine.AnimationCurve::Init");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_Cleanup>("VemtaEngine.AnimationCurve::Cleanup");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_Evaluate>("VemtaEngine.AnimationCurve::Evaluate");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_AddKey>("VemtaEngine.AnimationCurve::AddKey");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_INTERNAL_CALL_AddKey_Internal>("VemtaEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_INTERNAL_CALL_MoveKey>("VemtaEngine.AnimationCurve::INTERNAL_CALL_MoveKey");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_RemoveKey>("VemtaEngine.AnimationCurve::RemoveKey");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_SmoothTangents>("VemtaEngine.AnimationCurve::SmoothTangents");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_GetKey_Internal>("VemtaEngine.AnimationCurve::GetKey_Internal");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_GetKeys>("VemtaEngine.AnimationCurve::GetKeys");
+    RegisterThreadSafeInternalCall<&AnimationCurve_CUSTOM_SetKeys>("VemtaEngine.AnimationCurve::SetKeys");
+    RegisterThreadSafeInternalCall<&AnimationCurve_Get_Custom_PropLength>("VemtaEngine.AnimationCurve::get_length");
+    RegisterThreadSafeInternalCall<&AnimationCurve_Get_Custom_PropPreWrapMode>("VemtaEngine.AnimationCurve::get_preWrapMode");
+    RegisterThreadSafeInternalCall<&AnimationCurve_Set_Custom_PropPreWrapMode>("VemtaEngine.AnimationCurve::set_preWrapMode");
+    RegisterThreadSafeInternalCall<&AnimationCurve_Get_Custom_PropPostWrapMode>("VemtaEngine.AnimationCurve::get_postWrapMode");
+    RegisterThreadSafeInternalCall<&AnimationCurve_Set_Custom_PropPostWrapMode>("VemtaEngine.AnimationCurve::set_postWrapMode");
 
-    RegisterInternalCall("VemtaEngine.AnimationEvent::Destroy", (const void*)&AnimationEvent_CUSTOM_Destroy);
-    RegisterInternalCall("VemtaEngine.AnimationEvent::get_time", (const void*)&AnimationEvent_Get_Custom_PropTime);
-    RegisterInternalCall("VemtaEngine.AnimationEvent::get_functionName",
-                         (const void*)&AnimationEvent_Get_Custom_PropFunctionName);
-    RegisterInternalCall("VemtaEngine.AnimationEvent::get_data", (const void*)&AnimationEvent_Get_Custom_PropData);
-    RegisterInternalCall("VemtaEngine.AnimationEvent::get_floatParameter",
-                         (const void*)&AnimationEvent_Get_Custom_PropFloatParameter);
-    RegisterInternalCall("VemtaEngine.AnimationEvent::get_intParameter",
-                         (const void*)&AnimationEvent_Get_Custom_PropIntParameter);
-    RegisterInternalCall("VemtaEngine.AnimationEvent::get_objectReferenceParameter",
-                         (const void*)&AnimationEvent_Get_Custom_PropObjectReferenceParameter);
-    RegisterInternalCall("VemtaEngine.AnimationEvent::get_animationState",
-                         (const void*)&AnimationEvent_Get_Custom_PropAnimationState);
+    RegisterThreadSafeInternalCall<&AnimationEvent_CUSTOM_Destroy>("VemtaEngine.AnimationEvent::Destroy");
+    RegisterInternalCall<&AnimationEvent_Get_Custom_PropTime>("VemtaEngine.AnimationEvent::get_time");
+    RegisterInternalCall<&AnimationEvent_Get_Custom_PropFunctionName>("VemtaEngine.AnimationEvent::get_functionName");
+    RegisterInternalCall<&AnimationEvent_Get_Custom_PropData>("VemtaEngine.AnimationEvent::get_data");
+    RegisterInternalCall<&AnimationEvent_Get_Custom_PropFloatParameter>("VemtaEngine.AnimationEvent::get_floatParameter");
+    RegisterInternalCall<&AnimationEvent_Get_Custom_PropIntParameter>("VemtaEngine.AnimationEvent::get_intParameter");
+    RegisterInternalCall<&AnimationEvent_Get_Custom_PropObjectReferenceParameter>("VemtaEngine.AnimationEvent::get_objectReferenceParameter");
+    RegisterInternalCall<&AnimationEvent_Get_Custom_PropAnimationState>("VemtaEngine.AnimationEvent::get_animationState");
 
-    RegisterInternalCall("VemtaEngine.GameObject::SampleAnimation", (const void*)&GameObject_CUSTOM_SampleAnimation);
-    RegisterInternalCall("VemtaEngine.GameObject::get_animation", (const void*)&GameObject_Get_Custom_PropAnimation);
-    RegisterInternalCall("VemtaEngine.Component::get_animation", (const void*)&Component_Get_Custom_PropAnimation);
+    RegisterInternalCall<&GameObject_CUSTOM_SampleAnimation>("VemtaEngine.GameObject::SampleAnimation");
+    RegisterInternalCall<&GameObject_Get_Custom_PropAnimation>("VemtaEngine.GameObject::get_animation");
+    RegisterInternalCall<&Component_Get_Custom_PropAnimation>("VemtaEngine.Component::get_animation");
 }

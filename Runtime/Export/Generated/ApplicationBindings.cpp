@@ -207,63 +207,43 @@ static void Application_CUSTOM_CommitSuicide(int mode)
 
 void RegisterBindings_Application()
 {
-    RegisterInternalCall("VemtaEngine.Application::get_platform", (const void*)&Application_Get_Custom_PropPlatform);
-    RegisterInternalCall("VemtaEngine.Application::get_isEditor", (const void*)&Application_Get_Custom_PropFalse);
-    RegisterInternalCall("VemtaEngine.Application::get_isWebPlayer", (const void*)&Application_Get_Custom_PropFalse);
-    RegisterInternalCall("VemtaEngine.Application::get_webSecurityEnabled", (const void*)&Application_Get_Custom_PropFalse);
-    RegisterInternalCall("VemtaEngine.Application::get_isPlaying", (const void*)&Application_Get_Custom_PropIsPlaying);
-    RegisterInternalCall("VemtaEngine.Application::get_vemtaVersion", (const void*)&Application_Get_Custom_PropVemtaVersion);
-    RegisterInternalCall("VemtaEngine.Application::GetBuildVemtaVersion",
-                         (const void*)&Application_CUSTOM_GetBuildVemtaVersion);
-    RegisterInternalCall("VemtaEngine.Application::GetNumericVemtaVersion",
-                         (const void*)&Application_CUSTOM_GetNumericVemtaVersion);
-    RegisterInternalCall("VemtaEngine.Application::get_webSecurityHostUrl",
-                         (const void*)&Application_Get_Custom_PropWebSecurityHostUrl);
-    RegisterInternalCall("VemtaEngine.Application::get_absoluteURL", (const void*)&Application_Get_Custom_PropAbsoluteURL);
-    RegisterInternalCall("VemtaEngine.Application::get_srcValue", (const void*)&Application_Get_Custom_PropSrcValue);
-    RegisterInternalCall("VemtaEngine.Application::get_dataPath", (const void*)&Application_Get_Custom_PropDataPath);
-    RegisterInternalCall("VemtaEngine.Application::get_persistentDataPath",
-                         (const void*)&Application_Get_Custom_PropPersistentDataPath);
-    RegisterInternalCall("VemtaEngine.Application::get_temporaryCachePath",
-                         (const void*)&Application_Get_Custom_PropTemporaryCachePath);
-    RegisterInternalCall("VemtaEngine.Application::get_systemLanguage",
-                         (const void*)&Application_Get_Custom_PropSystemLanguage);
-    RegisterInternalCall("VemtaEngine.Application::get_targetFrameRate",
-                         (const void*)&Application_Get_Custom_PropTargetFrameRate);
-    RegisterInternalCall("VemtaEngine.Application::set_targetFrameRate",
-                         (const void*)&Application_Set_Custom_PropTargetFrameRate);
-    RegisterInternalCall("VemtaEngine.Application::get_runInBackground",
-                         (const void*)&Application_Get_Custom_PropRunInBackground);
-    RegisterInternalCall("VemtaEngine.Application::set_runInBackground",
-                         (const void*)&Application_Set_Custom_PropRunInBackground);
-    RegisterInternalCall("VemtaEngine.Application::get_levelCount", (const void*)&Application_Get_Custom_PropLevelCount);
-    RegisterInternalCall("VemtaEngine.Application::get_loadedLevel", (const void*)&Application_Get_Custom_PropLoadedLevel);
-    RegisterInternalCall("VemtaEngine.Application::get_loadedLevelName",
-                         (const void*)&Application_Get_Custom_PropLoadedLevelName);
-    RegisterInternalCall("VemtaEngine.Application::get_isLoadingLevel",
-                         (const void*)&Application_Get_Custom_PropIsLoadingLevel);
-    RegisterInternalCall("VemtaEngine.Application::CanStreamedLevelBeLoaded",
-                         (const void*)&Application_CUSTOM_CanStreamedLevelBeLoaded);
-    RegisterInternalCall("VemtaEngine.Application::CanStreamedLevelBeLoadedByName",
-                         (const void*)&Application_CUSTOM_CanStreamedLevelBeLoadedByName);
-    RegisterInternalCall("VemtaEngine.Application::GetStreamProgressForLevel",
-                         (const void*)&Application_CUSTOM_GetStreamProgressForLevel);
-    RegisterInternalCall("VemtaEngine.Application::GetStreamProgressForLevelByName",
-                         (const void*)&Application_CUSTOM_GetStreamProgressForLevelByName);
-    RegisterInternalCall("VemtaEngine.Application::get_streamedBytes", (const void*)&Application_Get_Custom_PropStreamedBytes);
-    RegisterInternalCall("VemtaEngine.Application::get_backgroundLoadingPriority",
-                         (const void*)&Application_Get_Custom_PropBackgroundLoadingPriority);
-    RegisterInternalCall("VemtaEngine.Application::set_backgroundLoadingPriority",
-                         (const void*)&Application_Set_Custom_PropBackgroundLoadingPriority);
-    RegisterInternalCall("VemtaEngine.Application::LoadLevelAsync", (const void*)&Application_CUSTOM_LoadLevelAsync);
-    RegisterInternalCall("VemtaEngine.Application::DontDestroyOnLoad", (const void*)&Application_CUSTOM_DontDestroyOnLoad);
-    RegisterInternalCall("VemtaEngine.Application::Quit", (const void*)&Application_CUSTOM_Quit);
-    RegisterInternalCall("VemtaEngine.Application::CancelQuit", (const void*)&Application_CUSTOM_CancelQuit);
-    RegisterInternalCall("VemtaEngine.Application::OpenURL", (const void*)&Application_CUSTOM_OpenURL);
-    RegisterInternalCall("VemtaEngine.Application::CaptureScreenshot", (const void*)&Application_CUSTOM_CaptureScreenshot);
-    RegisterInternalCall("VemtaEngine.Application::Internal_ExternalCall",
-                         (const void*)&Application_CUSTOM_Internal_ExternalCall);
-    RegisterInternalCall("VemtaEngine.Application::SetLogCallbackDefined",
-                         (const void*)&Application_CUSTOM_SetLogCallbackDefined);
-    RegisterInternalCall("VemtaEngine.Application::CommitSuicide", (const void*)&Application_CUSTOM_CommitSuicide);
+    RegisterInternalCall<&Application_Get_Custom_PropPlatform>("VemtaEngine.Application::get_platform");
+    RegisterInternalCall<&Application_Get_Custom_PropFalse>("VemtaEngine.Application::get_isEditor");
+    RegisterInternalCall<&Application_Get_Custom_PropFalse>("VemtaEngine.Application::get_isWebPlayer");
+    RegisterInternalCall<&Application_Get_Custom_PropFalse>("VemtaEngine.Application::get_webSecurityEnabled");
+    RegisterInternalCall<&Application_Get_Custom_PropIsPlaying>("VemtaEngine.Application::get_isPlaying");
+    RegisterInternalCall<&Application_Get_Custom_PropVemtaVersion>("VemtaEngine.Application::get_vemtaVersion");
+    RegisterInternalCall<&Application_CUSTOM_GetBuildVemtaVersion>("VemtaEngine.Application::GetBuildVemtaVersion");
+    RegisterInternalCall<&Application_CUSTOM_GetNumericVemtaVersion>("VemtaEngine.Application::GetNumericVemtaVersion");
+    RegisterInternalCall<&Application_Get_Custom_PropWebSecurityHostUrl>("VemtaEngine.Application::get_webSecurityHostUrl");
+    RegisterInternalCall<&Application_Get_Custom_PropAbsoluteURL>("VemtaEngine.Application::get_absoluteURL");
+    RegisterInternalCall<&Application_Get_Custom_PropSrcValue>("VemtaEngine.Application::get_srcValue");
+    RegisterInternalCall<&Application_Get_Custom_PropDataPath>("VemtaEngine.Application::get_dataPath");
+    RegisterInternalCall<&Application_Get_Custom_PropPersistentDataPath>("VemtaEngine.Application::get_persistentDataPath");
+    RegisterInternalCall<&Application_Get_Custom_PropTemporaryCachePath>("VemtaEngine.Application::get_temporaryCachePath");
+    RegisterInternalCall<&Application_Get_Custom_PropSystemLanguage>("VemtaEngine.Application::get_systemLanguage");
+    RegisterInternalCall<&Application_Get_Custom_PropTargetFrameRate>("VemtaEngine.Application::get_targetFrameRate");
+    RegisterInternalCall<&Application_Set_Custom_PropTargetFrameRate>("VemtaEngine.Application::set_targetFrameRate");
+    RegisterInternalCall<&Application_Get_Custom_PropRunInBackground>("VemtaEngine.Application::get_runInBackground");
+    RegisterInternalCall<&Application_Set_Custom_PropRunInBackground>("VemtaEngine.Application::set_runInBackground");
+    RegisterInternalCall<&Application_Get_Custom_PropLevelCount>("VemtaEngine.Application::get_levelCount");
+    RegisterInternalCall<&Application_Get_Custom_PropLoadedLevel>("VemtaEngine.Application::get_loadedLevel");
+    RegisterInternalCall<&Application_Get_Custom_PropLoadedLevelName>("VemtaEngine.Application::get_loadedLevelName");
+    RegisterInternalCall<&Application_Get_Custom_PropIsLoadingLevel>("VemtaEngine.Application::get_isLoadingLevel");
+    RegisterInternalCall<&Application_CUSTOM_CanStreamedLevelBeLoaded>("VemtaEngine.Application::CanStreamedLevelBeLoaded");
+    RegisterInternalCall<&Application_CUSTOM_CanStreamedLevelBeLoadedByName>("VemtaEngine.Application::CanStreamedLevelBeLoadedByName");
+    RegisterInternalCall<&Application_CUSTOM_GetStreamProgressForLevel>("VemtaEngine.Application::GetStreamProgressForLevel");
+    RegisterInternalCall<&Application_CUSTOM_GetStreamProgressForLevelByName>("VemtaEngine.Application::GetStreamProgressForLevelByName");
+    RegisterInternalCall<&Application_Get_Custom_PropStreamedBytes>("VemtaEngine.Application::get_streamedBytes");
+    RegisterInternalCall<&Application_Get_Custom_PropBackgroundLoadingPriority>("VemtaEngine.Application::get_backgroundLoadingPriority");
+    RegisterInternalCall<&Application_Set_Custom_PropBackgroundLoadingPriority>("VemtaEngine.Application::set_backgroundLoadingPriority");
+    RegisterInternalCall<&Application_CUSTOM_LoadLevelAsync>("VemtaEngine.Application::LoadLevelAsync");
+    RegisterInternalCall<&Application_CUSTOM_DontDestroyOnLoad>("VemtaEngine.Application::DontDestroyOnLoad");
+    RegisterInternalCall<&Application_CUSTOM_Quit>("VemtaEngine.Application::Quit");
+    RegisterInternalCall<&Application_CUSTOM_CancelQuit>("VemtaEngine.Application::CancelQuit");
+    RegisterInternalCall<&Application_CUSTOM_OpenURL>("VemtaEngine.Application::OpenURL");
+    RegisterInternalCall<&Application_CUSTOM_CaptureScreenshot>("VemtaEngine.Application::CaptureScreenshot");
+    RegisterInternalCall<&Application_CUSTOM_Internal_ExternalCall>("VemtaEngine.Application::Internal_ExternalCall");
+    RegisterInternalCall<&Application_CUSTOM_SetLogCallbackDefined>("VemtaEngine.Application::SetLogCallbackDefined");
+    RegisterInternalCall<&Application_CUSTOM_CommitSuicide>("VemtaEngine.Application::CommitSuicide");
 }

@@ -23,5 +23,5 @@ static void AsyncOperation_CUSTOM_InternalDestroy(MonoObject* self)
 
 void RegisterBindings_AsyncOperation()
 {
-    RegisterInternalCall("VemtaEngine.AsyncOperation::InternalDestroy", (const void*)&AsyncOperation_CUSTOM_InternalDestroy);
+    RegisterThreadSafeInternalCall<&AsyncOperation_CUSTOM_InternalDestroy>("VemtaEngine.AsyncOperation::InternalDestroy");
 }

@@ -161,24 +161,21 @@ MonoObject* GameObject_Get_Custom_PropAudio(MonoObject* self)
 
 void RegisterBindings_Audio()
 {
-    RegisterInternalCall("VemtaEngine.AudioSource::get_volume", (const void*)&AudioSource_Get_Custom_PropVolume);
-    RegisterInternalCall("VemtaEngine.AudioSource::set_volume", (const void*)&AudioSource_Set_Custom_PropVolume);
-    RegisterInternalCall("VemtaEngine.AudioSource::get_pitch", (const void*)&AudioSource_Get_Custom_PropPitch);
-    RegisterInternalCall("VemtaEngine.AudioSource::set_pitch", (const void*)&AudioSource_Set_Custom_PropPitch);
-    RegisterInternalCall("VemtaEngine.AudioSource::set_loop", (const void*)&AudioSource_Set_Custom_PropLoop);
-    RegisterInternalCall("VemtaEngine.AudioSource::set_playOnAwake",
-                         (const void*)&AudioSource_Set_Custom_PropPlayOnAwake);
-    RegisterInternalCall("VemtaEngine.AudioSource::get_isPlaying", (const void*)&AudioSource_Get_Custom_PropIsPlaying);
-    RegisterInternalCall("VemtaEngine.AudioSource::INTERNAL_CALL_Pause",
-                         (const void*)&AudioSource_CUSTOM_INTERNAL_CALL_Pause);
-    RegisterInternalCall("VemtaEngine.AudioSource::INTERNAL_CALL_Stop",
-                         (const void*)&AudioSource_CUSTOM_INTERNAL_CALL_Stop);
-    RegisterInternalCall("VemtaEngine.AudioSource::Play", (const void*)&AudioSource_CUSTOM_Play);
-    RegisterInternalCall("VemtaEngine.AudioSource::get_clip", (const void*)&AudioSource_Get_Custom_PropClip);
-    RegisterInternalCall("VemtaEngine.AudioSource::set_clip", (const void*)&AudioSource_Set_Custom_PropClip);
-    RegisterInternalCall("VemtaEngine.AudioSource::set_time", (const void*)&AudioSource_Set_Custom_PropTime);
-    RegisterInternalCall("VemtaEngine.AudioSource::PlayOneShot", (const void*)&AudioSource_CUSTOM_PlayOneShot);
-    RegisterInternalCall("VemtaEngine.AudioClip::get_length", (const void*)&AudioClip_Get_Custom_PropLength);
-    RegisterInternalCall("VemtaEngine.Component::get_audio", (const void*)&Component_Get_Custom_PropAudio);
-    RegisterInternalCall("VemtaEngine.GameObject::get_audio", (const void*)&GameObject_Get_Custom_PropAudio);
+    RegisterInternalCall<&AudioSource_Get_Custom_PropVolume>("VemtaEngine.AudioSource::get_volume");
+    RegisterInternalCall<&AudioSource_Set_Custom_PropVolume>("VemtaEngine.AudioSource::set_volume");
+    RegisterInternalCall<&AudioSource_Get_Custom_PropPitch>("VemtaEngine.AudioSource::get_pitch");
+    RegisterInternalCall<&AudioSource_Set_Custom_PropPitch>("VemtaEngine.AudioSource::set_pitch");
+    RegisterInternalCall<&AudioSource_Set_Custom_PropLoop>("VemtaEngine.AudioSource::set_loop");
+    RegisterInternalCall<&AudioSource_Set_Custom_PropPlayOnAwake>("VemtaEngine.AudioSource::set_playOnAwake");
+    RegisterInternalCall<&AudioSource_Get_Custom_PropIsPlaying>("VemtaEngine.AudioSource::get_isPlaying");
+    RegisterInternalCall<&AudioSource_CUSTOM_INTERNAL_CALL_Pause>("VemtaEngine.AudioSource::INTERNAL_CALL_Pause");
+    RegisterInternalCall<&AudioSource_CUSTOM_INTERNAL_CALL_Stop>("VemtaEngine.AudioSource::INTERNAL_CALL_Stop");
+    RegisterInternalCall<&AudioSource_CUSTOM_Play>("VemtaEngine.AudioSource::Play");
+    RegisterInternalCall<&AudioSource_Get_Custom_PropClip>("VemtaEngine.AudioSource::get_clip");
+    RegisterInternalCall<&AudioSource_Set_Custom_PropClip>("VemtaEngine.AudioSource::set_clip");
+    RegisterInternalCall<&AudioSource_Set_Custom_PropTime>("VemtaEngine.AudioSource::set_time");
+    RegisterInternalCall<&AudioSource_CUSTOM_PlayOneShot>("VemtaEngine.AudioSource::PlayOneShot");
+    RegisterInternalCall<&AudioClip_Get_Custom_PropLength>("VemtaEngine.AudioClip::get_length");
+    RegisterInternalCall<&Component_Get_Custom_PropAudio>("VemtaEngine.Component::get_audio");
+    RegisterInternalCall<&GameObject_Get_Custom_PropAudio>("VemtaEngine.GameObject::get_audio");
 }

@@ -20,6 +20,6 @@ static void Behaviour_Set_Custom_PropEnabled(MonoObject* self, MonoBoolean value
 
 void RegisterBindings_Behaviour()
 {
-    RegisterInternalCall("VemtaEngine.Behaviour::get_enabled", (const void*)&Behaviour_Get_Custom_PropEnabled);
-    RegisterInternalCall("VemtaEngine.Behaviour::set_enabled", (const void*)&Behaviour_Set_Custom_PropEnabled);
+    RegisterInternalCall<&Behaviour_Get_Custom_PropEnabled>("VemtaEngine.Behaviour::get_enabled");
+    RegisterInternalCall<&Behaviour_Set_Custom_PropEnabled>("VemtaEngine.Behaviour::set_enabled");
 }

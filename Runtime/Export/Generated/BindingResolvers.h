@@ -1,39 +1,24 @@
 #pragma once
-// Resolvers that turn the managed wrapper arguments of internal calls into engine objects: required
-// arguments raise the null-reference exception (pending; the binding returns at once), optional
-// arguments give null, and a component's game object raises when the component has none.
+// What a binding does with its managed wrapper arguments. Required arguments raise the managed
+// NullReferenceException (pending; the binding returns at once) when the wrapper is null, its engine
+// object is gone or the object is not of the class the binding needs; optional arguments count as null
+// then; a component's game object raises when the component has none.
+//
+//     Transform* transform = ObjectFromScriptingAs<Transform>(self);   // required, class-checked
+//     if (transform == nullptr) return;                                // the exception is pending
+//     Transform* parent = static_cast<Transform*>(OptionalObjectFromScripting(arg, Transform::GetClassIDStatic()));
+//
+// The converters for the common classes (GameObjectFromScripting, ComponentFromScripting,
+// BehaviourFromScripting, ...) are in Runtime/Mono/ScriptingObjectConverters.h.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoUtility.h"
-
-// Null when the wrapper is null or its engine object is gone; then the exception is pending.
-inline Object* ObjectFromScripting(MonoObject* wrapper)
-{
-    Object* object = wrapper != nullptr ? ScriptingObjectToObject(wrapper) : nullptr;
-    if (object == nullptr)
-        RaiseNullReferenceException();
-    return object;
-}
-
-// The managed parameter type guarantees the class, so no class check is made.
-template <class T>
-inline T* ObjectFromScriptingAs(MonoObject* wrapper)
-{
-    return static_cast<T*>(ObjectFromScripting(wrapper));
-}
-
-inline GameObject* GameObjectFromScripting(MonoObject* wrapper) { return ObjectFromScriptingAs<GameObject>(wrapper); }
-inline Component* ComponentFromScripting(MonoObject* wrapper) { return ObjectFromScriptingAs<Component>(wrapper); }
+#include "Runtime/Mono/ScriptingObjectConverters.h"
 
 // Null for a null wrapper, a destroyed object or one that does not derive from the class; never raises.
 inline Object* OptionalObjectFromScripting(MonoObject* wrapper, int classID)
 {
-    if (wrapper == nullptr)
-        return nullptr;
-    Object* object = ScriptingObjectToObject(wrapper);
-    if (object == nullptr || !object->IsDerivedFrom(classID))
-        return nullptr;
-    return object;
+    return ScriptingWrapperToObject(wrapper, classID);
 }
 
 // The game object of a component argument; null with a pending exception when the component is

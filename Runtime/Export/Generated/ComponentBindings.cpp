@@ -29,6 +29,16 @@ static MonoObject* Component_Get_Custom_PropTransform(MonoObject* self)
     return ObjectToScripting(go->QueryComponentByClassID(Transform::GetClassIDStatic()));
 }
 
+// rigidbody, light and the other component shortcuts, one per class ID.
+template <int ClassID>
+MonoObject* Component_Get_Custom_PropShortcut(MonoObject* self)
+{
+    GameObject* go = GameObjectOfComponentFromScripting(self);
+    if (go == nullptr)
+        return nullptr;
+    return GetScriptingShortcutComponent(*go, ClassID);
+}
+
 static MonoObject* Component_CUSTOM_GetComponent(MonoObject* self, MonoReflectionType* type)
 {
     GameObject* go = GameObjectOfComponentFromScripting(self);
@@ -71,10 +81,17 @@ static void Component_CUSTOM_SendMessage(MonoObject* self, MonoString* name, Mon
 
 void RegisterBindings_Component()
 {
-    RegisterInternalCall("VemtaEngine.Component::get_gameObject", (const void*)&Component_Get_Custom_PropGameObject);
-    RegisterInternalCall("VemtaEngine.Component::get_transform", (const void*)&Component_Get_Custom_PropTransform);
-    RegisterInternalCall("VemtaEngine.Component::GetComponent", (const void*)&Component_CUSTOM_GetComponent);
-    RegisterInternalCall("VemtaEngine.Component::GetComponents", (const void*)&Component_CUSTOM_GetComponents);
-    RegisterInternalCall("VemtaEngine.Component::get_tag", (const void*)&Component_Get_Custom_PropTag);
-    RegisterInternalCall("VemtaEngine.Component::SendMessage", (const void*)&Component_CUSTOM_SendMessage);
+    RegisterInternalCall<&Component_Get_Custom_PropGameObject>("VemtaEngine.Component::get_gameObject");
+    RegisterInternalCall<&Component_Get_Custom_PropTransform>("VemtaEngine.Component::get_transform");
+    RegisterInternalCall<&Component_Get_Custom_PropShortcut<54>>("VemtaEngine.Component::get_rigidbody");
+    RegisterInternalCall<&Component_Get_Custom_PropShortcut<108>>("VemtaEngine.Component::get_light");
+    RegisterInternalCall<&Component_Get_Custom_PropShortcut<25>>("VemtaEngine.Component::get_renderer");
+    RegisterInternalCall<&Component_Get_Custom_PropShortcut<132>>("VemtaEngine.Component::get_guiText");
+    RegisterInternalCall<&Component_Get_Custom_PropShortcut<148>>("VemtaEngine.Component::get_networkView");
+    RegisterInternalCall<&Component_Get_Custom_PropShortcut<131>>("VemtaEngine.Component::get_guiTexture");
+    RegisterInternalCall<&Component_Get_Custom_PropShortcut<56>>("VemtaEngine.Component::get_collider");
+    RegisterInternalCall<&Component_CUSTOM_GetComponent>("VemtaEngine.Component::GetComponent");
+    RegisterInternalCall<&Component_CUSTOM_GetComponents>("VemtaEngine.Component::GetComponents");
+    RegisterInternalCall<&Component_Get_Custom_PropTag>("VemtaEngine.Component::get_tag");
+    RegisterInternalCall<&Component_CUSTOM_SendMessage>("VemtaEngine.Component::SendMessage");
 }

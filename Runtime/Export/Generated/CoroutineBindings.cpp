@@ -20,5 +20,5 @@ void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
 
 void RegisterBindings_Coroutine()
 {
-    RegisterInternalCall("VemtaEngine.Coroutine::ReleaseCoroutine", (const void*)&Coroutine_CUSTOM_ReleaseCoroutine);
+    RegisterThreadSafeInternalCall<&Coroutine_CUSTOM_ReleaseCoroutine>("VemtaEngine.Coroutine::ReleaseCoroutine");
 }

@@ -28,7 +28,7 @@ static void Debug_CUSTOM_Break()
 
 void RegisterBindings_Debug()
 {
-    RegisterInternalCall("VemtaEngine.Debug::Internal_Log", (const void*)&Debug_CUSTOM_Internal_Log);
-    RegisterInternalCall("VemtaEngine.Debug::INTERNAL_CALL_DrawLine", (const void*)&Debug_CUSTOM_INTERNAL_CALL_DrawLine);
-    RegisterInternalCall("VemtaEngine.Debug::Break", (const void*)&Debug_CUSTOM_Break);
+    RegisterThreadSafeInternalCall<&Debug_CUSTOM_Internal_Log>("VemtaEngine.Debug::Internal_Log");
+    RegisterThreadSafeInternalCall<&Debug_CUSTOM_INTERNAL_CALL_DrawLine>("VemtaEngine.Debug::INTERNAL_CALL_DrawLine");
+    RegisterThreadSafeInternalCall<&Debug_CUSTOM_Break>("VemtaEngine.Debug::Break");
 }

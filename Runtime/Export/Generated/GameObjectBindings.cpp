@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-static const int kCameraClassID = 20;
-
 // The tag number of a name; -1 with the exception pending when the tag is not defined.
 static int StringToTagOrRaise(MonoString* name)
 {
@@ -103,12 +101,14 @@ static MonoObject* GameObject_Get_Custom_PropTransform(MonoObject* self)
     return ObjectToScripting(go->QueryComponentByClassID(Transform::GetClassIDStatic()));
 }
 
-static MonoObject* GameObject_Get_Custom_PropCamera(MonoObject* self)
+// camera, rigidbody, light and the other component shortcuts, one per class ID.
+template <int ClassID>
+MonoObject* GameObject_Get_Custom_PropShortcut(MonoObject* self)
 {
     GameObject* go = GameObjectFromScripting(self);
     if (go == nullptr)
         return nullptr;
-    return ObjectToScripting(go->QueryComponentByClassID(kCameraClassID));
+    return GetScriptingShortcutComponent(*go, ClassID);
 }
 
 // No longer supported; the instance is not even resolved.
@@ -248,42 +248,52 @@ static MonoObject* GameObject_CUSTOM_Internal_AddComponentWithType(MonoObject* s
     GameObject* go = GameObjectFromScripting(self);
     if (go == nullptr)
         return nullptr;
+    if (ScriptingTypeContainsGenericParameters(type))
+    {
+        RaiseSystemException("ArgumentException", "Cannot add a component of the open generic type %s.",
+                             ScriptingTypeName(type).c_str());
+        return nullptr;
+    }
     return AddComponentWithScriptingType(*go, type != nullptr ? SystemTypeToMonoClass(type) : nullptr);
 }
 
 void RegisterBindings_GameObject()
 {
-    RegisterInternalCall("VemtaEngine.GameObject::Internal_CreateGameObject",
-                         (const void*)&GameObject_CUSTOM_Internal_CreateGameObject);
-    RegisterInternalCall("VemtaEngine.GameObject::CreatePrimitive", (const void*)&GameObject_CUSTOM_CreatePrimitive);
-    RegisterInternalCall("VemtaEngine.GameObject::GetComponent", (const void*)&GameObject_CUSTOM_GetComponent);
-    RegisterInternalCall("VemtaEngine.GameObject::GetComponentByName",
-                         (const void*)&GameObject_CUSTOM_GetComponentByName);
-    RegisterInternalCall("VemtaEngine.GameObject::GetComponents", (const void*)&GameObject_CUSTOM_GetComponents);
-    RegisterInternalCall("VemtaEngine.GameObject::GetComponentsWithCorrectReturnType",
-                         (const void*)&GameObject_CUSTOM_GetComponentsWithCorrectReturnType);
-    RegisterInternalCall("VemtaEngine.GameObject::get_transform", (const void*)&GameObject_Get_Custom_PropTransform);
-    RegisterInternalCall("VemtaEngine.GameObject::get_camera", (const void*)&GameObject_Get_Custom_PropCamera);
-    RegisterInternalCall("VemtaEngine.GameObject::StopAnimation", (const void*)&GameObject_CUSTOM_StopAnimation);
-    RegisterInternalCall("VemtaEngine.GameObject::get_active", (const void*)&GameObject_Get_Custom_PropActive);
-    RegisterInternalCall("VemtaEngine.GameObject::set_active", (const void*)&GameObject_Set_Custom_PropActive);
-    RegisterInternalCall("VemtaEngine.GameObject::get_layer", (const void*)&GameObject_Get_Custom_PropLayer);
-    RegisterInternalCall("VemtaEngine.GameObject::set_layer", (const void*)&GameObject_Set_Custom_PropLayer);
-    RegisterInternalCall("VemtaEngine.GameObject::get_tag", (const void*)&GameObject_Get_Custom_PropTag);
-    RegisterInternalCall("VemtaEngine.GameObject::set_tag", (const void*)&GameObject_Set_Custom_PropTag);
-    RegisterInternalCall("VemtaEngine.GameObject::CompareTag", (const void*)&GameObject_CUSTOM_CompareTag);
-    RegisterInternalCall("VemtaEngine.GameObject::FindGameObjectWithTag",
-                         (const void*)&GameObject_CUSTOM_FindGameObjectWithTag);
-    RegisterInternalCall("VemtaEngine.GameObject::FindGameObjectsWithTag",
-                         (const void*)&GameObject_CUSTOM_FindGameObjectsWithTag);
-    RegisterInternalCall("VemtaEngine.GameObject::Find", (const void*)&GameObject_CUSTOM_Find);
-    RegisterInternalCall("VemtaEngine.GameObject::SendMessage", (const void*)&GameObject_CUSTOM_SendMessage);
-    RegisterInternalCall("VemtaEngine.GameObject::SendMessageUpwards",
-                         (const void*)&GameObject_CUSTOM_SendMessageUpwards);
-    RegisterInternalCall("VemtaEngine.GameObject::BroadcastMessage", (const void*)&GameObject_CUSTOM_BroadcastMessage);
-    RegisterInternalCall("VemtaEngine.GameObject::get_isStatic", (const void*)&GameObject_Get_Custom_PropIsStatic);
-    RegisterInternalCall("VemtaEngine.GameObject::set_isStatic", (const void*)&GameObject_Set_Custom_PropIsStatic);
-    RegisterInternalCall("VemtaEngine.GameObject::AddComponent", (const void*)&GameObject_CUSTOM_AddComponent);
-    RegisterInternalCall("VemtaEngine.GameObject::Internal_AddComponentWithType",
-                         (const void*)&GameObject_CUSTOM_Internal_AddComponentWithType);
+    RegisterInternalCall<&GameObject_CUSTOM_Internal_CreateGameObject>("VemtaEngine.GameObject::Internal_CreateGameObject");
+    RegisterInternalCall<&GameObject_CUSTOM_CreatePrimitive>("VemtaEngine.GameObject::CreatePrimitive");
+    RegisterInternalCall<&GameObject_CUSTOM_GetComponent>("VemtaEngine.GameObject::GetComponent");
+    RegisterInternalCall<&GameObject_CUSTOM_GetComponentByName>("VemtaEngine.GameObject::GetComponentByName");
+    RegisterInternalCall<&GameObject_CUSTOM_GetComponents>("VemtaEngine.GameObject::GetComponents");
+    RegisterInternalCall<&GameObject_CUSTOM_GetComponentsWithCorrectReturnType>("VemtaEngine.GameObject::GetComponentsWithCorrectReturnType");
+    RegisterInternalCall<&GameObject_Get_Custom_PropTransform>("VemtaEngine.GameObject::get_transform");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<20>>("VemtaEngine.GameObject::get_camera");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<54>>("VemtaEngine.GameObject::get_rigidbody");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<108>>("VemtaEngine.GameObject::get_light");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<75>>("VemtaEngine.GameObject::get_constantForce");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<25>>("VemtaEngine.GameObject::get_renderer");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<132>>("VemtaEngine.GameObject::get_guiText");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<148>>("VemtaEngine.GameObject::get_networkView");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<133>>("VemtaEngine.GameObject::get_guiElement");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<131>>("VemtaEngine.GameObject::get_guiTexture");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<56>>("VemtaEngine.GameObject::get_collider");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<59>>("VemtaEngine.GameObject::get_hingeJoint");
+    RegisterInternalCall<&GameObject_Get_Custom_PropShortcut<88>>("VemtaEngine.GameObject::get_particleEmitter");
+    RegisterInternalCall<&GameObject_CUSTOM_StopAnimation>("VemtaEngine.GameObject::StopAnimation");
+    RegisterInternalCall<&GameObject_Get_Custom_PropActive>("VemtaEngine.GameObject::get_active");
+    RegisterInternalCall<&GameObject_Set_Custom_PropActive>("VemtaEngine.GameObject::set_active");
+    RegisterInternalCall<&GameObject_Get_Custom_PropLayer>("VemtaEngine.GameObject::get_layer");
+    RegisterInternalCall<&GameObject_Set_Custom_PropLayer>("VemtaEngine.GameObject::set_layer");
+    RegisterInternalCall<&GameObject_Get_Custom_PropTag>("VemtaEngine.GameObject::get_tag");
+    RegisterInternalCall<&GameObject_Set_Custom_PropTag>("VemtaEngine.GameObject::set_tag");
+    RegisterInternalCall<&GameObject_CUSTOM_CompareTag>("VemtaEngine.GameObject::CompareTag");
+    RegisterInternalCall<&GameObject_CUSTOM_FindGameObjectWithTag>("VemtaEngine.GameObject::FindGameObjectWithTag");
+    RegisterInternalCall<&GameObject_CUSTOM_FindGameObjectsWithTag>("VemtaEngine.GameObject::FindGameObjectsWithTag");
+    RegisterInternalCall<&GameObject_CUSTOM_Find>("VemtaEngine.GameObject::Find");
+    RegisterInternalCall<&GameObject_CUSTOM_SendMessage>("VemtaEngine.GameObject::SendMessage");
+    RegisterInternalCall<&GameObject_CUSTOM_SendMessageUpwards>("VemtaEngine.GameObject::SendMessageUpwards");
+    RegisterInternalCall<&GameObject_CUSTOM_BroadcastMessage>("VemtaEngine.GameObject::BroadcastMessage");
+    RegisterInternalCall<&GameObject_Get_Custom_PropIsStatic>("VemtaEngine.GameObject::get_isStatic");
+    RegisterInternalCall<&GameObject_Set_Custom_PropIsStatic>("VemtaEngine.GameObject::set_isStatic");
+    RegisterInternalCall<&GameObject_CUSTOM_AddComponent>("VemtaEngine.GameObject::AddComponent");
+    RegisterInternalCall<&GameObject_CUSTOM_Internal_AddComponentWithType>("VemtaEngine.GameObject::Internal_AddComponentWithType");
 }

@@ -141,18 +141,18 @@ Touch Input_CUSTOM_GetTouch(int index)
 
 void RegisterBindings_Input()
 {
-    RegisterInternalCall("VemtaEngine.Input::GetKeyInt", (const void*)&Input_CUSTOM_GetKeyInt);
-    RegisterInternalCall("VemtaEngine.Input::GetKeyDownInt", (const void*)&Input_CUSTOM_GetKeyDownInt);
-    RegisterInternalCall("VemtaEngine.Input::GetKeyUpInt", (const void*)&Input_CUSTOM_GetKeyUpInt);
-    RegisterInternalCall("VemtaEngine.Input::GetMouseButton", (const void*)&Input_CUSTOM_GetMouseButton);
-    RegisterInternalCall("VemtaEngine.Input::GetMouseButtonDown", (const void*)&Input_CUSTOM_GetMouseButtonDown);
-    RegisterInternalCall("VemtaEngine.Input::GetMouseButtonUp", (const void*)&Input_CUSTOM_GetMouseButtonUp);
-    RegisterInternalCall("VemtaEngine.Input::get_anyKeyDown", (const void*)&Input_Get_Custom_PropAnyKeyDown);
-    RegisterInternalCall("VemtaEngine.Input::get_mousePosition", (const void*)&Input_Get_Custom_PropMousePosition);
-    RegisterInternalCall("VemtaEngine.Input::GetAxis", (const void*)&Input_CUSTOM_GetAxis);
-    RegisterInternalCall("VemtaEngine.Input::GetAxisRaw", (const void*)&Input_CUSTOM_GetAxisRaw);
-    RegisterInternalCall("VemtaEngine.Input::GetButton", (const void*)&Input_CUSTOM_GetButton);
-    RegisterInternalCall("VemtaEngine.Input::GetButtonDown", (const void*)&Input_CUSTOM_GetButtonDown);
-    RegisterInternalCall("VemtaEngine.Input::get_touchCount", (const void*)&Input_Get_Custom_PropTouchCount);
-    RegisterInternalCall("VemtaEngine.Input::GetTouch", (const void*)&Input_CUSTOM_GetTouch);
+    RegisterInternalCall<&Input_CUSTOM_GetKeyInt>("VemtaEngine.Input::GetKeyInt");
+    RegisterInternalCall<&Input_CUSTOM_GetKeyDownInt>("VemtaEngine.Input::GetKeyDownInt");
+    RegisterInternalCall<&Input_CUSTOM_GetKeyUpInt>("VemtaEngine.Input::GetKeyUpInt");
+    RegisterInternalCall<&Input_CUSTOM_GetMouseButton>("VemtaEngine.Input::GetMouseButton");
+    RegisterInternalCall<&Input_CUSTOM_GetMouseButtonDown>("VemtaEngine.Input::GetMouseButtonDown");
+    RegisterInternalCall<&Input_CUSTOM_GetMouseButtonUp>("VemtaEngine.Input::GetMouseButtonUp");
+    RegisterInternalCall<&Input_Get_Custom_PropAnyKeyDown>("VemtaEngine.Input::get_anyKeyDown");
+    RegisterInternalCall<&Input_Get_Custom_PropMousePosition>("VemtaEngine.Input::get_mousePosition");
+    RegisterInternalCall<&Input_CUSTOM_GetAxis>("VemtaEngine.Input::GetAxis");
+    RegisterInternalCall<&Input_CUSTOM_GetAxisRaw>("VemtaEngine.Input::GetAxisRaw");
+    RegisterInternalCall<&Input_CUSTOM_GetButton>("VemtaEngine.Input::GetButton");
+    RegisterInternalCall<&Input_CUSTOM_GetButtonDown>("VemtaEngine.Input::GetButtonDown");
+    RegisterInternalCall<&Input_Get_Custom_PropTouchCount>("VemtaEngine.Input::get_touchCount");
+    RegisterInternalCall<&Input_CUSTOM_GetTouch>("VemtaEngine.Input::GetTouch");
 }

@@ -14,6 +14,5 @@ static void VemtaLogWriter_CUSTOM_WriteStringToVemtaLog(MonoString* text)
 
 void RegisterBindings_LogWriter()
 {
-    RegisterInternalCall("VemtaEngine.VemtaLogWriter::WriteStringToVemtaLog",
-                         (const void*)&VemtaLogWriter_CUSTOM_WriteStringToVemtaLog);
+    RegisterThreadSafeInternalCall<&VemtaLogWriter_CUSTOM_WriteStringToVemtaLog>("VemtaEngine.VemtaLogWriter::WriteStringToVemtaLog");
 }

@@ -100,22 +100,15 @@ static void Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse(const Matrix4x4f* matrix, Mat
 
 void RegisterBindings_Math()
 {
-    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_Inverse", (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_Inverse);
-    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_Slerp", (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_Slerp);
-    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp",
-                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_UnclampedSlerp);
-    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_LookRotation",
-                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_LookRotation);
-    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_FromToRotation",
-                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation);
-    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_AngleAxis",
-                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis);
-    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
-                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad);
-    RegisterInternalCall("VemtaEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
-                         (const void*)&Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad);
-    RegisterInternalCall("VemtaEngine.Vector3::INTERNAL_CALL_RotateTowards",
-                         (const void*)&Vector3_CUSTOM_INTERNAL_CALL_RotateTowards);
-    RegisterInternalCall("VemtaEngine.Matrix4x4::INTERNAL_CALL_TRS", (const void*)&Matrix4x4_CUSTOM_INTERNAL_CALL_TRS);
-    RegisterInternalCall("VemtaEngine.Matrix4x4::INTERNAL_CALL_Inverse", (const void*)&Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse);
+    RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_Inverse>("VemtaEngine.Quaternion::INTERNAL_CALL_Inverse");
+    RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_Slerp>("VemtaEngine.Quaternion::INTERNAL_CALL_Slerp");
+    RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_UnclampedSlerp>("VemtaEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp");
+    RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_LookRotation>("VemtaEngine.Quaternion::INTERNAL_CALL_LookRotation");
+    RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation>("VemtaEngine.Quaternion::INTERNAL_CALL_FromToRotation");
+    RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis>("VemtaEngine.Quaternion::INTERNAL_CALL_AngleAxis");
+    RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad>("VemtaEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad");
+    RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad>("VemtaEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad");
+    RegisterThreadSafeInternalCall<&Vector3_CUSTOM_INTERNAL_CALL_RotateTowards>("VemtaEngine.Vector3::INTERNAL_CALL_RotateTowards");
+    RegisterThreadSafeInternalCall<&Matrix4x4_CUSTOM_INTERNAL_CALL_TRS>("VemtaEngine.Matrix4x4::INTERNAL_CALL_TRS");
+    RegisterThreadSafeInternalCall<&Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse>("VemtaEngine.Matrix4x4::INTERNAL_CALL_Inverse");
 }

@@ -47,11 +47,9 @@ static void MonoBehaviour_CUSTOM_StopAllCoroutines(MonoObject* self)
 
 void RegisterBindings_MonoBehaviour()
 {
-    RegisterInternalCall("VemtaEngine.MonoBehaviour::.ctor", (const void*)&MonoBehaviour_CUSTOM_Ctor);
-    RegisterInternalCall("VemtaEngine.MonoBehaviour::StartCoroutine_Auto",
-                         (const void*)&MonoBehaviour_CUSTOM_StartCoroutine_Auto);
-    RegisterInternalCall("VemtaEngine.MonoBehaviour::StartCoroutine", (const void*)&MonoBehaviour_CUSTOM_StartCoroutine);
-    RegisterInternalCall("VemtaEngine.MonoBehaviour::StopCoroutine", (const void*)&MonoBehaviour_CUSTOM_StopCoroutine);
-    RegisterInternalCall("VemtaEngine.MonoBehaviour::StopAllCoroutines",
-                         (const void*)&MonoBehaviour_CUSTOM_StopAllCoroutines);
+    RegisterInternalCall<&MonoBehaviour_CUSTOM_Ctor>("VemtaEngine.MonoBehaviour::.ctor");
+    RegisterInternalCall<&MonoBehaviour_CUSTOM_StartCoroutine_Auto>("VemtaEngine.MonoBehaviour::StartCoroutine_Auto");
+    RegisterInternalCall<&MonoBehaviour_CUSTOM_StartCoroutine>("VemtaEngine.MonoBehaviour::StartCoroutine");
+    RegisterInternalCall<&MonoBehaviour_CUSTOM_StopCoroutine>("VemtaEngine.MonoBehaviour::StopCoroutine");
+    RegisterInternalCall<&MonoBehaviour_CUSTOM_StopAllCoroutines>("VemtaEngine.MonoBehaviour::StopAllCoroutines");
 }

@@ -94,14 +94,13 @@ static MonoObject* Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle(MonoOb
 
 void RegisterBindings_Object()
 {
-    RegisterInternalCall("VemtaEngine.Object::CompareBaseObjects", (const void*)&Object_CUSTOM_CompareBaseObjects);
-    RegisterInternalCall("VemtaEngine.Object::get_name", (const void*)&Object_Get_Custom_PropName);
-    RegisterInternalCall("VemtaEngine.Object::set_name", (const void*)&Object_Set_Custom_PropName);
-    RegisterInternalCall("VemtaEngine.Object::ToString", (const void*)&Object_CUSTOM_ToString);
-    RegisterInternalCall("VemtaEngine.Object::DontDestroyOnLoad", (const void*)&Object_CUSTOM_DontDestroyOnLoad);
-    RegisterInternalCall("VemtaEngine.Object::Destroy", (const void*)&Object_CUSTOM_Destroy);
-    RegisterInternalCall("VemtaEngine.Object::FindObjectsOfType", (const void*)&Object_CUSTOM_FindObjectsOfType);
-    RegisterInternalCall("VemtaEngine.Object::Internal_CloneSingle", (const void*)&Object_CUSTOM_Internal_CloneSingle);
-    RegisterInternalCall("VemtaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
-                         (const void*)&Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle);
+    RegisterInternalCall<&Object_CUSTOM_CompareBaseObjects>("VemtaEngine.Object::CompareBaseObjects");
+    RegisterInternalCall<&Object_Get_Custom_PropName>("VemtaEngine.Object::get_name");
+    RegisterInternalCall<&Object_Set_Custom_PropName>("VemtaEngine.Object::set_name");
+    RegisterInternalCall<&Object_CUSTOM_ToString>("VemtaEngine.Object::ToString");
+    RegisterInternalCall<&Object_CUSTOM_DontDestroyOnLoad>("VemtaEngine.Object::DontDestroyOnLoad");
+    RegisterInternalCall<&Object_CUSTOM_Destroy>("VemtaEngine.Object::Destroy");
+    RegisterInternalCall<&Object_CUSTOM_FindObjectsOfType>("VemtaEngine.Object::FindObjectsOfType");
+    RegisterInternalCall<&Object_CUSTOM_Internal_CloneSingle>("VemtaEngine.Object::Internal_CloneSingle");
+    RegisterInternalCall<&Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle>("VemtaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle");
 }

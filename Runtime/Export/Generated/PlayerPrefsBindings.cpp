@@ -37,9 +37,9 @@ MonoBoolean PlayerPrefs_CUSTOM_HasKey(MonoString* key)
 
 void RegisterBindings_PlayerPrefs()
 {
-    RegisterInternalCall("VemtaEngine.PlayerPrefs::TrySetInt", (const void*)&PlayerPrefs_CUSTOM_TrySetInt);
-    RegisterInternalCall("VemtaEngine.PlayerPrefs::TrySetFloat", (const void*)&PlayerPrefs_CUSTOM_TrySetFloat);
-    RegisterInternalCall("VemtaEngine.PlayerPrefs::GetInt", (const void*)&PlayerPrefs_CUSTOM_GetInt);
-    RegisterInternalCall("VemtaEngine.PlayerPrefs::GetFloat", (const void*)&PlayerPrefs_CUSTOM_GetFloat);
-    RegisterInternalCall("VemtaEngine.PlayerPrefs::HasKey", (const void*)&PlayerPrefs_CUSTOM_HasKey);
+    RegisterInternalCall<&PlayerPrefs_CUSTOM_TrySetInt>("VemtaEngine.PlayerPrefs::TrySetInt");
+    RegisterInternalCall<&PlayerPrefs_CUSTOM_TrySetFloat>("VemtaEngine.PlayerPrefs::TrySetFloat");
+    RegisterInternalCall<&PlayerPrefs_CUSTOM_GetInt>("VemtaEngine.PlayerPrefs::GetInt");
+    RegisterInternalCall<&PlayerPrefs_CUSTOM_GetFloat>("VemtaEngine.PlayerPrefs::GetFloat");
+    RegisterInternalCall<&PlayerPrefs_CUSTOM_HasKey>("VemtaEngine.PlayerPrefs::HasKey");
 }

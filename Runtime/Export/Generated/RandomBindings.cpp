@@ -28,7 +28,7 @@ static int Random_CUSTOM_RandomRangeInt(int min, int max)
 
 void RegisterBindings_Random()
 {
-    RegisterInternalCall("VemtaEngine.Random::get_value", (const void*)&Random_Get_Custom_PropValue);
-    RegisterInternalCall("VemtaEngine.Random::Range", (const void*)&Random_CUSTOM_Range);
-    RegisterInternalCall("VemtaEngine.Random::RandomRangeInt", (const void*)&Random_CUSTOM_RandomRangeInt);
+    RegisterInternalCall<&Random_Get_Custom_PropValue>("VemtaEngine.Random::get_value");
+    RegisterInternalCall<&Random_CUSTOM_Range>("VemtaEngine.Random::Range");
+    RegisterInternalCall<&Random_CUSTOM_RandomRangeInt>("VemtaEngine.Random::RandomRangeInt");
 }

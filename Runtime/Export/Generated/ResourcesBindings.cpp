@@ -58,6 +58,6 @@ static MonoObject* Resources_CUSTOM_UnloadUnusedAssets()
 
 void RegisterBindings_Resources()
 {
-    RegisterInternalCall("VemtaEngine.Resources::UnloadUnusedAssets", (const void*)&Resources_CUSTOM_UnloadUnusedAssets);
-    RegisterInternalCall("VemtaEngine.Resources::Load", (const void*)&Resources_CUSTOM_Load);
+    RegisterInternalCall<&Resources_CUSTOM_UnloadUnusedAssets>("VemtaEngine.Resources::UnloadUnusedAssets");
+    RegisterInternalCall<&Resources_CUSTOM_Load>("VemtaEngine.Resources::Load");
 }

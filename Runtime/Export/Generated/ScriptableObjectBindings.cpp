@@ -5,12 +5,18 @@
 
 #include <mono/metadata/object.h>
 
+// The engine binds the instances it makes itself (also on the loading thread) before their constructor
+// runs; only a script's own new makes the native object here, on the main thread.
 static void ScriptableObject_CUSTOM_Ctor(MonoObject* self)
 {
+    if (self == nullptr || GetScriptingObjectCachedPtr(self) != nullptr)
+        return;
+    if (!RequireMainThread("VemtaEngine.ScriptableObject::.ctor"))
+        return;
     CreateScriptableObjectFromConstructor(self);
 }
 
 void RegisterBindings_ScriptableObject()
 {
-    RegisterInternalCall("VemtaEngine.ScriptableObject::.ctor", (const void*)&ScriptableObject_CUSTOM_Ctor);
+    RegisterThreadSafeInternalCall<&ScriptableObject_CUSTOM_Ctor>("VemtaEngine.ScriptableObject::.ctor");
 }

@@ -17,6 +17,5 @@ static MonoString* SystemInfo_Get_Custom_PropOperatingSystem()
 
 void RegisterBindings_SystemInfo()
 {
-    RegisterInternalCall("VemtaEngine.SystemInfo::get_operatingSystem",
-                         (const void*)&SystemInfo_Get_Custom_PropOperatingSystem);
+    RegisterInternalCall<&SystemInfo_Get_Custom_PropOperatingSystem>("VemtaEngine.SystemInfo::get_operatingSystem");
 }

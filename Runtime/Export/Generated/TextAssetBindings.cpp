@@ -17,5 +17,5 @@ static MonoString* TextAsset_Get_Custom_PropText(MonoObject* self)
 
 void RegisterBindings_TextAsset()
 {
-    RegisterInternalCall("VemtaEngine.TextAsset::get_text", (const void*)&TextAsset_Get_Custom_PropText);
+    RegisterInternalCall<&TextAsset_Get_Custom_PropText>("VemtaEngine.TextAsset::get_text");
 }

@@ -40,12 +40,11 @@ static float Time_Get_Custom_PropRealtimeSinceStartup()
 
 void RegisterBindings_Time()
 {
-    RegisterInternalCall("VemtaEngine.Time::get_time", (const void*)&Time_Get_Custom_PropTime);
-    RegisterInternalCall("VemtaEngine.Time::get_timeSinceLevelLoad", (const void*)&Time_Get_Custom_PropTimeSinceLevelLoad);
-    RegisterInternalCall("VemtaEngine.Time::get_deltaTime", (const void*)&Time_Get_Custom_PropDeltaTime);
-    RegisterInternalCall("VemtaEngine.Time::get_fixedDeltaTime", (const void*)&Time_Get_Custom_PropFixedDeltaTime);
-    RegisterInternalCall("VemtaEngine.Time::get_timeScale", (const void*)&Time_Get_Custom_PropTimeScale);
-    RegisterInternalCall("VemtaEngine.Time::get_frameCount", (const void*)&Time_Get_Custom_PropFrameCount);
-    RegisterInternalCall("VemtaEngine.Time::get_realtimeSinceStartup",
-                         (const void*)&Time_Get_Custom_PropRealtimeSinceStartup);
+    RegisterInternalCall<&Time_Get_Custom_PropTime>("VemtaEngine.Time::get_time");
+    RegisterInternalCall<&Time_Get_Custom_PropTimeSinceLevelLoad>("VemtaEngine.Time::get_timeSinceLevelLoad");
+    RegisterInternalCall<&Time_Get_Custom_PropDeltaTime>("VemtaEngine.Time::get_deltaTime");
+    RegisterInternalCall<&Time_Get_Custom_PropFixedDeltaTime>("VemtaEngine.Time::get_fixedDeltaTime");
+    RegisterInternalCall<&Time_Get_Custom_PropTimeScale>("VemtaEngine.Time::get_timeScale");
+    RegisterInternalCall<&Time_Get_Custom_PropFrameCount>("VemtaEngine.Time::get_frameCount");
+    RegisterInternalCall<&Time_Get_Custom_PropRealtimeSinceStartup>("VemtaEngine.Time::get_realtimeSinceStartup");
 }

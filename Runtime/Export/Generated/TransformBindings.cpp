@@ -253,56 +253,35 @@ static MonoBoolean Transform_CUSTOM_IsChildOf(MonoObject* self, MonoObject* pare
 
 void RegisterBindings_Transform()
 {
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_get_position",
-                         (const void*)&Transform_CUSTOM_INTERNAL_get_position);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_set_position",
-                         (const void*)&Transform_CUSTOM_INTERNAL_set_position);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_get_localPosition",
-                         (const void*)&Transform_CUSTOM_INTERNAL_get_localPosition);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_set_localPosition",
-                         (const void*)&Transform_CUSTOM_INTERNAL_set_localPosition);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_get_rotation",
-                         (const void*)&Transform_CUSTOM_INTERNAL_get_rotation);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_set_rotation",
-                         (const void*)&Transform_CUSTOM_INTERNAL_set_rotation);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_get_localRotation",
-                         (const void*)&Transform_CUSTOM_INTERNAL_get_localRotation);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_set_localRotation",
-                         (const void*)&Transform_CUSTOM_INTERNAL_set_localRotation);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_get_localEulerAngles",
-                         (const void*)&Transform_CUSTOM_INTERNAL_get_localEulerAngles);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_set_localEulerAngles",
-                         (const void*)&Transform_CUSTOM_INTERNAL_set_localEulerAngles);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_get_localScale",
-                         (const void*)&Transform_CUSTOM_INTERNAL_get_localScale);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_set_localScale",
-                         (const void*)&Transform_CUSTOM_INTERNAL_set_localScale);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_get_lossyScale",
-                         (const void*)&Transform_CUSTOM_INTERNAL_get_lossyScale);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_get_localToWorldMatrix",
-                         (const void*)&Transform_CUSTOM_INTERNAL_get_localToWorldMatrix);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_get_worldToLocalMatrix",
-                         (const void*)&Transform_CUSTOM_INTERNAL_get_worldToLocalMatrix);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_CALL_TransformPoint",
-                         (const void*)&Transform_CUSTOM_INTERNAL_CALL_TransformPoint);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_CALL_InverseTransformPoint",
-                         (const void*)&Transform_CUSTOM_INTERNAL_CALL_InverseTransformPoint);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_CALL_TransformDirection",
-                         (const void*)&Transform_CUSTOM_INTERNAL_CALL_TransformDirection);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_CALL_InverseTransformDirection",
-                         (const void*)&Transform_CUSTOM_INTERNAL_CALL_InverseTransformDirection);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_CALL_RotateAround",
-                         (const void*)&Transform_CUSTOM_INTERNAL_CALL_RotateAround);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_CALL_RotateAroundLocal",
-                         (const void*)&Transform_CUSTOM_INTERNAL_CALL_RotateAroundLocal);
-    RegisterInternalCall("VemtaEngine.Transform::INTERNAL_CALL_LookAt", (const void*)&Transform_CUSTOM_INTERNAL_CALL_LookAt);
-    RegisterInternalCall("VemtaEngine.Transform::get_parent", (const void*)&Transform_Get_Custom_PropParent);
-    RegisterInternalCall("VemtaEngine.Transform::set_parent", (const void*)&Transform_Set_Custom_PropParent);
-    RegisterInternalCall("VemtaEngine.Transform::get_root", (const void*)&Transform_Get_Custom_PropRoot);
-    RegisterInternalCall("VemtaEngine.Transform::get_childCount", (const void*)&Transform_Get_Custom_PropChildCount);
-    RegisterInternalCall("VemtaEngine.Transform::GetChildCount", (const void*)&Transform_Get_Custom_PropChildCount);
-    RegisterInternalCall("VemtaEngine.Transform::GetChild", (const void*)&Transform_CUSTOM_GetChild);
-    RegisterInternalCall("VemtaEngine.Transform::DetachChildren", (const void*)&Transform_CUSTOM_DetachChildren);
-    RegisterInternalCall("VemtaEngine.Transform::Find", (const void*)&Transform_CUSTOM_Find);
-    RegisterInternalCall("VemtaEngine.Transform::IsChildOf", (const void*)&Transform_CUSTOM_IsChildOf);
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_get_position>("VemtaEngine.Transform::INTERNAL_get_position");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_set_position>("VemtaEngine.Transform::INTERNAL_set_position");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_get_localPosition>("VemtaEngine.Transform::INTERNAL_get_localPosition");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_set_localPosition>("VemtaEngine.Transform::INTERNAL_set_localPosition");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_get_rotation>("VemtaEngine.Transform::INTERNAL_get_rotation");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_set_rotation>("VemtaEngine.Transform::INTERNAL_set_rotation");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_get_localRotation>("VemtaEngine.Transform::INTERNAL_get_localRotation");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_set_localRotation>("VemtaEngine.Transform::INTERNAL_set_localRotation");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_get_localEulerAngles>("VemtaEngine.Transform::INTERNAL_get_localEulerAngles");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_set_localEulerAngles>("VemtaEngine.Transform::INTERNAL_set_localEulerAngles");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_get_localScale>("VemtaEngine.Transform::INTERNAL_get_localScale");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_set_localScale>("VemtaEngine.Transform::INTERNAL_set_localScale");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_get_lossyScale>("VemtaEngine.Transform::INTERNAL_get_lossyScale");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_get_localToWorldMatrix>("VemtaEngine.Transform::INTERNAL_get_localToWorldMatrix");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_get_worldToLocalMatrix>("VemtaEngine.Transform::INTERNAL_get_worldToLocalMatrix");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_CALL_TransformPoint>("VemtaEngine.Transform::INTERNAL_CALL_TransformPoint");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_CALL_InverseTransformPoint>("VemtaEngine.Transform::INTERNAL_CALL_InverseTransformPoint");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_CALL_TransformDirection>("VemtaEngine.Transform::INTERNAL_CALL_TransformDirection");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_CALL_InverseTransformDirection>("VemtaEngine.Transform::INTERNAL_CALL_InverseTransformDirection");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_CALL_RotateAround>("VemtaEngine.Transform::INTERNAL_CALL_RotateAround");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_CALL_RotateAroundLocal>("VemtaEngine.Transform::INTERNAL_CALL_RotateAroundLocal");
+    RegisterInternalCall<&Transform_CUSTOM_INTERNAL_CALL_LookAt>("VemtaEngine.Transform::INTERNAL_CALL_LookAt");
+    RegisterInternalCall<&Transform_Get_Custom_PropParent>("VemtaEngine.Transform::get_parent");
+    RegisterInternalCall<&Transform_Set_Custom_PropParent>("VemtaEngine.Transform::set_parent");
+    RegisterInternalCall<&Transform_Get_Custom_PropRoot>("VemtaEngine.Transform::get_root");
+    RegisterInternalCall<&Transform_Get_Custom_PropChildCount>("VemtaEngine.Transform::get_childCount");
+    RegisterInternalCall<&Transform_Get_Custom_PropChildCount>("VemtaEngine.Transform::GetChildCount");
+    RegisterInternalCall<&Transform_CUSTOM_GetChild>("VemtaEngine.Transform::GetChild");
+    RegisterInternalCall<&Transform_CUSTOM_DetachChildren>("VemtaEngine.Transform::DetachChildren");
+    RegisterInternalCall<&Transform_CUSTOM_Find>("VemtaEngine.Transform::Find");
+    RegisterInternalCall<&Transform_CUSTOM_IsChildOf>("VemtaEngine.Transform::IsChildOf");
 }

@@ -95,17 +95,13 @@ int iPhoneSettings_Get_Custom_PropGeneration()
 
 void RegisterBindings_iPhoneKeyboard()
 {
-    RegisterInternalCall("VemtaEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper",
-                         (const void*)&iPhoneKeyboard_CUSTOM_InternalConstructorHelper);
-    RegisterInternalCall("VemtaEngine.iPhoneKeyboard::get_text", (const void*)&iPhoneKeyboard_Get_Custom_PropText);
-    RegisterInternalCall("VemtaEngine.iPhoneKeyboard::get_done", (const void*)&iPhoneKeyboard_Get_Custom_PropDone);
-    RegisterInternalCall("VemtaEngine.iPhoneKeyboard::Destroy", (const void*)&iPhoneKeyboard_CUSTOM_Destroy);
-    RegisterInternalCall("VemtaEngine.iPhoneKeyboard::set_autorotateToPortrait", (const void*)&SetAutorotateToPortrait);
-    RegisterInternalCall("VemtaEngine.iPhoneKeyboard::set_autorotateToPortraitUpsideDown",
-                         (const void*)&SetAutorotateToPortraitUpsideDown);
-    RegisterInternalCall("VemtaEngine.iPhoneKeyboard::set_autorotateToLandscapeLeft",
-                         (const void*)&SetAutorotateToLandscapeLeft);
-    RegisterInternalCall("VemtaEngine.iPhoneKeyboard::set_autorotateToLandscapeRight",
-                         (const void*)&SetAutorotateToLandscapeRight);
-    RegisterInternalCall("VemtaEngine.iPhoneSettings::get_generation", (const void*)&iPhoneSettings_Get_Custom_PropGeneration);
+    RegisterInternalCall<&iPhoneKeyboard_CUSTOM_InternalConstructorHelper>("VemtaEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper");
+    RegisterInternalCall<&iPhoneKeyboard_Get_Custom_PropText>("VemtaEngine.iPhoneKeyboard::get_text");
+    RegisterInternalCall<&iPhoneKeyboard_Get_Custom_PropDone>("VemtaEngine.iPhoneKeyboard::get_done");
+    RegisterThreadSafeInternalCall<&iPhoneKeyboard_CUSTOM_Destroy>("VemtaEngine.iPhoneKeyboard::Destroy");
+    RegisterInternalCall<&SetAutorotateToPortrait>("VemtaEngine.iPhoneKeyboard::set_autorotateToPortrait");
+    RegisterInternalCall<&SetAutorotateToPortraitUpsideDown>("VemtaEngine.iPhoneKeyboard::set_autorotateToPortraitUpsideDown");
+    RegisterInternalCall<&SetAutorotateToLandscapeLeft>("VemtaEngine.iPhoneKeyboard::set_autorotateToLandscapeLeft");
+    RegisterInternalCall<&SetAutorotateToLandscapeRight>("VemtaEngine.iPhoneKeyboard::set_autorotateToLandscapeRight");
+    RegisterInternalCall<&iPhoneSettings_Get_Custom_PropGeneration>("VemtaEngine.iPhoneSettings::get_generation");
 }

@@ -433,6 +433,7 @@ TEST_F(GLESDeviceTest, ReleaseAllResourcesRebuildsBuffersAndForgetsState)
     const DeviceBlendState* blend = Device().CreateBlendState(GfxBlendStateDesc());
     Device().SetBlendState(blend, 0);
 
+    ASSERT_TRUE(m_Gfx.LoseContext());
     GLCallCounter counter(GLES().GetGL());
     Device().ReleaseAllResources();
     EXPECT_EQ(counter.Count("glGenBuffers"), 1);

@@ -50,7 +50,7 @@ class HeadlessGfx
 {
 public:
     HeadlessGfx(int api, GfxDeviceFactory factory, int width = 64, int height = 64)
-        : m_Context(nullptr), m_Device(nullptr), m_Width(width), m_Height(height)
+        : m_Context(nullptr), m_Device(nullptr), m_Api(api), m_Width(width), m_Height(height)
     {
         m_Context = GLContextCreate(api, width, height);
         if (!m_Context || !GLContextSetCurrent(m_Context))
@@ -81,6 +81,19 @@ public:
     int Height() const { return m_Height; }
     // A table of our own for checks that must not go through the device (and are not counted).
     GLFunctions& GL() { return m_GL; }
+
+    // The context is lost: destroyed, with every GL object in it, and a new one of the same kind made
+    // current. The device stays and has to make its objects again (ReleaseAllResources).
+    bool LoseContext()
+    {
+        GLContextSetCurrent(nullptr);
+        GLContextDestroy(m_Context);
+        m_Context = GLContextCreate(m_Api, m_Width, m_Height);
+        if (!m_Context || !GLContextSetCurrent(m_Context))
+            return false;
+        LoadGLFunctionsFromContext(m_GL);
+        return true;
+    }
 
     // Makes this context current again (tests that hold two contexts switch between them).
     void MakeCurrent()
@@ -114,6 +127,7 @@ private:
     GLContext* m_Context;
     GfxDevice* m_Device;
     GLFunctions m_GL;
+    int m_Api;
     int m_Width;
     int m_Height;
 };

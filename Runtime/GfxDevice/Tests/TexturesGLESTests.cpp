@@ -392,11 +392,13 @@ TEST_F(GLESTextureTest, IncompleteFramebufferIsDetectedAndDrawingStaysOnScreen)
 {
     ScopedLogCapture capture;
     int colorSize = 0, depthSize = 0;
-    // A zero-sized colour texture cannot be rendered into.
-    RenderSurfaceHandle color = Device().CreateRenderColorSurface(Device().CreateTextureID(), 0, 0, kRTFormatARGB32,
-                                                                  true, false, false, colorSize);
-    RenderSurfaceHandle depth = Device().CreateRenderDepthSurface(0, 16, 16, kDepthFormat16, true, false, depthSize);
+    // A colour surface whose texture is gone, without depth, leaves nothing to render into.
+    const TextureID texture = Device().CreateTextureID();
+    RenderSurfaceHandle color =
+        Device().CreateRenderColorSurface(texture, 16, 16, kRTFormatARGB32, true, false, false, colorSize);
+    RenderSurfaceHandle depth = Device().CreateRenderDepthSurface(0, 16, 16, kDepthFormatNone, true, false, depthSize);
     ASSERT_NE(color, nullptr);
+    Device().DeleteTexture(texture);
     EXPECT_FALSE(Device().SetRenderTargets(color, depth, 0));
     EXPECT_EQ(capture.CountContaining("framebuffer is incomplete"), 1u);
     EXPECT_EQ(Device().GetActiveRenderColorSurface(), nullptr);

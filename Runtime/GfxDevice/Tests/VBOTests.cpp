@@ -248,12 +248,14 @@ TEST_F(GLESVBOTest, MappedStreamIsUploadedOnUnmapAndBuffersComeBackAfterRecreati
     vbo->DrawVBO(PositionColorChannels(), 0, 6, false, 2, 0, 4, 0);
     EXPECT_TRUE(PixelNear(m_Gfx.ReadPixel(32, 32), MakePixel(0, 0, 1, 1), 0));
 
-    // After a context change every buffer is made again from its kept copy.
+    // After the context is lost every buffer is made again from its kept copy.
+    ASSERT_TRUE(m_Gfx.LoseContext());
+    GLCallCounter counter(DeviceGL());
+    Device().ReleaseAllResources();
+    EXPECT_EQ(counter.Count("glBufferData"), 1);
+    ResetFixedFunctionState(Device(), m_Gfx.Width(), m_Gfx.Height());
     const float black[4] = {0, 0, 0, 1};
     Device().Clear(kGfxClearColor, black, 1, 0);
-    GLCallCounter counter(DeviceGL());
-    RecreateAllVBOs();
-    EXPECT_EQ(counter.Count("glBufferData"), 1);
     vbo->DrawVBO(PositionColorChannels(), 0, 6, false, 2, 0, 4, 0);
     EXPECT_TRUE(PixelNear(m_Gfx.ReadPixel(32, 32), MakePixel(0, 0, 1, 1), 0));
     Device().DeleteVBO(vbo);

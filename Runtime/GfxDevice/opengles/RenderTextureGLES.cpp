@@ -24,9 +24,9 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID textureID,
                                                             bool mipMap, int& outSizeBytes)
 {
     outSizeBytes = 0;
-    if (!CanCreateRenderSurfaceGL(isPOT) || isCube)
+    if (isCube || format < 0 || format >= kRTFormatCount || !gGraphicsCaps.renderTextureFormatSupported[format])
         return nullptr;
-    if (format < 0 || format >= kRTFormatCount || !gGraphicsCaps.renderTextureFormatSupported[format])
+    if (!CanCreateRenderSurfaceGL(width, height, isPOT))
         return nullptr;
     EnsureFramebuffer();
 
@@ -41,12 +41,18 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID textureID,
     const int bytesPerPixel = GetRenderTextureColorFormatGL(format, glFormat, glType);
     SetTexture(0, textureID, kTexDim2D);
     SetRenderTextureSampling2D(m_GL, GL_NEAREST);
+    ClearGLErrors(m_GL);
     m_GL.TexImage2D(GL_TEXTURE_2D, 0, glFormat, width, height, 0, glFormat, glType, nullptr);
     int size = width * height * bytesPerPixel;
     if (surface->mipMap)
     {
         m_GL.GenerateMipmapOES(GL_TEXTURE_2D);
         size += size / 3;
+    }
+    if (!DidGLTakeRenderSurfaceStorage(m_GL, "colour"))
+    {
+        delete surface;
+        return nullptr;
     }
     outSizeBytes = size;
     m_Stats.ChangeRenderTextureBytes(size);
@@ -58,10 +64,10 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID textureID,
                                                             bool shadowMap, int& outSizeBytes)
 {
     outSizeBytes = 0;
-    if (!CanCreateRenderSurfaceGL(isPOT))
-        return nullptr;
     // OpenGL ES 1.1 cannot store depth in a texture; such a surface would report storage GL refused.
     if (textureID != 0)
+        return nullptr;
+    if (!CanCreateRenderSurfaceGL(width, height, isPOT))
         return nullptr;
     EnsureFramebuffer();
 
@@ -71,10 +77,17 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID textureID,
         return surface;
 
     const bool depth16 = depthFormat == kDepthFormat16;
+    ClearGLErrors(m_GL);
     m_GL.GenRenderbuffersOES(1, &surface->renderbuffer);
     m_GL.BindRenderbufferOES(GL_RENDERBUFFER_OES, surface->renderbuffer);
     m_GL.RenderbufferStorageOES(GL_RENDERBUFFER_OES, depth16 ? GL_DEPTH_COMPONENT16_OES : GL_DEPTH_COMPONENT24_OES,
                                 width, height);
+    if (!DidGLTakeRenderSurfaceStorage(m_GL, "depth"))
+    {
+        m_GL.DeleteRenderbuffersOES(1, &surface->renderbuffer);
+        delete surface;
+        return nullptr;
+    }
     const int size = width * height * (depth16 ? 2 : 4);
     outSizeBytes = size;
     m_Stats.ChangeRenderTextureBytes(size);

@@ -25,18 +25,8 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
                                     int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
                                     int usage)
 {
-    if (dimension != kTexDim2D)
-    {
-        char message[64];
-        std::snprintf(message, sizeof(message), "Incorrect texture dimension! (dimension = %d)", int(dimension));
-        ErrorString(message);
+    if (!CheckTextureUpload2D(dimension, width, height, format, VEMTA_FILE_IDENTIFIER, __LINE__))
         return;
-    }
-    if (!IsValidTextureFormat(format))
-    {
-        LogFormatNotSupported(format);
-        return;
-    }
     bool uploadCompressed, decompress;
     const int uploadFormat = ChooseUploadFormat(format, uploadCompressed, decompress);
     GLenum internalFormat, glFormat, glType;

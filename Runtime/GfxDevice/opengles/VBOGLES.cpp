@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -214,6 +215,9 @@ void GLESVBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, u
 {
     if (!m_Indices)
         return;
+    if (!IsIndexRangeInside(firstIndexByte, indexCount, m_BytesPerIndex,
+                            size_t(std::max(m_IndexCount, 0)) * size_t(m_BytesPerIndex)))
+        return;
     const GLenum type = m_BytesPerIndex == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     DrawIndexed(channels, static_cast<const uint8_t*>(m_Indices) + firstIndexByte, type, indexCount, isStrip,
                 triangleCount, vertexCount, missingChannels);
@@ -345,68 +349,12 @@ bool GLESVBO::GetVertexBufferData(VertexBufferData& outData) const
     return true;
 }
 
-DynamicGLESVBO::DynamicGLESVBO(GfxDeviceGLES& device)
-    : m_Device(device), m_ReservedVertices(0), m_ReservedIndices(0)
+DynamicGLESVBO::DynamicGLESVBO(GfxDeviceGLES& device) : m_Device(device)
 {
-    m_VertexArea.resize(32768);
-    m_IndexArea.resize(8096);
 }
 
 DynamicGLESVBO::~DynamicGLESVBO()
 {
-}
-
-bool DynamicGLESVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, Primitive primitive,
-                              void** outVertices, void** outIndices)
-{
-    OpenChunk(channelMask, primitive);
-    const bool needsIndices = ChunkNeedsIndices(primitive, maxIndices);
-    // Quads draw through a table of 16-bit indices, indexed chunks use 16-bit indices.
-    if ((primitive == kDrawQuads && maxVertices > kMaxQuadVertices) ||
-        (needsIndices && maxVertices > kMaxIndexedVertices))
-    {
-        ErrorString("Dynamic geometry chunk is too large for 16-bit indices; the draw is skipped.");
-        m_ChunkOpen = false;
-        m_ChannelMask = 0;
-        return false;
-    }
-
-    const uint32_t vertices = maxVertices ? maxVertices : 8;
-    const size_t vertexBytes = size_t(vertices) * m_Stride;
-    try
-    {
-        if (m_VertexArea.size() < vertexBytes)
-            m_VertexArea.resize(vertexBytes);
-        if (needsIndices && m_IndexArea.size() < size_t(maxIndices) * 2)
-            m_IndexArea.resize(size_t(maxIndices) * 2);
-    }
-    catch (const std::bad_alloc&)
-    {
-        m_ChunkOpen = false;
-        m_ChannelMask = 0;
-        return false;
-    }
-    m_ReservedVertices = m_Stride ? uint32_t(m_VertexArea.size() / m_Stride) : 0;
-    m_ReservedIndices = needsIndices ? uint32_t(m_IndexArea.size() / 2) : 0;
-
-    *outVertices = m_VertexArea.data();
-    if (outIndices)
-        *outIndices = needsIndices ? m_IndexArea.data() : nullptr;
-    return true;
-}
-
-void DynamicGLESVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
-{
-    m_ChunkOpen = false;
-    // Never draw more than was reserved.
-    m_VertexCount = actualVertices < m_ReservedVertices ? actualVertices : m_ReservedVertices;
-    m_IndexCount = actualIndices < m_ReservedIndices ? actualIndices : m_ReservedIndices;
-    if (m_VertexCount == 0 || (IsIndexedChunk() && m_IndexCount == 0))
-    {
-        m_ChannelMask = 0;
-        return;
-    }
-    LayoutChunkChannels();
 }
 
 void DynamicGLESVBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangleCount)
@@ -419,7 +367,7 @@ void DynamicGLESVBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangle
     VertexChannelPointers pointers;
     for (int channel = 0; channel < kVertexChannelCount; ++channel)
     {
-        pointers.data[channel] = m_VertexArea.data() + m_ChannelOffsets[channel];
+        pointers.data[channel] = VertexArea() + m_ChannelOffsets[channel];
         pointers.stride[channel] = m_ChannelStrides[channel];
     }
     const uint32_t missing = channels.GetSourceMap() & ~m_ChannelMask;
@@ -428,6 +376,6 @@ void DynamicGLESVBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangle
 
     m_Device.BeforeDrawCall(false);
     const int64_t start = GetGfxTicks();
-    DrawChunkPrimitive(gl, reinterpret_cast<const uint16_t*>(m_IndexArea.data()));
+    DrawChunkPrimitive(gl);
     m_Device.GetFrameStats().AddDrawCall(int(triangleCount), int(m_VertexCount), GetGfxTicks() - start, 0);
 }

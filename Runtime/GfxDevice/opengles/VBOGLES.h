@@ -75,15 +75,8 @@ public:
     explicit DynamicGLESVBO(GfxDeviceGLES& device);
     ~DynamicGLESVBO() override;
 
-    bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, Primitive primitive,
-                  void** outVertices, void** outIndices) override;
-    void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override;
     void DrawChunk(const ChannelAssigns& channels, uint32_t triangleCount) override;
 
 private:
     GfxDeviceGLES& m_Device;
-    std::vector<uint8_t> m_VertexArea;
-    std::vector<uint8_t> m_IndexArea;
-    uint32_t m_ReservedVertices;
-    uint32_t m_ReservedIndices;
 };

@@ -14,18 +14,6 @@ RenderSurfaceGLES20* s_ActiveDepthSurface = nullptr;
 int s_ActiveFace = 0;
 GLint s_DefaultFramebuffer = -1;
 
-void ClearGLErrors(GLFunctions& gl)
-{
-    for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i)
-    {
-    }
-}
-
-bool CanCreateSurface(int width, int height, bool isPOT)
-{
-    return CanCreateRenderSurfaceGL(isPOT) && width > 0 && height > 0;
-}
-
 void AttachColor(GLFunctions& gl, const RenderSurfaceGLES20* color, int face)
 {
     if (!color || IsDepthColorSurface(color) || color->textureID == 0)
@@ -81,7 +69,7 @@ RenderSurfaceHandle CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, Text
                                                    bool mipMap, int& outSizeBytes)
 {
     outSizeBytes = 0;
-    if (!CanCreateSurface(width, height, isPOT) || format < 0 || format >= kRTFormatCount ||
+    if (!CanCreateRenderSurfaceGL(width, height, isPOT) || format < 0 || format >= kRTFormatCount ||
         !gGraphicsCaps.renderTextureFormatSupported[format])
         return nullptr;
 
@@ -127,9 +115,8 @@ RenderSurfaceHandle CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, Text
             }
         }
     }
-    if (gl.GetError() != GL_NO_ERROR)
+    if (!DidGLTakeRenderSurfaceStorage(gl, "colour"))
     {
-        ErrorString("RenderTexture: creating the colour surface failed");
         if (surface->renderbuffer)
             gl.DeleteRenderbuffers(1, &surface->renderbuffer);
         delete surface;
@@ -144,7 +131,7 @@ RenderSurfaceHandle CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, Text
                                                    bool shadowMap, int& outSizeBytes)
 {
     outSizeBytes = 0;
-    if (!CanCreateSurface(width, height, isPOT))
+    if (!CanCreateRenderSurfaceGL(width, height, isPOT))
         return nullptr;
 
     GLFunctions& gl = device.GL();
@@ -187,13 +174,8 @@ RenderSurfaceHandle CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, Text
         gl.BindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
         gl.RenderbufferStorage(GL_RENDERBUFFER, renderbufferFormat, width, height);
     }
-    const GLenum error = gl.GetError();
-    if (error != GL_NO_ERROR)
+    if (!DidGLTakeRenderSurfaceStorage(gl, "depth"))
     {
-        char message[96];
-        std::snprintf(message, sizeof(message), "RenderTexture: the depth surface was refused (GL error 0x%04X)",
-                      unsigned(error));
-        ErrorString(message);
         if (surface->renderbuffer)
             gl.DeleteRenderbuffers(1, &surface->renderbuffer);
         delete surface;

@@ -66,14 +66,9 @@ int GetCompressedImageSizeGLES20(int format, int width, int height)
 void UploadTexture2DGLES20(GfxDeviceGLES20& device, TextureID texture, TextureDimension dimension,
                            const uint8_t* srcData, int width, int height, int format, int mipCount, int skipMipLevels)
 {
-    if (dimension != kTexDim2D)
-    {
-        char message[64];
-        std::snprintf(message, sizeof(message), "Incorrect texture dimension! (dimension = %d)", int(dimension));
-        ErrorString(message);
+    if (!CheckTextureUpload2D(dimension, width, height, format, VEMTA_FILE_IDENTIFIER, __LINE__))
         return;
-    }
-    if (!srcData || width <= 0 || height <= 0 || mipCount <= 0)
+    if (!srcData || mipCount <= 0)
         return;
 
     bool uploadCompressed = false, decompress = false;

@@ -389,12 +389,8 @@ void GLES2VBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, 
 {
     if (!m_IndexBuffer || m_IndexCount == 0)
         return;
-    const uint64_t end = uint64_t(firstIndexByte) + uint64_t(indexCount) * m_BytesPerIndex;
-    if (end > m_Indices.size())
-    {
-        ErrorString("Draw call refused: the index range lies outside the buffer's indices");
+    if (!IsIndexRangeInside(firstIndexByte, indexCount, m_BytesPerIndex, m_Indices.size()))
         return;
-    }
     Draw(channels, reinterpret_cast<const void*>(uintptr_t(firstIndexByte)), true, indexCount, isStrip,
          triangleCount, vertexCount, missingChannels);
 }
@@ -471,50 +467,15 @@ void GLES2VBO::Draw(const ChannelAssigns& channels, const void* indices, bool ow
 
 DynamicGLES2VBO::DynamicGLES2VBO(GfxDeviceGLES20& device) : m_Device(device)
 {
-    m_Vertices.resize(32768);
-    m_Indices.resize(8096 / 2);
 }
 
 DynamicGLES2VBO::~DynamicGLES2VBO()
 {
 }
 
-bool DynamicGLES2VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, Primitive primitive,
-                               void** outVertices, void** outIndices)
+size_t DynamicGLES2VBO::VertexAreaBytes(size_t chunkBytes) const
 {
-    if (primitive == kDrawQuads && maxVertices > kMaxQuadVertices)
-        return false;
-    if ((primitive == kDrawIndexedTriangles || primitive == kDrawIndexedTriangleStrip) &&
-        maxVertices > kMaxIndexedVertices)
-        return false;
-
-    OpenChunk(channelMask, primitive);
-    size_t vertexBytes = size_t(maxVertices ? maxVertices : 8) * m_Stride;
-    if (vertexBytes % 64)
-        vertexBytes += 32;
-    if (m_Vertices.size() < vertexBytes)
-        m_Vertices.resize(vertexBytes);
-
-    const bool needsIndices = ChunkNeedsIndices(primitive, maxIndices);
-    if (needsIndices && m_Indices.size() < maxIndices)
-        m_Indices.resize(maxIndices);
-    *outVertices = m_Vertices.data();
-    if (outIndices)
-        *outIndices = needsIndices ? m_Indices.data() : nullptr;
-    return true;
-}
-
-void DynamicGLES2VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
-{
-    m_ChunkOpen = false;
-    m_VertexCount = actualVertices;
-    m_IndexCount = actualIndices;
-    if (actualVertices == 0 || (IsIndexedChunk() && actualIndices == 0))
-    {
-        m_ChannelMask = 0;
-        return;
-    }
-    LayoutChunkChannels();
+    return chunkBytes % 64 ? chunkBytes + 32 : chunkBytes;
 }
 
 void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangleCount)
@@ -532,11 +493,11 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangl
 
     void* channelData[kVertexChannelCount];
     for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        channelData[channel] = (m_ChannelMask & (1u << channel)) ? m_Vertices.data() + m_ChannelOffsets[channel] : nullptr;
+        channelData[channel] = (m_ChannelMask & (1u << channel)) ? VertexArea() + m_ChannelOffsets[channel] : nullptr;
     BindVertexAttributes(m_Device, channels, channelData, m_ChannelStrides, channels.GetSourceMap() & ~m_ChannelMask);
 
     const int64_t start = GetGfxTicks();
-    DrawChunkPrimitive(gl, m_Indices.data());
+    DrawChunkPrimitive(gl);
     const int64_t ticks = GetGfxTicks() - start;
     RecordDraw(m_Device, triangleCount, m_VertexCount, ticks, 0);
 }

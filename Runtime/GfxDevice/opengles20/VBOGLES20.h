@@ -93,13 +93,11 @@ public:
     explicit DynamicGLES2VBO(GfxDeviceGLES20& device);
     ~DynamicGLES2VBO() override;
 
-    bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, Primitive primitive,
-                  void** outVertices, void** outIndices) override;
-    void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override;
     void DrawChunk(const ChannelAssigns& channels, uint32_t triangleCount) override;
 
 private:
+    // A vertex byte count that is not a multiple of 64 is enlarged by 32 bytes.
+    size_t VertexAreaBytes(size_t chunkBytes) const override;
+
     GfxDeviceGLES20& m_Device;
-    std::vector<uint8_t> m_Vertices;
-    std::vector<uint16_t> m_Indices;
 };

@@ -16,7 +16,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Network/NetworkViewPlaceholder.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/GameObjectTestSupport.h"

@@ -1,6 +1,9 @@
 // Coroutines stepped by the delayed-call passes: every yield kind, nested coroutines, waits on
 // asynchronous operations, stopping by name, and calls by name with a converted argument.
 
+#include "Platform/Foundation/Tests/LocalHTTPServer.h"
+#include "Platform/Foundation/URLConnection.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -203,6 +206,115 @@ TEST_F(Coroutines, AnAsynchronousOperationContinuesItsWaiterOnceAndRefusesASecon
     EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
     EXPECT_EQ(2, operation->GetReferenceCount()) << "the finished coroutine let go of the operation";
     operation->Release();
+}
+
+TEST_F(Coroutines, ANonFiniteWaitRunsAsNoWaitAndLeavesLaterWaitsInOrder)
+{
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (float seconds : values)
+    {
+        SCOPED_TRACE(seconds);
+        ScopedLogCapture log;
+        MonoObject* argument = mono_value_box(mono_domain_get(), mono_get_single_class(), &seconds);
+        behaviour->StartCoroutineByName("WaitFor", argument);
+        EXPECT_EQ("wait.begin", TakeTrace());
+        EXPECT_EQ(1u, log.CountContaining("it runs as if the delay were 0."));
+        // An ordinary wait started after it still comes due at its time.
+        ExpectFrames("Seconds", "seconds.begin", {"wait.end", "seconds.end", ""});
+        EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+    }
+}
+
+TEST_F(Coroutines, ADownloadContinuesItsWaiterAfterTheUpdatePassOfTheFrameItIsDoneIn)
+{
+    ClearProxyEnvironment();
+    std::string body;
+    LocalHTTPServer server([&](const HTTPRequestRecord& request) {
+        body = request.body;
+        HTTPResponse response;
+        response.body = "answer";
+        return response;
+    });
+    MonoObject* instance = behaviour->GetInstance();
+    MonoMethod* start = mono_class_get_method_from_name(mono_object_get_class(instance), "StartDownload", 1);
+    void* arguments[1] = {StringToScripting(server.URL("/form"))};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(start, instance, arguments, &exception);
+    ASSERT_EQ(nullptr, exception);
+
+    behaviour->StartCoroutineByName("WaitForDownload", nullptr);
+    EXPECT_EQ("download.begin", TakeTrace());
+    std::string trace;
+    for (int frame = 0; frame < 500 && trace.empty(); ++frame)
+    {
+        PumpURLConnections(0.01);
+        RunScriptFrame();
+        trace = TakeTrace();
+    }
+    EXPECT_EQ("download.end ok", trace);
+    EXPECT_EQ("a=1&b=x+y", body);
+    RunScriptFrame();
+    EXPECT_EQ("", TakeTrace()) << "continued once";
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+
+    // A waiter that is stopped never continues, and its wait lets go of the download.
+    mono_runtime_invoke(start, instance, arguments, &exception);
+    behaviour->StartCoroutineByName("WaitForDownload", nullptr);
+    TakeTrace();
+    behaviour->StopAllCoroutines();
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+    ScopedLogCapture log;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        PumpURLConnections(0.01);
+        RunScriptFrame();
+    }
+    EXPECT_EQ("", TakeTrace());
+    EXPECT_EQ(0u, log.Count());
+}
+
+TEST_F(Coroutines, TheKeyboardWaitContinuesInTheFirstPassTheKeyboardIsShownIn)
+{
+    ResetKeyboardForTesting();
+    CreateKeyboardController();
+    MonoObject* instance = behaviour->GetInstance();
+    MonoObject* managedKeyboard =
+        mono_object_new(mono_domain_get(), mono_class_from_name(GetEngineImage(), "VemtaEngine", "iPhoneKeyboard"));
+    // A script's keyboard, opened and closed again.
+    KeyboardInstance opened("text", "", 0, true, false, false, false);
+    HideKeyboardIfCreated();
+    SetScriptingNativeHandle(managedKeyboard, &opened);
+    mono_field_set_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), "keyboard"),
+                         managedKeyboard);
+
+    behaviour->StartCoroutineByName("WaitForKeyboard", nullptr);
+    EXPECT_EQ("keyboard.begin", TakeTrace());
+    RunScriptFrame();
+    RunScriptFrame();
+    EXPECT_EQ("", TakeTrace()) << "not shown yet";
+    {
+        KeyboardInstance shown("text", "", 0, true, false, false, false);
+        ASSERT_TRUE(IsKeyboardActive());
+        RunScriptFrame();
+        EXPECT_EQ("keyboard.shown", TakeTrace());
+        RunScriptFrame();
+        EXPECT_EQ("keyboard.again", TakeTrace()) << "the second wait polls anew";
+        EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+
+        // Stopping every coroutine ends a keyboard wait too: no continuation for a detached coroutine.
+        HideKeyboardIfCreated();
+        behaviour->StartCoroutineByName("WaitForKeyboard", nullptr);
+        behaviour->StopAllCoroutines();
+        EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+        KeyboardInstance again("text", "", 0, true, false, false, false);
+        ScopedLogCapture log;
+        RunScriptFrame();
+        EXPECT_EQ("keyboard.begin", TakeTrace());
+        EXPECT_EQ(0u, log.Count()) << "no 'Coroutine continue failure'";
+    }
+    HideKeyboardIfCreated();
+    ResetKeyboardForTesting();
 }
 
 TEST_F(Coroutines, AManagedCoroutineKeepsItsRecordUntilTheFinalizerReleaseReachesTheMainThread)

@@ -72,10 +72,12 @@ TEST(MonoManager, TheWrapperLayoutCheckNamesTheClassAndFieldThatMoved)
     ASSERT_NE(nullptr, broken);
     ScopedLogCapture log;
     EXPECT_FALSE(CheckManagedFieldOffsets(mono_assembly_get_image(broken)));
-    ASSERT_EQ(2u, log.Count());
+    ASSERT_EQ(3u, log.Count());
     EXPECT_EQ(0u, log.Entries()[0].message.find("Managed class VemtaEngine.Object has field m_InstanceID at offset "))
         << log.Entries()[0].message;
     EXPECT_NE(std::string::npos, log.Entries()[1].message.find("field m_CachedPtr"));
+    EXPECT_EQ(0u, log.Entries()[2].message.find("Managed class VemtaEngine.WaitForSeconds has field m_Seconds at "))
+        << "coroutines read the seconds of a wait by position: " << log.Entries()[2].message;
 }
 
 namespace

@@ -42,6 +42,13 @@ int ReadIntField(MonoObject* object, const char* name)
     return value;
 }
 
+float ReadFloatField(MonoObject* object, const char* name)
+{
+    float value = 0.0f;
+    mono_field_get_value(object, mono_class_get_field_from_name(mono_object_get_class(object), name), &value);
+    return value;
+}
+
 std::string CallStaticString(const char* className, const char* methodName, void** args)
 {
     MonoObject* result = CallStaticMethod(Method(TestScriptClass(className), methodName), args);
@@ -101,13 +108,11 @@ protected:
         if (!registered)
         {
             registered = true;
-            RegisterInternalCall("RaiseFixture::RaiseVemta", reinterpret_cast<const void*>(&RaiseFixture_RaiseVemta));
-            RegisterInternalCall("RaiseFixture::RaiseNullReference",
-                                 reinterpret_cast<const void*>(&RaiseFixture_RaiseNullReference));
-            RegisterInternalCall("BooleanFixture::ReadFirstFlag",
-                                 reinterpret_cast<const void*>(&BooleanFixture_ReadFirstFlag));
-            RegisterInternalCall("BooleanFixture::Negate", reinterpret_cast<const void*>(&BooleanFixture_Negate));
-            RegisterInternalCall("FinalizedHandle::Release", reinterpret_cast<const void*>(&FinalizedHandle_Release));
+            RegisterThreadSafeInternalCall<&RaiseFixture_RaiseVemta>("RaiseFixture::RaiseVemta");
+            RegisterThreadSafeInternalCall<&RaiseFixture_RaiseNullReference>("RaiseFixture::RaiseNullReference");
+            RegisterThreadSafeInternalCall<&BooleanFixture_ReadFirstFlag>("BooleanFixture::ReadFirstFlag");
+            RegisterThreadSafeInternalCall<&BooleanFixture_Negate>("BooleanFixture::Negate");
+            RegisterThreadSafeInternalCall<&FinalizedHandle_Release>("FinalizedHandle::Release");
         }
         LoadedMonoManager();
         RegisterClass_EditorExtension();
@@ -181,6 +186,42 @@ TEST_F(ScriptInvocation, CallingWithACheckedArgumentInvokesOrReportsTheMismatch)
         EXPECT_EQ(nullptr, CallMethodWithArgumentCheck(klass, c.instance, c.method, c.argument, context));
         ASSERT_EQ(1u, log.Count()) << c.message;
         EXPECT_EQ(c.message, log.Entries()[0].message);
+        EXPECT_EQ(context->GetInstanceID(), log.Entries()[0].instanceID);
+    }
+
+    // An argument of another type is never unboxed as the parameter's type: the call goes through the
+    // managed invoker, which converts what it can (int to float) and throws for the rest, logged once.
+    MonoObject* text = reinterpret_cast<MonoObject*>(mono_string_new(mono_domain_get(), "7"));
+    float half = 0.5f;
+    MonoObject* boxedHalf = mono_value_box(mono_domain_get(), mono_get_single_class(), &half);
+    struct ArgumentCase
+    {
+        const char* method;
+        MonoObject* argument;
+        int calls;
+        float received;
+        const char* exception;
+    } argumentCases[] = {
+        {"TakesInt", text, 5, 0.0f, "MissingMethodException"},
+        {"TakesPair", text, 5, 0.0f, "MissingMethodException"},
+        {"TakesPair", boxedFive, 5, 0.0f, "MissingMethodException"},
+        {"TakesFloat", boxedFive, 5, 5.0f, nullptr},
+        {"TakesFloat", boxedHalf, 5, 0.5f, nullptr},
+        {"TakesInt", boxedHalf, 5, 0.5f, "MissingMethodException"},
+    };
+    for (const ArgumentCase& c : argumentCases)
+    {
+        log.Clear();
+        CallMethodWithArgumentCheck(klass, script, Method(klass, c.method, 1), c.argument, context);
+        EXPECT_EQ(c.calls, ReadIntField(script, "calls")) << c.method;
+        EXPECT_EQ(c.received, ReadFloatField(script, "received")) << c.method;
+        if (c.exception == nullptr)
+        {
+            EXPECT_EQ(0u, log.Count()) << c.method;
+            continue;
+        }
+        ASSERT_EQ(1u, log.Count()) << c.method;
+        EXPECT_NE(std::string::npos, log.Entries()[0].message.find(c.exception)) << log.Entries()[0].message;
         EXPECT_EQ(context->GetInstanceID(), log.Entries()[0].instanceID);
     }
 

@@ -23,6 +23,7 @@
 #include <mono/metadata/object.h>
 #include <mono/metadata/threads.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -126,6 +127,31 @@ TEST_F(ScriptApiTest, DestroyDisablesAtOnceAndDestroysAtTheDelayedDestroyPoint)
     EXPECT_EQ(CallFixtureText("TakeProbeTrace"), "OnDestroy;");
     EXPECT_EQ(CallFixtureText("Inspect", { go }), "null;false;System.NullReferenceException:");
     mono_gchandle_free(keep);
+}
+
+TEST_F(ScriptApiTest, DestroyWithANonFiniteDelayActsAsDestroyNowAndLeavesLaterDestructionsInOrder)
+{
+    const float delays[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (float delay : delays)
+    {
+        SCOPED_TRACE(delay);
+        ScopedLogCapture log;
+        MonoObject* odd = CallFixture("MakeWithProbe", { StringToScripting("OddDelay") });
+        MonoObject* plain = CallFixture("MakeWithProbe", { StringToScripting("PlainDelay") });
+        std::uint32_t keepOdd = mono_gchandle_new(odd, false);
+        std::uint32_t keepPlain = mono_gchandle_new(plain, false);
+        CallFixture("DestroyObjectAfter", { odd, &delay });
+        EXPECT_EQ(CallFixtureText("TakeProbeTrace"), "OnDisable;");
+        EXPECT_EQ(log.CountContaining("it runs as if the delay were 0."), 1u);
+        CallFixture("DestroyObject", { plain });
+        RunDelayedDestroyPoint();
+        EXPECT_EQ(CallFixtureText("TakeProbeTrace"), "OnDisable;OnDestroy;OnDestroy;");
+        EXPECT_EQ(CallFixtureText("Inspect", { odd }), "null;false;System.NullReferenceException:");
+        EXPECT_EQ(CallFixtureText("Inspect", { plain }), "null;false;System.NullReferenceException:");
+        mono_gchandle_free(keepOdd);
+        mono_gchandle_free(keepPlain);
+    }
 }
 
 TEST_F(ScriptApiTest, DestroyOfNullOrDestroyedObjectDoesNothing)
@@ -286,6 +312,50 @@ TEST_F(ScriptApiTest, FindObjectsOfTypeListsScriptsOfActiveObjectsNewestFirst)
 {
     EXPECT_EQ(CallFixtureText("FindProbes"), "1;FindA;True");
     RunDelayedDestroyPoint();
+}
+
+TEST_F(ScriptApiTest, FindObjectsOfTypeOfAScriptClassDerivedFromAnEngineClassHoldsOnlyInstancesOfIt)
+{
+    EXPECT_EQ(CallFixtureText("FindDerivedScriptTypes"), "0;0;True");
+    RunDelayedDestroyPoint();
+}
+
+TEST_F(ScriptApiTest, AddComponentRefusesAnOpenGenericTypeWithAnArgumentError)
+{
+    const std::string result = CallFixtureText("AddOpenGenericComponent");
+    EXPECT_EQ(result.rfind("refused:Cannot add a component of the open generic type GenericProbe", 0), 0u) << result;
+    EXPECT_EQ(result.substr(result.size() - 2), ";1") << "the game object keeps its transform only: " << result;
+    RunDelayedDestroyPoint();
+}
+
+TEST_F(ScriptApiTest, BindingsCalledFromAScriptThreadRaiseBeforeTouchingTheEngine)
+{
+    GameObject& go = MakeGameObject("ThreadTarget");
+    ScopedLogCapture log;
+    EXPECT_EQ(CallFixtureText("CallBindingsFromAThread", { ObjectToScripting(&go) }),
+              "VemtaException:GameObject.Internal_CreateGameObject can only be called from the main thread.;"
+              "VemtaException:GameObject.get_transform can only be called from the main thread.;"
+              "VemtaException:Object.Destroy can only be called from the main thread.;"
+              "ok;"
+              "VemtaException:ScriptableObject constructor can only be called from the main thread.;"
+              "ok;");
+    EXPECT_EQ(FindActiveTransformByPath("MadeOnAThread"), nullptr);
+    EXPECT_EQ(go.QueryComponent<Transform>()->GetPosition().x, 0.0f);
+    RunDelayedDestroyPoint();
+    EXPECT_NE(FindLoadedObject(go.GetInstanceID()), nullptr) << "the destruction was refused";
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "logged from a thread");
+    DestroyObjectNow(&go, true);
+}
+
+TEST_F(ScriptApiTest, ComponentShortcutsAnswerWithTheirClassOrNull)
+{
+    GameObject& go = MakeGameObject("ShortcutHost");
+    std::string error;
+    ASSERT_NE(AddComponentByName(go, "Rigidbody", &error), nullptr) << error;
+    ASSERT_NE(AddComponentByName(go, "MeshRenderer", &error), nullptr) << error;
+    EXPECT_EQ(CallFixtureText("Shortcuts", { ObjectToScripting(&go) }), "True;True;True;True;True;True;True");
+    DestroyObjectNow(&go, true);
 }
 
 TEST_F(ScriptApiTest, FindObjectsOfTypeRefusesNullAndNonEngineTypes)

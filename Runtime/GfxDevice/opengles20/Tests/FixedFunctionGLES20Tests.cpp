@@ -219,7 +219,8 @@ TEST_F(FixedFunctionGLES20, ProgramsAreSharedByKeyAndShadersByTheFieldsTheyRead)
     device.SetShaders(nullptr, nullptr, nullptr);
     ReleaseGpuProgram(program);
 
-    // After release-all-resources the next draw builds again.
+    // After the context is lost the next draw builds again.
+    ASSERT_TRUE(gfx.LoseContext());
     device.ReleaseAllResources();
     EXPECT_EQ(Device().GetFixedFunctionProgramCount(), 0);
     ResetFixedFunctionState(device, gfx.Width(), gfx.Height());

@@ -375,7 +375,7 @@ TEST_F(TexturesGLES20, SurfacesGLRefusesAreFailures)
     int size = -1;
     EXPECT_EQ(device.CreateRenderDepthSurface(0, tooLarge, 8, kDepthFormat24, true, false, size), nullptr);
     EXPECT_EQ(size, 0);
-    EXPECT_TRUE(log.Contains("the depth surface was refused"));
+    EXPECT_TRUE(log.Contains("cannot be made"));
     size = -1;
     EXPECT_EQ(device.CreateRenderColorSurface(device.CreateTextureID(), tooLarge, 8, kRTFormatARGB32, true, false, false, size),
               nullptr);

@@ -1,3 +1,0 @@
-#include "Runtime/Network/NetworkViewPlaceholder.h"
-
-IMPLEMENT_CLASS(NetworkView)

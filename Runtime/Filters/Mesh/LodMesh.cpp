@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -42,59 +43,6 @@ void BoneInfluence::Transfer(TransferFunction& transfer)
 
 namespace
 {
-// The packed form of the channels; reading it needs the compression codec, which this player
-// lacks, so a compressed mesh loads empty (logged at awake).
-struct CompressedMeshFields
-{
-    struct Packed
-    {
-        std::uint32_t numItems = 0;
-        float range = 0;
-        float start = 0;
-        std::vector<std::uint8_t> data;
-        std::uint8_t bitSize = 0;
-        bool isFloat = true;
-
-        static const char* GetTypeString() { return "PackedBitVector"; }
-        template <class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(numItems, "m_NumItems");
-            if (isFloat)
-            {
-                transfer.Transfer(range, "m_Range");
-                transfer.Transfer(start, "m_Start");
-            }
-            transfer.Transfer(data, "m_Data");
-            transfer.Transfer(bitSize, "m_BitSize");
-            transfer.Align();
-        }
-    };
-    Packed vertices, uv, bindPoses, normals, tangents, weights, normalSigns, tangentSigns, boneIndices, triangles;
-
-    CompressedMeshFields()
-    {
-        weights.isFloat = normalSigns.isFloat = tangentSigns.isFloat = boneIndices.isFloat = triangles.isFloat = false;
-    }
-    bool IsEmpty() const { return vertices.numItems == 0 && triangles.numItems == 0; }
-
-    static const char* GetTypeString() { return "CompressedMesh"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(vertices, "m_Vertices");
-        transfer.Transfer(uv, "m_UV");
-        transfer.Transfer(bindPoses, "m_BindPoses");
-        transfer.Transfer(normals, "m_Normals");
-        transfer.Transfer(tangents, "m_Tangents");
-        transfer.Transfer(weights, "m_Weights");
-        transfer.Transfer(normalSigns, "m_NormalSigns");
-        transfer.Transfer(tangentSigns, "m_TangentSigns");
-        transfer.Transfer(boneIndices, "m_BoneIndices");
-        transfer.Transfer(triangles, "m_Triangles");
-    }
-};
-
 template <class T>
 void ResizeChannel(std::vector<T>& channel, size_t count, const T& fill)
 {
@@ -187,18 +135,22 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(compressed ? scratchNormals : m_Normals, "m_Normals", kHideInEditorMask);
     transfer.Align();
 
-    CompressedMeshFields packed;
+    CompressedMesh packed;
+    if (transfer.IsWriting() && compressed)
+    {
+        MeshChannels channels;
+        CopyChannelsOut(channels);
+        CompressedMesh::Compress(packed, channels, m_MeshCompression, GetInstanceID());
+    }
     transfer.Transfer(packed, "m_CompressedMesh", kHideInEditorMask);
     if (transfer.IsReading() && compressed)
     {
-        // Without the codec the packed channels cannot be rebuilt: the mesh stays empty.
-        m_IndexBuffer.clear();
-        m_Vertices.clear();
-        m_Skin.clear();
-        m_UV.clear();
-        m_UV1.clear();
-        m_Tangents.clear();
-        m_Normals.clear();
+        MeshChannels channels;
+        channels.use16BitIndices = m_Use16BitIndices != 0;
+        channels.bindPoses.swap(m_BindPose);
+        channels.uv1.swap(m_UV1);
+        CompressedMesh::Decompress(packed, channels);
+        CopyChannelsIn(channels);
     }
 
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", kHideInEditorMask);
@@ -206,6 +158,43 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CollisionTriangles, "m_CollisionTriangles", kHideInEditorMask);
     transfer.Transfer(m_CollisionVertexCount, "m_CollisionVertexCount", kHideInEditorMask);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kHideInEditorMask);
+}
+
+void Mesh::CopyChannelsOut(MeshChannels& channels) const
+{
+    channels.indexBuffer = m_IndexBuffer;
+    channels.use16BitIndices = m_Use16BitIndices != 0;
+    channels.vertices = m_Vertices;
+    channels.uv0 = m_UV;
+    channels.uv1 = m_UV1;
+    channels.normals = m_Normals;
+    channels.tangents = m_Tangents;
+    channels.bindPoses = m_BindPose;
+    channels.skin.resize(m_Skin.size());
+    for (size_t i = 0; i < m_Skin.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+        {
+            channels.skin[i].weight[k] = m_Skin[i].weight[k];
+            channels.skin[i].boneIndex[k] = m_Skin[i].boneIndex[k];
+        }
+}
+
+void Mesh::CopyChannelsIn(MeshChannels& channels)
+{
+    m_IndexBuffer.swap(channels.indexBuffer);
+    m_Vertices.swap(channels.vertices);
+    m_UV.swap(channels.uv0);
+    m_UV1.swap(channels.uv1);
+    m_Normals.swap(channels.normals);
+    m_Tangents.swap(channels.tangents);
+    m_BindPose.swap(channels.bindPoses);
+    m_Skin.resize(channels.skin.size());
+    for (size_t i = 0; i < m_Skin.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+        {
+            m_Skin[i].weight[k] = channels.skin[i].weight[k];
+            m_Skin[i].boneIndex[k] = channels.skin[i].boneIndex[k];
+        }
 }
 
 void Mesh::Awake(int awakeMode)
@@ -233,8 +222,6 @@ void Mesh::ValidateLoadedData()
             where += " in '" + path + "'";
     }
     const int id = GetInstanceID();
-    if (m_MeshCompression != 0 && m_Vertices.empty())
-        ErrorStringObject(where + " is compressed; compressed meshes cannot be read by this player and load empty.", id);
 
     const size_t vertexCount = m_Vertices.size();
     if (vertexCount >= kMaxVertexCount)

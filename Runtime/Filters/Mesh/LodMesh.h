@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class VBO;
+struct MeshChannels;
 struct VertexBufferData;
 
 // Channel mask bits, in interleaving order.
@@ -157,6 +158,8 @@ private:
     // Index i of sub-mesh s at the mesh's width.
     std::uint32_t GetIndex(const SubMesh& subMesh, unsigned i) const;
     void ValidateLoadedData();
+    void CopyChannelsOut(MeshChannels& channels) const;
+    void CopyChannelsIn(MeshChannels& channels);
     const VertexBufferData& IndexDataForDevice(VertexBufferData& data);
 
     std::int32_t m_Use16BitIndices;

@@ -11,30 +11,18 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/Tests/MeshTestClasses.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace
 {
-void RegisterMeshClassesOnce()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterClass_Mesh();
-    Object::InitializeClassRegistry();
-    Object::CallClassInitCallbacks();
-    InitializeMessageIdentifiers();
-    InitializeMessageHandlers();
-}
-
 class MeshTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        RegisterMeshClassesOnce();
+        RegisterMeshTestClassesOnce();
         m_Mesh = NewMesh();
     }
     void TearDown() override

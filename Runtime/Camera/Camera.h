@@ -90,6 +90,8 @@ public:
     bool IsValidToRender() const;
     // Culls and draws the scene into the camera's rectangle.
     void Render();
+    // Fills the visible list from the scene's renderers (layers, frustum, "OnWillRenderObject").
+    void Cull();
     // The renderers the last cull found, nearest first within the opaque queues.
     const std::vector<Renderer*>& GetVisibleRenderers() const { return m_Visible; }
     bool IsCulling() const { return m_Culling; }
@@ -99,7 +101,6 @@ protected:
     void RemoveFromManager() override;
 
 private:
-    void Cull();
     void Clear(const RectInt& pixels);
 
     std::uint32_t m_ClearFlags;

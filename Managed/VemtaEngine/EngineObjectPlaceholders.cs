@@ -8,15 +8,9 @@ namespace VemtaEngine
 
     public sealed class RenderTexture : Object {}
 
-    public class Rigidbody : Component {}
-
-    public class Collider : Component {}
-
     public class Joint : Component {}
 
     public class HingeJoint : Joint {}
-
-    public class ConstantForce : Behaviour {}
 
     public class Light : Behaviour {}
 

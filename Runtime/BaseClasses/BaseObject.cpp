@@ -83,7 +83,9 @@ struct CreateIdentityBeforeMain
     }
 } gCreateIdentityBeforeMain;
 
-bool gDisableImmediateDestruction = false;
+// How many callers refuse immediate destruction at the moment: the physics delivery can run while
+// another caller (a controller's move from a handler) has refused it too.
+int gImmediateDestructionRefusals = 0;
 } // namespace
 
 int Object::ms_MaxClassID = 0;
@@ -557,12 +559,15 @@ void Object::DeleteThroughAllocator(Object* object)
 
 void SetDisableImmediateDestruction(bool disable)
 {
-    gDisableImmediateDestruction = disable;
+    if (disable)
+        ++gImmediateDestructionRefusals;
+    else if (gImmediateDestructionRefusals > 0)
+        --gImmediateDestructionRefusals;
 }
 
 bool GetDisableImmediateDestruction()
 {
-    return gDisableImmediateDestruction;
+    return gImmediateDestructionRefusals > 0;
 }
 
 // ---- Managed wrapper -------------------------------------------------------------------------

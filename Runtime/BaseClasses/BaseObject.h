@@ -177,6 +177,7 @@ void ClearLoadedInstanceIDs(std::int32_t* instanceIDs, int count);
 int FileIDPathIDToInstanceID(int fileID, int pathID);
 void InstanceIDToFileIDPathID(int instanceID, int* fileID, int* pathID);
 
-// Physics callbacks postpone destruction while they run.
+// Physics callbacks postpone destruction while they run. Nested: every true is undone by a false,
+// and immediate destruction is allowed again once all are undone.
 void SetDisableImmediateDestruction(bool disable);
 bool GetDisableImmediateDestruction();

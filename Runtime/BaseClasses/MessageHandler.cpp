@@ -169,6 +169,18 @@ bool MessageHandler::IsValidClassAndMessage(int classID, int messageID) const
     return false;
 }
 
+void MessageHandler::SetMessageEnabled(int classID, int messageID, bool enabled)
+{
+    if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
+        static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
+        return;
+    const std::uint32_t bit = static_cast<std::uint32_t>(classID + messageID * m_ClassCount);
+    if (enabled)
+        m_SupportedMessages.Set(bit);
+    else
+        m_SupportedMessages.Clear(bit);
+}
+
 bool MessageHandler::WillHandleMessage(Object* receiver, int classID, int messageID) const
 {
     if (!IsValidClassAndMessage(classID, messageID))

@@ -94,6 +94,9 @@ public:
         return m_SupportedMessages.Test(classID + messageID * m_ClassCount);
     }
     bool WillHandleMessage(Object* receiver, int classID, int messageID) const;
+    // Switches delivery of one message to one class off and on again (the handler stays
+    // registered); used around the physics write-back. Nothing for IDs outside the tables.
+    void SetMessageEnabled(int classID, int messageID, bool enabled);
     void HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const;
 
     int GetMessageCount() const { return m_MessageCount; }

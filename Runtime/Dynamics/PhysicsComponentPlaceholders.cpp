@@ -1,12 +1,15 @@
 #include "Runtime/Dynamics/PhysicsComponentPlaceholders.h"
 
-IMPLEMENT_CLASS(Rigidbody)
-IMPLEMENT_CLASS(Collider)
-IMPLEMENT_CLASS(BoxCollider)
-IMPLEMENT_CLASS(SphereCollider)
-IMPLEMENT_CLASS(CapsuleCollider)
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+
+template <class TransferFunction>
+void CharacterController::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+}
+
 IMPLEMENT_CLASS(MeshCollider)
 IMPLEMENT_CLASS(CharacterController)
+IMPLEMENT_OBJECT_SERIALIZE(CharacterController)
 IMPLEMENT_CLASS(Joint)
 IMPLEMENT_CLASS(HingeJoint)
-IMPLEMENT_CLASS(ConstantForce)

@@ -1,45 +1,15 @@
 #pragma once
-// Placeholders for the physics components until the physics integration is built: rigidbodies,
-// colliders, joints and constant forces, registered under their real names, class IDs and bases
-// so that the component requirement rules see them. They hold no state and simulate nothing; the
-// physics issues replace this file.
+// Placeholders for the physics components that are not built yet: mesh colliders, character
+// controllers and joints, registered under their real names, class IDs and bases so that data
+// files and the component requirement rules see them. They make no kit objects. The built
+// physics components are included too, for the code that names them all through this header.
 
-#include "Runtime/GameCode/Behaviour.h"
-
-class Rigidbody : public Component
-{
-    REGISTER_DERIVED_CLASS(Rigidbody, Component, 54)
-public:
-    explicit Rigidbody(BaseAllocator* allocator) : Component(allocator) {}
-};
-
-class Collider : public Component
-{
-    REGISTER_DERIVED_ABSTRACT_CLASS(Collider, Component, 56)
-public:
-    explicit Collider(BaseAllocator* allocator) : Component(allocator) {}
-};
-
-class BoxCollider : public Collider
-{
-    REGISTER_DERIVED_CLASS(BoxCollider, Collider, 65)
-public:
-    explicit BoxCollider(BaseAllocator* allocator) : Collider(allocator) {}
-};
-
-class SphereCollider : public Collider
-{
-    REGISTER_DERIVED_CLASS(SphereCollider, Collider, 135)
-public:
-    explicit SphereCollider(BaseAllocator* allocator) : Collider(allocator) {}
-};
-
-class CapsuleCollider : public Collider
-{
-    REGISTER_DERIVED_CLASS(CapsuleCollider, Collider, 136)
-public:
-    explicit CapsuleCollider(BaseAllocator* allocator) : Collider(allocator) {}
-};
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 
 class MeshCollider : public Collider
 {
@@ -48,9 +18,11 @@ public:
     explicit MeshCollider(BaseAllocator* allocator) : Collider(allocator) {}
 };
 
+// The controller keeps none of the collider fields in its files.
 class CharacterController : public Collider
 {
     REGISTER_DERIVED_CLASS(CharacterController, Collider, 143)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     explicit CharacterController(BaseAllocator* allocator) : Collider(allocator) {}
 };
@@ -67,17 +39,6 @@ class HingeJoint : public Joint
     REGISTER_DERIVED_CLASS(HingeJoint, Joint, 59)
 public:
     explicit HingeJoint(BaseAllocator* allocator) : Joint(allocator) {}
-};
-
-class ConstantForce : public Behaviour
-{
-    REGISTER_DERIVED_CLASS(ConstantForce, Behaviour, 75)
-public:
-    explicit ConstantForce(BaseAllocator* allocator) : Behaviour(allocator) {}
-
-protected:
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
 };
 
 DECLARE_REGISTER_CLASS(Rigidbody);

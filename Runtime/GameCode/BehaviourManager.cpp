@@ -80,6 +80,11 @@ FixedBehaviourManager& GetFixedBehaviourManager()
     return *gFixedBehaviourManager;
 }
 
+FixedBehaviourManager* GetFixedBehaviourManagerPtr()
+{
+    return gFixedBehaviourManager;
+}
+
 LateBehaviourManager& GetLateBehaviourManager()
 {
     return *gLateBehaviourManager;

@@ -78,6 +78,8 @@ public:
 
 BehaviourManager& GetBehaviourManager();
 FixedBehaviourManager& GetFixedBehaviourManager();
+// Null outside the behaviour class's init and cleanup (programs that never set the managers up).
+FixedBehaviourManager* GetFixedBehaviourManagerPtr();
 LateBehaviourManager& GetLateBehaviourManager();
 UpdateManager& GetUpdateManager();
 

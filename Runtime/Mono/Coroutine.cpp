@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Mono/CollisionConversionHook.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptInvocation.h"
@@ -696,8 +697,7 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageData& 
         }
         else if (data.type == kCollisionParameterClass)
         {
-            // The managed collision is built by the physics bindings, which are not part of this build.
-            arguments[0] = nullptr;
+            arguments[0] = CollisionToScripting(data.GetData<void*>());
         }
         else if (data.type == kManagedObjectParameterClass)
         {

@@ -36,11 +36,10 @@ void AddQuad(MeshData& m, const Vector3f& centre, const Vector3f& right, const V
     m.subMeshes[0].insert(m.subMeshes[0].end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
-void MakeCube(MeshData& m, float size)
+void MakeCube(MeshData& m, const Vector3f& size)
 {
-    const float h = 0.5f * size;
     m.subMeshes.assign(1, {});
-    const Vector3f x(h, 0, 0), y(0, h, 0), z(0, 0, h);
+    const Vector3f x(0.5f * size.x, 0, 0), y(0, 0.5f * size.y, 0), z(0, 0, 0.5f * size.z);
     AddQuad(m, z, -x, y, Vector3f(0, 0, 1));
     AddQuad(m, -z, x, y, Vector3f(0, 0, -1));
     AddQuad(m, x, z, y, Vector3f(1, 0, 0));
@@ -247,14 +246,31 @@ bool LoadMeshDescription(Object& object, const JsonValue& d, std::string& error)
     }
     Mesh& mesh = static_cast<Mesh&>(object);
     MeshData m;
+    // "size": one number, or three for a box.
     float size = 1.0f;
+    Vector3f boxSize(1, 1, 1);
     if (const JsonValue* s = d.Find("size"))
-        size = float(s->GetDouble());
+    {
+        std::vector<float> numbers;
+        if (s->GetKind() == JsonValue::kArray)
+        {
+            JsonValue wrapped = JsonValue::Array();
+            wrapped.Append(*s);
+            if (!ReadNumbers(wrapped, 3, numbers, "size", error))
+                return false;
+            boxSize = Vector3f(numbers[0], numbers[1], numbers[2]);
+        }
+        else
+        {
+            size = float(s->GetDouble());
+            boxSize = Vector3f(size, size, size);
+        }
+    }
     if (const JsonValue* primitive = d.Find("primitive"))
     {
         const std::string name = primitive->GetString();
         if (name == "Cube")
-            MakeCube(m, size);
+            MakeCube(m, boxSize);
         else if (name == "Plane")
             MakePlane(m, size * 10.0f);
         else if (name == "Sphere")

@@ -1,0 +1,121 @@
+// Script behaviours that record the physics messages they receive in BehaviourTrace, and calls
+// through the Rigidbody API, read back by the native physics tests.
+using System;
+using System.Globalization;
+using VemtaEngine;
+
+public static class PhysicsTraceText
+{
+    public static string V(Vector3 v)
+    {
+        return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ")";
+    }
+
+    public static string F(float f)
+    {
+        return f.ToString("F2", CultureInfo.InvariantCulture);
+    }
+
+    public static string N(VemtaEngine.Object o)
+    {
+        return o == null ? "null" : o.name;
+    }
+}
+
+// Every collision message, with what the Collision says about the other party.
+public class CollisionTracer : MonoBehaviour
+{
+    void OnCollisionEnter(Collision c) { Trace("Enter", c); }
+    void OnCollisionStay(Collision c) { Trace("Stay", c); }
+    void OnCollisionExit(Collision c) { Trace("Exit", c); }
+
+    void Trace(string what, Collision c)
+    {
+        string line = gameObject.name + "." + what + " other=" + c.gameObject.name + " rigidbody=" +
+                      PhysicsTraceText.N(c.rigidbody) + " collider=" + PhysicsTraceText.N(c.collider) + " rv=" +
+                      PhysicsTraceText.V(c.relativeVelocity) + " contacts=" + (c.contacts.Length > 0 ? "some" : "none");
+        if (c.contacts.Length > 0)
+        {
+            ContactPoint p = c.contacts[0];
+            line += " normal=" + PhysicsTraceText.V(p.normal) + " this=" + PhysicsTraceText.N(p.thisCollider) +
+                    " otherCollider=" + PhysicsTraceText.N(p.otherCollider);
+        }
+        BehaviourTrace.Add(line);
+    }
+}
+
+// Only enter and exit: its actor reports starts and ends, not touching.
+public class EnterExitTracer : MonoBehaviour
+{
+    void OnCollisionEnter(Collision c) { BehaviourTrace.Add(gameObject.name + ".Enter " + c.gameObject.name); }
+    void OnCollisionExit(Collision c) { BehaviourTrace.Add(gameObject.name + ".Exit " + c.gameObject.name); }
+}
+
+public class TriggerTracer : MonoBehaviour
+{
+    void OnTriggerEnter(Collider other) { BehaviourTrace.Add(gameObject.name + ".TriggerEnter " + other.name); }
+    void OnTriggerStay(Collider other) { BehaviourTrace.Add(gameObject.name + ".TriggerStay " + other.name); }
+    void OnTriggerExit(Collider other) { BehaviourTrace.Add(gameObject.name + ".TriggerExit " + other.name); }
+}
+
+public static class RigidbodyApi
+{
+    public static string Exercise(Rigidbody body)
+    {
+        body.velocity = new Vector3(1, 2, 3);
+        Vector3 velocity = body.velocity;
+        body.angularVelocity = new Vector3(0, 1, 0);
+        Vector3 angular = body.angularVelocity;
+        body.position = new Vector3(4, 5, 6);
+        Vector3 position = body.position;
+        body.rotation = new Quaternion(0, 0.70710677f, 0, 0.70710677f);
+        Quaternion rotation = body.rotation;
+        bool wasKinematic = body.isKinematic;
+        body.isKinematic = true;
+        return "velocity=" + PhysicsTraceText.V(velocity) + " angular=" + PhysicsTraceText.V(angular) +
+               " position=" + PhysicsTraceText.V(position) + " rotation.y=" + PhysicsTraceText.F(rotation.y) +
+               " kinematic " + wasKinematic + " then " + body.isKinematic;
+    }
+
+    public static string ColliderOf(Rigidbody body)
+    {
+        Collider collider = body.GetComponent(typeof(Collider)) as Collider;
+        Bounds bounds = collider.bounds;
+        return "trigger " + collider.isTrigger + " attached " + PhysicsTraceText.N(collider.attachedRigidbody) +
+               " bounds " + PhysicsTraceText.V(bounds.center) + " " + PhysicsTraceText.V(bounds.extents) +
+               " closest " + PhysicsTraceText.V(collider.ClosestPointOnBounds(new Vector3(10, 0, 0)));
+    }
+
+    public static string ReadDestroyed(Rigidbody body)
+    {
+        try
+        {
+            Vector3 velocity = body.velocity;
+            return "read " + PhysicsTraceText.V(velocity);
+        }
+        catch (NullReferenceException)
+        {
+            return "NullReferenceException";
+        }
+    }
+}
+
+// The bounce fixture's ball: its height and vertical speed after every fixed step, exactly.
+public class BounceProbe : MonoBehaviour
+{
+    Rigidbody m_Body;
+
+    void Start()
+    {
+        m_Body = GetComponent(typeof(Rigidbody)) as Rigidbody;
+    }
+
+    void FixedUpdate()
+    {
+        if (m_Body == null)
+            return;
+        CultureInfo invariant = CultureInfo.InvariantCulture;
+        Debug.Log("BounceProbe " + transform.position.y.ToString("R", invariant) + " " +
+                  m_Body.velocity.y.ToString("R", invariant));
+    }
+}

@@ -1,0 +1,88 @@
+#include "Platform/PhysicsKit/KitWorld.h"
+
+#include "Platform/PhysicsKit/KitActor.h"
+#include "Platform/PhysicsKit/KitScene.h"
+#include "Platform/PhysicsKit/KitShape.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+
+namespace PhysicsKit
+{
+namespace
+{
+float Combine(float a, float b, int mode)
+{
+    switch (mode)
+    {
+    case kCombineMin:
+        return std::min(a, b);
+    case kCombineMultiply:
+        return a * b;
+    case kCombineMax:
+        return std::max(a, b);
+    default:
+        return 0.5f * (a + b);
+    }
+}
+
+// Parts of compounds (and anything they meet) are filtered here, pair by pair.
+bool ChildShapesMayCollide(const btCollisionShape* shape0, const btCollisionShape* shape1)
+{
+    const ShapeImpl* a = ShapeImpl::FromCollisionShape(shape0);
+    const ShapeImpl* b = ShapeImpl::FromCollisionShape(shape1);
+    if (a == nullptr || b == nullptr)
+        return true;
+    return a->GetActorImpl().GetScene().ShapesMayCollide(*a, *b);
+}
+
+bool CombineContactMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+                             const btCollisionObjectWrapper* wrapper1, int, int)
+{
+    const ShapeImpl* a = ShapeImpl::FromCollisionShape(wrapper0->getCollisionShape());
+    const ShapeImpl* b = ShapeImpl::FromCollisionShape(wrapper1->getCollisionShape());
+    if (a == nullptr || b == nullptr)
+        return false;
+    const SceneImpl& scene = a->GetActorImpl().GetScene();
+    const MaterialDesc& m0 = scene.MaterialForIndex(a->GetMaterial());
+    const MaterialDesc& m1 = scene.MaterialForIndex(b->GetMaterial());
+    point.m_combinedFriction =
+        Combine(m0.dynamicFriction, m1.dynamicFriction, std::max(m0.frictionCombineMode, m1.frictionCombineMode));
+    point.m_combinedRestitution =
+        Combine(m0.restitution, m1.restitution, std::max(m0.restitutionCombineMode, m1.restitutionCombineMode));
+    return true;
+}
+} // namespace
+
+void KitDynamicsWorld::integrateTransforms(btScalar timeStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getUserIndex() == kActorObject)
+            static_cast<ActorImpl*>(body->getUserPointer())->ClampVelocities();
+    }
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
+bool KitDispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1)
+{
+    return btCollisionDispatcher::needsCollision(body0, body1) && m_Scene.ObjectsMayCollide(*body0, *body1, true);
+}
+
+bool KitBroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    const btCollisionObject* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+    const btCollisionObject* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+    return m_Scene.ObjectsMayCollide(*object0, *object1, false);
+}
+
+void InstallKitCallbacks()
+{
+    gCompoundChildShapePairCallback = &ChildShapesMayCollide;
+    gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;
+    gContactAddedCallback = &CombineContactMaterials;
+}
+} // namespace PhysicsKit

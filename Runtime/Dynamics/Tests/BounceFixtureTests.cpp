@@ -1,0 +1,167 @@
+// A fixture folder written by the serialized-file writer and played by the player, headless on the
+// fixed clock: a ball dropped on a floor bounces lower each time, stops bouncing once it lands
+// slower than the bounce threshold, falls asleep and is no longer written back. The fixture's
+// script (BounceProbe in Managed/TestScripts) prints its height and speed after every fixed step.
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Runtime/Mono/MonoTestEnvironment.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tools/SerializedFileWriter/SerializedFileDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace
+{
+const float kBounceThreshold = 2.0f;
+const float kGravity = 9.81f;
+const float kRadius = 0.5f;
+
+struct Sample
+{
+    float height;
+    float speed;
+};
+
+bool WriteFixtureFile(const std::string& description, const std::string& path)
+{
+    std::string text, error;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileToString(text, description) || !BuildSerializedFileFromDescription(text, bytes, error))
+    {
+        ADD_FAILURE() << description << ": " << error;
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr)
+        std::fclose(file);
+    return written;
+}
+
+bool CopyFile(const std::string& from, const std::string& to)
+{
+    std::string bytes;
+    if (!ReadFileToString(bytes, from))
+        return false;
+    std::FILE* file = std::fopen(to.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr)
+        std::fclose(file);
+    return written;
+}
+
+std::vector<Sample> ProbeSamples(const std::string& output)
+{
+    std::vector<Sample> samples;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        Sample sample;
+        if (std::sscanf(line.c_str(), "BounceProbe %f %f", &sample.height, &sample.speed) == 2)
+            samples.push_back(sample);
+    }
+    return samples;
+}
+
+TEST(BounceFixture, BallBouncesLowerEachTimeThenRestsAsleep)
+{
+    TempFolder root("vemta-bounce");
+    const std::string data = root.Path() + "/Data";
+    ASSERT_EQ(0, mkdir(data.c_str(), 0755));
+    ASSERT_EQ(0, mkdir((data + "/Managed").c_str(), 0755));
+    const std::string fixtures = std::string(VEMTA_SOURCE_ROOT) + "/Runtime/Dynamics/Tests/Fixtures/Bounce/";
+    for (const char* name : {"mainData", "sharedassets0.assets", "vemta default resources"})
+        ASSERT_TRUE(WriteFixtureFile(fixtures + name + ".json", data + "/" + name)) << name;
+    for (const char* name : {"VemtaEngine.dll", "VemtaEngine.dll.mdb", "Assembly-CSharp.dll", "Assembly-CSharp.dll.mdb"})
+        ASSERT_TRUE(CopyFile(ManagedTestFolder() + "/" + name, data + "/Managed/" + name)) << name;
+
+    const PlayerRun run = RunPlayer({"--data", root.Path(), "--headless", "--frames", "300", "--fixed-clock"});
+    ASSERT_EQ(0, run.exitCode) << run.output << run.errors;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    const std::vector<Sample> samples = ProbeSamples(run.output);
+    ASSERT_GT(samples.size(), 200u) << run.output;
+
+    // Landings (the fastest fall before each rise), the rise that follows each, and the peaks.
+    std::vector<float> landings, rebounds, peaks;
+    bool rising = false;
+    float fastestFall = 0.0f;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+    {
+        const Sample& s = samples[i];
+        if (!rising)
+        {
+            fastestFall = std::min(fastestFall, s.speed);
+            if (s.speed > 0.1f)
+            {
+                rising = true;
+                landings.push_back(-fastestFall);
+                rebounds.push_back(s.speed);
+                fastestFall = 0.0f;
+            }
+        }
+        else if (s.speed <= 0.0f)
+        {
+            rising = false;
+            peaks.push_back(samples[i - 1].height);
+            fastestFall = s.speed;
+        }
+    }
+    ASSERT_FALSE(rising);
+    const float lastLanding = -fastestFall;
+
+    ASSERT_GE(peaks.size(), 2u);
+    EXPECT_LT(peaks[0], 5.0f);
+    for (std::size_t i = 1; i < peaks.size(); ++i)
+        EXPECT_LT(peaks[i], peaks[i - 1]) << "bounce " << i;
+    // Landings faster than the threshold bounce back; the last one, slower, does not.
+    ASSERT_EQ(peaks.size(), landings.size());
+    for (std::size_t i = 0; i < landings.size(); ++i)
+    {
+        EXPECT_GT(landings[i], kBounceThreshold) << "landing " << i;
+        EXPECT_NEAR(0.6f * landings[i], rebounds[i], 0.25f * landings[i]) << "landing " << i;
+    }
+    EXPECT_LT(lastLanding, kBounceThreshold);
+    EXPECT_NEAR(std::sqrt(2.0f * kGravity * (peaks.back() - kRadius)), lastLanding, 0.3f);
+
+    // Asleep: no speed at all, and the transform keeps exactly the same height (no write-back).
+    const std::size_t rest = samples.size() - 40;
+    for (std::size_t i = rest; i < samples.size(); ++i)
+    {
+        EXPECT_EQ(0.0f, samples[i].speed) << "sample " << i;
+        EXPECT_EQ(samples[rest].height, samples[i].height) << "sample " << i;
+    }
+    EXPECT_NEAR(kRadius, samples.back().height, 0.02f);
+}
+} // namespace
+
+namespace
+{
+// The demo drops its ball on its floor: it bounces lower each time and comes to rest on it.
+TEST(DemoBall, BouncesAndComesToRestOnTheFloor)
+{
+    const PlayerRun run = RunPlayer({"--headless", "--frames", "300", "--fixed-clock"});
+    ASSERT_EQ(0, run.exitCode) << run.output << run.errors;
+    const std::size_t dropped = run.output.find("DemoBall dropped from (0.000, 4.000, 2.000)\n");
+    const std::size_t first = run.output.find("DemoBall bounce 1 reached ");
+    const std::size_t second = run.output.find("DemoBall bounce 2 reached ");
+    const std::size_t rests = run.output.find("DemoBall rests at (0.000, 0.500, 2.000) after ");
+    ASSERT_NE(std::string::npos, dropped) << run.output;
+    ASSERT_NE(std::string::npos, first) << run.output;
+    ASSERT_NE(std::string::npos, second) << run.output;
+    ASSERT_NE(std::string::npos, rests) << run.output;
+    EXPECT_LT(dropped, first);
+    EXPECT_LT(second, rests);
+    float firstHeight = 0, secondHeight = 0;
+    std::sscanf(run.output.c_str() + first, "DemoBall bounce 1 reached %f", &firstHeight);
+    std::sscanf(run.output.c_str() + second, "DemoBall bounce 2 reached %f", &secondHeight);
+    EXPECT_LT(secondHeight, firstHeight);
+    EXPECT_LT(firstHeight, 4.0f);
+}
+} // namespace

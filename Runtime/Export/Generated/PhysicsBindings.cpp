@@ -1,0 +1,246 @@
+// Internal calls of VemtaEngine.Rigidbody and VemtaEngine.Collider, and the Collision object that
+// scripts receive with "OnCollisionEnter", "OnCollisionStay" and "OnCollisionExit".
+
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/CollisionConversionHook.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptingObjectConverters.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <cmath>
+#include <cstddef>
+
+namespace
+{
+// A required argument of the class: null (with the exception pending) when it is missing,
+// destroyed or of another class.
+template <class T>
+T* PhysicsObjectFromScripting(MonoObject* wrapper)
+{
+    Object* object = ScriptingWrapperToObject(wrapper, T::kClassID);
+    if (object == nullptr)
+        RaiseNullReferenceException();
+    return static_cast<T*>(object);
+}
+
+Rigidbody* RigidbodyFromScripting(MonoObject* wrapper)
+{
+    return PhysicsObjectFromScripting<Rigidbody>(wrapper);
+}
+
+Collider* ColliderFromScripting(MonoObject* wrapper)
+{
+    return PhysicsObjectFromScripting<Collider>(wrapper);
+}
+
+void Rigidbody_CUSTOM_INTERNAL_get_velocity(MonoObject* self, Vector3f* value)
+{
+    if (Rigidbody* body = RigidbodyFromScripting(self))
+        *value = body->GetVelocity();
+}
+
+void Rigidbody_CUSTOM_INTERNAL_set_velocity(MonoObject* self, const Vector3f* value)
+{
+    if (Rigidbody* body = RigidbodyFromScripting(self))
+        body->SetVelocity(*value);
+}
+
+void Rigidbody_CUSTOM_INTERNAL_get_angularVelocity(MonoObject* self, Vector3f* value)
+{
+    if (Rigidbody* body = RigidbodyFromScripting(self))
+        *value = body->GetAngularVelocity();
+}
+
+void Rigidbody_CUSTOM_INTERNAL_set_angularVelocity(MonoObject* self, const Vector3f* value)
+{
+    if (Rigidbody* body = RigidbodyFromScripting(self))
+        body->SetAngularVelocity(*value);
+}
+
+void Rigidbody_CUSTOM_INTERNAL_get_position(MonoObject* self, Vector3f* value)
+{
+    if (Rigidbody* body = RigidbodyFromScripting(self))
+        *value = body->GetPosition();
+}
+
+void Rigidbody_CUSTOM_INTERNAL_set_position(MonoObject* self, const Vector3f* value)
+{
+    if (Rigidbody* body = RigidbodyFromScripting(self))
+        body->SetPosition(*value);
+}
+
+void Rigidbody_CUSTOM_INTERNAL_get_rotation(MonoObject* self, Quaternionf* value)
+{
+    if (Rigidbody* body = RigidbodyFromScripting(self))
+        *value = body->GetRotation();
+}
+
+void Rigidbody_CUSTOM_INTERNAL_set_rotation(MonoObject* self, const Quaternionf* value)
+{
+    if (Rigidbody* body = RigidbodyFromScripting(self))
+        body->SetRotation(*value);
+}
+
+MonoBoolean Rigidbody_Get_Custom_PropIsKinematic(MonoObject* self)
+{
+    Rigidbody* body = RigidbodyFromScripting(self);
+    return body != nullptr && body->IsKinematic();
+}
+
+void Rigidbody_Set_Custom_PropIsKinematic(MonoObject* self, MonoBoolean value)
+{
+    if (Rigidbody* body = RigidbodyFromScripting(self))
+        body->SetIsKinematic(value != 0);
+}
+
+MonoBoolean Collider_Get_Custom_PropIsTrigger(MonoObject* self)
+{
+    Collider* collider = ColliderFromScripting(self);
+    return collider != nullptr && collider->GetIsTrigger();
+}
+
+MonoObject* Collider_Get_Custom_PropAttachedRigidbody(MonoObject* self)
+{
+    Collider* collider = ColliderFromScripting(self);
+    return collider != nullptr ? ObjectToScripting(collider->GetRigidbody()) : nullptr;
+}
+
+void Collider_CUSTOM_INTERNAL_get_bounds(MonoObject* self, AABB* value)
+{
+    if (Collider* collider = ColliderFromScripting(self))
+        *value = collider->GetBounds();
+}
+
+Vector3f Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds(MonoObject* self, const Vector3f* position)
+{
+    Collider* collider = ColliderFromScripting(self);
+    if (collider == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    float squaredDistance;
+    return collider->ClosestPointOnBounds(*position, squaredDistance);
+}
+
+// ---- Collision -------------------------------------------------------------------------------
+
+// The managed ContactPoint as native code writes it; checked against the class once.
+struct ScriptingContactPoint
+{
+    Vector3f point;
+    Vector3f normal;
+    MonoObject* thisCollider;
+    MonoObject* otherCollider;
+};
+
+struct CollisionFields
+{
+    MonoClass* collision = nullptr;
+    MonoClass* contactPoint = nullptr;
+    MonoClassField* relativeVelocity = nullptr;
+    MonoClassField* rigidbody = nullptr;
+    MonoClassField* collider = nullptr;
+    MonoClassField* contacts = nullptr;
+    bool contactLayoutMatches = false;
+};
+
+bool ContactFieldAt(MonoClass* klass, const char* name, std::size_t offset)
+{
+    MonoClassField* field = mono_class_get_field_from_name(klass, name);
+    return field != nullptr && mono_field_get_offset(field) - sizeof(MonoObject) == offset;
+}
+
+const CollisionFields& GetCollisionFields()
+{
+    static CollisionFields fields;
+    const CommonScriptingClasses& classes = GetMonoManager().GetCommonClasses();
+    if (fields.collision == classes.collision && fields.contactPoint == classes.contactPoint)
+        return fields;
+    fields = CollisionFields();
+    fields.collision = classes.collision;
+    fields.contactPoint = classes.contactPoint;
+    if (fields.collision == nullptr || fields.contactPoint == nullptr)
+        return fields;
+    fields.relativeVelocity = mono_class_get_field_from_name(fields.collision, "m_RelativeVelocity");
+    fields.rigidbody = mono_class_get_field_from_name(fields.collision, "m_Rigidbody");
+    fields.collider = mono_class_get_field_from_name(fields.collision, "m_Collider");
+    fields.contacts = mono_class_get_field_from_name(fields.collision, "m_Contacts");
+    MonoClass* point = fields.contactPoint;
+    int alignment = 0;
+    fields.contactLayoutMatches =
+        mono_class_value_size(point, reinterpret_cast<std::uint32_t*>(&alignment)) ==
+            static_cast<int>(sizeof(ScriptingContactPoint)) &&
+        ContactFieldAt(point, "m_Point", offsetof(ScriptingContactPoint, point)) &&
+        ContactFieldAt(point, "m_Normal", offsetof(ScriptingContactPoint, normal)) &&
+        ContactFieldAt(point, "m_ThisCollider", offsetof(ScriptingContactPoint, thisCollider)) &&
+        ContactFieldAt(point, "m_OtherCollider", offsetof(ScriptingContactPoint, otherCollider));
+    if (!fields.contactLayoutMatches)
+        ErrorString("Managed struct VemtaEngine.ContactPoint does not have the layout the engine writes "
+                    "(point, normal, this collider, other collider); collisions reach scripts without contacts.");
+    return fields;
+}
+// The Collision always describes the other party of the pair: the side that receives the message
+// is actor 0's while the record is not flipped.
+MonoObject* ConvertCollisionToScripting(ContactRecord* record)
+{
+    const CollisionFields& fields = GetCollisionFields();
+    if (fields.collision == nullptr || fields.relativeVelocity == nullptr || fields.rigidbody == nullptr ||
+        fields.collider == nullptr || fields.contacts == nullptr)
+        return nullptr;
+    MonoObject* collision = mono_object_new(mono_domain_get(), fields.collision);
+    const bool flipped = record->flipped;
+    Vector3f relativeVelocity = flipped ? record->relativeVelocity : -record->relativeVelocity;
+    mono_field_set_value(collision, fields.relativeVelocity, &relativeVelocity);
+    mono_field_set_value(collision, fields.rigidbody, ObjectToScripting(flipped ? record->body0 : record->body1));
+    mono_field_set_value(collision, fields.collider,
+                         ObjectToScripting(flipped ? record->collider0 : record->collider1));
+
+    const int count = fields.contactLayoutMatches ? static_cast<int>(record->points.size()) : 0;
+    MonoArray* contacts = mono_array_new(mono_domain_get(), fields.contactPoint, count);
+    for (int i = 0; i < count; ++i)
+    {
+        const ContactPointRecord& source = record->points[i];
+        ScriptingContactPoint point;
+        point.point = source.point;
+        point.normal = flipped ? -source.normal : source.normal;
+        point.thisCollider = ObjectToScripting(flipped ? source.shapeCollider1 : source.shapeCollider0);
+        point.otherCollider = ObjectToScripting(flipped ? source.shapeCollider0 : source.shapeCollider1);
+        mono_value_copy(mono_array_addr_with_size(contacts, sizeof(ScriptingContactPoint), i), &point,
+                        fields.contactPoint);
+    }
+    mono_field_set_value(collision, fields.contacts, contacts);
+    return collision;
+}
+
+MonoObject* ConvertCollisionRecord(void* record)
+{
+    return ConvertCollisionToScripting(static_cast<ContactRecord*>(record));
+}
+} // namespace
+
+void RegisterBindings_Physics()
+{
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_get_velocity>("VemtaEngine.Rigidbody::INTERNAL_get_velocity");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_set_velocity>("VemtaEngine.Rigidbody::INTERNAL_set_velocity");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_get_angularVelocity>("VemtaEngine.Rigidbody::INTERNAL_get_angularVelocity");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_set_angularVelocity>("VemtaEngine.Rigidbody::INTERNAL_set_angularVelocity");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_get_position>("VemtaEngine.Rigidbody::INTERNAL_get_position");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_set_position>("VemtaEngine.Rigidbody::INTERNAL_set_position");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_get_rotation>("VemtaEngine.Rigidbody::INTERNAL_get_rotation");
+    RegisterInternalCall<&Rigidbody_CUSTOM_INTERNAL_set_rotation>("VemtaEngine.Rigidbody::INTERNAL_set_rotation");
+    RegisterInternalCall<&Rigidbody_Get_Custom_PropIsKinematic>("VemtaEngine.Rigidbody::get_isKinematic");
+    RegisterInternalCall<&Rigidbody_Set_Custom_PropIsKinematic>("VemtaEngine.Rigidbody::set_isKinematic");
+    RegisterInternalCall<&Collider_Get_Custom_PropIsTrigger>("VemtaEngine.Collider::get_isTrigger");
+    RegisterInternalCall<&Collider_Get_Custom_PropAttachedRigidbody>("VemtaEngine.Collider::get_attachedRigidbody");
+    RegisterInternalCall<&Collider_CUSTOM_INTERNAL_get_bounds>("VemtaEngine.Collider::INTERNAL_get_bounds");
+    RegisterInternalCall<&Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds>("VemtaEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds");
+    SetCollisionToScriptingFunction(&ConvertCollisionRecord);
+}

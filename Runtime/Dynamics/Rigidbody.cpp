@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/PhysicsKitConversion.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Network/ObservedState.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <vector>
@@ -26,6 +27,25 @@ void OnTransformChanged(Object* receiver, int, MessageData& data)
 Vector3f ReadVelocity(Component& rigidbody)
 {
     return static_cast<Rigidbody&>(rigidbody).GetVelocity();
+}
+
+// What a network view observing a body sends and applies. A kinematic body takes the pose only: the
+// kit refuses velocities on it.
+void ReadNetworkState(Component& component, RigidbodyStateValues& values)
+{
+    const Rigidbody& body = static_cast<Rigidbody&>(component);
+    values = {body.GetPosition(), body.GetRotation(), body.GetVelocity(), body.GetAngularVelocity()};
+}
+
+void ApplyNetworkState(Component& component, const RigidbodyStateValues& values)
+{
+    Rigidbody& body = static_cast<Rigidbody&>(component);
+    body.SetPosition(values.position);
+    body.SetRotation(values.rotation);
+    if (body.IsKinematic())
+        return;
+    body.SetVelocity(values.velocity);
+    body.SetAngularVelocity(values.angularVelocity);
 }
 
 bool HasSolidShape(const PhysicsKit::Actor& actor)
@@ -69,11 +89,16 @@ void Rigidbody::InitializeClass()
 {
     GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChanged, kIntParameterClass);
     SetRigidbodyVelocityReader(&ReadVelocity);
+    ObservedComponentAccess access;
+    access.getRigidbody = &ReadNetworkState;
+    access.setRigidbody = &ApplyNetworkState;
+    SetObservedComponentAccess(access);
 }
 
 void Rigidbody::CleanupClass()
 {
     SetRigidbodyVelocityReader(nullptr);
+    SetObservedComponentAccess(ObservedComponentAccess());
 }
 
 // ---- The actor -------------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/Kit/KitClock.h"
+#include "Runtime/Network/Kit/NatPunchthroughClient.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -65,6 +67,8 @@ NetworkManager::NetworkManager(BaseAllocator* allocator)
       m_Events(nullptr), m_Malformed("network message")
 {
     m_NatTarget.systemIndex = 0xFFFF;
+    m_Punchthrough = new NatPunchthroughClient;
+    m_Peer->AttachPlugin(m_Punchthrough);
     m_Allocator.Reset(50, 100, 0, -1);
     {
         std::lock_guard<std::mutex> lock(gPeerOwnersMutex);
@@ -84,6 +88,9 @@ NetworkManager::NetworkManager(BaseAllocator* allocator)
 
 NetworkManager::~NetworkManager()
 {
+    delete m_ConnectionTester;
+    m_Peer->DetachPlugin(m_Punchthrough);
+    delete m_Punchthrough;
     {
         std::lock_guard<std::mutex> lock(gPeerOwnersMutex);
         PeerOwners().erase(m_Peer);

@@ -21,6 +21,8 @@
 #include "Runtime/Network/PlayerEntry.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+class ConnectionTester;
+class NatPunchthroughClient;
 class NetworkView;
 struct Packet;
 struct Quaternionf;
@@ -172,6 +174,12 @@ public:
     static void SetDefaultPeerOptions(const NetworkPeerOptions& options);
     // Services this process talks to besides its game peers; unassigned unless set.
     void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
+    const SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    // Reachability from the internet: a result code of the connection tester (-1 while under way).
+    int TestConnection(bool forceNat, bool forceNewTest);
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester; }
+    // Whole seconds of the manager's clock.
+    std::uint64_t GetWallClockSeconds() { return WallClockSeconds(); }
     void SetProxy(const SystemAddress& address, bool useProxy, const std::string& password);
 
     // Engine message IDs.
@@ -200,6 +208,9 @@ private:
     bool IsMasterServerAddress(const SystemAddress& address) const;
     void HandleMasterServerMessage(Packet& packet);
     void StartPunchthrough();
+    void HandleNatMessage(Packet& packet, int id);
+    // Fills the facilitator's address from the service settings when it is unassigned.
+    void ResolveFacilitator();
     void HandleProxyReply(Packet& packet);
     void HandleClientInit(Packet& packet);
     void HandlePong(Packet& packet);
@@ -271,6 +282,10 @@ private:
     // Per player on the server: batches handed out and view IDs seen in use (instantiations).
     std::map<int, std::uint32_t> m_BatchesGiven;
     std::map<int, std::uint32_t> m_ViewIDsUsed;
+
+    ConnectionTester* m_ConnectionTester = nullptr;
+    NatPunchthroughClient* m_Punchthrough = nullptr;
+    int m_LastTestResult = -1;
 
     NetworkPeerOptions m_Options;
     NetworkEventSink* m_Events;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 
@@ -57,6 +58,8 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     m_PeerType = kServer;
     NetworkInfo("Running as server. Player ID is 0.");
 
+    if (m_NatEnabled)
+        ResolveFacilitator();
     if (m_NatEnabled && !m_Peer->IsConnected(m_FacilitatorAddress, false, false))
     {
         if (m_FacilitatorAddress.IsUnassigned() ||
@@ -167,6 +170,7 @@ int NetworkManager::ConnectToGuid(const RakNetGUID& guid, int listenPort, const 
         NetworkError("Failed to initialize network connection before connecting.");
         return kStartFailed;
     }
+    ResolveFacilitator();
     if (m_FacilitatorAddress.IsUnassigned())
         NetworkError("Cannot resolve facilitator address, make sure you are connected to the internet before "
                      "connecting to a server with NAT punchthrough enabled");
@@ -243,4 +247,7 @@ void NetworkManager::OnQuit()
     m_ProxyAddress = SystemAddress();
     m_UseProxy = false;
     m_ProxyPassword.clear();
+    delete m_ConnectionTester;
+    m_ConnectionTester = nullptr;
+    m_LastTestResult = -1;
 }

@@ -5,6 +5,8 @@
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Network/Kit/Packet.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/Kit/NatPunchthroughClient.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -34,6 +36,8 @@ void NetworkManager::NetworkUpdate()
         packet = m_MessageQueueRunning ? m_Peer->ReceiveRaw() : nullptr;
     }
 
+    if (m_ConnectionTester != nullptr)
+        m_LastTestResult = m_ConnectionTester->Update();
     if (!m_Peer->IsActive())
         return;
     SendStatePass();
@@ -66,11 +70,22 @@ bool NetworkManager::HandlePacket(Packet& packet, int id)
         return true;
     case ID_CONNECTION_REQUEST_ACCEPTED: return HandleConnectionAccepted(packet);
     case ID_CONNECTION_ATTEMPT_FAILED:
+        if (m_PeerType == kServer && IsMasterServerAddress(sender))
+        {
+            HandleMasterServerMessage(packet);
+            return true;
+        }
         NetworkError("The connection request to " + sender.ToString() +
                      " failed. Are you sure the server can be connected to?");
         SendEvent(kOnFailedToConnect, ID_CONNECTION_ATTEMPT_FAILED, true);
         return true;
     case ID_NEW_INCOMING_CONNECTION:
+        if (m_ConnectionTester != nullptr && sender == m_ConnectionTester->GetAddress())
+        {
+            m_LastTestResult = ConnectionTester::kPublicIPIsConnectable;
+            m_ConnectionTester->ReportConnectable();
+            return false;
+        }
         if (m_PeerType == kServer)
         {
             NetworkInfo("New connection established (" + sender.ToString() + ")");
@@ -105,10 +120,13 @@ bool NetworkManager::HandlePacket(Packet& packet, int id)
     case 79:
     case 80:
     case 200:
-    case 202:
-        NetworkInfo("Message " + std::to_string(id) + " from " + sender.ToString() +
-                    " dropped: network views, the master server and the relay proxy are not supported.");
-        return true;
+    case 202: HandleMasterServerMessage(packet); return true;
+    case 69:
+    case 70:
+    case 71:
+    case 72:
+    case ID_NAT_PUNCHTHROUGH_FAILED:
+    case ID_NAT_PUNCHTHROUGH_SUCCEEDED: HandleNatMessage(packet, id); return true;
     case ID_CLIENT_INIT: HandleClientInit(packet); return true;
     case ID_REQUEST_CLIENT_INIT:
     {
@@ -175,6 +193,7 @@ bool NetworkManager::HandleConnectionAccepted(Packet& packet)
     }
     if (sender == m_FacilitatorAddress && !m_FacilitatorAddress.IsUnassigned())
     {
+        m_Punchthrough->SetFacilitator(m_FacilitatorAddress);
         NetworkInfo("Connected to facilitator at " + sender.ToString() + "\n");
         if (m_NatEnabled && m_PeerType != kServer)
         {
@@ -238,6 +257,11 @@ bool NetworkManager::HandleConnectionAccepted(Packet& packet)
 bool NetworkManager::HandleDisconnection(Packet& packet, int id)
 {
     const SystemAddress& sender = packet.systemAddress;
+    if (IsMasterServerAddress(sender))
+    {
+        HandleMasterServerMessage(packet);
+        return true;
+    }
     if (m_UseProxy && sender == m_ProxyAddress)
     {
         NetworkTrace("Lost connection to proxy server at " + sender.ToString());

@@ -276,9 +276,12 @@ TEST_F(PhysicsManagerTest, OnlyAnEmptyMainSceneIsRebuiltAndItKeepsItsSettings)
     PhysicMaterial* asleep = static_cast<PhysicMaterial*>(Object::Produce(PhysicMaterial::kClassID));
     asleep->Reset();
 
+    // A mark the manager does not know of: a rebuilt scene (which may reuse the old one's memory)
+    // has lost it.
+    before->SetGroupCollisionFlag(7, 8, false);
     Manager().RecreateSceneIfEmpty();
     PhysicsKit::Scene& rebuilt = *GetPhysicsScene();
-    EXPECT_NE(before, &rebuilt);
+    EXPECT_TRUE(rebuilt.GetGroupCollisionFlag(7, 8)) << "the scene was not rebuilt";
     EXPECT_FLOAT_EQ(-5.0f, rebuilt.GetGravity().y);
     EXPECT_FALSE(rebuilt.GetGroupCollisionFlag(3, 4));
     EXPECT_TRUE(rebuilt.GetGroupCollisionFlag(3, 5));

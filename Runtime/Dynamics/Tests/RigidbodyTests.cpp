@@ -10,6 +10,9 @@
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Network/Kit/BitStream.h"
+#include "Runtime/Network/ObservedState.h"
+#include "Runtime/Network/StatePacker.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 #include <cmath>
@@ -349,5 +352,40 @@ TEST_F(RigidbodyTest, OutOfRangeValuesAreRefusedAndLeaveOtherBodiesFinite)
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << go->GetName();
     }
     EXPECT_NEAR(0.5f, TransformOf(bystander).GetPosition().y, 0.05f);
+}
+TEST_F(RigidbodyTest, NetworkStateCarriesThePoseAndVelocitiesOfABody)
+{
+    GameObject& sender = Ball("Sender", Vector3f(1.0f, 2.0f, 3.0f));
+    Rigidbody& sent = Get<Rigidbody>(sender);
+    sent.SetVelocity(Vector3f(4.0f, 0.0f, 0.0f));
+    sent.SetAngularVelocity(Vector3f(0.0f, 1.0f, 0.0f));
+    BitStream stream;
+    StatePacker writer(stream, nullptr, nullptr, 0, false);
+    EXPECT_TRUE(SerializeRigidbodyState(sent, writer));
+
+    struct Case
+    {
+        const char* name;
+        bool kinematic;
+        Vector3f velocity;
+    };
+    const Case cases[] = {
+        {"Dynamic", false, Vector3f(4.0f, 0.0f, 0.0f)},
+        {"Kinematic", true, Vector3f(0.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedLogCapture log;
+        Rigidbody& received = Get<Rigidbody>(Ball(c.name, Vector3f(0.0f, 10.0f, 0.0f)));
+        received.SetIsKinematic(c.kinematic);
+        stream.ResetReadPointer();
+        StatePacker reader(stream, nullptr, nullptr, 0, true);
+        SerializeRigidbodyState(received, reader);
+        EXPECT_TRUE(reader.ReadOk());
+        EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), received.GetPosition());
+        EXPECT_EQ(c.velocity, received.GetVelocity());
+        EXPECT_EQ(0u, log.Count()) << log.ConsoleText();
+    }
 }
 } // namespace

@@ -1,14 +1,15 @@
 #include "Runtime/Network/Kit/RakPeer.h"
 
 #include "Runtime/Network/Kit/BitStream.h"
+#include "Runtime/Network/Kit/InterfaceAddresses.h"
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Network/Kit/Packet.h"
+#include "Runtime/Network/Kit/PluginInterface2.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
-#include <ifaddrs.h>
 #include <netinet/in.h>
 
 const int RakPeer::kMtuSizes[3] = {1492, 1200, 576};
@@ -67,16 +68,12 @@ bool RakPeer::StartUp(unsigned maxConnections, int threadSleepMilliseconds, cons
         m_InternalAddresses[0] = bound;
     else
     {
-        ifaddrs* interfaces = nullptr;
+        std::vector<InterfaceAddress> interfaces;
         int count = 0;
-        if (getifaddrs(&interfaces) == 0)
-        {
-            for (ifaddrs* it = interfaces; it != nullptr && count < kMaxInternalAddresses; it = it->ifa_next)
-                if (it->ifa_addr != nullptr && it->ifa_addr->sa_family == AF_INET)
-                    m_InternalAddresses[count++] =
-                        SystemAddress(reinterpret_cast<sockaddr_in*>(it->ifa_addr)->sin_addr.s_addr, bound.port);
-            freeifaddrs(interfaces);
-        }
+        ListInterfaceAddresses(interfaces);
+        for (const InterfaceAddress& entry : interfaces)
+            if (entry.hasAddress && entry.isIPv4 && count < kMaxInternalAddresses)
+                m_InternalAddresses[count++] = SystemAddress(entry.address, bound.port);
         if (count == 0)
             m_InternalAddresses[0] = SystemAddress(htonl(INADDR_LOOPBACK), bound.port);
     }
@@ -663,17 +660,20 @@ void RakPeer::PushEvent(std::uint8_t id, const SystemAddress& sender, const RakN
     PushPacket(&id, 1, 8, sender, guid);
 }
 
-Packet* RakPeer::ReceiveRaw()
+Packet* RakPeer::TakeQueuedPacket()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_PacketMutex);
-        if (!m_Packets.empty())
-        {
-            Packet* packet = m_Packets.front();
-            m_Packets.pop_front();
-            return packet;
-        }
-    }
+    std::lock_guard<std::mutex> lock(m_PacketMutex);
+    if (m_Packets.empty())
+        return nullptr;
+    Packet* packet = m_Packets.front();
+    m_Packets.pop_front();
+    return packet;
+}
+
+Packet* RakPeer::TakePacket()
+{
+    if (Packet* packet = TakeQueuedPacket())
+        return packet;
     // Nothing waits: do a round of the worker's work here (when the worker is not at it), so that
     // an application that asks often gets what has arrived without waiting for the worker to wake.
     if (m_Settings.manualUpdate)
@@ -684,12 +684,38 @@ Packet* RakPeer::ReceiveRaw()
         if (lock.owns_lock())
             Pump();
     }
-    std::lock_guard<std::mutex> lock(m_PacketMutex);
-    if (m_Packets.empty())
-        return nullptr;
-    Packet* packet = m_Packets.front();
-    m_Packets.pop_front();
-    return packet;
+    return TakeQueuedPacket();
+}
+
+Packet* RakPeer::ReceiveRaw()
+{
+    // Plug-ins are copied: one may detach itself (or another) while it runs.
+    const std::vector<PluginInterface2*> plugins = m_Plugins;
+    for (PluginInterface2* plugin : plugins)
+        plugin->Update();
+    for (;;)
+    {
+        Packet* packet = TakePacket();
+        if (packet == nullptr || m_Plugins.empty() || packet->length == 0)
+            return packet;
+        const std::uint8_t id = packet->data[0];
+        bool consumed = false;
+        for (PluginInterface2* plugin : std::vector<PluginInterface2*>(m_Plugins))
+        {
+            if (id == ID_CONNECTION_REQUEST_ACCEPTED || id == ID_NEW_INCOMING_CONNECTION)
+                plugin->OnNewConnection(packet->systemAddress, packet->guid, id == ID_NEW_INCOMING_CONNECTION);
+            else if (id == ID_DISCONNECTION_NOTIFICATION || id == ID_CONNECTION_LOST)
+                plugin->OnClosedConnection(packet->systemAddress, packet->guid);
+            if (plugin->OnReceive(packet) == RR_STOP_PROCESSING_AND_DEALLOCATE)
+            {
+                consumed = true;
+                break;
+            }
+        }
+        if (!consumed)
+            return packet;
+        ReleasePacket(packet);
+    }
 }
 
 Packet* RakPeer::Receive()
@@ -711,4 +737,54 @@ Packet* RakPeer::Receive()
 void RakPeer::ReleasePacket(Packet* packet)
 {
     delete packet;
+}
+
+// ---- Plug-ins and messages outside connections ------------------------------------------------
+
+void RakPeer::AttachPlugin(PluginInterface2* plugin)
+{
+    if (plugin == nullptr || std::find(m_Plugins.begin(), m_Plugins.end(), plugin) != m_Plugins.end())
+        return;
+    m_Plugins.push_back(plugin);
+    plugin->SetPeer(this);
+    plugin->OnAttach();
+}
+
+void RakPeer::DetachPlugin(PluginInterface2* plugin)
+{
+    auto it = std::find(m_Plugins.begin(), m_Plugins.end(), plugin);
+    if (it == m_Plugins.end())
+        return;
+    m_Plugins.erase(it);
+    plugin->OnDetach();
+    plugin->SetPeer(nullptr);
+}
+
+bool RakPeer::SendOutOfBand(const char* host, std::uint16_t port, const std::uint8_t* payload, std::uint32_t length)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    SystemAddress target;
+    if (!m_Active || host == nullptr || !target.SetFromString(host) || port == 0 ||
+        26u + length > static_cast<std::uint32_t>(kOutOfBandMaxBytes))
+        return false;
+    target.port = port;
+    BitStream stream;
+    stream.Write(static_cast<std::uint8_t>(ID_OUT_OF_BAND_INTERNAL));
+    stream.Write(static_cast<std::uint8_t>(ID_OUT_OF_BAND_INTERNAL));
+    BitStreamWriteGUID(stream, m_Guid);
+    stream.WriteAlignedBytes(kOfflineMessageMagic, sizeof(kOfflineMessageMagic));
+    stream.WriteBytes(payload, length);
+    return m_Socket.SendTo(stream.GetData(), stream.GetNumberOfBytesUsed(), target, false) == KitSocket::kSent;
+}
+
+bool RakPeer::SendRawDatagram(const SystemAddress& target, const std::uint8_t* data, std::uint32_t length)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    return m_Active && m_Socket.SendTo(data, length, target, false) == KitSocket::kSent;
+}
+
+void RakPeer::PushPacketToApplication(const std::uint8_t* data, std::uint32_t length, const SystemAddress& sender,
+                                      const RakNetGUID& guid)
+{
+    PushPacket(data, length, length * 8u, sender, guid);
 }

@@ -92,6 +92,14 @@ public:
     SystemAddress GetExternalAddress(const SystemAddress& target) override;
     RakNetGUID GetGuidFromAddress(const SystemAddress& target) override;
     std::uint64_t GetTime() override { return Clock().Milliseconds(); }
+    void AttachPlugin(PluginInterface2* plugin) override;
+    void DetachPlugin(PluginInterface2* plugin) override;
+    bool SendOutOfBand(const char* host, std::uint16_t port, const std::uint8_t* payload,
+                       std::uint32_t length) override;
+    bool SendRawDatagram(const SystemAddress& target, const std::uint8_t* data, std::uint32_t length) override;
+    void PushPacketToApplication(const std::uint8_t* data, std::uint32_t length, const SystemAddress& sender,
+                                 const RakNetGUID& guid) override;
+    SystemAddress GetSocketAddress() const override { return GetBoundAddress(); }
 
     // One round of the worker's work: received datagrams, then the timed work.
     void Pump();
@@ -229,7 +237,12 @@ private:
     std::map<std::uint32_t, std::uint64_t> m_Bans;  // IPv4 address to the end of its ban
     RPCMap m_RpcMap;
 
+    // The next packet for the application, after the plug-ins have seen it (application thread).
+    Packet* TakePacket();
+    Packet* TakeQueuedPacket();
+
     std::mutex m_PacketMutex;
     std::deque<Packet*> m_Packets;
+    std::vector<PluginInterface2*> m_Plugins;
     MalformedInputLog m_Malformed;
 };

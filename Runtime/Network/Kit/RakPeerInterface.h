@@ -11,6 +11,7 @@
 #include "Runtime/Network/Kit/SystemAddress.h"
 
 class BitStream;
+class PluginInterface2;
 struct Packet;
 
 // The socket a peer binds: a port (0 for any) and a host address (empty for every interface).
@@ -79,6 +80,21 @@ public:
     virtual RakNetGUID GetGuidFromAddress(const SystemAddress& target = SystemAddress()) = 0;
     // The kit's time: milliseconds of this peer's clock.
     virtual std::uint64_t GetTime() = 0;
+
+    // Plug-ins see every packet, connection event and update from now on (attached once).
+    virtual void AttachPlugin(PluginInterface2* plugin) = 0;
+    virtual void DetachPlugin(PluginInterface2* plugin) = 0;
+    // A message to a peer without a connection: the receiver's application gets 13 and the payload
+    // (whose first byte is the carried sub-ID), with this peer's GUID. False when it cannot go.
+    virtual bool SendOutOfBand(const char* host, std::uint16_t port, const std::uint8_t* payload,
+                               std::uint32_t length) = 0;
+    // A bare datagram from this peer's socket.
+    virtual bool SendRawDatagram(const SystemAddress& target, const std::uint8_t* data, std::uint32_t length) = 0;
+    // Hands a packet to this peer's application as if it had been received.
+    virtual void PushPacketToApplication(const std::uint8_t* data, std::uint32_t length, const SystemAddress& sender,
+                                         const RakNetGUID& guid) = 0;
+    // The address this peer's socket is bound to, with its port.
+    virtual SystemAddress GetSocketAddress() const = 0;
 };
 
 class RakPeer;

@@ -5,6 +5,7 @@
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/RegisterEngineClasses.h"
+#include "Runtime/Network/Kit/Packet.h"
 #include "Runtime/Network/NetworkView.h"
 
 IMPLEMENT_CLASS(NetworkTestScript)
@@ -328,4 +329,36 @@ Component& NetworkSession::AddScript(NetworkView& view, const std::string& class
     script->Awake(kInstantiateOrCreateFromCodeAwake);
     scripts.Declare(*script, className).methods = methods;
     return *script;
+}
+
+ServicePeer::ServicePeer(ManualKitClock& clock)
+{
+    RakPeerSettings settings;
+    settings.clock = &clock;
+    settings.manualUpdate = true;
+    peer.SetSettings(settings);
+    SocketDescriptor socket;
+    socket.hostAddress = "127.0.0.1";
+    peer.StartUp(8, 1, &socket, 1, 0);
+    peer.SetMaxIncomingConnections(8);
+}
+
+ServicePeer::~ServicePeer()
+{
+    peer.ShutDown(0, 0, LOW_PRIORITY);
+}
+
+void ServicePeer::Drain(std::vector<ServiceReceived>& into)
+{
+    while (Packet* packet = peer.Receive())
+    {
+        into.push_back({packet->systemAddress,
+                        std::vector<std::uint8_t>(packet->data, packet->data + packet->length)});
+        peer.ReleasePacket(packet);
+    }
+}
+
+void ServicePeer::Send(const BitStream& message, const SystemAddress& to)
+{
+    peer.Send(message, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false);
 }

@@ -163,3 +163,22 @@ private:
     std::vector<Object*> m_Made;
     int m_DebugLevel;
 };
+
+// A kit peer standing in for an outside service (master server, connection tester), on
+// 127.0.0.1 and updated by hand on the test clock.
+struct ServiceReceived
+{
+    SystemAddress sender;
+    std::vector<std::uint8_t> data;
+};
+class ServicePeer
+{
+public:
+    explicit ServicePeer(ManualKitClock& clock);
+    ~ServicePeer();
+    RakPeer peer;
+    std::uint16_t Port() { return peer.GetBoundAddress().port; }
+    // Every packet waiting now, appended.
+    void Drain(std::vector<ServiceReceived>& into);
+    void Send(const BitStream& message, const SystemAddress& to);
+};

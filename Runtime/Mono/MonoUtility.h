@@ -54,7 +54,8 @@ MonoObject* InstanceIDToScriptingObject(int instanceID, bool loadingThread = fal
 MonoObject* BindScriptingObject(MonoObject* wrapper, Object* object);
 MonoObject* InstantiateScriptingObject(MonoClass* klass);
 // The engine object of a wrapper: the cached pointer, else the instance ID looked up (and loaded
-// when it names an object of a serialized file); null when there is none. Raises nothing.
+// when it names an object of a serialized file); null when there is none. Raises nothing and tests
+// no class: bindings convert with the class-checked ScriptingWrapperToObject (ScriptingObjectConverters.h).
 Object* ScriptingObjectToObject(MonoObject* wrapper);
 MonoObject* GetOrCreateScriptingWrapperForRecord(void* record, MonoClass* klass);
 int ScriptingClassToClassID(MonoClass* klass);

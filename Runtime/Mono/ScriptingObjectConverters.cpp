@@ -19,15 +19,6 @@ enum
     kAudioClipClassID = 83,
 };
 
-// ID 0 names nothing; else the loaded object or the one the persistent manager loads for it.
-Object* ResolveInstanceID(int instanceID)
-{
-    if (instanceID == 0)
-        return nullptr;
-    Object* object = FindLoadedObject(instanceID);
-    return object != nullptr ? object : LoadObjectByInstanceID(instanceID);
-}
-
 Object* Convert(MonoObject* wrapper, int classID)
 {
     return ObjectFromScriptingOfClass(wrapper, classID);
@@ -44,13 +35,9 @@ Object* ObjectFromScriptingOfClass(MonoObject* const& wrapper, int classID)
 
 Object* ScriptingWrapperToObject(MonoObject* wrapper, int classID)
 {
-    if (wrapper == nullptr)
-        return nullptr;
     // The cached object is trusted only after a class test: a wrapper of one class passed where
     // another is expected must not be used as that other class.
-    Object* object = GetScriptingObjectCachedPtr(wrapper);
-    if (object == nullptr)
-        object = ResolveInstanceID(GetScriptingObjectInstanceID(wrapper));
+    Object* object = ScriptingObjectToObject(wrapper);
     if (object == nullptr || !object->IsDerivedFrom(classID))
         return nullptr;
     return object;

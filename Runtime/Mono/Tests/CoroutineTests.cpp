@@ -313,6 +313,8 @@ TEST_F(Coroutines, TheKeyboardWaitContinuesInTheFirstPassTheKeyboardIsShownIn)
         EXPECT_EQ("keyboard.begin", TakeTrace());
         EXPECT_EQ(0u, log.Count()) << "no 'Coroutine continue failure'";
     }
+    // The test owns the instance: the managed keyboard's finalizer must find nothing to delete.
+    SetScriptingNativeHandle(managedKeyboard, nullptr);
     HideKeyboardIfCreated();
     ResetKeyboardForTesting();
 }

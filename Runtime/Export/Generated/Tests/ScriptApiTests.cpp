@@ -401,6 +401,48 @@ TEST_F(ScriptApiTest, BooleanArgumentsAreReadAsOneByte)
     DestroyObjectNow(&go, true);
 }
 
+// A wrapper that reaches a binding as the wrong class (by reflection, or a native caller) is refused
+// like a destroyed object, before the binding reads or writes the object as that class.
+TEST_F(ScriptApiTest, BindingsRefuseAWrapperOfAnotherClassWithANullReference)
+{
+    GameObject& go = MakeGameObject("WrongClass");
+    Transform& transform = *go.QueryComponent<Transform>();
+    transform.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    MonoObject* goWrapper = ObjectToScripting(&go);
+    MonoObject* transformWrapper = ObjectToScripting(&transform);
+    float moved[3] = { 7.0f, 8.0f, 9.0f };
+    MonoBoolean on = 1;
+    struct Case
+    {
+        int classID;
+        const char* method;
+        MonoObject* instance;
+        void* argument;
+    };
+    const Case cases[] = {
+        { 4, "get_position", goWrapper, nullptr },
+        { 4, "set_position", goWrapper, moved },
+        { 1, "get_transform", transformWrapper, nullptr },
+        { 8, "set_enabled", transformWrapper, &on },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        MonoMethod* method = mono_class_get_method_from_name(GetScriptingClassForClassID(c.classID), c.method,
+                                                             c.argument != nullptr ? 1 : 0);
+        ASSERT_NE(method, nullptr);
+        void* args[] = { c.argument };
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(method, c.instance, c.argument != nullptr ? args : nullptr, &exception);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_STREQ(mono_class_get_name(mono_object_get_class(exception)), "NullReferenceException");
+    }
+    EXPECT_EQ(transform.GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(go.QueryComponent<Transform>(), &transform);
+    EXPECT_EQ(go.GetName(), std::string("WrongClass"));
+    DestroyObjectNow(&go, true);
+}
+
 TEST_F(ScriptApiTest, CommitSuicideModeOneLogsAndModesZeroAndTwoAbort)
 {
     MonoClass* application = mono_class_from_name(GetEngineImage(), "VemtaEngine", "Application");

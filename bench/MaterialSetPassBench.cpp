@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 
 #include "External/shaderform/Library/IntShader.h"
 #include "External/shaderform/Library/Pass.h"
@@ -113,12 +115,20 @@ struct DirectCalls
     }
 };
 
+// CPU time of this thread: a run that the scheduler interrupts is not charged for the pause.
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 template <class Function>
 double SecondsOf(Function function)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     function();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 void RunRatio(benchmark::State& state, int api)
@@ -130,20 +140,22 @@ void RunRatio(benchmark::State& state, int api)
         return;
     }
     DirectCalls direct(*scene.device, *scene.material);
-    double setPass = 0, directSeconds = 0;
+    // The fastest of many alternating samples of each side: what is left of the noise of a busy machine.
+    double setPass = 1e9, directSeconds = 1e9;
     for (auto _ : state)
     {
-        setPass += SecondsOf([&] {
+        setPass = std::min(setPass, SecondsOf([&] {
             for (int i = 0; i < kPassesPerIteration; ++i)
                 benchmark::DoNotOptimize(scene.material->SetPass(0));
-        });
-        directSeconds += SecondsOf([&] {
+        }));
+        directSeconds = std::min(directSeconds, SecondsOf([&] {
             for (int i = 0; i < kPassesPerIteration; ++i)
                 direct.Apply();
-        });
+        }));
     }
     state.counters["ratio"] = directSeconds > 0 ? setPass / directSeconds : 0;
-    state.counters["setpass_us"] = setPass / double(state.iterations()) / kPassesPerIteration * 1e6;
+    state.counters["setpass_us"] = setPass / kPassesPerIteration * 1e6;
+    state.counters["direct_us"] = directSeconds / kPassesPerIteration * 1e6;
 }
 }  // namespace
 

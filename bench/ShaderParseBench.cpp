@@ -5,7 +5,9 @@
 
 #include <dirent.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,8 +43,32 @@ std::vector<std::string> BuiltinShaderTexts()
     return texts;
 }
 
+// Token kinds whose value is a text the scanner allocated (the parser takes it over; here it is freed).
+struct TextTokens
+{
+    int identifier = -1, string = -1, bracketName = -1;
+    TextTokens()
+    {
+        for (int token = 1; token < 1024; ++token)
+        {
+            const char* name = ShaderForm::GetShaderTokenName(token);
+            if (!name)
+                continue;
+            const std::string text = name;
+            if (text == "IDENTIFIER")
+                identifier = token;
+            else if (text == "STRING")
+                string = token;
+            else if (text == "BRACKET_NAME")
+                bracketName = token;
+        }
+    }
+    bool Carries(int token) const { return token == identifier || token == string || token == bracketName; }
+};
+
 int ScanAll(const std::vector<std::string>& texts)
 {
+    static const TextTokens textTokens;
     ShaderErrors errors;
     ShaderForm::SetCurrentShaderErrors(&errors);
     int tokens = 0;
@@ -51,8 +77,7 @@ int ScanAll(const std::vector<std::string>& texts)
         ShaderForm::ScanShaderText(text.data(), text.size());
         for (int token = ShaderForm::NextShaderToken(); token != 0; token = ShaderForm::NextShaderToken())
         {
-            const std::string name = ShaderForm::GetShaderTokenName(token);
-            if (name == "IDENTIFIER" || name == "STRING" || name == "BRACKET_NAME")
+            if (textTokens.Carries(token))
                 std::free(const_cast<char*>(ShaderForm::GetShaderTokenText()));
             ++tokens;
         }
@@ -76,12 +101,20 @@ int ParseAll(const std::vector<std::string>& texts)
     return subShaders;
 }
 
+// CPU time of this thread: a run that the scheduler interrupts is not charged for the pause.
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 template <class Function>
 double SecondsOf(Function function)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     function();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 }  // namespace
 
@@ -109,12 +142,15 @@ static void BM_ParseToScanRatio(benchmark::State& state)
     InitShaderForm();
     ScopedLogCapture quiet;
     const std::vector<std::string> texts = BuiltinShaderTexts();
-    double scan = 0, parse = 0;
+    // The fastest of many alternating samples of each side: what is left of the noise of a busy machine.
+    double scan = 1e9, parse = 1e9;
     for (auto _ : state)
     {
-        scan += SecondsOf([&] { benchmark::DoNotOptimize(ScanAll(texts)); });
-        parse += SecondsOf([&] { benchmark::DoNotOptimize(ParseAll(texts)); });
+        scan = std::min(scan, SecondsOf([&] { benchmark::DoNotOptimize(ScanAll(texts)); }));
+        parse = std::min(parse, SecondsOf([&] { benchmark::DoNotOptimize(ParseAll(texts)); }));
     }
     state.counters["ratio"] = scan > 0 ? parse / scan : 0;
+    state.counters["scan_us"] = scan * 1e6;
+    state.counters["parse_us"] = parse * 1e6;
 }
 BENCHMARK(BM_ParseToScanRatio)->Iterations(2000);

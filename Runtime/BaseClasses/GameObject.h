@@ -16,6 +16,8 @@
 
 class Component;
 class GameObject;
+class MonoScript;
+typedef struct _MonoClass MonoClass;
 
 // Awake modes used for game objects and components.
 enum
@@ -97,6 +99,10 @@ public:
     template <class T>
     T* QueryComponent() const { return static_cast<T*>(QueryComponentByClassID(T::GetClassIDStatic())); }
     int CountDerivedComponents(int classID) const;
+    // For class 114 (script behaviours) the first behaviour whose script class is the script's or
+    // derives from it, null when the script is null or has no class; for any other class as
+    // QueryComponentByClassID. The scripting bridge builds it.
+    Component* QueryComponentOrScript(int classID, const MonoScript* script) const;
     const Container& GetComponentContainer() const { return m_Component; }
 
     // Activation.
@@ -175,6 +181,10 @@ public:
     int GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
     // True when the game object link resolves and that game object is active.
     bool IsActive() const;
+    // Whether the component's managed class (its script's class for a script behaviour, else the
+    // class bound to its class ID) is the class or derives from it; false when either is null.
+    // The scripting bridge builds it.
+    bool IsInstanceOfManagedClass(MonoClass* managedClass) const;
 
     template <class T>
     T* QueryComponent() const

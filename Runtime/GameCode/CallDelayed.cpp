@@ -14,7 +14,7 @@ namespace
 {
 // A repeating call may catch up this many runs in one Update before it is rescheduled from now.
 const int kMaxCatchUpRunsPerUpdate = 1000;
-const std::uint32_t kCallNodeBubbleSize = 16 * 1024;
+const std::uint32_t kCallNodeBubbleSize = 0x8000;
 
 class ZeroTimeSource : public DelayedCallTimeSource
 {
@@ -32,10 +32,15 @@ void SetDelayedCallTimeSource(const DelayedCallTimeSource* source)
     gTimeSource = source != nullptr ? source : &gZeroTimeSource;
 }
 
+NodePool& GetDelayedCallNodePool()
+{
+    static NodePool* pool = new NodePool(true, "mempoolalloc", kCallNodeBubbleSize);
+    return *pool;
+}
+
 DelayedCallManager::DelayedCallManager(BaseAllocator* allocator)
     : GlobalGameManager(allocator),
-      m_NodePool(false, "DelayedCallManager", kCallNodeBubbleSize),
-      m_Calls(std::less<Entry>(), MemoryPoolAllocator<Entry>(m_NodePool)),
+      m_Calls(std::less<Entry>(), MemoryPoolAllocator<Entry>(GetDelayedCallNodePool())),
       m_NextIterator(m_Calls.end()),
       m_UpdateCount(0)
 {

@@ -85,11 +85,15 @@ private:
     template <class Predicate>
     void RemoveIf(Predicate predicate);
 
-    NodePool m_NodePool;
     Container m_Calls;
     Container::iterator m_NextIterator;
     std::int32_t m_UpdateCount;
 };
+
+// The process-wide pool ("mempoolalloc") of the delayed calls' set nodes, shared by every manager;
+// its block size is the set node's, fixed by the first node it serves. Made by the load-time
+// globals step, or on first use; never destroyed.
+NodePool& GetDelayedCallNodePool();
 
 // Manager-table entry 9; GetDelayedCallManager requires it to exist.
 DelayedCallManager& GetDelayedCallManager();

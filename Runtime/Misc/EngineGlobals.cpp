@@ -1,40 +1,19 @@
 #include "Runtime/Misc/EngineGlobals.h"
 
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/GameCode/CallDelayed.h"
 
-#include <cstdlib>
+// The rows of the units that exist, in their order. Constant data of other rows (the math
+// constants, the on-screen keyboard's flags, the graphics capabilities record, the OpenGL ES 2.0
+// device's uniform table) is in place before main without a step of its own.
 
 namespace
 {
-const unsigned kSharedPoolBubbleSize = 0x8000;
-
 bool gEngineGlobalsInitialized = false;
-MemoryPool* gSharedNodePool16 = nullptr;
-MemoryPool* gSharedNodePool20 = nullptr;
 
-void DeleteSharedNodePools()
+void InitializeDelayedCallGlobals()
 {
-    delete gSharedNodePool20;
-    gSharedNodePool20 = nullptr;
-    delete gSharedNodePool16;
-    gSharedNodePool16 = nullptr;
-}
-
-// Made by the first unit that needs them; the others find them made.
-void CreateSharedNodePools()
-{
-    if (gSharedNodePool16 != nullptr)
-        return;
-    gSharedNodePool16 = new MemoryPool(true, "mempoolalloc", 16, kSharedPoolBubbleSize);
-    gSharedNodePool20 = new MemoryPool(true, "mempoolalloc", 20, kSharedPoolBubbleSize);
-    std::atexit(&DeleteSharedNodePools);
-}
-
-// The rows of the units that exist, in their order.
-void InitializeGraphicsDeviceGlobals()
-{
-    CreateSharedNodePools();
+    GetDelayedCallNodePool();
 }
 
 void InitializeScreenManagerGlobals()
@@ -48,21 +27,11 @@ void InitializeEngineGlobals()
     if (gEngineGlobalsInitialized)
         return;
     gEngineGlobalsInitialized = true;
-    InitializeGraphicsDeviceGlobals();
+    InitializeDelayedCallGlobals();
     InitializeScreenManagerGlobals();
 }
 
 bool AreEngineGlobalsInitialized()
 {
     return gEngineGlobalsInitialized;
-}
-
-MemoryPool* GetSharedNodePool16()
-{
-    return gSharedNodePool16;
-}
-
-MemoryPool* GetSharedNodePool20()
-{
-    return gSharedNodePool20;
 }

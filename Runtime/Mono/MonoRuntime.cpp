@@ -13,6 +13,7 @@
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-debug.h>
+#include <mono/metadata/mono-gc.h>
 #include <mono/metadata/threads.h>
 #include <mono/utils/mono-logger.h>
 
@@ -33,7 +34,7 @@ std::vector<std::string> gPlatformDirectories;
 int gSocketSecurityEnabled = 0;
 MonoString* gEmbeddingHostName = nullptr;
 std::uint32_t gEmbeddingHostNameHandle = 0;
-// Read by the finalizer thread too (queued releases stop once the runtime is shut down).
+// Read from other threads too (the loading thread asks before it attaches).
 std::atomic<bool> gRuntimeRunning(false);
 
 // The runtime's own warnings and console text go into the engine log.
@@ -137,6 +138,11 @@ void CleanupMonoRuntime()
     if (!gRuntimeRunning)
         return;
     SetLogPreprocessCallback(nullptr);
+    // What the runtime's own teardown does first: objects that nothing refers to any more are
+    // finalised, here on this thread, and the native releases they ask for happen now.
+    CollectScriptingGarbage();
+    while (mono_gc_pending_finalizers())
+        mono_gc_invoke_finalizers();
     ProcessMainThreadQueue();
     UninstallScriptPluginMessageReceivers();
     StopAcceptingMainThreadWork();
@@ -147,8 +153,7 @@ void CleanupMonoRuntime()
     // runtime, the finalizer thread that the cleanup stops is recorded as a thread about to park
     // on the joinable list and that record is never cleared when it parks, so the cleanup always
     // waits out its 2 s timeout ("Waiting on threads to park on joinable thread list timed out.").
-    // Nothing the engine keeps depends on the runtime's own teardown; the finalizer thread may
-    // still run finalizers until the process ends, and the releases they queue are dropped.
+    // Nothing the engine keeps depends on the runtime's own teardown.
 }
 
 bool IsMonoRuntimeRunning() { return gRuntimeRunning; }

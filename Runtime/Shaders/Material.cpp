@@ -19,7 +19,8 @@ Material* GetBuiltinMaterial(const std::string& fileName)
 }
 
 Material::Material(BaseAllocator* allocator)
-    : NamedObject(allocator), m_Properties(nullptr), m_Queue(2000), m_InstanceOwner(0), m_ShaderUser(this)
+    : NamedObject(allocator), m_Properties(nullptr), m_Queue(2000), m_InstanceOwner(0), m_ShaderUser(this),
+      m_LinkedShader(nullptr)
 {
 }
 
@@ -107,7 +108,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object* owner, b
     copy->m_Queue = material->m_Queue;
     copy->m_SavedProperties = material->m_SavedProperties;
     if (Shader* shader = copy->m_Shader.Resolve())
-        shader->AddMaterialUser(copy->m_ShaderUser);
+        copy->LinkToShader(*shader);
     return copy;
 }
 
@@ -124,6 +125,10 @@ Material* Material::GetDefault()
 
 Shader* Material::GetShader() const
 {
+    // While the material is among its shader's users the shader is alive (a destroyed shader empties
+    // its list), so passes applied every draw skip the lookup of the reference.
+    if (m_ShaderUser.IsInList() && m_LinkedShader->GetInstanceID() == m_Shader.GetInstanceID())
+        return m_LinkedShader;
     if (Shader* shader = m_Shader.Resolve())
         return shader;
     return Shader::GetDefault();
@@ -143,7 +148,13 @@ void Material::BuildProperties()
     m_Properties = shader->MakeProperties();
     m_SavedProperties.AssignDefinedPropertiesTo(*m_Properties);
     if (Shader* own = m_Shader.Resolve())
-        own->AddMaterialUser(m_ShaderUser);
+        LinkToShader(*own);
+}
+
+void Material::LinkToShader(Shader& shader)
+{
+    shader.AddMaterialUser(m_ShaderUser);
+    m_LinkedShader = &shader;
 }
 
 ShaderForm::PropertySheet& Material::GetProperties()

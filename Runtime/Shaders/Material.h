@@ -79,6 +79,7 @@ public:
 
 private:
     void DiscardProperties();
+    void LinkToShader(Shader& shader);
 
     PPtr<Shader> m_Shader;
     ShaderForm::PropertySheet* m_Properties;
@@ -86,6 +87,7 @@ private:
     int m_InstanceOwner;
     VemtaPropertySheet m_SavedProperties;
     ListNode<Material> m_ShaderUser;
+    Shader* m_LinkedShader;  // the shader whose users m_ShaderUser is linked into
 };
 
 // The built-in material of that file name (from the built-in resources file).

@@ -22,6 +22,7 @@ struct ShaderColorRef
 }
 
 %code {
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -98,6 +99,19 @@ VectorValue ToVectorValue(const ShaderColorRef& ref)
     return value;
 }
 
+// Numbers are read as floats; where one stands for an integer it is truncated, saturating at the
+// integer's range (NaN is 0).
+int ToInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return int(value);
+}
+
 ShaderFloatRef ConstantRef(float value)
 {
     return ShaderFloatRef{value, -1};
@@ -136,7 +150,7 @@ void AddProgramParam(ParserProgram& program, std::vector<ParserProgramParam> Par
                      std::vector<ParserProgramParam> ParserConstBuffer::*bufferList, const std::string& name,
                      float index, int count)
 {
-    const ParserProgramParam param{name, int(index), count};
+    const ParserProgramParam param{name, ToInt(index), count};
     if (!program.constBuffers.empty())
         (program.constBuffers.back().*bufferList).push_back(param);
     else
@@ -355,7 +369,7 @@ state_commands
     ;
 
 state_command
-    : LOD NUMBER { Top().lod = int($2); }
+    : LOD NUMBER { Top().lod = ToInt($2); }
     | NAME STRING { Top().name = ToUpperString(TakeText($2)); }
     | TAGS '{' tag_pairs '}' { InsertTagsKeepingPresent(Top().tags, *$3); delete $3; }
     | BINDCHANNELS '{' bind_list '}'
@@ -519,17 +533,17 @@ subprogram_items
         { $$ = $1; AddProgramParam(*$$, &ParserProgram::matrices, &ParserConstBuffer::matrices, TakeText($4), $3, 4); }
     | subprogram_items MATRIX NUMBER BRACKET_NAME NUMBER
         { $$ = $1; AddProgramParam(*$$, &ParserProgram::matrices, &ParserConstBuffer::matrices, TakeText($4), $3,
-                                   int($5)); }
+                                   ToInt($5)); }
     | subprogram_items SETTEXTURE NUMBER BRACKET_NAME TEXTURE_DIMENSION
-        { $$ = $1; $$->textures.push_back(ParserProgramParam{TakeText($4), int($3), $5}); }
+        { $$ = $1; $$->textures.push_back(ParserProgramParam{TakeText($4), ToInt($3), $5}); }
     | subprogram_items SETTEXTURE BRACKET_NAME TEXTURE_DIMENSION
         { $$ = $1; $$->textures.push_back(ParserProgramParam{TakeText($3), int($$->textures.size()), $4}); }
     | subprogram_items KEYWORDS '{' keyword_strings '}' { $$ = $1; $$->keywordMask = uint32_t($4); }
     | subprogram_items CONSTBUFFER STRING NUMBER
-        { $$ = $1; ParserConstBuffer buffer; buffer.name = TakeText($3); buffer.size = int($4);
+        { $$ = $1; ParserConstBuffer buffer; buffer.name = TakeText($3); buffer.size = ToInt($4);
           $$->constBuffers.push_back(buffer); }
     | subprogram_items BINDCB STRING NUMBER
-        { $$ = $1; std::string name = TakeText($3); $$->constBufferBindings.emplace_back(name, int($4)); }
+        { $$ = $1; std::string name = TakeText($3); $$->constBufferBindings.emplace_back(name, ToInt($4)); }
     ;
 
 keyword_strings

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -41,19 +43,29 @@ bool LinesInOrder(const std::string& output, const std::vector<std::string>& lin
     return true;
 }
 
-// Width and height of a PNG file from its header; false when it is not one.
-bool ReadPNGSize(const std::string& path, unsigned& width, unsigned& height)
+// The largest difference of one channel between two frames of the same size; -1 when the sizes differ.
+int LargestDifference(const DecodedPNG& a, const DecodedPNG& b)
 {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char header[24];
-    if (!file.read(reinterpret_cast<char*>(header), sizeof(header)))
-        return false;
-    if (header[0] != 0x89 || header[1] != 'P' || header[2] != 'N' || header[3] != 'G')
-        return false;
-    width = (header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19];
-    height = (header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23];
-    return true;
+    if (!a.ok || !b.ok || a.width != b.width || a.height != b.height)
+        return -1;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i)
+        largest = std::max(largest, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return largest;
 }
+
+// The demo's frame N under the fixed clock, read back from a headless run with that context API.
+DecodedPNG HeadlessFrame(const char* api, int frame, const std::string& folder)
+{
+    const std::string path = folder + "/headless-" + api + ".png";
+    const PlayerRun run = RunPlayer({"--headless", "--gles", api, "--frames", std::to_string(frame + 1), "--fixed-clock",
+                                     "--screenshot", std::to_string(frame) + ":" + path});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    return DecodePNGFile(path);
+}
+
+// Devices of the two context APIs may round colours differently by a few levels.
+const int kDeviceTolerance = 3;
 
 struct HeadlessCase
 {
@@ -89,11 +101,22 @@ TEST_P(PlayerHeadlessRun, StartsOnTheDemoDataRunsTheFramesAskedForAndQuitsCleanl
     EXPECT_EQ(run.output.find("failed"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;
     // Exactly four frames ran: the last one could be read back, a fifth never came.
-    unsigned width = 0, height = 0;
-    EXPECT_TRUE(ReadPNGSize(lastFrame, width, height));
-    EXPECT_EQ(width, 320u);
-    EXPECT_EQ(height, 480u);
+    const DecodedPNG frame = DecodePNGFile(lastFrame);
+    EXPECT_TRUE(frame.ok);
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.height, 480);
     EXPECT_FALSE(FileExists(pastTheEnd));
+}
+
+TEST(PlayerFrames, BothContextAPIsDrawTheSameFrame)
+{
+    TempFolder scratch("vemta-player");
+    const DecodedPNG es1 = HeadlessFrame("1", 3, scratch.Path());
+    const DecodedPNG es2 = HeadlessFrame("2", 3, scratch.Path());
+    ASSERT_TRUE(es1.ok && es2.ok);
+    const int difference = LargestDifference(es1, es2);
+    EXPECT_GE(difference, 0);
+    EXPECT_LE(difference, kDeviceTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothContextAPIs, PlayerHeadlessRun,
@@ -301,10 +324,11 @@ TEST_F(PlayerWindowed, RunsAFewFramesInAnSDLWindow)
         EXPECT_NE(run.output.find("graphics device\n"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;
-        unsigned width = 0, height = 0;
-        EXPECT_TRUE(ReadPNGSize(shot, width, height)) << api;
-        EXPECT_EQ(width, 320u);
-        EXPECT_EQ(height, 480u);
+        // Nothing clears a window's frame before cameras exist, so only its size is known.
+        const DecodedPNG windowed = DecodePNGFile(shot);
+        EXPECT_TRUE(windowed.ok) << api;
+        EXPECT_EQ(windowed.width, 320) << api;
+        EXPECT_EQ(windowed.height, 480) << api;
     }
 }
 }  // namespace

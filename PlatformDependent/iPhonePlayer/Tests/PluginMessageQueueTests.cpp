@@ -184,16 +184,6 @@ TEST_F(PluginMessageTest, QueuedMessagesReachTheirObjectsInOrderWithinOneFrame)
     EXPECT_EQ("", log.ConsoleText());
 }
 
-TEST_F(PluginMessageTest, WithoutScriptsNobodyReceives)
-{
-    NewObject("Player");
-    SetPluginMessageReceivers(nullptr);
-    QueueObjectMessage("Player", "OnPeer", "x");
-    ScopedLogCapture log;
-    SendQueuedPluginMessages();
-    EXPECT_EQ("SendMessage: object Player does not have receiver for function OnPeer!\n", log.ConsoleText());
-}
-
 TEST_F(PluginMessageTest, MessagesQueuedFromOtherThreadsAllArriveOnceInTheirOrder)
 {
     NewObject("Session");

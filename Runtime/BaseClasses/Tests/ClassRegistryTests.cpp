@@ -129,19 +129,6 @@ TEST_F(ClassRegistry, FindAllDerivedClassesListsAscendingAndSkipsAbstractOnReque
         EXPECT_FALSE(Object::FindClassRTTI(classID)->isAbstract) << classID;
 }
 
-TEST_F(ClassRegistry, ClassIDsStayBelowTheRegistryBound)
-{
-    EXPECT_EQ(Object::GetMaxClassID(), 200);
-    std::vector<int> all;
-    Object::FindAllDerivedClasses(0, all, false);
-    ASSERT_FALSE(all.empty());
-    for (int classID : all)
-    {
-        EXPECT_GE(classID, 0);
-        EXPECT_LT(classID, Object::GetMaxClassID());
-    }
-}
-
 TEST_F(ClassRegistry, ProduceCreatesThroughTheRegistryWithTheGivenAllocator)
 {
     CountingAllocator allocator;

@@ -34,6 +34,15 @@ void PackComponents(PackedBitVectorFloat& target, const std::vector<Vector>& sou
     target.PackFloats(values.data(), static_cast<int>(values.size()), bits, adjust);
 }
 
+template <class Index>
+void PackIndices(PackedBitVectorInt& target, const std::vector<std::uint8_t>& indexBuffer)
+{
+    std::vector<Index> indices(indexBuffer.size() / sizeof(Index));
+    if (!indices.empty())
+        std::memcpy(indices.data(), indexBuffer.data(), indices.size() * sizeof(Index));
+    target.PackInts(indices.data(), static_cast<int>(indices.size()));
+}
+
 // A weight in 31sts, truncated; weights outside [0, 1] saturate (NaN counts as 0).
 std::uint32_t WeightSteps(float weight)
 {
@@ -168,17 +177,9 @@ void CompressedMesh::Compress(CompressedMesh& target, const MeshChannels& source
 
     // The index buffer at its own width; a trailing partial index is not one.
     if (source.use16BitIndices)
-    {
-        std::vector<std::uint16_t> indices(source.indexBuffer.size() / 2);
-        std::memcpy(indices.data(), source.indexBuffer.data(), indices.size() * 2);
-        target.m_Triangles.PackInts(indices.data(), static_cast<int>(indices.size()));
-    }
+        PackIndices<std::uint16_t>(target.m_Triangles, source.indexBuffer);
     else
-    {
-        std::vector<std::uint32_t> indices(source.indexBuffer.size() / 4);
-        std::memcpy(indices.data(), source.indexBuffer.data(), indices.size() * 4);
-        target.m_Triangles.PackInts(indices.data(), static_cast<int>(indices.size()));
-    }
+        PackIndices<std::uint32_t>(target.m_Triangles, source.indexBuffer);
 
     if (!source.uv0.empty())
     {

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/Generated/RegisterInternalCall.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoTestEnvironment.h"
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <vector>
 
 extern "C" {
 // Exported by the runtime, not declared in its headers.
@@ -53,6 +56,46 @@ int RunLifecycle()
     fflush(stdout);
     CleanupMonoRuntime();
     printf("running after shutdown: %d\n", IsMonoRuntimeRunning() ? 1 : 0);
+    return 0;
+}
+
+std::mutex gReleasedMutex;
+std::vector<intptr_t> gReleased;
+int gReleasedOffMainThread = 0;
+
+void ReleaseRecord(void* record)
+{
+    std::lock_guard<std::mutex> lock(gReleasedMutex);
+    gReleased.push_back(reinterpret_cast<intptr_t>(record));
+    if (!IsMainThread())
+        ++gReleasedOffMainThread;
+}
+
+void FinalizedHandle_Release(void* record) { RunOnMainThreadOrQueue(&ReleaseRecord, record); }
+
+// Script objects that nothing refers to any more when scripting shuts down, whose finalizers hand
+// native records back to the engine.
+int RunShutdownWithUnreferencedObjects()
+{
+    const std::string folder = ManagedTestFolder();
+    if (!InitializeMonoRuntime({folder}, folder))
+        return 3;
+    RegisterMonoTestClasses();
+    RegisterThreadSafeInternalCall<&FinalizedHandle_Release>("FinalizedHandle::Release");
+    int result = -1;
+    LoadTestAssemblies({"VemtaEngine.dll", "", "Assembly-CSharp.dll"}, &result);
+    MonoClass* handle = mono_class_from_name(GetMonoManager().GetAssemblyImage(2), "", "FinalizedHandle");
+    int count = 64;
+    long long firstRecord = 1000;
+    void* args[2] = {&count, &firstRecord};
+    CallStaticMethod(mono_class_get_method_from_name(handle, "Create", 2), args);
+    CleanupMonoRuntime();
+    std::lock_guard<std::mutex> lock(gReleasedMutex);
+    int outOfRange = 0;
+    for (intptr_t record : gReleased)
+        outOfRange += record < firstRecord || record >= firstRecord + count;
+    printf("released at shutdown %d, off the main thread %d, unknown %d\n", int(gReleased.size()),
+           gReleasedOffMainThread, outOfRange);
     return 0;
 }
 
@@ -127,6 +170,8 @@ int RunMonoChildScenario(const char* scenario)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (std::strcmp(scenario, "lifecycle") == 0)
         return RunLifecycle();
+    if (std::strcmp(scenario, "shutdown-with-unreferenced-objects") == 0)
+        return RunShutdownWithUnreferencedObjects();
     if (std::strcmp(scenario, "bad-engine-assembly") == 0)
         return RunBadEngineAssembly();
     if (std::strcmp(scenario, "moved-wrapper-layout") == 0)
@@ -150,6 +195,24 @@ TEST(MonoRuntimeLifecycle, StartsWithItsSearchPathsLoadsTheAssembliesAndShutsDow
         << child.output;
     EXPECT_NE(std::string::npos, child.output.find("second reload 0\n")) << child.output;
     EXPECT_NE(std::string::npos, child.output.find("running after shutdown: 0\n")) << child.output;
+}
+
+// The releases that finalizers of unreferenced script objects ask for happen during the shutdown,
+// on the main thread, and not from the runtime's finalizer thread while the process exits.
+TEST(MonoRuntimeLifecycle, ShutdownFinalisesUnreferencedScriptObjectsOnTheMainThread)
+{
+    ChildResult child = RunChild("shutdown-with-unreferenced-objects");
+    ASSERT_EQ(0, child.exitCode) << child.output;
+    int released = -1, offMainThread = -1, unknown = -1;
+    const std::size_t at = child.output.find("released at shutdown ");
+    ASSERT_NE(std::string::npos, at) << child.output;
+    ASSERT_EQ(3, std::sscanf(child.output.c_str() + at, "released at shutdown %d, off the main thread %d, unknown %d",
+                             &released, &offMainThread, &unknown))
+        << child.output;
+    // Conservative collection may keep a few objects alive; most are released.
+    EXPECT_GT(released, 32) << child.output;
+    EXPECT_EQ(0, offMainThread);
+    EXPECT_EQ(0, unknown);
 }
 
 // The engine calls the embedding API and holds managed references on the main thread between

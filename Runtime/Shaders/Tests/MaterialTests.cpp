@@ -135,3 +135,23 @@ TEST_F(MaterialTest, SavedPropertiesSurviveTheSerializedForm)
     EXPECT_EQ(ColorRGBAf(0.25f, 0.5f, 0.75f, 1), read->GetColor(FastPropertyName("_Color")));
     EXPECT_EQ(0.5f, read->GetSavedProperties().m_TexEnvs[FastPropertyName("_MainTex")].m_Offset.y);
 }
+
+TEST_F(MaterialTest, TheShaderFollowsItsReferenceWhateverTheBuiltSheet)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    objects.Keep(material);
+    ASSERT_EQ(shader, material->GetShader());
+    // A read replaces the reference while the sheet built for the first shader is still there.
+    Shader* other = objects.MakeShader("Shader \"Test/Other\" { SubShader { Pass { } Pass { } } }");
+    Material* source = Material::CreateMaterial(other, 0);
+    objects.Keep(source);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToVector(*source, bytes));
+    ASSERT_TRUE(ReadObjectFromVector(*material, bytes));
+    EXPECT_EQ(other, material->GetShader());
+    EXPECT_EQ(2, material->GetPassCount());
+    // A destroyed shader leaves the default one, never the dead object.
+    material->BuildProperties();
+    Object::DestroyAndDelete(other);
+    EXPECT_EQ(Shader::GetDefault(), material->GetShader());
+}

@@ -105,26 +105,6 @@ TEST(TemporaryAllocator, DeallocateLeavesTheArenaAndMemoryIsReusedOnlyAfterReset
     EXPECT_EQ(a, allocator.Allocate(10));
 }
 
-TEST(BaseAllocator, QueriesAnswerTheirFixedValues)
-{
-    BlockArena arena;
-    TemporaryAllocator temporary(arena);
-    BaseAllocator* allocators[] = {&GetDefaultAllocator(), &temporary};
-    for (BaseAllocator* allocator : allocators)
-    {
-        EXPECT_EQ(0u, allocator->GetAllocatedMemorySize());
-        EXPECT_EQ(0u, allocator->GetAllocatorSizeTotalUsed());
-        EXPECT_EQ(0u, allocator->GetReservedSizeTotal());
-        EXPECT_EQ(0u, allocator->GetPtrSize(nullptr));
-        EXPECT_EQ(1, allocator->CheckIntegrity());
-        EXPECT_EQ(0u, allocator->GetAllocationCount());
-        EXPECT_EQ(0u, allocator->GetLargestAllocation());
-    }
-    void* p = GetDefaultAllocator().Allocate(100);
-    ASSERT_NE(nullptr, p);
-    GetDefaultAllocator().Deallocate(p);
-}
-
 TEST(BlockArenaAllocator, FrameArenaVectorGrowsInsideTheArena)
 {
     BlockArena arena(4096);

@@ -1,5 +1,8 @@
 // The parse tree the grammar builds: sub-program records and their filtering by renderer kind,
-// use-pass and grab-pass records, and the stack limit.
+// use-pass and grab-pass records, the stack limit, numbers that stand for integers, and the inputs
+// fuzzing found.
+
+#include <dirent.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +14,8 @@
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "External/shaderform/Library/ShaderKeywords.h"
 #include "External/shaderform/Library/ShaderParser.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogCapture.h"
 
 using namespace ShaderForm;
 
@@ -125,4 +130,56 @@ TEST(ShaderParser, AFailedParseLeavesNoNameBeforeTheHeader)
     EXPECT_EQ("", GetCurrentShaderParseName());
     EXPECT_EQ(nullptr, Parse("Shader \"Named\" { SubShader { } }", errors));
     EXPECT_EQ("Named", GetCurrentShaderParseName());
+}
+
+TEST(ShaderParser, IntegerNumbersSaturateAtTheIntegerRange)
+{
+    const std::string huge(45, '9');
+    struct Case
+    {
+        std::string number;
+        int expected;
+    } cases[] = {{"300.75", 300}, {"-2.5", -2}, {huge, 2147483647}, {"-" + huge, -2147483647 - 1},
+                 {"2147483648", 2147483647}, {"2147483520", 2147483520}};
+    for (const Case& c : cases)
+    {
+        const std::string text = "Shader \"N\" { SubShader { LOD " + c.number + " Pass { Program \"vp\" { SubProgram {"
+                                 " Float " + c.number + " [_F] Matrix 0 [_M] " + c.number + " ConstBuffer \"B\" " +
+                                 c.number + " BindCB \"B\" " + c.number + " SetTexture " + c.number +
+                                 " [_T] 2D } } } } }";
+        ShaderErrors errors;
+        std::unique_ptr<ParserShader> shader = Parse(text, errors);
+        ASSERT_NE(nullptr, shader) << c.number;
+        EXPECT_EQ(c.expected, shader->subShaders[0]->lod) << c.number;
+        const ParserProgram& program =
+            *(*static_cast<const ParserPass&>(*shader->subShaders[0]->passes[0]).programs[1])[0];
+        EXPECT_EQ(c.expected, program.values[0].index) << c.number;
+        EXPECT_EQ(c.expected, program.matrices[0].count) << c.number;
+        EXPECT_EQ(c.expected, program.constBuffers[0].size) << c.number;
+        EXPECT_EQ(c.expected, program.constBufferBindings[0].second) << c.number;
+        EXPECT_EQ(c.expected, program.textures[0].index) << c.number;
+    }
+}
+
+TEST(ShaderParser, FuzzFindsParseToAShaderOrAnErrorList)
+{
+    InitShaderForm();
+    const std::string folder = std::string(VEMTA_SOURCE_ROOT) + "/External/shaderform/Library/Tests/FuzzFinds";
+    int replayed = 0;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+        {
+            std::string text;
+            if (entry->d_name[0] == '.' || !ReadFileToString(text, folder + "/" + entry->d_name))
+                continue;
+            ScopedLogCapture quiet;
+            ShaderErrors errors;
+            std::unique_ptr<ParserShader> shader = Parse(text, errors);
+            EXPECT_TRUE(shader != nullptr || !errors.IsEmpty()) << entry->d_name;
+            ++replayed;
+        }
+        closedir(dir);
+    }
+    EXPECT_GT(replayed, 0);
 }

@@ -17,7 +17,9 @@
 #include "Runtime/Misc/RegisterManagedModules.h"
 #include "Runtime/Misc/Startup/Tests/StartupTestSupport.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/Utilities/MemoryPoolAllocator.h"
 
 namespace
 {
@@ -83,20 +85,34 @@ TEST(ManagedModulesTest, EveryEntryPointIsRegisteredInOrderAndExportedUnderItsNa
     EXPECT_EQ(nullptr, FindNativeSymbol("_gameKitFlyAway"));
 }
 
-TEST(EngineGlobalsTest, MakesTheSharedNodePoolsAndTheScreenManagerOnce)
+// The delayed calls of every manager share one node pool whose blocks are the set node's size.
+void EngineGlobalsScenario()
 {
     InitializeEngineGlobals();
     EXPECT_TRUE(AreEngineGlobalsInitialized());
-    MemoryPool* pool16 = GetSharedNodePool16();
-    MemoryPool* pool20 = GetSharedNodePool20();
-    ASSERT_NE(nullptr, pool16);
-    ASSERT_NE(nullptr, pool20);
-    EXPECT_EQ(16u, pool16->GetBlockSize());
-    EXPECT_EQ(20u, pool20->GetBlockSize());
-    EXPECT_EQ(0x8000u, pool16->GetBubbleSize());
-
+    NodePool& pool = GetDelayedCallNodePool();
     InitializeEngineGlobals();
-    EXPECT_EQ(pool16, GetSharedNodePool16());
-    EXPECT_EQ(pool20, GetSharedNodePool20());
+    EXPECT_EQ(&pool, &GetDelayedCallNodePool());
+
+    RegisterEngineClassTable();
+    Object::InitializeClassRegistry();
+    Object* first = Object::Produce(DelayedCallManager::GetClassIDStatic());
+    Object* second = Object::Produce(DelayedCallManager::GetClassIDStatic());
+    DelayedCallManager::Callback* nothing = [](Object*, void*) {};
+    static_cast<DelayedCallManager*>(first)->CallDelayed(nothing, first, 1.0f, nullptr, 0.0f, nullptr, 2);
+    ASSERT_NE(nullptr, pool.GetPool());
+    const std::uint32_t blockSize = pool.GetPool()->GetBlockSize();
+    const std::size_t bubbles = pool.GetPool()->GetBubbleCount();
+    static_cast<DelayedCallManager*>(second)->CallDelayed(nothing, second, 1.0f, nullptr, 0.0f, nullptr, 2);
+    EXPECT_EQ(bubbles, pool.GetPool()->GetBubbleCount());
+    EXPECT_GT(blockSize, 40u);   // an entry and the tree's links: not the 16 or 20 bytes of old nodes
+    EXPECT_LT(blockSize, 160u);
+    Object::DestroyAndDelete(first);
+    Object::DestroyAndDelete(second);
+}
+
+TEST(EngineGlobalsTest, TheDelayedCallsShareTheNodePoolMadeOnce)
+{
+    EXPECT_IN_FRESH_PROCESS(&EngineGlobalsScenario);
 }
 } // namespace

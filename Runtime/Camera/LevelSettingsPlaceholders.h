@@ -6,6 +6,9 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Color.h"
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -18,15 +21,41 @@ public:
     explicit Scene(BaseAllocator* allocator) : LevelGameManager(allocator) {}
 };
 
+// The level's fog, ambient light, skybox, halo and flare strengths and default spot cookie.
 class RenderSettings : public LevelGameManager
 {
     REGISTER_DERIVED_CLASS(RenderSettings, LevelGameManager, 104)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    explicit RenderSettings(BaseAllocator* allocator) : LevelGameManager(allocator) {}
+    explicit RenderSettings(BaseAllocator* allocator);
     static void InitializeClass();
     static void CleanupClass();
+
+    void CheckConsistency() override;
+
+    const ColorRGBAf& GetAmbientLight() const { return m_AmbientLight; }
+    void SetAmbientLight(const ColorRGBAf& color) { m_AmbientLight = color; }
+    // The device's ambient: half the level's ambient light (the fixed-function lighting doubles).
+    void SetupAmbient() const;
+    PPtr<Object> GetSkyboxMaterial() const { return m_SkyboxMaterial; }
+
+private:
+    bool m_Fog;
+    ColorRGBAf m_FogColor;
+    std::int32_t m_FogMode;
+    float m_FogDensity;
+    float m_LinearFogStart;
+    float m_LinearFogEnd;
+    ColorRGBAf m_AmbientLight;
+    PPtr<Object> m_SkyboxMaterial;
+    float m_HaloStrength;
+    float m_FlareStrength;
+    PPtr<Object> m_HaloTexture;
+    PPtr<Object> m_SpotCookie;
 };
+
+// Manager-table entry 18; null when absent.
+RenderSettings* GetRenderSettingsPtr();
 
 class HaloManager : public LevelGameManager
 {

@@ -1,10 +1,7 @@
 #include "Runtime/Camera/RenderComponentPlaceholders.h"
 
-IMPLEMENT_CLASS(Camera)
-IMPLEMENT_CLASS(Renderer)
 IMPLEMENT_CLASS(ParticleRenderer)
 IMPLEMENT_CLASS(LineRenderer)
-IMPLEMENT_CLASS(Light)
 IMPLEMENT_CLASS(RenderLayer)
 IMPLEMENT_CLASS(GUILayer)
 IMPLEMENT_CLASS(FlareLayer)

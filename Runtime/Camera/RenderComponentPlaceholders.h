@@ -1,52 +1,26 @@
 #pragma once
-// Placeholders for the rendering pipeline's components until it is built: cameras, renderers,
-// lights, render layers, GUI elements and particles, registered under their real names, class
-// IDs and bases so that the component requirement rules and the main-camera search see them.
-// They hold no state and do nothing; the rendering issues replace this file.
+// Placeholders for the rendering components not built yet: render layers, GUI elements, particles
+// and lines, registered under their real names, class IDs and bases so that the component
+// requirement rules see them. They hold no state and draw nothing. Cameras, renderers and lights
+// are built (their own headers, included here for the placeholders' users).
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
-
-class Camera : public Behaviour
-{
-    REGISTER_DERIVED_CLASS(Camera, Behaviour, 20)
-public:
-    explicit Camera(BaseAllocator* allocator) : Behaviour(allocator) {}
-
-protected:
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-};
-
-class Renderer : public Component
-{
-    REGISTER_DERIVED_ABSTRACT_CLASS(Renderer, Component, 25)
-public:
-    explicit Renderer(BaseAllocator* allocator) : Component(allocator) {}
-};
 
 class ParticleRenderer : public Renderer
 {
     REGISTER_DERIVED_CLASS(ParticleRenderer, Renderer, 26)
 public:
-    explicit ParticleRenderer(BaseAllocator* allocator) : Renderer(allocator) {}
+    explicit ParticleRenderer(BaseAllocator* allocator) : Renderer(allocator, kRendererParticle) { m_Visible = false; }
 };
 
 class LineRenderer : public Renderer
 {
     REGISTER_DERIVED_CLASS(LineRenderer, Renderer, 120)
 public:
-    explicit LineRenderer(BaseAllocator* allocator) : Renderer(allocator) {}
-};
-
-class Light : public Behaviour
-{
-    REGISTER_DERIVED_CLASS(Light, Behaviour, 108)
-public:
-    explicit Light(BaseAllocator* allocator) : Behaviour(allocator) {}
-
-protected:
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
+    explicit LineRenderer(BaseAllocator* allocator) : Renderer(allocator, kRendererLine) { m_Visible = false; }
 };
 
 class RenderLayer : public Behaviour
@@ -120,11 +94,8 @@ public:
     explicit ParticleAnimator(BaseAllocator* allocator) : Component(allocator) {}
 };
 
-DECLARE_REGISTER_CLASS(Camera);
-DECLARE_REGISTER_CLASS(Renderer);
 DECLARE_REGISTER_CLASS(ParticleRenderer);
 DECLARE_REGISTER_CLASS(LineRenderer);
-DECLARE_REGISTER_CLASS(Light);
 DECLARE_REGISTER_CLASS(RenderLayer);
 DECLARE_REGISTER_CLASS(GUILayer);
 DECLARE_REGISTER_CLASS(FlareLayer);

@@ -4,7 +4,7 @@
 #include "Runtime/Camera/RenderComponentPlaceholders.h"
 #include "Runtime/Dynamics/PhysicsComponentPlaceholders.h"
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
-#include "Runtime/Filters/Mesh/MeshPlaceholder.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PrimitiveCreationHooks.h"
 #include "Runtime/Shaders/Material.h"

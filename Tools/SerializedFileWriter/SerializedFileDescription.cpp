@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
+#include "Tools/SerializedFileWriter/MeshDescription.h"
 #include "Tools/SerializedFileWriter/PNGReader.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TypeTreeValues.h"
@@ -336,6 +337,8 @@ bool ApplySources(Object& object, const JsonValue& entry, const DescriptionOptio
         }
         return LoadTextureImage(object, entry, image->GetString(), options, error);
     }
+    if (const JsonValue* mesh = entry.Find("mesh"))
+        return LoadMeshDescription(object, *mesh, error);
     return true;
 }
 

@@ -29,6 +29,7 @@
 //   {"pathID": 1, "class": "Shader", "scriptFile": "Shaders/Plain.shader"}   the text of a text asset
 //   {"pathID": 2, "class": "Texture2D", "image": "Textures/Soft.png",        a PNG as the texture's pixels
 //    "format": "Alpha8", "mipMap": true}                                     (format by name or number)
+//   {"pathID": 3, "class": "Mesh", "mesh": {"primitive": "Cube"}}           geometry (MeshDescription.h)
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,3 @@
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
 
-IMPLEMENT_CLASS(MeshFilter)
-IMPLEMENT_CLASS(MeshRenderer)
 IMPLEMENT_CLASS(SkinnedMeshRenderer)

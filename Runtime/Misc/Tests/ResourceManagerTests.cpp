@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/AssetBundle.h"
-#include "Runtime/Filters/Mesh/MeshPlaceholder.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PrimitiveCreationHooks.h"
 #include "Runtime/Misc/Tests/SerializedBytes.h"

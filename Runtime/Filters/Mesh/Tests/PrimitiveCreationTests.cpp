@@ -8,7 +8,7 @@
 #include "Runtime/Camera/RenderComponentPlaceholders.h"
 #include "Runtime/Dynamics/PhysicsComponentPlaceholders.h"
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
-#include "Runtime/Filters/Mesh/MeshPlaceholder.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/GameObjectTestSupport.h"
+#include "Runtime/Filters/Mesh/Tests/MeshTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -26,33 +27,6 @@
 
 namespace
 {
-void RegisterPrimitiveTestClassesOnce()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterClass_GameObject();
-    RegisterClass_Component();
-    RegisterClass_Behaviour();
-    RegisterClass_Transform();
-    RegisterClass_Renderer();
-    RegisterClass_MeshRenderer();
-    RegisterClass_MeshFilter();
-    RegisterClass_Rigidbody();
-    RegisterClass_Collider();
-    RegisterClass_BoxCollider();
-    RegisterClass_SphereCollider();
-    RegisterClass_CapsuleCollider();
-    RegisterClass_MeshCollider();
-    RegisterClass_Mesh();
-    RegisterClass_Material();
-    Object::InitializeClassRegistry();
-    Object::CallClassInitCallbacks();
-    InitializeMessageIdentifiers();
-    InitializeMessageHandlers();
-}
-
 // Built-in resources from a table, and every call the creation makes, as
 // "<operation>:<game object>/<component class>:<argument>..." or "<operation>:<class>:<file>".
 class RecordingPrimitiveHooks : public PrimitiveCreationHooks
@@ -89,7 +63,7 @@ class PrimitiveCreationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RegisterPrimitiveTestClassesOnce();
+        RegisterMeshTestClassesOnce();
         SetPrimitiveCreationHooks(&m_Hooks);
         m_GameObjectsBefore = LiveGameObjectCount();
     }

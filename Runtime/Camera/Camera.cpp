@@ -1,0 +1,507 @@
+#include "Runtime/Camera/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Intersection.h"
+#include "Runtime/Serialize/SerializeGeometryTypes.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+void OnTransformChangedMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<Camera*>(receiver)->OnTransformChanged();
+}
+
+float Finite(float value, float fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
+// The plane rows of a clip matrix, normalised: left, right, bottom, top, near, far.
+void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
+{
+    auto row = [&m](int r, float out[4]) {
+        for (int c = 0; c < 4; ++c)
+            out[c] = m.Get(r, c);
+    };
+    float r0[4], r1[4], r2[4], r3[4];
+    row(0, r0);
+    row(1, r1);
+    row(2, r2);
+    row(3, r3);
+    const float* rows[3] = {r0, r1, r2};
+    for (int i = 0; i < 3; ++i)
+        for (int sign = 0; sign < 2; ++sign)
+        {
+            const float s = sign == 0 ? 1.0f : -1.0f;
+            Vector3f normal(r3[0] + s * rows[i][0], r3[1] + s * rows[i][1], r3[2] + s * rows[i][2]);
+            float distance = r3[3] + s * rows[i][3];
+            const float length = Magnitude(normal);
+            if (length > 0.0f)
+            {
+                normal = normal / length;
+                distance /= length;
+            }
+            planes[i * 2 + sign] = Plane(normal, distance);
+        }
+}
+
+// Clear flags as stored by older data: depth only, solid colour, don't clear, else skybox.
+std::uint32_t UpgradeClearFlags(std::uint32_t flags)
+{
+    if (flags >= 1 && flags <= 4)
+        return flags;
+    if (flags == 0x100)
+        return Camera::kDepthOnly;
+    if (flags == 0x4000 || flags == 0x4100)
+        return Camera::kSolidColor;
+    if (flags == 0)
+        return Camera::kDontClear;
+    return Camera::kSkybox;
+}
+}  // namespace
+
+Camera::Camera(BaseAllocator* allocator)
+    : Behaviour(allocator),
+      m_ClearFlags(kSkybox),
+      m_NearClip(0.3f),
+      m_FarClip(1000.0f),
+      m_FieldOfView(60.0f),
+      m_Orthographic(false),
+      m_OrthographicSize(100.0f),
+      m_Depth(0.0f),
+      m_CullingMask(0xffffffffu),
+      m_RenderingPath(-1),
+      m_Aspect(1.0f),
+      m_DirtyWorldToCamera(true),
+      m_DirtyProjection(true),
+      m_DirtyWorldToClip(true),
+      m_Culling(false)
+{
+    m_Visible.reserve(200);
+}
+
+Camera::~Camera()
+{
+    RenderManager::RemoveCamera(*this);
+}
+
+void Camera::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(GetClassIDStatic(), kOnTransformChanged, &OnTransformChangedMessage,
+                                       kIntParameterClass);
+}
+
+template <class TransferFunction>
+void Camera::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_ClearFlags, "m_ClearFlags", 0x800);
+    transfer.Transfer(m_BackGroundColor, "m_BackGroundColor", 0x800);
+    transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
+    transfer.Transfer(m_NearClip, "near clip plane");
+    transfer.Transfer(m_FarClip, "far clip plane");
+    transfer.Transfer(m_FieldOfView, "field of view", 0x800);
+    transfer.Transfer(m_Orthographic, "orthographic");
+    transfer.Align();
+    transfer.Transfer(m_OrthographicSize, "orthographic size");
+    transfer.Transfer(m_Depth, "m_Depth");
+    TransferBitField(transfer, m_CullingMask, "m_CullingMask");
+    transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+    transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+}
+
+void Camera::Reset()
+{
+    Super::Reset();
+    m_ClearFlags = kSkybox;
+    m_BackGroundColor = ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f);
+    m_NormalizedViewPortRect = Rectf(0, 0, 1, 1);
+    m_NearClip = 0.3f;
+    m_FarClip = 1000.0f;
+    m_FieldOfView = 60.0f;
+    m_OrthographicSize = 100.0f;
+    m_Orthographic = false;
+    m_Depth = 0.0f;
+    m_Aspect = 1.0f;
+    m_RenderingPath = -1;
+    SetDirty();
+}
+
+void Camera::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_RenderingPath = std::max(-1, std::min(2, m_RenderingPath));
+    if (!m_Orthographic && m_NearClip < 0.01f)
+        m_NearClip = 0.01f;
+    if (m_FarClip < m_NearClip + 0.01f)
+        m_FarClip = m_NearClip + 0.01f;
+    // A non-finite depth would break the cameras' order.
+    m_Depth = Finite(m_Depth, 0.0f);
+}
+
+void Camera::Awake(int awakeMode)
+{
+    Super::Awake(awakeMode);
+    if ((awakeMode & 1) == 0 && IsAddedToManager())
+    {
+        RenderManager::RemoveCamera(*this);
+        RenderManager::AddCamera(*this);
+    }
+    SetDirty();
+    UpdateAspect();
+    m_ClearFlags = UpgradeClearFlags(m_ClearFlags);
+}
+
+void Camera::AddToManager()
+{
+    RenderManager::AddCamera(*this);
+    UpdateAspect();
+}
+
+void Camera::RemoveFromManager()
+{
+    RenderManager::RemoveCamera(*this);
+}
+
+void Camera::SetDirty()
+{
+    m_DirtyWorldToCamera = m_DirtyProjection = m_DirtyWorldToClip = true;
+}
+
+void Camera::OnTransformChanged()
+{
+    m_DirtyWorldToCamera = m_DirtyWorldToClip = true;
+}
+
+void Camera::SetNormalizedViewportRect(const Rectf& rect)
+{
+    m_NormalizedViewPortRect = rect;
+    UpdateAspect();
+}
+
+void Camera::SetDepth(float depth)
+{
+    m_Depth = depth;
+    if (IsAddedToManager())
+    {
+        RemoveFromManager();
+        AddToManager();
+    }
+}
+
+void Camera::SetOrthographic(bool orthographic)
+{
+    m_Orthographic = orthographic;
+    m_DirtyProjection = m_DirtyWorldToClip = true;
+}
+
+void Camera::SetOrthographicSize(float size)
+{
+    m_OrthographicSize = size;
+    m_DirtyProjection = m_DirtyWorldToClip = true;
+}
+
+void Camera::SetFov(float degrees)
+{
+    m_FieldOfView = degrees;
+    m_DirtyProjection = m_DirtyWorldToClip = true;
+}
+
+void Camera::SetNear(float distance)
+{
+    m_NearClip = distance;
+    m_DirtyProjection = m_DirtyWorldToClip = true;
+}
+
+void Camera::SetFar(float distance)
+{
+    m_FarClip = distance;
+    m_DirtyProjection = m_DirtyWorldToClip = true;
+}
+
+const Matrix4x4f& Camera::GetWorldToCameraMatrix()
+{
+    if (m_DirtyWorldToCamera)
+    {
+        m_DirtyWorldToCamera = false;
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        const Transform* transform = QueryComponent<Transform>();
+        m_WorldToCamera = transform ? MultiplyMatrices4x4(flip, transform->GetWorldToLocalMatrixNoScale()) : flip;
+    }
+    return m_WorldToCamera;
+}
+
+const Matrix4x4f& Camera::GetProjectionMatrix()
+{
+    if (m_DirtyProjection)
+    {
+        m_DirtyProjection = false;
+        GetProjectionMatrixWithNear(m_NearClip, m_Projection);
+    }
+    return m_Projection;
+}
+
+void Camera::GetProjectionMatrixWithNear(float nearPlane, Matrix4x4f& out)
+{
+    if (m_Orthographic)
+        out.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect, -m_OrthographicSize,
+                     m_OrthographicSize, nearPlane, m_FarClip);
+    else
+        out.SetPerspective(m_FieldOfView, m_Aspect, nearPlane, m_FarClip);
+}
+
+const Matrix4x4f& Camera::GetWorldToClipMatrix()
+{
+    if (m_DirtyWorldToClip || m_DirtyWorldToCamera || m_DirtyProjection)
+    {
+        m_WorldToClip = MultiplyMatrices4x4(GetProjectionMatrix(), GetWorldToCameraMatrix());
+        m_DirtyWorldToClip = false;
+    }
+    return m_WorldToClip;
+}
+
+void Camera::UpdateAspect()
+{
+    const Rectf rect = GetScreenViewportRect();
+    m_Aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
+    m_DirtyProjection = m_DirtyWorldToClip = true;
+}
+
+Rectf Camera::GetScreenViewportRect() const
+{
+    const Rectf& window = RenderManager::GetWindowRect();
+    const float w = window.width, h = window.height;
+    const Rectf& v = m_NormalizedViewPortRect;
+    Rectf rect(v.x * w, v.y * h, v.width * w, v.height * h);
+    rect.Intersect(Rectf(0, 0, w, h));
+    return rect;
+}
+
+Vector3f Camera::ScreenToViewportPoint(const Vector3f& p) const
+{
+    const Rectf r = GetScreenViewportRect();
+    return Vector3f((p.x - r.x) / r.width, (p.y - r.y) / r.height, p.z);
+}
+
+namespace
+{
+Rectf PixelRectAsFloat(const Rectf& rect)
+{
+    const RectInt r = RoundToPixelRect(rect);
+    return Rectf(float(r.x), float(r.y), float(r.width), float(r.height));
+}
+}  // namespace
+
+Vector3f Camera::ScreenToWorldPoint(const Vector3f& p)
+{
+    Matrix4x4f cameraToWorld, clipToWorld;
+    InvertMatrix4x4Full(GetWorldToCameraMatrix(), cameraToWorld);
+    InvertMatrix4x4Full(GetWorldToClipMatrix(), clipToWorld);
+    Vector3f out;
+    CameraUnProject(p, cameraToWorld, clipToWorld, PixelRectAsFloat(GetScreenViewportRect()), out);
+    return out;
+}
+
+Vector3f Camera::WorldToScreenPoint(const Vector3f& p, bool* ok)
+{
+    Matrix4x4f cameraToWorld;
+    InvertMatrix4x4Full(GetWorldToCameraMatrix(), cameraToWorld);
+    Vector3f out;
+    const bool projected =
+        CameraProject(p, cameraToWorld, GetWorldToClipMatrix(), PixelRectAsFloat(GetScreenViewportRect()), out);
+    if (ok)
+        *ok = projected;
+    return out;
+}
+
+Vector3f Camera::WorldToViewportPoint(const Vector3f& p)
+{
+    return ScreenToViewportPoint(WorldToScreenPoint(p));
+}
+
+bool Camera::IsValidToRender() const
+{
+    const Rectf& v = m_NormalizedViewPortRect;
+    if (!(v.width > 1e-5f) || !(v.height > 1e-5f))
+        return false;
+    if (!(v.x <= 1.0f) || !(v.x + v.width >= 0.0f) || !(v.y <= 1.0f) || !(v.y + v.height >= 0.0f))
+        return false;
+    if (!(m_FarClip > m_NearClip) || !std::isfinite(m_FarClip) || !std::isfinite(m_NearClip))
+        return false;
+    if (m_Orthographic)
+        return std::fabs(m_OrthographicSize) >= 1e-6f && std::isfinite(m_OrthographicSize);
+    return m_NearClip > 0.0f && std::fabs(m_FieldOfView) >= 1e-6f && std::isfinite(m_FieldOfView);
+}
+
+void Camera::Clear(const RectInt& pixels)
+{
+    GfxDevice& device = GetGfxDevice();
+    std::uint32_t bits = 0;
+    switch (m_ClearFlags)
+    {
+    case kSkybox:
+    case kSolidColor:
+        bits = kGfxClearColor | kGfxClearDepth;
+        break;
+    case kDepthOnly:
+        bits = kGfxClearDepth;
+        break;
+    default:
+        return;
+    }
+    // The clear stays inside the camera's rectangle.
+    device.EnableScissor(true);
+    device.SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
+    const float color[4] = {m_BackGroundColor.r, m_BackGroundColor.g, m_BackGroundColor.b, m_BackGroundColor.a};
+    device.Clear(bits, color, 1.0f, 0);
+    device.EnableScissor(false);
+}
+
+void Camera::Cull()
+{
+    if (m_Culling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible", GetInstanceID());
+        return;
+    }
+    m_Culling = true;
+    m_Visible.clear();
+    Plane planes[6];
+    ExtractProjectionPlanes(GetWorldToClipMatrix(), planes);
+    RendererScene& scene = GetRendererScene();
+    const IntrusiveList& renderers = scene.GetRenderers();
+    std::vector<int> withMessages;
+    for (IntrusiveListNode* n = renderers.Begin(); n != renderers.End(); n = n->GetNext())
+    {
+        Renderer* renderer = static_cast<ListNode<Renderer>*>(n)->GetOwner();
+        if ((m_CullingMask & (1u << (renderer->GetLayer() & 31))) == 0)
+            continue;
+        if (!IntersectAABBPlaneBounds(renderer->GetCachedWorldAABB(), planes))
+            continue;
+        m_Visible.push_back(renderer);
+        GameObject* go = renderer->GetGameObjectPtr();
+        if (go && go->WillHandleMessage(kOnWillRenderObject))
+            withMessages.push_back(renderer->GetInstanceID());
+    }
+    if (!withMessages.empty())
+    {
+        for (int id : withMessages)
+            if (Renderer* renderer = static_cast<Renderer*>(FindLoadedObject(id)))
+                {
+                MessageData data;
+                renderer->SendMessageToGameObject(kOnWillRenderObject, data);
+            }
+        // Scripts may have disabled or destroyed renderers: keep only those still in the scene.
+        std::vector<Renderer*> kept;
+        std::vector<int> ids;
+        for (Renderer* renderer : m_Visible)
+            ids.push_back(renderer->GetInstanceID());
+        m_Visible.clear();
+        for (int id : ids)
+        {
+            Renderer* renderer = static_cast<Renderer*>(FindLoadedObject(id));
+            if (renderer && renderer->IsInScene())
+                m_Visible.push_back(renderer);
+        }
+    }
+    for (Renderer* renderer : m_Visible)
+        renderer->MarkSeen(scene.GetFrame());
+    m_Culling = false;
+}
+
+void Camera::Render()
+{
+    if (!IsValidToRender())
+        return;
+    const RectInt pixels = RoundToPixelRect(GetScreenViewportRect());
+    if (pixels.width <= 0 || pixels.height <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    Cull();
+    device.SetViewport(pixels.x, pixels.y, pixels.width, pixels.height);
+    Clear(pixels);
+    device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
+    device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
+    RenderVertexLit(*this, m_Visible);
+}
+
+bool PerspectiveMultiplyPoint3(const Matrix4x4f& m, const Vector3f& in, Vector3f& out)
+{
+    const float w = m[3] * in.x + m[7] * in.y + m[11] * in.z + m[15];
+    if (std::fabs(w) > 1e-7f)
+    {
+        const float inv = 1.0f / w;
+        out = Vector3f((m[0] * in.x + m[4] * in.y + m[8] * in.z + m[12]) * inv,
+                       (m[1] * in.x + m[5] * in.y + m[9] * in.z + m[13]) * inv,
+                       (m[2] * in.x + m[6] * in.y + m[10] * in.z + m[14]) * inv);
+        return true;
+    }
+    out = Vector3f(0, 0, 0);
+    return false;
+}
+
+bool CameraProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Matrix4x4f& worldToClip,
+                   const Rectf& vp, Vector3f& out)
+{
+    Vector3f clip;
+    if (!PerspectiveMultiplyPoint3(worldToClip, p, clip))
+    {
+        out = Vector3f(0, 0, 0);
+        return false;
+    }
+    const Vector3f camPos = cameraToWorld.GetPosition();
+    const Vector3f axis(cameraToWorld[8], cameraToWorld[9], cameraToWorld[10]);
+    out = Vector3f(vp.x + (clip.x + 1.0f) * vp.width * 0.5f, vp.y + (clip.y + 1.0f) * vp.height * 0.5f,
+                   -Dot(axis, p - camPos));
+    return true;
+}
+
+bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld,
+                     const Rectf& vp, Vector3f& out)
+{
+    const Vector3f ndc((p.x - vp.x) * 2.0f / vp.width - 1.0f, (p.y - vp.y) * 2.0f / vp.height - 1.0f, 0.95f);
+    Vector3f world;
+    if (!PerspectiveMultiplyPoint3(clipToWorld, ndc, world))
+    {
+        out = Vector3f(0, 0, 0);
+        return false;
+    }
+    const Vector3f camPos = cameraToWorld.GetPosition();
+    const Vector3f axis(cameraToWorld[8], cameraToWorld[9], cameraToWorld[10]);
+    const float t = -Dot(axis, world - camPos);
+    if (std::fabs(t) < 1e-6f)
+    {
+        out = Vector3f(0, 0, 0);
+        return false;
+    }
+    const bool perspective = clipToWorld[3] != 0.0f || clipToWorld[7] != 0.0f || clipToWorld[11] != 0.0f ||
+                             clipToWorld[15] != 1.0f;
+    out = perspective ? camPos + (world - camPos) * (p.z / t) : world + axis * (t - p.z);
+    return true;
+}
+
+RectInt RoundToPixelRect(const Rectf& rect)
+{
+    RectInt r;
+    r.x = int(std::floor(rect.x + 0.5f));
+    r.y = int(std::floor(rect.y + 0.5f));
+    r.width = int(rect.width + 0.5f);
+    r.height = int(rect.height + 0.5f);
+    return r;
+}
+
+IMPLEMENT_CLASS_HAS_INIT(Camera)
+IMPLEMENT_OBJECT_SERIALIZE(Camera)

@@ -1,0 +1,139 @@
+#pragma once
+// Camera: turns its game object's transform into a view. It owns the serialized view settings,
+// caches the world-to-camera, projection and world-to-clip matrices, converts between screen,
+// viewport and world coordinates, and culls and renders the scene's renderers into its pixel
+// rectangle in depth order with the other cameras (the render manager drives them).
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector3.h"
+
+class Renderer;
+
+// Integer pixel rectangle.
+struct RectInt
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Camera : public Behaviour
+{
+    REGISTER_DERIVED_CLASS(Camera, Behaviour, 20)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum ClearFlags
+    {
+        kSkybox = 1,
+        kSolidColor = 2,
+        kDepthOnly = 3,
+        kDontClear = 4
+    };
+
+    explicit Camera(BaseAllocator* allocator);
+    ~Camera() override;
+
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void Awake(int awakeMode) override;
+
+    // Settings.
+    std::uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(std::uint32_t flags) { m_ClearFlags = flags; }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    std::uint32_t GetCullingMask() const { return m_CullingMask; }
+    void SetCullingMask(std::uint32_t mask) { m_CullingMask = mask; }
+    float GetDepth() const { return m_Depth; }
+    void SetDepth(float depth);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool orthographic);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float size);
+    float GetFov() const { return m_FieldOfView; }
+    void SetFov(float degrees);
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float distance);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float distance);
+    float GetAspect() const { return m_Aspect; }
+
+    // Matrices.
+    const Matrix4x4f& GetWorldToCameraMatrix();
+    const Matrix4x4f& GetProjectionMatrix();
+    const Matrix4x4f& GetWorldToClipMatrix();
+    void GetProjectionMatrixWithNear(float nearPlane, Matrix4x4f& out);
+    void UpdateAspect();
+    void SetDirty();
+    void OnTransformChanged();
+
+    // Rectangles (pixels, origin bottom left).
+    Rectf GetScreenViewportRect() const;
+    Rectf GetCameraRect() const { return GetScreenViewportRect(); }
+
+    // Conversions.
+    Vector3f ScreenToViewportPoint(const Vector3f& p) const;
+    Vector3f ScreenToWorldPoint(const Vector3f& p);
+    Vector3f WorldToScreenPoint(const Vector3f& p, bool* ok = nullptr);
+    Vector3f WorldToViewportPoint(const Vector3f& p);
+
+    // Rendering.
+    bool IsValidToRender() const;
+    // Culls and draws the scene into the camera's rectangle.
+    void Render();
+    // Fills the visible list from the scene's renderers (layers, frustum, "OnWillRenderObject").
+    void Cull();
+    // The renderers the last cull found, nearest first within the opaque queues.
+    const std::vector<Renderer*>& GetVisibleRenderers() const { return m_Visible; }
+    bool IsCulling() const { return m_Culling; }
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    void Clear(const RectInt& pixels);
+
+    std::uint32_t m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    float m_NearClip;
+    float m_FarClip;
+    float m_FieldOfView;
+    bool m_Orthographic;
+    float m_OrthographicSize;
+    float m_Depth;
+    std::uint32_t m_CullingMask;
+    std::int32_t m_RenderingPath;
+    PPtr<Object> m_TargetTexture;
+    float m_Aspect;
+
+    Matrix4x4f m_WorldToCamera;
+    Matrix4x4f m_Projection;
+    Matrix4x4f m_WorldToClip;
+    bool m_DirtyWorldToCamera;
+    bool m_DirtyProjection;
+    bool m_DirtyWorldToClip;
+    bool m_Culling;
+    std::vector<Renderer*> m_Visible;
+};
+
+// Screen point of a world point (z: distance in front of the camera); false when it cannot be
+// projected.
+bool CameraProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Matrix4x4f& worldToClip,
+                   const Rectf& viewport, Vector3f& out);
+bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld,
+                     const Rectf& viewport, Vector3f& out);
+bool PerspectiveMultiplyPoint3(const Matrix4x4f& m, const Vector3f& in, Vector3f& out);
+RectInt RoundToPixelRect(const Rectf& rect);
+
+DECLARE_REGISTER_CLASS(Camera);

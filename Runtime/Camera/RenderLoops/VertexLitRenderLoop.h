@@ -1,0 +1,20 @@
+#pragma once
+// The vertex-lit forward loop: turns a camera's visible renderers into one entry per material
+// pass, sorts them (opaque queues front to back, transparent ones back to front, first passes
+// before later ones within a queue) and draws each with the level's ambient light and up to
+// eight vertex lights chosen for the object.
+
+#include <vector>
+
+class Camera;
+class Renderer;
+class Light;
+
+void RenderVertexLit(Camera& camera, const std::vector<Renderer*>& visible);
+
+// The lights that reach the renderer, most important first, at most maxLights: directional
+// lights, then the others by their approximate attenuation at the renderer's bounds centre.
+void FindVertexLights(Renderer& renderer, int maxLights, std::vector<Light*>& out);
+
+// The queue at and below which objects are opaque.
+enum { kLastOpaqueQueue = 2500 };

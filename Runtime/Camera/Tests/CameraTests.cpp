@@ -1,0 +1,220 @@
+// Cameras in the process: pixel rectangles, stored clear flags, the render order by depth, the
+// world-to-screen conversions, what cannot be rendered, and when culled renderers stop being
+// visible.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderPlayerLoopHooks.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material.h"
+
+namespace
+{
+void RegisterCameraTestClassesOnce()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterClass_GameObject();
+    RegisterClass_Component();
+    RegisterClass_Behaviour();
+    RegisterClass_Transform();
+    RegisterClass_Camera();
+    RegisterClass_RenderManager();
+    RegisterClass_Renderer();
+    RegisterClass_MeshRenderer();
+    RegisterClass_MeshFilter();
+    RegisterClass_Mesh();
+    RegisterClass_Material();
+    Object::InitializeClassRegistry();
+    InitializeMessageIdentifiers();
+    Object::CallClassInitCallbacks();
+    InitializeMessageHandlers();
+}
+
+class CameraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterCameraTestClassesOnce();
+        GetRenderPlayerLoopHooks().SetWindowRect(Rectf(0, 0, 480, 320), Rectf(0, 0, 480, 320));
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Made)
+            DestroyObjectNow(go, true);
+    }
+    Camera& MakeCamera(const char* name = "Camera")
+    {
+        GameObject& go = CreateGameObjectWithComponents(name, {"Camera"});
+        m_Made.push_back(&go);
+        return *go.QueryComponent<Camera>();
+    }
+
+    std::vector<GameObject*> m_Made;
+};
+
+TEST_F(CameraTest, ViewportFractionsBecomePixelsClippedToTheWindow)
+{
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        Rectf viewport;
+        Rectf pixels;
+    };
+    const Case cases[] = {
+        {Rectf(0, 0, 1, 1), Rectf(0, 0, 480, 320)},
+        {Rectf(0.5f, 0.5f, 1, 1), Rectf(240, 160, 240, 160)},
+        {Rectf(0.5f, 0.5f, 0.5f, 0.5f), Rectf(240, 160, 240, 160)},
+        {Rectf(-0.5f, 0, 1, 0.25f), Rectf(0, 0, 240, 80)},
+    };
+    for (const Case& c : cases)
+    {
+        camera.SetNormalizedViewportRect(c.viewport);
+        const Rectf pixels = camera.GetScreenViewportRect();
+        EXPECT_EQ(pixels.x, c.pixels.x);
+        EXPECT_EQ(pixels.y, c.pixels.y);
+        EXPECT_EQ(pixels.width, c.pixels.width);
+        EXPECT_EQ(pixels.height, c.pixels.height);
+        EXPECT_FLOAT_EQ(camera.GetAspect(), c.pixels.width / c.pixels.height);
+    }
+}
+
+TEST_F(CameraTest, StoredLegacyClearFlagsAreUpgradedWhenTheCameraWakes)
+{
+    Camera& camera = MakeCamera();
+    const std::uint32_t stored[] = {0x100, 0x4000, 0x4100, 0, 0x4001, 1, 2, 3, 4};
+    const std::uint32_t woken[] = {3, 2, 2, 4, 1, 1, 2, 3, 4};
+    for (size_t i = 0; i < sizeof(stored) / sizeof(stored[0]); ++i)
+    {
+        camera.SetClearFlags(stored[i]);
+        camera.Awake(1);
+        EXPECT_EQ(camera.GetClearFlags(), woken[i]) << std::hex << stored[i];
+    }
+}
+
+TEST_F(CameraTest, CamerasRenderByDepthAndEqualDepthsInTheOrderAdded)
+{
+    const size_t before = RenderManager::GetOnscreenCameras().size();
+    Camera& first = MakeCamera("first");
+    Camera& second = MakeCamera("second");
+    Camera& third = MakeCamera("third");
+    first.SetDepth(0);
+    second.SetDepth(-1);
+    third.SetDepth(0);
+    std::vector<const Camera*> order(RenderManager::GetOnscreenCameras().begin() + long(before),
+                                     RenderManager::GetOnscreenCameras().end());
+    // Changing the depth re-adds a camera: "first" came back before "third".
+    EXPECT_EQ(order, (std::vector<const Camera*>{&second, &first, &third}));
+    first.SetEnabled(false);
+    EXPECT_EQ(RenderManager::GetOnscreenCameras().size(), before + 2);
+}
+
+TEST_F(CameraTest, WorldPointsProjectToThePixelRectAndBack)
+{
+    Camera& camera = MakeCamera();
+    camera.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+    bool ok = false;
+    const Vector3f centre = camera.WorldToScreenPoint(Vector3f(0, 0, 0), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FLOAT_EQ(centre.x, 240.0f);
+    EXPECT_FLOAT_EQ(centre.y, 160.0f);
+    EXPECT_FLOAT_EQ(centre.z, 10.0f);
+    // Half the vertical field of view up reaches the top edge.
+    const Vector3f top = camera.WorldToScreenPoint(Vector3f(0, 10.0f * std::tan(30.0f * 3.14159265f / 180.0f), 0));
+    EXPECT_NEAR(top.y, 320.0f, 0.01f);
+    const Vector3f back = camera.ScreenToWorldPoint(Vector3f(100, 50, 10));
+    const Vector3f again = camera.WorldToScreenPoint(back);
+    EXPECT_NEAR(again.x, 100.0f, 0.01f);
+    EXPECT_NEAR(again.y, 50.0f, 0.01f);
+    EXPECT_NEAR(again.z, 10.0f, 0.001f);
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(camera.ScreenToViewportPoint(Vector3f(360, 240, 1)), Vector3f(0.5f, 0.5f, 1));
+}
+
+TEST_F(CameraTest, CamerasWithEmptyOrNonFiniteSettingsAreNotRendered)
+{
+    Camera& camera = MakeCamera();
+    EXPECT_TRUE(camera.IsValidToRender());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(Camera&, float);
+    };
+    const Case cases[] = {
+        {"empty viewport", [](Camera& c, float) { c.SetNormalizedViewportRect(Rectf(0, 0, 0, 1)); }},
+        {"viewport off to the right", [](Camera& c, float) { c.SetNormalizedViewportRect(Rectf(1.5f, 0, 1, 1)); }},
+        {"NaN viewport", [](Camera& c, float n) { c.SetNormalizedViewportRect(Rectf(n, 0, 1, 1)); }},
+        {"far before near", [](Camera& c, float) { c.SetFar(0.1f); }},
+        {"NaN far plane", [](Camera& c, float n) { c.SetFar(n); }},
+        {"zero field of view", [](Camera& c, float) { c.SetFov(0); }},
+        {"NaN orthographic size", [](Camera& c, float n) {
+             c.SetOrthographic(true);
+             c.SetOrthographicSize(n);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Camera& fresh = MakeCamera(c.what);
+        c.spoil(fresh, nan);
+        EXPECT_FALSE(fresh.IsValidToRender()) << c.what;
+    }
+}
+
+// Seen in frame N, unseen in N+1: invisible from the start of N+2.
+TEST_F(CameraTest, ARendererStaysVisibleOneFrameAfterItWasLastCulledIn)
+{
+    Camera& camera = MakeCamera();
+    camera.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -5));
+    GameObject& cube = CreateGameObjectWithComponents("Cube", {"MeshFilter", "MeshRenderer"});
+    m_Made.push_back(&cube);
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic()));
+    mesh->Reset();
+    mesh->Awake(4);
+    const Vector3f corners[3] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(0, 1, 0)};
+    ASSERT_TRUE(mesh->SetVertices(corners, 3));
+    cube.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    Renderer* renderer = cube.QueryComponent<Renderer>();
+    Renderer::ProcessPendingUpdates();
+    ASSERT_TRUE(renderer->IsInScene());
+
+    RendererScene& scene = GetRendererScene();
+    scene.BeginFrame();  // frame N
+    camera.Cull();
+    EXPECT_TRUE(renderer->IsVisibleInScene());
+    EXPECT_EQ(camera.GetVisibleRenderers(), std::vector<Renderer*>{renderer});
+
+    scene.BeginFrame();  // N+1: moved out of view
+    cube.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -50));
+    camera.Cull();
+    EXPECT_TRUE(camera.GetVisibleRenderers().empty());
+    EXPECT_TRUE(renderer->IsVisibleInScene());
+
+    scene.BeginFrame();  // N+2
+    EXPECT_FALSE(renderer->IsVisibleInScene());
+
+    // A disabled renderer leaves the scene at once and is not culled again.
+    cube.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 0));
+    renderer->SetEnabled(false);
+    camera.Cull();
+    EXPECT_TRUE(camera.GetVisibleRenderers().empty());
+    Object::DestroyAndDelete(mesh);
+}
+}  // namespace

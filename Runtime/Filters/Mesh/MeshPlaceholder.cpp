@@ -1,3 +1,0 @@
-#include "Runtime/Filters/Mesh/MeshPlaceholder.h"
-
-IMPLEMENT_CLASS(Mesh)

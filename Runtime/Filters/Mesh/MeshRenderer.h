@@ -1,0 +1,67 @@
+#pragma once
+// MeshRenderer: draws the mesh its mesh filter hands it, one sub-mesh per material. A
+// non-uniformly scaled transform draws a scaled copy of the mesh, rebuilt when scale or mesh
+// change. Batching hands it runs of small meshes to draw in one call.
+
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+
+class VBO;
+
+struct MeshBatchEntry
+{
+    Matrix4x4f matrix;
+    class MeshRenderer* renderer;
+    int subsetIndex;
+    int transformType;
+};
+
+class MeshRenderer : public Renderer
+{
+    REGISTER_DERIVED_CLASS(MeshRenderer, Renderer, 23)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit MeshRenderer(BaseAllocator* allocator);
+    ~MeshRenderer() override;
+
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    void Awake(int awakeMode) override;
+
+    PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
+    void SetSharedMesh(PPtr<Mesh> mesh);
+    void UpdateCachedMesh();
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    Mesh* GetMeshUsedForRendering();
+
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    AABB GetLocalAABB() override;
+    int GetStaticBatchIndex() override;
+
+    // Message handlers.
+    void OnMeshDeleted() { m_CachedMesh = nullptr; }
+    void OnMeshChanged()
+    {
+        m_MeshDataChanged = true;
+        m_ScaledMeshDirty = true;
+    }
+    void OnScaleChanged() { m_ScaledMeshDirty = true; }
+
+private:
+    void DestroyScaledMesh();
+
+    ListNode<Object> m_MeshUser;
+    Mesh* m_CachedMesh;
+    PPtr<Mesh> m_Mesh;
+    Mesh* m_ScaledMesh;
+    Matrix4x4f m_ScaledMatrix;
+    bool m_ScaledMeshDirty;
+    bool m_MeshDataChanged;
+};
+
+// Draws one sub-mesh of the mesh with the device's current matrices; the subset is clamped to the
+// mesh's last sub-mesh, and a mesh without sub-meshes or without device data draws nothing.
+void DrawMeshSubMesh(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex);
+
+DECLARE_REGISTER_CLASS(MeshRenderer);

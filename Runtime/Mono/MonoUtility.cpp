@@ -12,6 +12,12 @@
 #include <mono/metadata/reflection.h>
 #include <mono/metadata/threads.h>
 
+extern "C" {
+// Exported by the runtime, not declared in its headers.
+void* mono_threads_enter_gc_unsafe_region(void** stackData);
+void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
+}
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -71,10 +77,16 @@ void RaiseExceptionV(MonoImage* image, const char* nameSpace, const char* classN
         ErrorString(std::string("Couldn't raise ") + nameSpace + "." + className + ": " + message);
         return;
     }
+    // Internal calls run in the runtime's blocking (GC-safe) thread state; setting the pending
+    // exception takes the domain lock, and a contended lock taken from that state aborts the
+    // process. The region switches to the managed-code state only when the thread is not in it.
+    void* stackData = nullptr;
+    void* cookie = mono_threads_enter_gc_unsafe_region(&stackData);
     MonoException* exception = mono_exception_from_name_msg(image, nameSpace, className, message);
     // Pending rather than thrown: the runtime throws it into the managed caller when the internal
     // call returns, after the binding's own destructors ran.
     mono_runtime_set_pending_exception(exception, false);
+    mono_threads_exit_gc_unsafe_region(cookie, &stackData);
 }
 
 bool SameClassOrDerived(MonoClass* klass, MonoClass* parent)

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/ManagedCodeState.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Threads/Mutex.h"
@@ -12,23 +13,11 @@
 #include <mono/metadata/reflection.h>
 #include <mono/metadata/threads.h>
 
-extern "C" {
-// Exported by the runtime, not declared in its headers.
-void* mono_threads_enter_gc_unsafe_region(void** stackData);
-void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
-}
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
-
-extern "C" {
-// Exported by the runtime, not declared in its headers.
-void* mono_threads_enter_gc_unsafe_region(void** stackData);
-void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
-}
 
 namespace
 {
@@ -77,16 +66,13 @@ void RaiseExceptionV(MonoImage* image, const char* nameSpace, const char* classN
         ErrorString(std::string("Couldn't raise ") + nameSpace + "." + className + ": " + message);
         return;
     }
-    // Internal calls run in the runtime's blocking (GC-safe) thread state; setting the pending
-    // exception takes the domain lock, and a contended lock taken from that state aborts the
-    // process. The region switches to the managed-code state only when the thread is not in it.
-    void* stackData = nullptr;
-    void* cookie = mono_threads_enter_gc_unsafe_region(&stackData);
+    // Setting the pending exception takes the domain lock, and internal calls run in the blocking
+    // state.
+    ScopedManagedCodeState managedCode;
     MonoException* exception = mono_exception_from_name_msg(image, nameSpace, className, message);
     // Pending rather than thrown: the runtime throws it into the managed caller when the internal
     // call returns, after the binding's own destructors ran.
     mono_runtime_set_pending_exception(exception, false);
-    mono_threads_exit_gc_unsafe_region(cookie, &stackData);
 }
 
 bool SameClassOrDerived(MonoClass* klass, MonoClass* parent)
@@ -827,8 +813,6 @@ void CollectScriptingGarbage()
 {
     // From native code the runtime needs the thread in its managed-code state while the world is
     // stopped; outside that region the collection aborts.
-    void* stackData = nullptr;
-    void* cookie = mono_threads_enter_gc_unsafe_region(&stackData);
+    ScopedManagedCodeState managedCode;
     mono_gc_collect(mono_gc_max_generation());
-    mono_threads_exit_gc_unsafe_region(cookie, &stackData);
 }

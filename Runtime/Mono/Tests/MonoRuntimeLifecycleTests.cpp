@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Mono/ManagedCodeState.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoTestEnvironment.h"
@@ -16,12 +17,6 @@
 #include <fstream>
 #include <mutex>
 #include <vector>
-
-extern "C" {
-// Exported by the runtime, not declared in its headers.
-void* mono_threads_enter_gc_unsafe_region(void** stackData);
-void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
-}
 
 namespace
 {

@@ -1,35 +1,19 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Mono/MonoGCHandle.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptingWrapperHook.h"
 
 #include <gtest/gtest.h>
 
 #include <mono/metadata/appdomain.h>
-#include <mono/metadata/mono-gc.h>
 #include <mono/metadata/object.h>
 #include <mono/metadata/threads.h>
 
 #include <thread>
 #include <vector>
 
-extern "C" {
-// Exported by the runtime, not declared in its headers.
-void* mono_threads_enter_gc_unsafe_region(void** stackData);
-void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
-}
-
 namespace
 {
-// A full collection. Called from native code, the runtime needs the thread in its managed-code
-// state while the world is stopped; outside that region the call aborts.
-void CollectAllGenerations()
-{
-    void* stackData = nullptr;
-    void* cookie = mono_threads_enter_gc_unsafe_region(&stackData);
-    mono_gc_collect(mono_gc_max_generation());
-    mono_threads_exit_gc_unsafe_region(cookie, &stackData);
-}
-
 // Records which wrappers had their cached native pointer cleared.
 class RecordingWrapperHook : public ScriptingWrapperHook
 {
@@ -105,7 +89,7 @@ TEST_F(ScriptingReferences, AWeakenedReferenceIsRestoredWhileTheWrapperLives)
     object->MakeScriptingReferenceWeak();
     EXPECT_EQ(object->GetScriptingHandle(), weakHandle);
 
-    CollectAllGenerations();
+    CollectScriptingGarbage();
     EXPECT_TRUE(object->RestoreStrongScriptingReference());
     EXPECT_EQ(object->GetCachedScriptingObject(), wrapper);
     EXPECT_EQ(GetGCHandleTarget(object->GetScriptingHandle()), wrapper);
@@ -129,7 +113,7 @@ TEST_F(ScriptingReferences, ACollectedWrapperLeavesNoHandleBehind)
     });
     maker.join();
     for (int i = 0; i < 3; ++i)
-        CollectAllGenerations();
+        CollectScriptingGarbage();
 
     EXPECT_FALSE(object->RestoreStrongScriptingReference());
     EXPECT_EQ(object->GetScriptingHandle(), 0u);

@@ -1,20 +1,14 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/MonoGCHandle.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptingGarbageCollectionHook.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <mono/metadata/appdomain.h>
-#include <mono/metadata/mono-gc.h>
 #include <mono/metadata/object.h>
-
-extern "C" {
-// Exported by the runtime, not declared in its headers.
-void* mono_threads_enter_gc_unsafe_region(void** stackData);
-void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
-}
 
 namespace
 {
@@ -27,10 +21,7 @@ public:
     void CollectGarbage() override
     {
         ++collections;
-        void* stackData = nullptr;
-        void* cookie = mono_threads_enter_gc_unsafe_region(&stackData);
-        mono_gc_collect(mono_gc_max_generation());
-        mono_threads_exit_gc_unsafe_region(cookie, &stackData);
+        CollectScriptingGarbage();
     }
     int collections = 0;
 };

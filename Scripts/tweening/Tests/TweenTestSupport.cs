@@ -33,6 +33,15 @@ public static class TweenTestSupport
         return steps;
     }
 
+    // The progress after that many steps of the recurrence above.
+    public static float ProgressAfter(float duration, int steps)
+    {
+        float t = 0f;
+        for (int i = 0; i < steps; ++i)
+            t = (float)(t + (double)kFrame * (1.0 / duration));
+        return t;
+    }
+
     // A move record with every callback to the recorder messages of the target itself.
     public static MotionTween.Arguments Move(float duration, float delay, Vector3 to)
     {

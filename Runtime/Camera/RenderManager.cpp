@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 namespace
 {
@@ -90,3 +92,13 @@ void RenderManager::RenderCameras()
 }
 
 IMPLEMENT_CLASS_HAS_INIT(RenderManager)
+
+void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrix(matrix.GetPtr());
+    const NormalizationMode normals = (transformType & 4)   ? kNormalize
+                                      : (transformType & 2) ? kRescaleNormals
+                                                            : kNormalizationDisabled;
+    device.SetNormalizationBackface(normals, (transformType & 8) != 0);
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Rect.h"
 
 class Camera;
+class Matrix4x4f;
 
 class RenderManager : public GlobalGameManager
 {
@@ -30,3 +31,8 @@ public:
 };
 
 DECLARE_REGISTER_CLASS(RenderManager);
+
+// Loads an object's world matrix into the device together with the normal handling its scale
+// needs (transform type bits: 2 uniform scale rescales normals, 4 non-uniform normalizes them,
+// 8 mirroring flips the front face).
+void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType);

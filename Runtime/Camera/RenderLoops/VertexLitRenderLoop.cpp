@@ -1,13 +1,17 @@
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "External/shaderform/Library/ChannelAssigns.h"
+#include "External/shaderform/Library/FastPropertyName.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LevelSettingsPlaceholders.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -65,6 +69,23 @@ void SetupVertexLights(Renderer& renderer, std::vector<Light*>& scratch)
     for (size_t i = 0; i < scratch.size(); ++i)
         scratch[i]->SetupVertexLight(int(i));
     device.DisableLights(int(scratch.size()));
+}
+// The device rescales a uniformly scaled object's normals by the fourth component of
+// "vemta_Scale"; other objects are either unscaled or have their normals normalized.
+void SetInverseScale(GfxDevice& device, const Matrix4x4f& world, int transformType)
+{
+    static int index = -1;
+    if (index < 0 && !FindBuiltinVectorParam("vemta_Scale", &index))
+        return;
+    float inverseScale = 1.0f;
+    if ((transformType & (ScaleUniform | ScaleNonUniform)) == ScaleUniform)
+    {
+        const float scale = std::sqrt(world.Get(0, 0) * world.Get(0, 0) + world.Get(1, 0) * world.Get(1, 0) +
+                                      world.Get(2, 0) * world.Get(2, 0));
+        if (scale > 0.0f)
+            inverseScale = 1.0f / scale;
+    }
+    device.GetBuiltinParamValues().SetVector(index, 0.0f, 0.0f, 0.0f, inverseScale);
 }
 }  // namespace
 
@@ -147,7 +168,10 @@ void RenderVertexLit(Camera& camera, const std::vector<Renderer*>& visible)
             const ChannelAssigns* channels = entry.material->SetPass(entry.pass);
             if (channels == nullptr)
                 continue;
-            device.SetWorldMatrix(entry.renderer->GetWorldMatrix().GetPtr());
+            Matrix4x4f world;
+            const int transformType = entry.renderer->GetRenderTransform().GetLocalToWorldMatrixAndType(world);
+            SetInverseScale(device, world, transformType);
+            SetupObjectMatrix(world, transformType);
             entry.renderer->Render(entry.subsetIndex, *channels);
         }
     device.SetViewMatrix(worldToCamera.GetPtr());

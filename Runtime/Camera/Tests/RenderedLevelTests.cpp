@@ -104,6 +104,7 @@ Pixel Lit(const Pixel& texel, float lighting)
 
 // Ambient (0.2, 0.2, 0.2), a directional light of intensity 0.5 shining along the camera's view,
 // and a cube turned 30 degrees about y with a uniformly coloured texture on the vertex-lit shader.
+// The cube is scaled by 0.6: its normals must be rescaled, or fixed-function lighting darkens it.
 TEST(RenderedLevel, TheLitCubeShowsTexelTimesAmbientPlusDiffuseOnBothDevicesAndTheyAgree)
 {
     const Screenshot es1 = RenderFixture("render-litcube", "1");
@@ -123,18 +124,20 @@ TEST(RenderedLevel, TheLitCubeShowsTexelTimesAmbientPlusDiffuseOnBothDevicesAndT
 
     // The face that faced the camera before the turn: normal (-sin 30, 0, -cos 30).
     const float angle = 30.0f * 3.14159265f / 180.0f;
+    const float half = 0.5f * 0.6f;
     float fx = 0, fy = 0;
-    ProjectForFixtureCamera(Vector3f(-0.5f * std::sin(angle), 0.0f, -0.5f * std::cos(angle)), width, height, fx, fy);
+    ProjectForFixtureCamera(Vector3f(-half * std::sin(angle), 0.0f, -half * std::cos(angle)), width, height, fx, fy);
     // Fixed-function lighting: ambient x 0.5 (the pass doubles it back), plus the light's
     // diffuse term, times the texel, doubled by the texture stage.
     const Pixel texel{200, 160, 120};
     const Pixel lit = Lit(texel, 2.0f * (0.2f * 0.5f + 0.5f * std::cos(angle)));
     // The +x side, turned towards the camera, meets the light at 60 degrees: darker.
     float sx = 0, sy = 0;
-    ProjectForFixtureCamera(Vector3f(0.5f * std::cos(angle), 0.0f, -0.5f * std::sin(angle)), width, height, sx, sy);
+    ProjectForFixtureCamera(Vector3f(half * std::cos(angle), 0.0f, -half * std::sin(angle)), width, height, sx, sy);
     const Pixel side = Lit(texel, 2.0f * (0.2f * 0.5f + 0.5f * std::sin(angle)));
     for (const Screenshot* shot : {&es1, &es2})
     {
+        SCOPED_TRACE(shot == &es1 ? "OpenGL ES 1.1" : "OpenGL ES 2.0");
         const Pixel face = shot->At(int(fx), int(fy));
         EXPECT_TRUE(Near(face, lit, 2)) << face << " expected " << lit;
         const Pixel far = shot->At(int(sx), int(sy));

@@ -3,18 +3,10 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 template <class TransferFunction>
-void RenderTexture::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-
-template <class TransferFunction>
 void Font::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
 }
 
-IMPLEMENT_CLASS(RenderTexture)
-IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
 IMPLEMENT_CLASS(Font)
 IMPLEMENT_OBJECT_SERIALIZE(Font)

@@ -10,6 +10,9 @@
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/TexEnv.h"
+#include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 
@@ -139,4 +142,28 @@ TEST(GUIElementRegistry, QueuedChangesApplyInOrderAndOnlyWhenAsked)
     registry.ApplyPending();
     EXPECT_EQ((std::vector<int>{3, 7}), registry.GetElements());
     EXPECT_EQ(0u, registry.GetPendingCount());
+}
+
+TEST(GUITextureSheet, NonPowerOfTwoTexturesScaleMainTexByDataOverDeviceSize)
+{
+    RegisterCameraTestClassesOnce();
+    HeadlessGfx gfx(2, CreateGfxDeviceGLES20);
+    if (!gfx.IsValid())
+        GTEST_SKIP() << "no OpenGL ES context";
+    for (int side : {100, 128})
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic()));
+        texture->Reset();
+        ASSERT_TRUE(texture->InitTexture(side, 60, kTexFormatRGB24));
+        texture->UploadTexture(false);
+        ShaderForm::PropertySheet sheet;
+        ApplyMainTexture(sheet, texture);
+        const ShaderForm::TexEnv* env = sheet.FindTexEnv(FastPropertyName("_MainTex"));
+        ASSERT_NE(nullptr, env);
+        // A padded device texture shows only the data's share of it (never 0 from whole numbers).
+        EXPECT_FLOAT_EQ(float(side) / float(texture->GetGLWidth()) * texture->GetUVScaleX(), env->GetUVScale(0)) << side;
+        EXPECT_FLOAT_EQ(60.0f / float(texture->GetGLHeight()) * texture->GetUVScaleY(), env->GetUVScale(1)) << side;
+        EXPECT_GT(env->GetUVScale(0), 0.5f);
+        Object::DestroyAndDelete(texture);
+    }
 }

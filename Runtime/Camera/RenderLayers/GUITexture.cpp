@@ -190,9 +190,9 @@ void ApplyMainTexture(ShaderForm::PropertySheet& sheet, Texture* texture)
 
 void GUITexture::SetupPropertySheet()
 {
-    GetGUITextureMaterial();
+    // Without a texture there is nothing to draw, and no need for the built-in shader.
     Texture* texture = m_Texture.Resolve();
-    if (!texture || !gShader)
+    if (!texture || !GetGUITextureMaterial() || !gShader)
         return;
     m_Sheet.reset(gShader->MakeProperties());
     if (!m_Sheet)

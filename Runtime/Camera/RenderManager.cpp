@@ -13,6 +13,7 @@ namespace
 {
 std::vector<Camera*> gCameras;
 int gRenderNesting = 0;
+Camera* gCurrentCamera = nullptr;
 
 class RenderManagerLoopHooks : public RenderPlayerLoopHooks
 {
@@ -61,6 +62,8 @@ void RenderManager::AddCamera(Camera& camera)
 
 void RenderManager::RemoveCamera(Camera& camera)
 {
+    if (gCurrentCamera == &camera)
+        gCurrentCamera = nullptr;
     gCameras.erase(std::remove(gCameras.begin(), gCameras.end(), &camera), gCameras.end());
 }
 
@@ -72,6 +75,16 @@ const std::vector<Camera*>& RenderManager::GetOnscreenCameras()
 const Rectf& RenderManager::GetWindowRect()
 {
     return GetRenderPlayerLoopHooks().GetWindowRect();
+}
+
+Camera* RenderManager::GetCurrentCamera()
+{
+    return gCurrentCamera;
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    gCurrentCamera = camera;
 }
 
 int RenderManager::GetRenderNesting()
@@ -87,7 +100,11 @@ void RenderManager::RenderCameras()
     ++gRenderNesting;
     for (Camera* camera : cameras)
         if (std::find(gCameras.begin(), gCameras.end(), camera) != gCameras.end())
+        {
+            gCurrentCamera = camera;
             camera->Render();
+        }
+    gCurrentCamera = nullptr;
     --gRenderNesting;
 }
 

@@ -1,20 +1,16 @@
 #pragma once
-// Placeholders for the rendering components not built yet: render layers, GUI elements, particles
-// and lines, registered under their real names, class IDs and bases so that the component
-// requirement rules see them. They hold no state and draw nothing. Cameras, renderers and lights
-// are built (their own headers, included here for the placeholders' users).
+// Placeholders for the rendering components not built yet: render layers, GUI elements and lines,
+// registered under their real names, class IDs and bases so that the component requirement rules
+// see them. They hold no state and draw nothing. Cameras, renderers, lights and the particle
+// components are built (their own headers, included here for the placeholders' users).
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
-
-class ParticleRenderer : public Renderer
-{
-    REGISTER_DERIVED_CLASS(ParticleRenderer, Renderer, 26)
-public:
-    explicit ParticleRenderer(BaseAllocator* allocator) : Renderer(allocator, kRendererParticle) { m_Visible = false; }
-};
 
 class LineRenderer : public Renderer
 {
@@ -73,28 +69,6 @@ public:
     explicit GUIText(BaseAllocator* allocator) : GUIElement(allocator) {}
 };
 
-class ParticleEmitter : public Component
-{
-    REGISTER_DERIVED_ABSTRACT_CLASS(ParticleEmitter, Component, 88)
-public:
-    explicit ParticleEmitter(BaseAllocator* allocator) : Component(allocator) {}
-};
-
-class EllipsoidParticleEmitter : public ParticleEmitter
-{
-    REGISTER_DERIVED_CLASS(EllipsoidParticleEmitter, ParticleEmitter, 15)
-public:
-    explicit EllipsoidParticleEmitter(BaseAllocator* allocator) : ParticleEmitter(allocator) {}
-};
-
-class ParticleAnimator : public Component
-{
-    REGISTER_DERIVED_CLASS(ParticleAnimator, Component, 12)
-public:
-    explicit ParticleAnimator(BaseAllocator* allocator) : Component(allocator) {}
-};
-
-DECLARE_REGISTER_CLASS(ParticleRenderer);
 DECLARE_REGISTER_CLASS(LineRenderer);
 DECLARE_REGISTER_CLASS(RenderLayer);
 DECLARE_REGISTER_CLASS(GUILayer);
@@ -102,6 +76,3 @@ DECLARE_REGISTER_CLASS(FlareLayer);
 DECLARE_REGISTER_CLASS(GUIElement);
 DECLARE_REGISTER_CLASS(GUITexture);
 DECLARE_REGISTER_CLASS(GUIText);
-DECLARE_REGISTER_CLASS(ParticleEmitter);
-DECLARE_REGISTER_CLASS(EllipsoidParticleEmitter);
-DECLARE_REGISTER_CLASS(ParticleAnimator);

@@ -6,16 +6,20 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 
 namespace
 {
 std::vector<Camera*> gCameras;
 int gRenderNesting = 0;
+Camera* gCurrentCamera = nullptr;
 
 class RenderManagerLoopHooks : public RenderPlayerLoopHooks
 {
 public:
     void SceneBeginFrame(short) override { GetRendererScene().BeginFrame(); }
+    void UpdateAllParticleEmitters() override { ParticleEmitter::UpdateAllEmitters(); }
+    void ReseedParticleRandomGenerators() override { ::ReseedParticleRandomGenerators(); }
     void ProcessPendingRendererUpdates() override { Renderer::ProcessPendingUpdates(); }
     void RenderCameras() override { RenderManager::RenderCameras(); }
     void SetWindowRect(const Rectf& window, const Rectf& viewport) override
@@ -57,8 +61,20 @@ void RenderManager::AddCamera(Camera& camera)
     gCameras.insert(at, &camera);
 }
 
+Camera* RenderManager::GetCurrentCamera()
+{
+    return gCurrentCamera;
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    gCurrentCamera = camera;
+}
+
 void RenderManager::RemoveCamera(Camera& camera)
 {
+    if (gCurrentCamera == &camera)
+        gCurrentCamera = nullptr;
     gCameras.erase(std::remove(gCameras.begin(), gCameras.end(), &camera), gCameras.end());
 }
 

@@ -108,14 +108,6 @@ void SkinPlain(const float* matrices, const void* source, const void* sourceEnd,
 
 #if defined(__SSE2__)
 
-inline __m128 Load3(const Byte* p)
-{
-    float v[4];
-    std::memcpy(v, p, 12);
-    v[3] = 0.0f;
-    return _mm_loadu_ps(v);
-}
-
 inline __m128 Splat(__m128 v, int lane)
 {
     switch (lane)
@@ -126,9 +118,16 @@ inline __m128 Splat(__m128 v, int lane)
     }
 }
 
-// The vector loop: the blended matrix lives in four registers (all sixteen elements blended). Each
-// destination field is written with a 16-byte store in field order, so a store's fourth lane lands
-// on the next field and is overwritten by it; the last field of a vertex is written exactly.
+inline __m128 Weight(const float* weights, int k)
+{
+    return _mm_set1_ps(weights[k]);
+}
+
+// The vector loop: the blended matrix lives in four registers (all sixteen elements blended). A
+// vertex's fields are read with 16-byte loads and written with 16-byte stores in field order: a
+// load or store reaching past a field's third float stays inside the vertex (every vertex of these
+// layouts has at least two words after its position or normal), and a store's fourth lane is
+// overwritten by the next field; the last field of a vertex is written exactly.
 template <int kBones, bool kNormals, bool kTangents, int kWords>
 void SkinVector(const float* matrices, const void* source, const void* sourceEnd, const void* influences,
                 void* destination)
@@ -138,60 +137,61 @@ void SkinVector(const float* matrices, const void* source, const void* sourceEnd
     const Byte* end = static_cast<const Byte*>(sourceEnd);
     const Influence<kBones>* inf = static_cast<const Influence<kBones>*>(influences);
     Byte* dst = static_cast<Byte*>(destination);
+    const __m128 lanes012 = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     for (; src < end; src += L::kSize, dst += L::kSize, ++inf)
     {
-        Influence<kBones> in;
-        std::memcpy(&in, inf, sizeof(in));
-        const float* s = matrices + 16 * in.index[0];
+        const float* s = matrices + 16 * inf->index[0];
         __m128 c0 = _mm_loadu_ps(s), c1 = _mm_loadu_ps(s + 4), c2 = _mm_loadu_ps(s + 8), c3 = _mm_loadu_ps(s + 12);
         if (kBones > 1)
         {
-            const __m128 w = _mm_set1_ps(Influence<kBones>::Weight(in, 0));
+            const float* weights = reinterpret_cast<const float*>(inf);
+            const __m128 w = Weight(weights, 0);
             c0 = _mm_mul_ps(c0, w);
             c1 = _mm_mul_ps(c1, w);
             c2 = _mm_mul_ps(c2, w);
             c3 = _mm_mul_ps(c3, w);
             for (int k = 1; k < kBones; ++k)
             {
-                s = matrices + 16 * in.index[k];
-                const __m128 wk = _mm_set1_ps(Influence<kBones>::Weight(in, k));
+                s = matrices + 16 * inf->index[k];
+                const __m128 wk = Weight(weights, k);
                 c0 = _mm_add_ps(c0, _mm_mul_ps(_mm_loadu_ps(s), wk));
                 c1 = _mm_add_ps(c1, _mm_mul_ps(_mm_loadu_ps(s + 4), wk));
                 c2 = _mm_add_ps(c2, _mm_mul_ps(_mm_loadu_ps(s + 8), wk));
                 c3 = _mm_add_ps(c3, _mm_mul_ps(_mm_loadu_ps(s + 12), wk));
             }
         }
-        const __m128 p = Load3(src);
-        __m128 r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat(p, 0)), _mm_mul_ps(c1, Splat(p, 1))),
-                                         _mm_mul_ps(c2, Splat(p, 2))),
-                              c3);
-        Byte copied[16];
-        std::memcpy(copied, src + L::kCopyOffset, 4 * kWords);
-        __m128 n, t;
-        Byte tangentW[4];
+        const __m128 p = _mm_loadu_ps(reinterpret_cast<const float*>(src));
+        const __m128 r = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat(p, 0)), _mm_mul_ps(c1, Splat(p, 1))), _mm_mul_ps(c2, Splat(p, 2))),
+            c3);
+        __m128 n = r, t = r, tangentSource = r;
         if (kNormals)
         {
-            const __m128 v = Load3(src + L::kNormalOffset);
-            n = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat(v, 0)), _mm_mul_ps(c1, Splat(v, 1))),
-                           _mm_mul_ps(c2, Splat(v, 2)));
+            const __m128 v = _mm_loadu_ps(reinterpret_cast<const float*>(src + L::kNormalOffset));
+            n = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat(v, 0)), _mm_mul_ps(c1, Splat(v, 1))), _mm_mul_ps(c2, Splat(v, 2)));
         }
         if (kTangents)
         {
-            const __m128 v = Load3(src + L::kTangentOffset);
-            t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat(v, 0)), _mm_mul_ps(c1, Splat(v, 1))),
-                           _mm_mul_ps(c2, Splat(v, 2)));
-            std::memcpy(tangentW, src + L::kTangentOffset + 12, 4);
+            tangentSource = _mm_loadu_ps(reinterpret_cast<const float*>(src + L::kTangentOffset));
+            const __m128 v = tangentSource;
+            t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, Splat(v, 0)), _mm_mul_ps(c1, Splat(v, 1))), _mm_mul_ps(c2, Splat(v, 2)));
+            // The fourth float (handedness) is the source's, bit for bit.
+            t = _mm_or_ps(_mm_and_ps(lanes012, t), _mm_andnot_ps(lanes012, tangentSource));
         }
-        // Every vertex of these layouts is at least 20 bytes, so the position's full store fits.
+        __m128i copied[1];
+        if (kWords == 2)
+            copied[0] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + L::kCopyOffset));
+        else
+            copied[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + L::kCopyOffset));
         _mm_storeu_ps(reinterpret_cast<float*>(dst), r);
         if (kNormals)
             _mm_storeu_ps(reinterpret_cast<float*>(dst + L::kNormalOffset), n);
-        std::memcpy(dst + L::kCopyOffset, copied, 4 * kWords);
+        if (kWords == 2)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + L::kCopyOffset), copied[0]);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + L::kCopyOffset), copied[0]);
         if (kTangents)
-        {
             _mm_storeu_ps(reinterpret_cast<float*>(dst + L::kTangentOffset), t);
-            std::memcpy(dst + L::kTangentOffset + 12, tangentW, 4);
-        }
     }
 }
 

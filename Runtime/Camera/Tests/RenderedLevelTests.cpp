@@ -204,3 +204,23 @@ TEST(RenderedLevel, TheBentSkinnedStripDrawsWhereItsBonesPutItOnBothDevices)
     shots.ExpectAt(Vector3f(0.0f, 0.75f, 0.0f), red, "bent right half");
     shots.ExpectAt(Vector3f(0.75f, 0.0f, 0.0f), clear, "where the right half lay before bending");
 }
+
+// The lit cube again with its mesh stored packed (positions in 20 bits, normals and texture
+// coordinates quantised): it draws as the unpacked one but for single pixels along edges.
+TEST(RenderedLevel, APackedMeshDrawsLikeTheUnpackedOneOnBothDevices)
+{
+    for (const char* api : {"1", "2"})
+    {
+        const Screenshot plain = RenderFixture("render-litcube", api);
+        const Screenshot packed = RenderFixture("render-litcubepacked", api);
+        ASSERT_FALSE(plain.image.pixels.empty());
+        ASSERT_EQ(plain.image.width, packed.image.width);
+        ASSERT_EQ(plain.image.height, packed.image.height);
+        int differing = 0;
+        for (int y = 0; y < plain.image.height; ++y)
+            for (int x = 0; x < plain.image.width; ++x)
+                if (!Near(plain.At(x, y), packed.At(x, y), 2))
+                    ++differing;
+        EXPECT_LT(differing, plain.image.width * plain.image.height / 500) << "device " << api;
+    }
+}

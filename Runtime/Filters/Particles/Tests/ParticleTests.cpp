@@ -14,6 +14,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "External/shaderform/Library/ChannelAssigns.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
@@ -48,6 +52,7 @@ void RegisterParticleTestClassesOnce()
     RegisterClass_Mesh();
     RegisterClass_Material();
     RegisterClass_DelayedCallManager();
+    RegisterClass_Camera();
     Object::InitializeClassRegistry();
     InitializeMessageIdentifiers();
     Object::CallClassInitCallbacks();
@@ -347,4 +352,32 @@ TEST_F(ParticleTest, MeshEmitterPlacesParticlesByItsRules)
     emitter.UpdateEmitter(0.02f);
     EXPECT_EQ(2u, log.CountContaining("Mesh particle emitter requires 16 bit index buffers. Please use a mesh with fewer vertices."));
     EXPECT_TRUE(emitter.GetParticles().empty());
+}
+
+TEST_F(ParticleTest, SortedBillboardsLeaveTheArrayFarthestFirst)
+{
+    HeadlessGfx gfx(1, &CreateGfxDeviceGLES);
+    ASSERT_TRUE(gfx.IsValid());
+    Camera& camera = *Make({"Transform", "Camera"}).QueryComponent<Camera>();
+    camera.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+    RenderManager::SetCurrentCamera(&camera);
+    gfx.Device().SetViewMatrix(camera.GetWorldToCameraMatrix().GetPtr());
+
+    EllipsoidParticleEmitter& emitter = MakeEmitter({"ParticleRenderer"});
+    ParticleRenderer& renderer = *emitter.QueryComponent<ParticleRenderer>();
+    renderer.SetRenderMode(kSortedBillboard);
+    for (float z : {3.0f, -2.0f, 7.0f, 0.0f, 5.0f})
+    {
+        Particle p = {};
+        p.position = Vector3f(0, 0, z);
+        p.size = 1.0f;
+        p.energy = p.startEnergy = 1.0f;
+        emitter.GetParticles().push_back(p);
+    }
+    renderer.Render(0, ChannelAssigns());
+    std::vector<float> order;
+    for (const Particle& p : emitter.GetParticles())
+        order.push_back(p.position.z);
+    EXPECT_EQ((std::vector<float>{7.0f, 5.0f, 3.0f, 0.0f, -2.0f}), order);
+    RenderManager::SetCurrentCamera(nullptr);
 }

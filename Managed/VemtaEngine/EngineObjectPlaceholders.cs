@@ -16,8 +16,6 @@ namespace VemtaEngine
 
     public class Renderer : Component {}
 
-    public class ParticleEmitter : Component {}
-
     public class GUIElement : Behaviour {}
 
     public class GUIText : GUIElement {}

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Intersection.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/SerializeGeometryTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -431,6 +432,8 @@ void Camera::Render()
     if (pixels.width <= 0 || pixels.height <= 0)
         return;
     GfxDevice& device = GetGfxDevice();
+    UpdateVelocity();
+    RenderManager::SetCurrentCamera(this);
     Cull();
     device.SetViewport(pixels.x, pixels.y, pixels.width, pixels.height);
     Clear(pixels);
@@ -438,6 +441,17 @@ void Camera::Render()
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
     RenderVertexLit(*this, m_Visible);
     RenderCameraGUILayer(*this);
+}
+
+void Camera::UpdateVelocity()
+{
+    const Transform* transform = QueryComponent<Transform>();
+    const Vector3f position = transform ? transform->GetPosition() : Vector3f(0, 0, 0);
+    const TimeManager* time = GetTimeManagerPtr();
+    const float deltaTime = time ? time->GetDeltaTime() : 0.0f;
+    m_Velocity = m_HasRendered && deltaTime > 1e-5f ? (position - m_LastRenderPosition) / deltaTime : Vector3f(0, 0, 0);
+    m_LastRenderPosition = position;
+    m_HasRendered = true;
 }
 
 bool PerspectiveMultiplyPoint3(const Matrix4x4f& m, const Vector3f& in, Vector3f& out)

@@ -95,6 +95,9 @@ public:
     // The renderers the last cull found, nearest first within the opaque queues.
     const std::vector<Renderer*>& GetVisibleRenderers() const { return m_Visible; }
     bool IsCulling() const { return m_Culling; }
+    // World displacement since the previous render over that frame's delta time; 0 at the first
+    // render and when the delta time is at most 1e-5.
+    const Vector3f& GetVelocity() const { return m_Velocity; }
 
 protected:
     void AddToManager() override;
@@ -102,6 +105,7 @@ protected:
 
 private:
     void Clear(const RectInt& pixels);
+    void UpdateVelocity();
 
     std::uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;
@@ -125,6 +129,9 @@ private:
     bool m_DirtyWorldToClip;
     bool m_Culling;
     std::vector<Renderer*> m_Visible;
+    Vector3f m_Velocity = Vector3f(0, 0, 0);
+    Vector3f m_LastRenderPosition = Vector3f(0, 0, 0);
+    bool m_HasRendered = false;
 };
 
 // Screen point of a world point (z: distance in front of the camera); false when it cannot be

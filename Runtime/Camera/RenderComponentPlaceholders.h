@@ -1,20 +1,17 @@
 #pragma once
-// Placeholders for the rendering components not built yet: render layers, particles and lines,
+// Placeholders for the rendering components not built yet: render layers and lines,
 // registered under their real names, class IDs and bases so that the component requirement rules
-// see them. They hold no state and draw nothing. Cameras, renderers and lights
-// are built (their own headers, included here for the placeholders' users).
+// see them. They hold no state and draw nothing. Cameras, renderers, lights, the particle
+// components and the GUI elements are built (their own headers, included here for the
+// placeholders' users).
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
-
-class ParticleRenderer : public Renderer
-{
-    REGISTER_DERIVED_CLASS(ParticleRenderer, Renderer, 26)
-public:
-    explicit ParticleRenderer(BaseAllocator* allocator) : Renderer(allocator, kRendererParticle) { m_Visible = false; }
-};
 
 class LineRenderer : public Renderer
 {
@@ -41,35 +38,9 @@ public:
     explicit FlareLayer(BaseAllocator* allocator) : RenderLayer(allocator) {}
 };
 
-class ParticleEmitter : public Component
-{
-    REGISTER_DERIVED_ABSTRACT_CLASS(ParticleEmitter, Component, 88)
-public:
-    explicit ParticleEmitter(BaseAllocator* allocator) : Component(allocator) {}
-};
-
-class EllipsoidParticleEmitter : public ParticleEmitter
-{
-    REGISTER_DERIVED_CLASS(EllipsoidParticleEmitter, ParticleEmitter, 15)
-public:
-    explicit EllipsoidParticleEmitter(BaseAllocator* allocator) : ParticleEmitter(allocator) {}
-};
-
-class ParticleAnimator : public Component
-{
-    REGISTER_DERIVED_CLASS(ParticleAnimator, Component, 12)
-public:
-    explicit ParticleAnimator(BaseAllocator* allocator) : Component(allocator) {}
-};
-
-DECLARE_REGISTER_CLASS(ParticleRenderer);
 DECLARE_REGISTER_CLASS(LineRenderer);
 DECLARE_REGISTER_CLASS(RenderLayer);
 DECLARE_REGISTER_CLASS(FlareLayer);
-DECLARE_REGISTER_CLASS(ParticleEmitter);
-DECLARE_REGISTER_CLASS(EllipsoidParticleEmitter);
-DECLARE_REGISTER_CLASS(ParticleAnimator);
-
 // The GUI elements and layer are built (their own headers); registration of them is declared
 // here for the placeholders' users.
 DECLARE_REGISTER_CLASS(GUILayer);

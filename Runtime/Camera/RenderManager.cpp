@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 
 namespace
 {
@@ -19,6 +20,8 @@ class RenderManagerLoopHooks : public RenderPlayerLoopHooks
 {
 public:
     void SceneBeginFrame(short) override { GetRendererScene().BeginFrame(); }
+    void UpdateAllParticleEmitters() override { ParticleEmitter::UpdateAllEmitters(); }
+    void ReseedParticleRandomGenerators() override { ::ReseedParticleRandomGenerators(); }
     void ProcessPendingRendererUpdates() override { Renderer::ProcessPendingUpdates(); }
     void RenderCameras() override { RenderManager::RenderCameras(); }
     void SetWindowRect(const Rectf& window, const Rectf& viewport) override
@@ -58,6 +61,16 @@ void RenderManager::AddCamera(Camera& camera)
     std::vector<Camera*>::iterator at = std::upper_bound(
         gCameras.begin(), gCameras.end(), &camera, [](const Camera* a, const Camera* b) { return a->GetDepth() < b->GetDepth(); });
     gCameras.insert(at, &camera);
+}
+
+Camera* RenderManager::GetCurrentCamera()
+{
+    return gCurrentCamera;
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    gCurrentCamera = camera;
 }
 
 void RenderManager::RemoveCamera(Camera& camera)

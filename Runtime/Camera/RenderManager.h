@@ -31,6 +31,9 @@ public:
     static const Rectf& GetWindowRect();
     // Renders a frame's work so far (the nesting of renders from script messages).
     static int GetRenderNesting();
+    // The camera rendering now (the last one to start); null before any has.
+    static Camera* GetCurrentCamera();
+    static void SetCurrentCamera(Camera* camera);
 };
 
 DECLARE_REGISTER_CLASS(RenderManager);

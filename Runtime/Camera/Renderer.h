@@ -58,7 +58,7 @@ public:
     virtual void UpdateRenderer();
 
     // The matrix the renderer draws with (its render transform's, with uniform scale).
-    Matrix4x4f GetWorldMatrix() const;
+    virtual Matrix4x4f GetWorldMatrix() const;
     int GetLayer() const;
     RendererType GetRendererType() const { return m_RendererType; }
 

@@ -97,6 +97,10 @@ bool InvertMatrix4x4Affine(const Matrix4x4f& in, Matrix4x4f& out);
 void MultiplyMatrices4x4_NEON(const float* a, const float* b, float* out);
 void CopyMatrix_NEON(const float* src, float* dst);
 void TransposeMatrix4x4_NEON(const float* src, float* dst);
+// out[i] = a[i] x b[i] for i < count (arrays of 16-float matrices); a count of 0 or less writes nothing.
+void MultiplyMatrixArray4x4_NEON(const float* a, const float* b, float* out, int count);
+// out[i] = base x (a[i] x b[i]) for i < count; a count of 0 or less writes nothing.
+void MultiplyMatrixArrayWithBase4x4_NEON(const float* base, const float* a, const float* b, float* out, int count);
 
 // Plain-code definitions of the two vector-unit products above (kept for tests and benchmarks).
 void MultiplyMatrices4x4Scalar(const float* a, const float* b, float* out);

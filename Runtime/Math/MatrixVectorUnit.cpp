@@ -84,3 +84,19 @@ void CopyMatrix_NEON(const float* src, float* dst)
 {
     std::memmove(dst, src, 16 * sizeof(float));
 }
+
+void MultiplyMatrixArray4x4_NEON(const float* a, const float* b, float* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        MultiplyMatrices4x4_NEON(a + 16 * i, b + 16 * i, out + 16 * i);
+}
+
+void MultiplyMatrixArrayWithBase4x4_NEON(const float* base, const float* a, const float* b, float* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        float product[16];
+        MultiplyMatrices4x4_NEON(a + 16 * i, b + 16 * i, product);
+        MultiplyMatrices4x4_NEON(base, product, out + 16 * i);
+    }
+}

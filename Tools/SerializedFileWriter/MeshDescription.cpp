@@ -311,5 +311,15 @@ bool LoadMeshDescription(Object& object, const JsonValue& d, std::string& error)
         }
     }
     mesh.RecalculateBounds();
+    if (const JsonValue* compression = d.Find("compression"))
+    {
+        std::int64_t level = 0;
+        if (!compression->GetInteger(level, 0, 3))
+        {
+            error = "\"compression\" is a packing level from 0 to 3";
+            return false;
+        }
+        mesh.SetMeshCompression(int(level));
+    }
     return true;
 }

@@ -7,6 +7,7 @@
 //            "colors": [[r, g, b, a], ...],
 //            "subMeshes": [{"indices": [0, 1, 2, ...], "strip": false}, ...],
 //            "use32BitIndices": false}
+//   "compression": 1                                      either form stored packed at that level
 //
 // The mesh is filled through its own editing operations (so sub-mesh ranges and bounds are its
 // own); fields given beside it replace what it made, which lets fixtures store bad data.

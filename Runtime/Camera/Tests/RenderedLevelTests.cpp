@@ -83,3 +83,78 @@ TEST(RenderedLevel, TheLitCubeShowsTexelTimesAmbientPlusDiffuseOnBothDevicesAndT
                 ++differing;
     EXPECT_LT(differing, width * height / 200);
 }
+
+namespace
+{
+// Both devices' last frames of a fixture, with the same size.
+struct DevicePair
+{
+    Screenshot es1, es2;
+    int width = 0, height = 0;
+
+    explicit DevicePair(const std::string& folder) : es1(RenderFixture(folder, "1")), es2(RenderFixture(folder, "2"))
+    {
+        EXPECT_EQ(es1.image.width, es2.image.width);
+        EXPECT_EQ(es1.image.height, es2.image.height);
+        width = es1.image.width;
+        height = es1.image.height;
+    }
+    bool Valid() const { return !es1.image.pixels.empty() && !es2.image.pixels.empty(); }
+
+    void ExpectAt(const Vector3f& world, const Pixel& expected, const char* what) const
+    {
+        float x = 0, y = 0;
+        ProjectForFixtureCamera(world, width, height, x, y);
+        for (const Screenshot* shot : {&es1, &es2})
+        {
+            const Pixel got = shot->At(int(x), int(y));
+            EXPECT_TRUE(Near(got, expected, 2)) << what << ": " << got << " expected " << expected;
+        }
+    }
+};
+}  // namespace
+
+// One still particle of size 0.6 at (0.8, 0.5, 0), white on an unlit vertex-colour material.
+TEST(RenderedLevel, AParticleBillboardShowsAtItsProjectedPixelsOnBothDevices)
+{
+    const DevicePair shots("render-particles");
+    ASSERT_TRUE(shots.Valid());
+    const Pixel white{255, 255, 255}, clear{0, 0, 255};
+    shots.ExpectAt(Vector3f(0.8f, 0.5f, 0.0f), white, "centre");
+    shots.ExpectAt(Vector3f(0.8f - 0.25f, 0.5f + 0.25f, 0.0f), white, "inside the top left corner");
+    shots.ExpectAt(Vector3f(0.8f + 0.35f, 0.5f, 0.0f), clear, "right of the quad");
+    shots.ExpectAt(Vector3f(0.8f, 0.5f - 0.35f, 0.0f), clear, "below the quad");
+    shots.ExpectAt(Vector3f(0.0f, 0.0f, 0.0f), clear, "screen centre");
+}
+
+// A red strip along x whose right half is bound to a bone turned 90 degrees about z: after
+// skinning that half stands up along y.
+TEST(RenderedLevel, TheBentSkinnedStripDrawsWhereItsBonesPutItOnBothDevices)
+{
+    const DevicePair shots("render-skinnedstrip");
+    ASSERT_TRUE(shots.Valid());
+    const Pixel red{255, 0, 0}, clear{0, 0, 255};
+    shots.ExpectAt(Vector3f(-0.75f, 0.0f, 0.0f), red, "unbent left half");
+    shots.ExpectAt(Vector3f(0.0f, 0.75f, 0.0f), red, "bent right half");
+    shots.ExpectAt(Vector3f(0.75f, 0.0f, 0.0f), clear, "where the right half lay before bending");
+}
+
+// The lit cube again with its mesh stored packed (positions in 20 bits, normals and texture
+// coordinates quantised): it draws as the unpacked one but for single pixels along edges.
+TEST(RenderedLevel, APackedMeshDrawsLikeTheUnpackedOneOnBothDevices)
+{
+    for (const char* api : {"1", "2"})
+    {
+        const Screenshot plain = RenderFixture("render-litcube", api);
+        const Screenshot packed = RenderFixture("render-litcubepacked", api);
+        ASSERT_FALSE(plain.image.pixels.empty());
+        ASSERT_EQ(plain.image.width, packed.image.width);
+        ASSERT_EQ(plain.image.height, packed.image.height);
+        int differing = 0;
+        for (int y = 0; y < plain.image.height; ++y)
+            for (int x = 0; x < plain.image.width; ++x)
+                if (!Near(plain.At(x, y), packed.At(x, y), 2))
+                    ++differing;
+        EXPECT_LT(differing, plain.image.width * plain.image.height / 500) << "device " << api;
+    }
+}

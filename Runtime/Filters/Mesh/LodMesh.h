@@ -120,6 +120,9 @@ public:
     bool Uses16BitIndices() const { return m_Use16BitIndices != 0; }
     // Changes the index width of an empty index buffer only.
     void SetUse16BitIndices(bool use16Bit);
+    // The packing level the mesh is stored with (0: plain; 1 to 3: packed channels).
+    int GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(int level) { m_MeshCompression = std::uint8_t(level < 0 ? 0 : level > 255 ? 255 : level); }
 
     // Drawing.
     VBO* GetSharedVBO(std::uint32_t wantedChannels, std::uint32_t& missingChannels);

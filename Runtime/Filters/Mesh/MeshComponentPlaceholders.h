@@ -1,16 +1,7 @@
 #pragma once
-// The mesh components: the filter and mesh renderer are built (their own headers); the skinned
-// mesh renderer stays a placeholder registered under its real name, class ID and base, drawing
-// nothing, until skinning is built.
+// The mesh components: the filter, the mesh renderer and the skinned mesh renderer (their own
+// headers), gathered for the code that registers or creates them together.
 
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
-
-class SkinnedMeshRenderer : public Renderer
-{
-    REGISTER_DERIVED_CLASS(SkinnedMeshRenderer, Renderer, 137)
-public:
-    explicit SkinnedMeshRenderer(BaseAllocator* allocator) : Renderer(allocator, kRendererSkinnedMesh) {}
-};
-
-DECLARE_REGISTER_CLASS(SkinnedMeshRenderer);
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"

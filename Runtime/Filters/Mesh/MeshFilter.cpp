@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 namespace
@@ -36,6 +37,8 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
     m_Mesh = mesh;
     if (MeshRenderer* renderer = QueryComponent<MeshRenderer>())
         renderer->SetSharedMesh(m_Mesh);
+    if (MeshParticleEmitter* emitter = QueryComponent<MeshParticleEmitter>())
+        emitter->SetMesh(m_Mesh);
 }
 
 Mesh* MeshFilter::GetInstantiatedMesh()
@@ -53,6 +56,9 @@ void MeshFilter::AssignMeshToRenderer()
     if (MeshRenderer* renderer = QueryComponent<MeshRenderer>())
         if (renderer->GetSharedMesh().GetInstanceID() != m_Mesh.GetInstanceID())
             renderer->SetSharedMesh(m_Mesh);
+    if (MeshParticleEmitter* emitter = QueryComponent<MeshParticleEmitter>())
+        if (emitter->GetMesh().GetInstanceID() != m_Mesh.GetInstanceID())
+            emitter->SetMesh(m_Mesh);
 }
 
 IMPLEMENT_CLASS_HAS_INIT(MeshFilter)

@@ -21,6 +21,7 @@ void RegisterMeshTestClassesOnce()
     RegisterClass_Renderer();
     RegisterClass_MeshRenderer();
     RegisterClass_MeshFilter();
+    RegisterClass_SkinnedMeshRenderer();
     RegisterClass_Rigidbody();
     RegisterClass_Collider();
     RegisterClass_BoxCollider();
@@ -30,8 +31,9 @@ void RegisterMeshTestClassesOnce()
     RegisterClass_Mesh();
     RegisterClass_Material();
     Object::InitializeClassRegistry();
-    Object::CallClassInitCallbacks();
+    // Messages are numbered before the classes register their handlers for them.
     InitializeMessageIdentifiers();
+    Object::CallClassInitCallbacks();
     InitializeMessageHandlers();
 }
 

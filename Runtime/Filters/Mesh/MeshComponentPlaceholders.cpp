@@ -1,3 +1,0 @@
-#include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
-
-IMPLEMENT_CLASS(SkinnedMeshRenderer)

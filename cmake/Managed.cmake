@@ -70,7 +70,11 @@ vemta_add_managed_assembly(BrokenLayout.dll Managed/TestFixtures/BrokenLayout NO
 
 # The game's main script assembly (the tweening library so far), the managed test runner and the
 # libraries' tests, which the runner finds by their [Test] methods.
-vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening REFERENCES VemtaEngine.dll EXCLUDE Tests)
+# The first-pass assembly: the pathfinding library and the plug-in scripts.
+vemta_add_managed_assembly(VemtaGameFirstPass.dll Scripts REFERENCES VemtaEngine.dll EXCLUDE tweening pathfinding/Tests)
+vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll EXCLUDE Tests)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll)
 vemta_add_managed_assembly(TweeningTests.dll Scripts/tweening/Tests
                            REFERENCES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(PathfindingCoreTests.dll Scripts/pathfinding/Tests/Core
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)

@@ -36,3 +36,5 @@ endfunction()
 
 vemta_add_managed_library_test(Tweening Data/Tests/Tweening
                                ASSEMBLIES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll TweeningTests.dll)
+vemta_add_managed_library_test(PathfindingCore Data/Tests/PathfindingCore
+                               ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingCoreTests.dll)

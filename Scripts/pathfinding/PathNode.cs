@@ -1,0 +1,146 @@
+using System.Collections.Generic;
+using VemtaEngine;
+
+namespace AstarClasses
+{
+    // One node of a graph. Search state is tied to the request that wrote it (visitPath,
+    // heuristicPath), so nodes are never reset between searches.
+    public class PathNode
+    {
+        public PathNode lastCostParent;
+        public PathNode parent;
+        public float[] slopes;
+        public PathNode[] neighbours;
+        public int[] neighbourDirections;
+        public PathRequest heuristicPath;
+        public int[] stepCosts;
+        public PathRequest visitPath;
+        public Vector3 position;
+        public Int3 gridPosition;
+        public int directionFromParent = -1;
+        public bool walkable = true;
+        public int stepCost;
+        public int slopePenalty;
+        public int costFromStart;
+        public int heuristic = -1;
+        public int penalty;
+        public int area;
+        public int floodTag;
+
+        // Slot in the open list while the node is in it (0: not in it).
+        internal int heapSlot;
+        // costFromStart holds G while costStamp equals the global stamp and the parent is
+        // lastCostParent; a re-parenting moves the stamp on, because it changes every descendant.
+        internal int costStamp = -1;
+        static int s_CostStamp;
+        static readonly List<PathNode> s_Chain = new List<PathNode>();
+        // Set when a parent chain longer than the node count (a cycle) is met.
+        internal static bool s_ChainTooLong;
+
+        public PathNode()
+        {
+            slopes = new float[9];
+        }
+
+        public PathNode(PathNode other) : this()
+        {
+            walkable = other.walkable;
+            position = other.position;
+            gridPosition = other.gridPosition;
+            slopes = other.slopes;
+            neighbours = other.neighbours;
+        }
+
+        internal static void InvalidateCosts()
+        {
+            ++s_CostStamp;
+        }
+
+        // G of a node just given the parent: the parent's G and this step.
+        internal void SetCostThrough(PathNode newParent)
+        {
+            costFromStart = newParent.CostFromStart() + stepCost + slopePenalty + penalty;
+            lastCostParent = newParent;
+            costStamp = s_CostStamp;
+        }
+
+        bool CostIsCurrent()
+        {
+            return costStamp == s_CostStamp && lastCostParent == parent;
+        }
+
+        // G: the cost of the parent chain from the start, computed without recursion and cached
+        // until a parent changes.
+        public int CostFromStart()
+        {
+            if (parent == null)
+                return 0;
+            if (CostIsCurrent())
+                return costFromStart;
+            s_Chain.Clear();
+            int limit = PathfindingManager.totalNodeCount + 1;
+            PathNode node = this;
+            while (node.parent != null && !node.CostIsCurrent())
+            {
+                s_Chain.Add(node);
+                if (s_Chain.Count > limit)
+                {
+                    s_ChainTooLong = true;
+                    s_Chain.Clear();
+                    return int.MaxValue / 2;
+                }
+                node = node.parent;
+            }
+            int cost = node.parent == null ? 0 : node.costFromStart;
+            for (int i = s_Chain.Count - 1; i >= 0; --i)
+            {
+                PathNode link = s_Chain[i];
+                cost += link.stepCost + link.slopePenalty + link.penalty;
+                link.costFromStart = cost;
+                link.lastCostParent = link.parent;
+                link.costStamp = s_CostStamp;
+            }
+            s_Chain.Clear();
+            return cost;
+        }
+
+        // H: an estimate of the cost to the end of the request that opened the node, computed once
+        // per request.
+        public int Heuristic()
+        {
+            if (heuristicPath == visitPath && heuristic != -1)
+                return heuristic;
+            heuristicPath = visitPath;
+            PathNode target = visitPath.end;
+            PathfindingManager manager = PathfindingManager.active;
+            if (manager.worldHeuristic)
+            {
+                heuristic = (int)(100.0 * System.Math.Abs(target.position.x - position.x) +
+                                  100.0 * System.Math.Abs(target.position.y - position.y) +
+                                  100.0 * System.Math.Abs(target.position.z - position.z));
+            }
+            else
+            {
+                Int3 t = target.gridPosition;
+                int heightSteps = System.Math.Abs((int)manager.grids[t.y].offset.y - (int)manager.grids[gridPosition.y].offset.y);
+                heuristic = 10 * System.Math.Abs(t.x - gridPosition.x) + manager.heightWeight * heightSteps +
+                            10 * System.Math.Abs(t.z - gridPosition.z);
+            }
+            return heuristic;
+        }
+
+        // F, the open list's order.
+        public int TotalCost()
+        {
+            switch (PathfindingManager.active.costMode)
+            {
+                case CostMode.HeuristicOnly:
+                    return Heuristic();
+                case CostMode.CostOnly:
+                    return CostFromStart();
+                default:
+                    return Heuristic() + CostFromStart();
+            }
+        }
+    }
+}

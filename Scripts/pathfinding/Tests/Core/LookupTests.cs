@@ -1,0 +1,63 @@
+using AstarClasses;
+using VemtaEngine;
+using VemtaTesting;
+using S = PathfindingTestSupport;
+
+public class LookupTests
+{
+    [Test]
+    public void WorldPointsMapToGridPositions()
+    {
+        PathfindingManager manager = S.NewManager(6, 4, 1f);
+        manager.grids[0].offset = new Vector3(10f, 0f, 20f);
+        S.ScanAgainst(manager, new EmptyGridPhysics());
+        var cases = new[]
+        {
+            new { point = new Vector3(12.5f, 1f, 20f), expected = new Int3(2, 0, 0) },   // halves to even
+            new { point = new Vector3(13.5f, 1f, 21.5f), expected = new Int3(4, 0, 2) },
+            new { point = new Vector3(10f, 0f, 20f), expected = new Int3(0, 0, 0) },     // origin inclusive
+            new { point = new Vector3(15f, 0f, 20f), expected = Int3.None },             // last column's centre excluded
+            new { point = new Vector3(14.99f, 0f, 22.99f), expected = new Int3(5, 0, 3) },
+            new { point = new Vector3(9.99f, 0f, 20f), expected = Int3.None },
+            new { point = new Vector3(11f, 20f, 20f), expected = Int3.None },            // above the box
+            new { point = new Vector3(float.NaN, 0f, 20f), expected = Int3.None },
+        };
+        foreach (var c in cases)
+            Assert.AreEqual(c.expected, PathfindingManager.ToGridPosition(c.point), "point " + Assert.Show(c.point));
+        Assert.IsNull(PathfindingManager.GetNode(Int3.None), "no node off the table");
+        Assert.IsNull(PathfindingManager.GetNode(6, 0, 0), "no node past the last column");
+    }
+
+    [Test]
+    public void IntegerPointsStayOnTheTable()
+    {
+        // The integer form rounds the offset and the box test does not, which can reach past the
+        // last column.
+        PathfindingManager manager = S.NewManager(10, 10, 0.3f);
+        manager.grids[0].offset = new Vector3(0.45f, 0f, 0f);
+        S.ScanAgainst(manager, new EmptyGridPhysics());
+        Int3 found = PathfindingManager.ToGridPosition(new Int3(3, 0, 0));
+        Assert.AreEqual(new Int3(9, 0, 0), found, "clamped to the last column");
+        Assert.IsNotNull(PathfindingManager.GetNode(found), "a node is found there");
+    }
+
+    [Test]
+    public void StraightLinesStopAtBlockedNodesAndSteepSteps()
+    {
+        PathfindingManager manager = S.FromMap(new[] { ".....", "..#..", "....." });
+        System.Func<int, int, int, int, bool> line = (x0, z0, x1, z1) =>
+            PathfindingManager.CanWalkStraight(manager.nodes[0][x0, z0], manager.nodes[0][x1, z1], 45f);
+        Assert.IsTrue(line(0, 0, 4, 0), "a free row");
+        Assert.IsFalse(line(0, 1, 4, 1), "the row through the blocked middle");
+        Assert.IsTrue(line(2, 2, 2, 2), "the same node");
+        Assert.IsFalse(line(0, 0, 4, 2), "a diagonal through the blocked node");
+
+        manager.nodes[0][3, 0].position.y = 1f;   // a step of exactly 45 degrees
+        Assert.IsFalse(line(0, 0, 4, 0), "a step at the limit fails");
+        Assert.IsTrue(PathfindingManager.CanWalkStraight(manager.nodes[0][0, 0], manager.nodes[0][4, 0], 46f), "under the limit");
+
+        manager.lineTestStep = 0f;
+        Assert.IsFalse(line(0, 2, 4, 2), "a step of 0 never samples forever");
+        LogCapture.Take(LogType.Error, "lineTestStep", 1);
+    }
+}

@@ -500,7 +500,9 @@ TEST_F(GraphicsApiTest, BoneWeightsCompareByIndicesAndWeights)
         std::memcpy(&i, &f, sizeof i);
         return i;
     };
-    const std::int32_t hash = 1 ^ (-2 << 2) ^ (3 >> 2) ^ (-4 >> 1) ^ (bits(0.5f) << 5) ^ (bits(0.25f) << 4) ^
+    // Left shifts wrap as the managed ones do; right shifts are arithmetic.
+    auto left = [](std::int32_t value, int shift) { return std::int32_t(std::uint32_t(value) << shift); };
+    const std::int32_t hash = 1 ^ left(-2, 2) ^ (3 >> 2) ^ (-4 >> 1) ^ left(bits(0.5f), 5) ^ left(bits(0.25f), 4) ^
                               (bits(0.125f) >> 4) ^ (bits(0.125f) >> 3);
     EXPECT_EQ("same=True,True bone=False weight=False vector=False hash=" + std::to_string(hash) +
                   " get=0.5,0.25,0.125,0.125,1,-2,3,-4",

@@ -4,17 +4,12 @@ namespace VemtaEngine
     // that the component shortcuts (GameObject.rigidbody, Component.light ...) promise; each subsystem
     // replaces its line here with its class.
 
-    public sealed class Camera : Behaviour {}
-
     public sealed class RenderTexture : Object {}
 
     public class Joint : Component {}
 
     public class HingeJoint : Joint {}
 
-    public class Light : Behaviour {}
-
-    public class Renderer : Component {}
 
     public class GUIElement : Behaviour {}
 

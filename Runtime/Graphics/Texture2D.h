@@ -63,6 +63,9 @@ public:
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // Whether this content lets scripts read the pixels at all.
+    bool IsReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
     bool IsUploaded() const { return m_Uploaded; }
     bool HasUnscaledCopy() const { return m_HasUnscaledCopy; }
     bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }

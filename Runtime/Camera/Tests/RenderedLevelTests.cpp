@@ -12,27 +12,6 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 
-namespace
-{
-// The screen point of a world point for the fixture's camera: at (0, 0, -3) looking down +z with
-// a 60 degree vertical field of view over the whole screen.
-void ProjectForFixtureCamera(const Vector3f& world, int width, int height, float& x, float& y)
-{
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, float(width) / float(height), 0.3f, 100.0f);
-    const Vector3f camera(world.x, world.y, -(world.z + 3.0f));
-    const float w = -camera.z;
-    const Vector3f clip = projection.MultiplyPoint3(camera);
-    x = (clip.x / w + 1.0f) * 0.5f * float(width);
-    y = (clip.y / w + 1.0f) * 0.5f * float(height);
-}
-
-Pixel Lit(const Pixel& texel, float lighting)
-{
-    return SurfaceColor(texel.r / 255.0f * lighting, texel.g / 255.0f * lighting, texel.b / 255.0f * lighting);
-}
-}  // namespace
-
 // Ambient (0.2, 0.2, 0.2), a directional light of intensity 0.5 shining along the camera's view,
 // and a cube turned 30 degrees about y with a uniformly coloured texture on the vertex-lit shader.
 // The cube is scaled by 0.6: its normals must be rescaled, or fixed-function lighting darkens it.

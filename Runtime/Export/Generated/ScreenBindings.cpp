@@ -1,0 +1,36 @@
+// Internal calls of VemtaEngine.Screen and Gizmos. The player has no scene view, so the gizmo
+// calls accept their arguments and draw nothing.
+
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+
+namespace
+{
+int Screen_Get_Custom_PropWidth()
+{
+    return GetScreenManager().GetWidth();
+}
+
+int Screen_Get_Custom_PropHeight()
+{
+    return GetScreenManager().GetHeight();
+}
+
+void Gizmos_CUSTOM_INTERNAL_set_color(const ColorRGBAf*) {}
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawCube(const Vector3f*, const Vector3f*) {}
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawSphere(const Vector3f*, float) {}
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*) {}
+}  // namespace
+
+void RegisterBindings_Screen()
+{
+    RegisterInternalCall<&Screen_Get_Custom_PropWidth>("VemtaEngine.Screen::get_width");
+    RegisterInternalCall<&Screen_Get_Custom_PropHeight>("VemtaEngine.Screen::get_height");
+
+    RegisterThreadSafeInternalCall<&Gizmos_CUSTOM_INTERNAL_set_color>("VemtaEngine.Gizmos::INTERNAL_set_color");
+    RegisterThreadSafeInternalCall<&Gizmos_CUSTOM_INTERNAL_CALL_DrawCube>("VemtaEngine.Gizmos::INTERNAL_CALL_DrawCube");
+    RegisterThreadSafeInternalCall<&Gizmos_CUSTOM_INTERNAL_CALL_DrawSphere>("VemtaEngine.Gizmos::INTERNAL_CALL_DrawSphere");
+    RegisterThreadSafeInternalCall<&Gizmos_CUSTOM_INTERNAL_CALL_DrawLine>("VemtaEngine.Gizmos::INTERNAL_CALL_DrawLine");
+}

@@ -27,7 +27,21 @@ float Finite(float value, float fallback)
     return std::isfinite(value) ? value : fallback;
 }
 
-// The plane rows of a clip matrix, normalised: left, right, bottom, top, near, far.
+// Clear flags as stored by older data: depth only, solid colour, don't clear, else skybox.
+std::uint32_t UpgradeClearFlags(std::uint32_t flags)
+{
+    if (flags >= 1 && flags <= 4)
+        return flags;
+    if (flags == 0x100)
+        return Camera::kDepthOnly;
+    if (flags == 0x4000 || flags == 0x4100)
+        return Camera::kSolidColor;
+    if (flags == 0)
+        return Camera::kDontClear;
+    return Camera::kSkybox;
+}
+}  // namespace
+
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 {
     auto row = [&m](int r, float out[4]) {
@@ -56,20 +70,6 @@ void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
         }
 }
 
-// Clear flags as stored by older data: depth only, solid colour, don't clear, else skybox.
-std::uint32_t UpgradeClearFlags(std::uint32_t flags)
-{
-    if (flags >= 1 && flags <= 4)
-        return flags;
-    if (flags == 0x100)
-        return Camera::kDepthOnly;
-    if (flags == 0x4000 || flags == 0x4100)
-        return Camera::kSolidColor;
-    if (flags == 0)
-        return Camera::kDontClear;
-    return Camera::kSkybox;
-}
-}  // namespace
 
 Camera::Camera(BaseAllocator* allocator)
     : Behaviour(allocator),

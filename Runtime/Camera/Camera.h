@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -135,5 +136,7 @@ bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const M
                      const Rectf& viewport, Vector3f& out);
 bool PerspectiveMultiplyPoint3(const Matrix4x4f& m, const Vector3f& in, Vector3f& out);
 RectInt RoundToPixelRect(const Rectf& rect);
+// The plane rows of a clip matrix, normalised: left, right, bottom, top, near, far.
+void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6]);
 
 DECLARE_REGISTER_CLASS(Camera);

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LevelSettingsPlaceholders.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-const int kMaxVertexLights = 8;
-
 struct PassEntry
 {
     Renderer* renderer;
@@ -58,48 +57,7 @@ bool TransparentBefore(const PassEntry& a, const PassEntry& b)
     return a.order < b.order;
 }
 
-void SetupVertexLights(Renderer& renderer, std::vector<Light*>& scratch)
-{
-    GfxDevice& device = GetGfxDevice();
-    FindVertexLights(renderer, std::min(gGraphicsCaps.maxLights, int(kMaxVertexLights)), scratch);
-    for (size_t i = 0; i < scratch.size(); ++i)
-        scratch[i]->SetupVertexLight(int(i));
-    device.DisableLights(int(scratch.size()));
-}
 }  // namespace
-
-void FindVertexLights(Renderer& renderer, int maxLights, std::vector<Light*>& out)
-{
-    out.clear();
-    const int layerBit = 1 << (renderer.GetLayer() & 31);
-    const Vector3f centre = renderer.GetCachedWorldAABB().GetCenter();
-    std::vector<std::pair<float, Light*>> candidates;
-    for (Light* light : GetActiveLights())
-    {
-        if ((light->GetCullingMask() & std::uint32_t(layerBit)) == 0)
-            continue;
-        // Baked-only lights, and automatic ones on lightmapped objects, are in the lightmap.
-        const int lightmapping = light->GetLightmappingForRender();
-        if (lightmapping == 2 || (lightmapping == 1 && renderer.IsLightmapped()))
-            continue;
-        if (light->GetType() == Light::kDirectional)
-        {
-            candidates.push_back(std::make_pair(2.0f, light));
-            continue;
-        }
-        const float sqrDistance = SqrMagnitude(light->GetWorldPosition() - centre);
-        const float range = light->GetRange();
-        const Vector3f extent = renderer.GetCachedWorldAABB().GetExtent();
-        const float reach = range + Magnitude(extent);
-        if (sqrDistance > reach * reach)
-            continue;
-        candidates.push_back(std::make_pair(light->AttenuateApprox(sqrDistance) * light->GetIntensity(), light));
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const std::pair<float, Light*>& a, const std::pair<float, Light*>& b) { return a.first > b.first; });
-    for (size_t i = 0; i < candidates.size() && int(i) < maxLights; ++i)
-        out.push_back(candidates[i].second);
-}
 
 void RenderVertexLit(Camera& camera, const std::vector<Renderer*>& visible)
 {
@@ -131,6 +89,8 @@ void RenderVertexLit(Camera& camera, const std::vector<Renderer*>& visible)
     std::sort(transparent.begin(), transparent.end(), TransparentBefore);
 
     const RenderSettings* settings = GetRenderSettingsPtr();
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const LightManager* lightManager = GetLightManagerPtr();
     const float noAmbient[4] = {0, 0, 0, 0};
     std::vector<Light*> lights;
     device.SetViewMatrix(worldToCamera.GetPtr());
@@ -142,7 +102,12 @@ void RenderVertexLit(Camera& camera, const std::vector<Renderer*>& visible)
                 settings->SetupAmbient();
             else
                 device.SetAmbient(noAmbient);
-            SetupVertexLights(*entry.renderer, lights);
+            lights.clear();
+            if (lightManager != nullptr)
+                lightManager->FindVertexLights(LightTarget::FromRenderer(*entry.renderer), gGraphicsCaps.maxLights, lights);
+            SetupVertexLights(lights);
+            SetupLightmaps(lightmaps, entry.renderer->GetLightmapIndexInt(), entry.renderer->GetLightmapTilingOffset(),
+                           true);
             entry.renderer->ApplyCustomProperties(entry.materialIndex);
             const ChannelAssigns* channels = entry.material->SetPass(entry.pass);
             if (channels == nullptr)

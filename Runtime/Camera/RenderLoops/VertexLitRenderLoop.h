@@ -8,13 +8,8 @@
 
 class Camera;
 class Renderer;
-class Light;
 
 void RenderVertexLit(Camera& camera, const std::vector<Renderer*>& visible);
-
-// The lights that reach the renderer, most important first, at most maxLights: directional
-// lights, then the others by their approximate attenuation at the renderer's bounds centre.
-void FindVertexLights(Renderer& renderer, int maxLights, std::vector<Light*>& out);
 
 // The queue at and below which objects are opaque.
 enum { kLastOpaqueQueue = 2500 };

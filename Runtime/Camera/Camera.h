@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -14,7 +15,19 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
 
+class Camera;
+class Material;
+class RenderLoop;
 class Renderer;
+
+// What draws as part of a camera on the camera's own game object (flares, halos, the GUI).
+class CameraRenderable
+{
+public:
+    virtual ~CameraRenderable() {}
+    virtual void BeforeCameraRender(Camera& camera) = 0;
+    virtual void AfterCameraRender(Camera& camera) = 0;
+};
 
 // Integer pixel rectangle.
 struct RectInt
@@ -67,6 +80,10 @@ public:
     float GetFar() const { return m_FarClip; }
     void SetFar(float distance);
     float GetAspect() const { return m_Aspect; }
+    PPtr<Object> GetTargetTexture() const { return m_TargetTexture; }
+    // Moves the camera between the on-screen and off-screen lists when it is registered.
+    void SetTargetTexture(PPtr<Object> texture);
+    int GetRenderingPath() const;
 
     // Matrices.
     const Matrix4x4f& GetWorldToCameraMatrix();
@@ -89,8 +106,25 @@ public:
 
     // Rendering.
     bool IsValidToRender() const;
+    enum RenderFlags
+    {
+        kRenderEvenIfDisabled = 1,
+        kRenderSetTarget = 2
+    };
     // Culls and draws the scene into the camera's rectangle.
     void Render();
+    // Draws the last cull's renderers: clear, render layers, the render loop, "OnRenderObject".
+    void RenderCulled(int renderFlags);
+    // Clears the rectangle by the clear flags, inside a scissor.
+    static void Clear(std::uint32_t clearFlags, const RectInt& pixels, const ColorRGBAf& color, bool hasSkybox);
+    // The built-in camera values shaders read ("_ZBufferParams", "_Time", ...).
+    void SetupShaderGlobals();
+    // The render settings' skybox material; null when none.
+    Material* GetSkyboxMaterial() const;
+    // Between the opaque and transparent objects when the camera clears with the skybox.
+    void RenderSkybox();
+    void AddRenderLayer(CameraRenderable& layer);
+    void RemoveRenderLayer(CameraRenderable& layer);
     // Fills the visible list from the scene's renderers (layers, frustum, "OnWillRenderObject").
     void Cull();
     // The renderers the last cull found, nearest first within the opaque queues.
@@ -102,7 +136,8 @@ protected:
     void RemoveFromManager() override;
 
 private:
-    void Clear(const RectInt& pixels);
+    void SetupRender(int renderFlags, const RectInt& pixels);
+    void DoRender();
 
     std::uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;
@@ -126,6 +161,8 @@ private:
     bool m_DirtyWorldToClip;
     bool m_Culling;
     std::vector<Renderer*> m_Visible;
+    std::vector<CameraRenderable*> m_RenderLayers;
+    RenderLoop* m_RenderLoop;
 };
 
 // Screen point of a world point (z: distance in front of the camera); false when it cannot be

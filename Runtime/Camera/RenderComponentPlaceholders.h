@@ -1,11 +1,12 @@
 #pragma once
-// Placeholders for the rendering components not built yet: render layers, GUI elements, particles
+// Placeholders for the rendering components not built yet: GUI and flare layers, GUI elements, particles
 // and lines, registered under their real names, class IDs and bases so that the component
 // requirement rules see them. They hold no state and draw nothing. Cameras, renderers and lights
 // are built (their own headers, included here for the placeholders' users).
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 
@@ -23,22 +24,13 @@ public:
     explicit LineRenderer(BaseAllocator* allocator) : Renderer(allocator, kRendererLine) { m_Visible = false; }
 };
 
-class RenderLayer : public Behaviour
-{
-    REGISTER_DERIVED_ABSTRACT_CLASS(RenderLayer, Behaviour, 67)
-public:
-    explicit RenderLayer(BaseAllocator* allocator) : Behaviour(allocator) {}
-
-protected:
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-};
-
 class GUILayer : public RenderLayer
 {
     REGISTER_DERIVED_CLASS(GUILayer, RenderLayer, 92)
 public:
     explicit GUILayer(BaseAllocator* allocator) : RenderLayer(allocator) {}
+    void BeforeCameraRender(Camera&) override {}
+    void AfterCameraRender(Camera&) override {}
 };
 
 class FlareLayer : public RenderLayer
@@ -46,6 +38,8 @@ class FlareLayer : public RenderLayer
     REGISTER_DERIVED_CLASS(FlareLayer, RenderLayer, 124)
 public:
     explicit FlareLayer(BaseAllocator* allocator) : RenderLayer(allocator) {}
+    void BeforeCameraRender(Camera&) override {}
+    void AfterCameraRender(Camera&) override {}
 };
 
 class GUIElement : public Behaviour
@@ -96,7 +90,6 @@ public:
 
 DECLARE_REGISTER_CLASS(ParticleRenderer);
 DECLARE_REGISTER_CLASS(LineRenderer);
-DECLARE_REGISTER_CLASS(RenderLayer);
 DECLARE_REGISTER_CLASS(GUILayer);
 DECLARE_REGISTER_CLASS(FlareLayer);
 DECLARE_REGISTER_CLASS(GUIElement);

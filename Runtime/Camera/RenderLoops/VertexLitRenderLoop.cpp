@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "External/shaderform/Library/ChannelAssigns.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/LevelSettingsPlaceholders.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -15,105 +15,120 @@
 
 namespace
 {
-struct PassEntry
+enum
 {
-    Renderer* renderer;
-    Material* material;
-    int materialIndex;
-    int subsetIndex;
-    int pass;
-    std::int32_t queue;  // 32-bit: "Overlay+30000" must not wrap to a negative queue
-    float distance;      // along the view direction
-    int order;           // record index, for a total order
+    kPassIndexMask = 0xff,
+    kFirstPassFlag = 0x10000,
+    kMultiPassFlag = 0x20000
 };
 
-bool OpaqueBefore(const PassEntry& a, const PassEntry& b)
+struct PassEntry
 {
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
-    if ((a.pass == 0) != (b.pass == 0))
-        return a.pass == 0;
-    if (a.distance != b.distance)
-        return a.distance < b.distance;
-    if (a.material != b.material)
-        return a.material->GetInstanceID() < b.material->GetInstanceID();
-    if (a.pass != b.pass)
-        return a.pass < b.pass;
-    return a.order < b.order;
+    int record;
+    std::uint32_t flags;
+
+    int Pass() const { return int(flags & kPassIndexMask); }
+    bool IsFirstPass() const { return (flags & kFirstPassFlag) != 0; }
+};
+
+// Static batch key ascending; when both are 0, material index ascending.
+int CompareBatchKeys(const RenderObjectRecord& a, const RenderObjectRecord& b)
+{
+    if (a.staticBatchKey != b.staticBatchKey)
+        return a.staticBatchKey < b.staticBatchKey ? -1 : 1;
+    if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
+        return a.materialIndex < b.materialIndex ? -1 : 1;
+    return 0;
 }
 
-bool TransparentBefore(const PassEntry& a, const PassEntry& b)
+int CompareMaterials(const RenderObjectRecord& a, const RenderObjectRecord& b)
 {
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
-    if (a.distance != b.distance)
-        return a.distance > b.distance;
-    if ((a.pass == 0) != (b.pass == 0))
-        return a.pass == 0;
-    if (a.material != b.material)
-        return a.material->GetInstanceID() < b.material->GetInstanceID();
-    if (a.pass != b.pass)
-        return a.pass < b.pass;
-    return a.order < b.order;
+    if (a.material == b.material)
+        return 0;
+    return a.material->GetInstanceID() < b.material->GetInstanceID() ? -1 : 1;
 }
 
+class EntryOrder
+{
+public:
+    EntryOrder(const std::vector<RenderObjectRecord>& list, bool opaque) : m_List(list), m_Opaque(opaque) {}
+
+    bool operator()(const PassEntry& x, const PassEntry& y) const
+    {
+        const RenderObjectRecord& a = m_List[size_t(x.record)];
+        const RenderObjectRecord& b = m_List[size_t(y.record)];
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (!m_Opaque && a.nearSortKey != b.nearSortKey)
+            return a.nearSortKey < b.nearSortKey;  // farthest first
+        if (x.IsFirstPass() != y.IsFirstPass())
+            return x.IsFirstPass();
+        if (const int keys = CompareBatchKeys(a, b))
+            return keys < 0;
+        if (const int materials = CompareMaterials(a, b))
+            return materials < 0;
+        if (x.Pass() != y.Pass())
+            return x.Pass() < y.Pass();
+        if (m_Opaque && a.nearSortKey != b.nearSortKey)
+            return a.nearSortKey > b.nearSortKey;  // nearest first
+        return x.record < y.record;
+    }
+
+private:
+    const std::vector<RenderObjectRecord>& m_List;
+    bool m_Opaque;
+};
 }  // namespace
 
-void RenderVertexLit(Camera& camera, const std::vector<Renderer*>& visible)
+void RunVertexLitLoop(RenderLoop& loop, const std::vector<RenderObjectRecord>& list, bool opaque)
 {
-    GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
-
-    std::vector<PassEntry> opaque, transparent;
-    int order = 0;
-    for (Renderer* renderer : visible)
+    std::vector<PassEntry> entries;
+    entries.reserve(list.size());
+    for (size_t n = 0; n < list.size(); ++n)
     {
-        const Vector3f centre = renderer->GetCachedWorldAABB().GetCenter();
-        const float distance = -worldToCamera.MultiplyPoint3(centre).z;
-        for (int m = 0; m < renderer->GetMaterialCount(); ++m)
-        {
-            Material* material = renderer->GetMaterial(m).Resolve();
-            if (material == nullptr)
-                continue;
-            const std::int32_t queue = material->GetRenderQueue();
-            const int passes = material->GetPassCount();
-            for (int pass = 0; pass < passes; ++pass)
-            {
-                PassEntry entry = {renderer, material, m, renderer->GetSubsetIndex(m), pass, queue, distance, order};
-                (queue <= kLastOpaqueQueue ? opaque : transparent).push_back(entry);
-            }
-            ++order;
-        }
+        const int passes = std::min(list[n].material->GetPassCount(), int(kPassIndexMask) + 1);
+        const std::uint32_t multi = passes > 1 ? kMultiPassFlag : 0;
+        for (int pass = 0; pass < passes; ++pass)
+            entries.push_back(PassEntry{int(n), (pass == 0 ? kFirstPassFlag : 0) | multi | std::uint32_t(pass)});
     }
-    std::sort(opaque.begin(), opaque.end(), OpaqueBefore);
-    std::sort(transparent.begin(), transparent.end(), TransparentBefore);
+    std::sort(entries.begin(), entries.end(), EntryOrder(list, opaque));
 
+    GfxDevice& device = GetGfxDevice();
     const RenderSettings* settings = GetRenderSettingsPtr();
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const LightManager* lightManager = GetLightManagerPtr();
     const float noAmbient[4] = {0, 0, 0, 0};
+    const Matrix4x4f& worldToCamera = loop.GetWorldToCamera();
     std::vector<Light*> lights;
+    int lastQueue = loop.GetQueueRangeStart();
     device.SetViewMatrix(worldToCamera.GetPtr());
-    for (const std::vector<PassEntry>* list : {&opaque, &transparent})
-        for (const PassEntry& entry : *list)
+    for (const PassEntry& entry : entries)
+    {
+        const RenderObjectRecord& record = list[size_t(entry.record)];
+        if (record.queue > lastQueue)
         {
-            device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
-            if (settings)
-                settings->SetupAmbient();
-            else
-                device.SetAmbient(noAmbient);
-            lights.clear();
-            if (lightManager != nullptr)
-                lightManager->FindVertexLights(LightTarget::FromRenderer(*entry.renderer), gGraphicsCaps.maxLights, lights);
-            SetupVertexLights(lights);
-            SetupLightmaps(lightmaps, entry.renderer->GetLightmapIndexInt(), entry.renderer->GetLightmapTilingOffset(),
-                           true);
-            entry.renderer->ApplyCustomProperties(entry.materialIndex);
-            const ChannelAssigns* channels = entry.material->SetPass(entry.pass);
-            if (channels == nullptr)
-                continue;
-            device.SetWorldMatrix(entry.renderer->GetWorldMatrix().GetPtr());
-            entry.renderer->Render(entry.subsetIndex, *channels);
+            loop.RunQueueCallbacksUpTo(record.queue);
+            lastQueue = record.queue;
+            device.SetViewMatrix(worldToCamera.GetPtr());
         }
+        Renderer& renderer = *record.renderer;
+        device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+        if (settings != nullptr)
+            settings->SetupAmbient();
+        else
+            device.SetAmbient(noAmbient);
+        renderer.ApplyCustomProperties(record.materialIndex);
+        SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), renderer.GetLightmapTilingOffset(), true);
+        lights.clear();
+        if (lightManager != nullptr)
+            lightManager->FindVertexLights(LightTarget::FromRenderer(renderer), gGraphicsCaps.maxLights, lights);
+        SetupVertexLights(lights);
+        const ChannelAssigns* channels = record.material->SetPass(entry.Pass());
+        if (channels == nullptr)
+            continue;
+        device.SetWorldMatrix(renderer.GetWorldMatrix().GetPtr());
+        renderer.Render(record.subsetIndex, *channels);
+    }
     device.SetViewMatrix(worldToCamera.GetPtr());
+    loop.RunRemainingQueueCallbacks();
 }

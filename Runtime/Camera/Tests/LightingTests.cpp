@@ -224,7 +224,9 @@ TEST_F(Lighting, CrossFadesHappenOnlyBetweenCloseNeighbours)
         float factor = -1.0f;
         EXPECT_EQ(LightCrossFade(scores, c.index, factor), c.fades);
         if (c.fades)
+        {
             EXPECT_NEAR(factor, c.factor, 0.001f);
+        }
     }
 }
 

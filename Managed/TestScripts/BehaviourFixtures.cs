@@ -270,3 +270,18 @@ public static class FinalizeForTests
         GC.WaitForPendingFinalizers();
     }
 }
+
+// Hears the camera's "OnRenderObject"; the second one disables itself while it does.
+public class RenderObjectScript : MonoBehaviour
+{
+    void OnRenderObject() { BehaviourTrace.Add(GetType().Name + ".OnRenderObject"); }
+}
+
+public class SelfDisablingRenderObjectScript : MonoBehaviour
+{
+    void OnRenderObject()
+    {
+        BehaviourTrace.Add(GetType().Name + ".OnRenderObject");
+        enabled = false;
+    }
+}

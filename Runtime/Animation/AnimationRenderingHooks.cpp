@@ -4,8 +4,9 @@
 
 namespace
 {
-AnimationRenderingHooks gDefaultHooks;
-AnimationRenderingHooks* gHooks = &gDefaultHooks;
+AnimationRenderingHooks gNoRenderers;
+AnimationRenderingHooks* gDefaultHooks = &gNoRenderers;
+AnimationRenderingHooks* gHooks = gDefaultHooks;
 
 FastPropertyName PropertyOf(int propertyID)
 {
@@ -43,5 +44,13 @@ AnimationRenderingHooks& GetAnimationRenderingHooks()
 
 void SetAnimationRenderingHooks(AnimationRenderingHooks* hooks)
 {
-    gHooks = hooks != nullptr ? hooks : &gDefaultHooks;
+    gHooks = hooks != nullptr ? hooks : gDefaultHooks;
+}
+
+void SetDefaultAnimationRenderingHooks(AnimationRenderingHooks* hooks)
+{
+    const bool usingDefault = gHooks == gDefaultHooks;
+    gDefaultHooks = hooks != nullptr ? hooks : &gNoRenderers;
+    if (usingDefault)
+        gHooks = gDefaultHooks;
 }

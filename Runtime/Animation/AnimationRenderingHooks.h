@@ -32,3 +32,5 @@ public:
 AnimationRenderingHooks& GetAnimationRenderingHooks();
 // Null restores the default. The hooks are not owned.
 void SetAnimationRenderingHooks(AnimationRenderingHooks* hooks);
+// The default that null restores (the renderers' own once they are initialised); null: answer none.
+void SetDefaultAnimationRenderingHooks(AnimationRenderingHooks* hooks);

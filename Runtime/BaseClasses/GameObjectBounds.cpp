@@ -8,7 +8,8 @@ namespace
 enum { kRendererClassID = 25, kMeshFilterClassID = 33 };
 
 GameObjectBoundsHooks gNoRenderersNoMeshes;
-GameObjectBoundsHooks* gHooks = &gNoRenderersNoMeshes;
+GameObjectBoundsHooks* gDefaultHooks = &gNoRenderersNoMeshes;
+GameObjectBoundsHooks* gHooks = gDefaultHooks;
 
 Component* EnabledRenderer(GameObject& go)
 {
@@ -30,7 +31,15 @@ GameObjectBoundsHooks& GetGameObjectBoundsHooks()
 
 void SetGameObjectBoundsHooks(GameObjectBoundsHooks* hooks)
 {
-    gHooks = hooks != nullptr ? hooks : &gNoRenderersNoMeshes;
+    gHooks = hooks != nullptr ? hooks : gDefaultHooks;
+}
+
+void SetDefaultGameObjectBoundsHooks(GameObjectBoundsHooks* hooks)
+{
+    const bool usingDefault = gHooks == gDefaultHooks;
+    gDefaultHooks = hooks != nullptr ? hooks : &gNoRenderersNoMeshes;
+    if (usingDefault)
+        gHooks = gDefaultHooks;
 }
 
 bool IsRendererEnabled(Component& renderer)

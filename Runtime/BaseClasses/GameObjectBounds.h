@@ -23,6 +23,8 @@ public:
 GameObjectBoundsHooks& GetGameObjectBoundsHooks();
 // Null restores the default. The hooks are not owned.
 void SetGameObjectBoundsHooks(GameObjectBoundsHooks* hooks);
+// The default that null restores (the renderers' own once they are initialised); null: none.
+void SetDefaultGameObjectBoundsHooks(GameObjectBoundsHooks* hooks);
 
 // The renderer's game object is active and its enabled flag set.
 bool IsRendererEnabled(Component& renderer);

@@ -4,9 +4,17 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
+#include "External/shaderform/Library/BuiltinShaderParams.h"
+#include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormModule.h"
+#include "Runtime/Camera/CameraTargetHooks.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -29,7 +37,21 @@ float Finite(float value, float fallback)
     return std::isfinite(value) ? value : fallback;
 }
 
-// The plane rows of a clip matrix, normalised: left, right, bottom, top, near, far.
+// Clear flags as stored by older data: depth only, solid colour, don't clear, else skybox.
+std::uint32_t UpgradeClearFlags(std::uint32_t flags)
+{
+    if (flags >= 1 && flags <= 4)
+        return flags;
+    if (flags == 0x100)
+        return Camera::kDepthOnly;
+    if (flags == 0x4000 || flags == 0x4100)
+        return Camera::kSolidColor;
+    if (flags == 0)
+        return Camera::kDontClear;
+    return Camera::kSkybox;
+}
+}  // namespace
+
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 {
     auto row = [&m](int r, float out[4]) {
@@ -58,20 +80,6 @@ void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
         }
 }
 
-// Clear flags as stored by older data: depth only, solid colour, don't clear, else skybox.
-std::uint32_t UpgradeClearFlags(std::uint32_t flags)
-{
-    if (flags >= 1 && flags <= 4)
-        return flags;
-    if (flags == 0x100)
-        return Camera::kDepthOnly;
-    if (flags == 0x4000 || flags == 0x4100)
-        return Camera::kSolidColor;
-    if (flags == 0)
-        return Camera::kDontClear;
-    return Camera::kSkybox;
-}
-}  // namespace
 
 Camera::Camera(BaseAllocator* allocator)
     : Behaviour(allocator),
@@ -88,7 +96,8 @@ Camera::Camera(BaseAllocator* allocator)
       m_DirtyWorldToCamera(true),
       m_DirtyProjection(true),
       m_DirtyWorldToClip(true),
-      m_Culling(false)
+      m_Culling(false),
+      m_RenderLoop(new RenderLoop(*this))
 {
     m_Visible.reserve(200);
 }
@@ -96,6 +105,7 @@ Camera::Camera(BaseAllocator* allocator)
 Camera::~Camera()
 {
     RenderManager::RemoveCamera(*this);
+    delete m_RenderLoop;
 }
 
 void Camera::InitializeClass()
@@ -285,7 +295,13 @@ void Camera::UpdateAspect()
 Rectf Camera::GetScreenViewportRect() const
 {
     const Rectf& window = RenderManager::GetWindowRect();
-    const float w = window.width, h = window.height;
+    float w = window.width, h = window.height;
+    int targetWidth = 0, targetHeight = 0;
+    if (GetCameraTargetHooks().GetTargetSize(m_TargetTexture.GetInstanceID(), targetWidth, targetHeight))
+    {
+        w = float(targetWidth);
+        h = float(targetHeight);
+    }
     const Rectf& v = m_NormalizedViewPortRect;
     Rectf rect(v.x * w, v.y * h, v.width * w, v.height * h);
     rect.Intersect(Rectf(0, 0, w, h));
@@ -348,27 +364,19 @@ bool Camera::IsValidToRender() const
     return m_NearClip > 0.0f && std::fabs(m_FieldOfView) >= 1e-6f && std::isfinite(m_FieldOfView);
 }
 
-void Camera::Clear(const RectInt& pixels)
+void Camera::Clear(std::uint32_t clearFlags, const RectInt& pixels, const ColorRGBAf& color, bool hasSkybox)
 {
-    GfxDevice& device = GetGfxDevice();
-    std::uint32_t bits = 0;
-    switch (m_ClearFlags)
-    {
-    case kSkybox:
-    case kSolidColor:
-        bits = kGfxClearColor | kGfxClearDepth;
-        break;
-    case kDepthOnly:
-        bits = kGfxClearDepth;
-        break;
-    default:
+    std::uint32_t bits = kGfxClearAll;
+    if ((clearFlags == kSkybox && hasSkybox) || clearFlags == kDepthOnly)
+        bits = kGfxClearDepth | kGfxClearStencil;
+    else if (clearFlags == kDontClear)
         return;
-    }
+    GfxDevice& device = GetGfxDevice();
     // The clear stays inside the camera's rectangle.
     device.EnableScissor(true);
     device.SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
-    const float color[4] = {m_BackGroundColor.r, m_BackGroundColor.g, m_BackGroundColor.b, m_BackGroundColor.a};
-    device.Clear(bits, color, 1.0f, 0);
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    device.Clear(bits, rgba, 1.0f, 0);
     device.EnableScissor(false);
 }
 
@@ -379,8 +387,12 @@ void Camera::Cull()
         ErrorStringObject("Recursive culling with the same camera is not possible", GetInstanceID());
         return;
     }
-    m_Culling = true;
     m_Visible.clear();
+    if (!IsValidToRender())
+        return;
+    m_Culling = true;
+    MessageData none;
+    SendMessageToGameObject(kOnPreCull, none);
     Plane planes[6];
     ExtractProjectionPlanes(GetWorldToClipMatrix(), planes);
     RendererScene& scene = GetRendererScene();
@@ -426,21 +438,154 @@ void Camera::Cull()
 
 void Camera::Render()
 {
+    Cull();
+    if (GetEnabled())
+        RenderCulled(kRenderSetTarget);
+}
+
+void Camera::RenderCulled(int renderFlags)
+{
     if (!IsValidToRender())
         return;
     const RectInt pixels = RoundToPixelRect(GetScreenViewportRect());
     if (pixels.width <= 0 || pixels.height <= 0)
         return;
-    GfxDevice& device = GetGfxDevice();
-    UpdateVelocity();
     RenderManager::SetCurrentCamera(this);
-    Cull();
-    device.SetViewport(pixels.x, pixels.y, pixels.width, pixels.height);
-    Clear(pixels);
+    UpdateVelocity();
+    SetupRender(renderFlags, pixels);
+    // Last registered first before the render, registration order after it.
+    const std::vector<CameraRenderable*> layers = m_RenderLayers;
+    for (size_t i = layers.size(); i-- > 0;)
+        layers[i]->BeforeCameraRender(*this);
+    DoRender();
+    if ((renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled())
+    {
+        for (CameraRenderable* layer : m_RenderLayers)
+            layer->AfterCameraRender(*this);
+        RenderManager::InvokeOnRenderObject();
+        RenderCameraGUILayer(*this);
+    }
+    GetCameraTargetHooks().SetActiveTarget(m_TargetTexture.GetInstanceID(), -1);
+}
+
+void Camera::SetupRender(int renderFlags, const RectInt& pixels)
+{
+    GfxDevice& device = GetGfxDevice();
+    if ((renderFlags & kRenderSetTarget) != 0)
+    {
+        CameraTargetHooks& targets = GetCameraTargetHooks();
+        const int target = targets.IsRenderTarget(m_TargetTexture.GetInstanceID()) ? m_TargetTexture.GetInstanceID() : 0;
+        targets.SetActiveTarget(target, -1);
+        device.SetViewport(pixels.x, pixels.y, pixels.width, pixels.height);
+    }
     device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
-    RenderVertexLit(*this, m_Visible);
-    RenderCameraGUILayer(*this);
+    SetupShaderGlobals();
+}
+
+void Camera::DoRender()
+{
+    if (!IsValidToRender())
+        return;
+    MessageData none;
+    SendMessageToGameObject(kOnPreRender, none);
+    Clear(m_ClearFlags, RoundToPixelRect(GetCameraRect()), m_BackGroundColor, GetSkyboxMaterial() != nullptr);
+    DoRenderLoop(*this, *m_RenderLoop, GetRenderingPath(), m_Visible, false);
+    GetGfxDevice().SetNormalizationBackface(NormalizationMode(0), false);
+    SendMessageToGameObject(kOnPostRender, none);
+}
+
+void Camera::SetupShaderGlobals()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
+    auto vector = [&values](const char* name, float x, float y, float z, float w) {
+        int index = -1;
+        if (FindBuiltinVectorParam(name, &index))
+            values.SetVector(index, x, y, z, w);
+    };
+    auto matrix = [&values](const char* name, const Matrix4x4f& m) {
+        int index = -1;
+        if (!FindBuiltinMatrixParam(name, &index))
+            return;
+        float* target = values.GetMatrix(index);
+        for (int i = 0; i < 16; ++i)
+            target[i] = m[i];
+    };
+    const Transform* transform = QueryComponent<Transform>();
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
+    vector("_WorldSpaceCameraPos", position.x, position.y, position.z, 0);
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    if (transform != nullptr)
+    {
+        matrix("_WorldToCamera", transform->GetWorldToLocalMatrixNoScale());
+        cameraToWorld = transform->GetLocalToWorldMatrixNoScale();
+        matrix("_CameraToWorld", cameraToWorld);
+    }
+
+    const TimeManager* time = GetTimeManagerPtr();
+    const float t = time != nullptr ? float(time->GetCurTime()) : 0.0f;
+    const float pi = 3.14159265358979f;
+    vector("_Time", t * 0.05f, t, 2 * t, 3 * t);
+    vector("_SinTime", std::sin(t / 8), std::sin(t / 4), std::sin(t / 2), std::sin(t));
+    vector("_CosTime", std::cos(t / 8), std::cos(t / 4), std::cos(t / 2), std::cos(t));
+    vector("_PiTime", std::fmod(t, pi), std::fmod(2 * t, pi), std::fmod(3 * t, pi), std::fmod(4 * t, pi));
+
+    const float n = m_NearClip, f = m_FarClip;
+    vector("_ProjectionParams", 1.0f, n, f, 1.0f / f);
+    const Rectf rect = GetScreenViewportRect();
+    vector("_ScreenParams", rect.width, rect.height, 1.0f + 1.0f / rect.width, 1.0f + 1.0f / rect.height);
+    const float q = f / n;
+    vector("_ZBufferParams", float(1.0 - double(q)), q, float((1.0 - double(q)) / double(f)), float(double(q) / double(f)));
+
+    Matrix4x4f reflection = cameraToWorld;
+    reflection[12] = reflection[13] = reflection[14] = 0.0f;
+    reflection.Scale(Vector3f(1, -1, 1));
+    ShaderForm::GetGlobalProperties()->SetMatrix(FastPropertyName("_Reflection"), reflection);
+}
+
+Material* Camera::GetSkyboxMaterial() const
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetSkyboxMaterial().Resolve() : nullptr;
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != kSkybox)
+        return;
+    if (Material* material = GetSkyboxMaterial())
+        ::RenderSkybox(material, *this);
+}
+
+void Camera::AddRenderLayer(CameraRenderable& layer)
+{
+    if (std::find(m_RenderLayers.begin(), m_RenderLayers.end(), &layer) == m_RenderLayers.end())
+        m_RenderLayers.push_back(&layer);
+}
+
+void Camera::RemoveRenderLayer(CameraRenderable& layer)
+{
+    m_RenderLayers.erase(std::remove(m_RenderLayers.begin(), m_RenderLayers.end(), &layer), m_RenderLayers.end());
+}
+
+void Camera::SetTargetTexture(PPtr<Object> texture)
+{
+    m_TargetTexture = texture;
+    if (RenderManager::GetOnscreenCameras().end() !=
+            std::find(RenderManager::GetOnscreenCameras().begin(), RenderManager::GetOnscreenCameras().end(), this) ||
+        RenderManager::GetOffscreenCameras().end() !=
+            std::find(RenderManager::GetOffscreenCameras().begin(), RenderManager::GetOffscreenCameras().end(), this))
+        RenderManager::AddCamera(*this);
+    UpdateAspect();
+}
+
+// The forward path belongs to the per-pixel pipeline; until it exists every camera draws vertex lit.
+int Camera::GetRenderingPath() const
+{
+    return 0;
 }
 
 void Camera::UpdateVelocity()

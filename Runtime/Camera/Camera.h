@@ -7,13 +7,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
 
+class Camera;
+class Material;
+class RenderLoop;
 class Renderer;
+
+// What draws as part of a camera on the camera's own game object (flares, halos, the GUI).
+class CameraRenderable
+{
+public:
+    virtual ~CameraRenderable() {}
+    virtual void BeforeCameraRender(Camera& camera) = 0;
+    virtual void AfterCameraRender(Camera& camera) = 0;
+};
 
 // Integer pixel rectangle.
 struct RectInt
@@ -66,6 +80,10 @@ public:
     float GetFar() const { return m_FarClip; }
     void SetFar(float distance);
     float GetAspect() const { return m_Aspect; }
+    PPtr<Object> GetTargetTexture() const { return m_TargetTexture; }
+    // Moves the camera between the on-screen and off-screen lists when it is registered.
+    void SetTargetTexture(PPtr<Object> texture);
+    int GetRenderingPath() const;
 
     // Matrices.
     const Matrix4x4f& GetWorldToCameraMatrix();
@@ -88,8 +106,25 @@ public:
 
     // Rendering.
     bool IsValidToRender() const;
+    enum RenderFlags
+    {
+        kRenderEvenIfDisabled = 1,
+        kRenderSetTarget = 2
+    };
     // Culls and draws the scene into the camera's rectangle.
     void Render();
+    // Draws the last cull's renderers: clear, render layers, the render loop, "OnRenderObject".
+    void RenderCulled(int renderFlags);
+    // Clears the rectangle by the clear flags, inside a scissor.
+    static void Clear(std::uint32_t clearFlags, const RectInt& pixels, const ColorRGBAf& color, bool hasSkybox);
+    // The built-in camera values shaders read ("_ZBufferParams", "_Time", ...).
+    void SetupShaderGlobals();
+    // The render settings' skybox material; null when none.
+    Material* GetSkyboxMaterial() const;
+    // Between the opaque and transparent objects when the camera clears with the skybox.
+    void RenderSkybox();
+    void AddRenderLayer(CameraRenderable& layer);
+    void RemoveRenderLayer(CameraRenderable& layer);
     // Fills the visible list from the scene's renderers (layers, frustum, "OnWillRenderObject").
     void Cull();
     // The renderers the last cull found, nearest first within the opaque queues.
@@ -104,8 +139,9 @@ protected:
     void RemoveFromManager() override;
 
 private:
-    void Clear(const RectInt& pixels);
     void UpdateVelocity();
+    void SetupRender(int renderFlags, const RectInt& pixels);
+    void DoRender();
 
     std::uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;
@@ -132,6 +168,8 @@ private:
     Vector3f m_Velocity = Vector3f(0, 0, 0);
     Vector3f m_LastRenderPosition = Vector3f(0, 0, 0);
     bool m_HasRendered = false;
+    std::vector<CameraRenderable*> m_RenderLayers;
+    RenderLoop* m_RenderLoop;
 };
 
 // Screen point of a world point (z: distance in front of the camera); false when it cannot be
@@ -142,5 +180,7 @@ bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const M
                      const Rectf& viewport, Vector3f& out);
 bool PerspectiveMultiplyPoint3(const Matrix4x4f& m, const Vector3f& in, Vector3f& out);
 RectInt RoundToPixelRect(const Rectf& rect);
+// The plane rows of a clip matrix, normalised: left, right, bottom, top, near, far.
+void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6]);
 
 DECLARE_REGISTER_CLASS(Camera);

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "External/shaderform/Library/BuiltinShaderParams.h"
+#include "External/shaderform/Library/ShaderFormModule.h"
+#include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderKeywords.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/LevelSettingsPlaceholders.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializeGeometryTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -12,26 +20,27 @@
 
 namespace
 {
-std::vector<Light*> gLights;
+const int kCubemapClassID = 89;
+const std::uint32_t kLightKeywordBits = 0x1f;
 
 // Keeps a range of 0 from making the attenuation infinite.
 const float kMinimumRange = 0.0001f;
 
-void OnTransformChanged(Object* receiver, int, MessageData&)
+void OnTransformChangedMessage(Object* receiver, int, MessageData&)
 {
-    static_cast<Light*>(receiver)->MarkStale();
+    static_cast<Light*>(receiver)->OnTransformChanged();
 }
 
 float Finite(float value, float fallback)
 {
     return std::isfinite(value) ? value : fallback;
 }
-}  // namespace
 
-const std::vector<Light*>& GetActiveLights()
+bool IsCubemap(const Object* texture)
 {
-    return gLights;
+    return texture != nullptr && texture->IsDerivedFrom(kCubemapClassID);
 }
+}  // namespace
 
 template <class TransferFunction>
 void ShadowSettings::Transfer(TransferFunction& transfer)
@@ -58,9 +67,14 @@ Light::Light(BaseAllocator* allocator)
       m_RenderMode(0),
       m_CullingMask(0xffffffffu),
       m_Lightmapping(1),
-      m_RecordStale(true),
-      m_Registered(false)
+      m_SpotCotangent(1),
+      m_LightTexture(0),
+      m_TextureKind(kTexturePoint),
+      m_KeywordIndex(1),
+      m_Slot(-1),
+      m_RecordStale(true)
 {
+    m_WorldToLight.SetIdentity();
 }
 
 Light::~Light()
@@ -70,7 +84,7 @@ Light::~Light()
 
 void Light::InitializeClass()
 {
-    GameObject::RegisterMessageHandler(GetClassIDStatic(), kOnTransformChanged, &OnTransformChanged,
+    GameObject::RegisterMessageHandler(GetClassIDStatic(), kOnTransformChanged, &OnTransformChangedMessage,
                                        kIntParameterClass);
 }
 
@@ -107,12 +121,25 @@ void Light::Reset()
     m_CookieSize = 10;
     m_Shadows = ShadowSettings();
     m_RecordStale = true;
+    Precompute();
 }
 
 // Values from files and scripts are kept finite and in range.
 void Light::CheckConsistency()
 {
     Super::CheckConsistency();
+    Object* cookie = m_Cookie.Resolve();
+    if (cookie != nullptr && (m_Type == kPoint) != IsCubemap(cookie))
+        m_Cookie = PPtr<Object>();
+    else if (cookie != nullptr && m_Type == kSpot)
+    {
+        Texture* texture = dynamic_cast<Texture*>(cookie);
+        if (texture != nullptr && texture->GetDataWidth() != texture->GetDataHeight())
+        {
+            ErrorStringObject("Spotlight cookies must be square (width and height must be equal)", GetInstanceID());
+            m_Cookie = PPtr<Object>();
+        }
+    }
     m_Range = std::max(Finite(m_Range, 10.0f), 0.0f);
     m_SpotAngle = std::max(std::min(Finite(m_SpotAngle, 30.0f), 179.0f), 1.0f);
     m_CookieSize = std::max(Finite(m_CookieSize, 10.0f), 0.0f);
@@ -127,55 +154,232 @@ void Light::CheckConsistency()
 void Light::Awake(int awakeMode)
 {
     Super::Awake(awakeMode);
+    if ((awakeMode & 1) == 0 && GetEnabled() && IsActive())
+    {
+        RefreshWorldToLight();
+        if (LightManager* manager = GetLightManagerPtr())
+        {
+            manager->UpdateLight(*this, m_Slot);
+            if (m_Slot != -1)
+                manager->ConsiderMainLight(*this);
+        }
+    }
     m_RecordStale = true;
+    Precompute();
 }
 
 void Light::AddToManager()
 {
-    if (!m_Registered)
-    {
-        gLights.push_back(this);
-        m_Registered = true;
-    }
+    LightManager* manager = GetLightManagerPtr();
+    if (m_Slot == -1 && manager != nullptr)
+        m_Slot = manager->AddLight(*this);
+    RefreshWorldToLight();
     m_RecordStale = true;
 }
 
 void Light::RemoveFromManager()
 {
-    if (!m_Registered)
+    if (m_Slot == -1)
         return;
-    gLights.erase(std::find(gLights.begin(), gLights.end(), this));
-    m_Registered = false;
+    if (LightManager* manager = GetLightManagerPtr())
+        manager->RemoveLight(m_Slot);
+    m_Slot = -1;
+}
+
+void Light::OnTransformChanged()
+{
+    m_RecordStale = true;
+    if (m_Slot == -1)
+        return;
+    RefreshWorldToLight();
+    if (LightManager* manager = GetLightManagerPtr())
+        manager->UpdateLight(*this, m_Slot);
+    Precompute();
+}
+
+void Light::RefreshWorldToLight()
+{
+    if (const Transform* transform = QueryComponent<Transform>())
+        m_WorldToLight = transform->GetWorldToLocalMatrixNoScale();
+    else
+        m_WorldToLight.SetIdentity();
+}
+
+void Light::SetLightmapping(int mode, bool actuallyLightmapped)
+{
+    m_Lightmapping = mode;
+    m_ActuallyLightmapped = actuallyLightmapped;
+}
+
+void Light::SetCookie(PPtr<Object> cookie)
+{
+    m_Cookie = cookie;
+    Precompute();
+}
+
+void Light::Precompute()
+{
+    Object* cookie = m_Cookie.Resolve();
+    switch (m_Type)
+    {
+    case kDirectional:
+        m_LightTexture = cookie != nullptr ? cookie->GetInstanceID() : 0;
+        m_TextureKind = cookie != nullptr ? kTextureDirectionalCookie : kTextureDirectional;
+        m_KeywordIndex = cookie != nullptr ? 2 : 1;
+        break;
+    case kPoint:
+    {
+        Object* ramp = cookie != nullptr ? cookie : GetBuiltinAttenuationTexture();
+        m_LightTexture = ramp != nullptr ? ramp->GetInstanceID() : 0;
+        m_TextureKind = kTexturePoint;
+        m_KeywordIndex = cookie != nullptr ? 4 : 3;
+        break;
+    }
+    case kSpot:
+    {
+        if (cookie == nullptr)
+        {
+            if (RenderSettings* settings = GetRenderSettingsPtr())
+                cookie = settings->GetDefaultSpotCookie();
+        }
+        m_LightTexture = cookie != nullptr ? cookie->GetInstanceID() : 0;
+        m_TextureKind = kTextureSpot;
+        m_KeywordIndex = 0;
+        break;
+    }
+    default:
+        break;
+    }
+    const float halfAngle = m_SpotAngle * 0.5f * 6.28318530718f / 360.0f;
+    m_SpotCotangent = 1.0f / std::tan(halfAngle);
+}
+
+void Light::ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const
+{
+    const float inverseRange = 1.0f / std::max(m_Range, kMinimumRange);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(inverseRange, inverseRange, inverseRange));
+    switch (m_TextureKind)
+    {
+    case kTextureSpot:
+    {
+        Matrix4x4f projection;
+        projection.SetIdentity();
+        projection.Get(3, 2) = 2.0f / m_SpotCotangent;
+        projection.Get(3, 3) = 0.0f;
+        out = MultiplyMatrices4x4(MultiplyMatrices4x4(projection, scale), worldToLight);
+        break;
+    }
+    case kTexturePoint:
+        out = MultiplyMatrices4x4(scale, worldToLight);
+        break;
+    case kTextureDirectionalCookie:
+    {
+        const float inverseSize = m_CookieSize > 0.0f ? 1.0f / m_CookieSize : 0.0f;
+        Matrix4x4f cookieScale;
+        cookieScale.SetScale(Vector3f(inverseSize, inverseSize, 0));
+        Matrix4x4f offset;
+        offset.SetTranslate(Vector3f(0.5f, 0.5f, 0));
+        out = MultiplyMatrices4x4(MultiplyMatrices4x4(offset, cookieScale), worldToLight);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Light::SetLightMatrix() const
+{
+    static int index = -1;
+    if (index == -1)
+        FindBuiltinMatrixParam("_LightMatrix0", &index);
+    if (index < 0)
+        return;
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    ComputeLightMatrix(m_WorldToLight, matrix);
+    float* target = GetGfxDevice().GetBuiltinParamValues().GetMatrix(index);
+    for (int i = 0; i < 16; ++i)
+        target[i] = matrix[i];
+}
+
+void Light::SetLightKeyword() const
+{
+    SetShaderKeywordSet((GetShaderKeywordSet() & ~kLightKeywordBits) | (1u << m_KeywordIndex));
+}
+
+void Light::SetLightColorAndTexture(float scale) const
+{
+    static int colorIndex = -1;
+    if (colorIndex == -1)
+        FindBuiltinVectorParam("_LightColor0", &colorIndex);
+    const float factor = m_Intensity * scale;
+    if (colorIndex >= 0)
+        GetGfxDevice().GetBuiltinParamValues().SetVector(colorIndex, m_Color.r * factor, m_Color.g * factor,
+                                                         m_Color.b * factor, m_Color.a * factor);
+    Texture* texture = dynamic_cast<Texture*>(PPtr<Object>::FromInstanceID(m_LightTexture).Resolve());
+    if (texture != nullptr)
+        ShaderForm::GetGlobalProperties()->SetTexture(FastPropertyName("_LightTexture0"), texture);
+}
+
+void Light::SetupForwardLight(float scale) const
+{
+    static int positionIndex = -1;
+    if (positionIndex == -1)
+        FindBuiltinVectorParam("_WorldSpaceLightPos0", &positionIndex);
+    if (positionIndex >= 0)
+    {
+        const bool directional = m_Type == kDirectional;
+        const Vector3f p = directional ? -GetWorldDirection() : GetWorldPosition();
+        GetGfxDevice().GetBuiltinParamValues().SetVector(positionIndex, p.x, p.y, p.z, directional ? 0.0f : 1.0f);
+    }
+    SetLightMatrix();
+    SetLightKeyword();
+    SetLightColorAndTexture(scale);
 }
 
 void Light::SetType(int type)
 {
     m_Type = type;
     m_RecordStale = true;
+    Precompute();
+    if (LightManager* manager = m_Slot != -1 ? GetLightManagerPtr() : nullptr)
+    {
+        manager->UpdateLight(*this, m_Slot);
+        manager->ConsiderMainLight(*this);
+    }
 }
 
 void Light::SetColor(const ColorRGBAf& color)
 {
     m_Color = color;
     m_RecordStale = true;
+    Precompute();
+    if (LightManager* manager = m_Slot != -1 ? GetLightManagerPtr() : nullptr)
+        manager->ConsiderMainLight(*this);
 }
 
 void Light::SetIntensity(float intensity)
 {
     m_Intensity = intensity;
     m_RecordStale = true;
+    if (LightManager* manager = m_Slot != -1 ? GetLightManagerPtr() : nullptr)
+        manager->ConsiderMainLight(*this);
 }
 
 void Light::SetRange(float range)
 {
     m_Range = range;
     m_RecordStale = true;
+    if (LightManager* manager = m_Slot != -1 ? GetLightManagerPtr() : nullptr)
+        manager->UpdateLight(*this, m_Slot);
 }
 
 void Light::SetSpotAngle(float angle)
 {
     m_SpotAngle = angle;
     m_RecordStale = true;
+    Precompute();
 }
 
 float Light::AttenuateApprox(float sqrDistance) const

@@ -1,7 +1,7 @@
 #pragma once
 // Light: a spot, directional or point light. Enabled lights on active game objects are listed
-// with the light manager; the vertex-lit loop picks up to eight of them for each object and
-// hands each to the device as a fixed-function light.
+// with the level's light manager, which picks the lights of each object; a light gives the
+// device its fixed-function record and the shaders its matrix, texture, colour and keyword.
 
 #include <cstdint>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
 struct ShadowSettings
@@ -37,6 +38,20 @@ public:
         kDirectional = 1,
         kPoint = 2
     };
+    enum RenderMode
+    {
+        kRenderAuto = 0,
+        kRenderImportant = 1,
+        kRenderNotImportant = 2
+    };
+    // What the light texture is: a spot projection, a point ramp or cube, a directional cookie, none.
+    enum TextureKind
+    {
+        kTextureSpot = 0,
+        kTexturePoint = 1,
+        kTextureDirectionalCookie = 2,
+        kTextureDirectional = 3
+    };
 
     explicit Light(BaseAllocator* allocator);
     ~Light() override;
@@ -61,6 +76,21 @@ public:
     std::uint32_t GetCullingMask() const { return m_CullingMask; }
     int GetLightmappingForRender() const { return m_ActuallyLightmapped ? m_Lightmapping : 0; }
     int GetRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(int mode) { m_RenderMode = mode; }
+    void SetCullingMask(std::uint32_t mask) { m_CullingMask = mask; }
+    void SetLightmapping(int mode, bool actuallyLightmapped);
+    int GetShadowType() const { return m_Shadows.m_Type; }
+    void SetShadowType(int type) { m_Shadows.m_Type = type; }
+    PPtr<Object> GetCookie() const { return m_Cookie; }
+    void SetCookie(PPtr<Object> cookie);
+    bool HasCookie() const { return m_Cookie.Resolve() != nullptr; }
+    float GetSpotCotangent() const { return m_SpotCotangent; }
+    // The transform's world-to-local matrix without scale.
+    const Matrix4x4f& GetWorldToLightMatrix() const { return m_WorldToLight; }
+    int GetLightTexture() const { return m_LightTexture; }
+    int GetTextureKind() const { return m_TextureKind; }
+    int GetKeywordIndex() const { return m_KeywordIndex; }
+    int GetManagerSlot() const { return m_Slot; }
 
     // 1 / (1 + d² × 25 / range²).
     float AttenuateApprox(float sqrDistance) const;
@@ -70,6 +100,18 @@ public:
     void MarkStale() { m_RecordStale = true; }
     Vector3f GetWorldPosition() const;
     Vector3f GetWorldDirection() const;
+
+    // The light texture, kind and keyword for the current type and cookie; the spot cotangent.
+    void Precompute();
+    void ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const;
+    // "_LightMatrix0" from the light's own world-to-light matrix.
+    void SetLightMatrix() const;
+    void SetLightKeyword() const;
+    void SetLightColorAndTexture(float scale) const;
+    void SetupForwardLight(float scale) const;
+    void OnTransformChanged();
+    // The light manager went away with its render settings.
+    void ForgetLightManager() { m_Slot = -1; }
 
 protected:
     void AddToManager() override;
@@ -91,12 +133,17 @@ private:
     std::uint32_t m_CullingMask;
     std::int32_t m_Lightmapping;
 
+    Matrix4x4f m_WorldToLight;
+    float m_SpotCotangent;
+    int m_LightTexture;
+    int m_TextureKind;
+    int m_KeywordIndex;
+    int m_Slot;
+
+    void RefreshWorldToLight();
+
     GfxVertexLight m_Record;
     bool m_RecordStale;
-    bool m_Registered;
 };
-
-// The enabled lights on active game objects, in the order they were enabled.
-const std::vector<Light*>& GetActiveLights();
 
 DECLARE_REGISTER_CLASS(Light);

@@ -1,12 +1,13 @@
 #pragma once
-// Placeholders for the rendering components not built yet: render layers and lines,
-// registered under their real names, class IDs and bases so that the component requirement rules
-// see them. They hold no state and draw nothing. Cameras, renderers, lights, the particle
+// Placeholders for the rendering components not built yet: flare layers and lines, registered
+// under their real names, class IDs and bases so that the component requirement rules see them.
+// They hold no state and draw nothing. Cameras, renderers, lights, render layers, the particle
 // components and the GUI elements are built (their own headers, included here for the
 // placeholders' users).
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
@@ -20,26 +21,16 @@ public:
     explicit LineRenderer(BaseAllocator* allocator) : Renderer(allocator, kRendererLine) { m_Visible = false; }
 };
 
-class RenderLayer : public Behaviour
-{
-    REGISTER_DERIVED_ABSTRACT_CLASS(RenderLayer, Behaviour, 67)
-public:
-    explicit RenderLayer(BaseAllocator* allocator) : Behaviour(allocator) {}
-
-protected:
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-};
-
 class FlareLayer : public RenderLayer
 {
     REGISTER_DERIVED_CLASS(FlareLayer, RenderLayer, 124)
 public:
     explicit FlareLayer(BaseAllocator* allocator) : RenderLayer(allocator) {}
+    void BeforeCameraRender(Camera&) override {}
+    void AfterCameraRender(Camera&) override {}
 };
 
 DECLARE_REGISTER_CLASS(LineRenderer);
-DECLARE_REGISTER_CLASS(RenderLayer);
 DECLARE_REGISTER_CLASS(FlareLayer);
 // The GUI elements and layer are built (their own headers); registration of them is declared
 // here for the placeholders' users.

@@ -3,18 +3,41 @@
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraTargetHooks.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 
 namespace
 {
 std::vector<Camera*> gCameras;
-int gRenderNesting = 0;
+std::vector<Camera*> gOffscreenCameras;
 Camera* gCurrentCamera = nullptr;
+RenderManager::QueueCallbacks gQueueCallbacks;
+IntrusiveList gOnRenderObject;
+int gRenderNesting = 0;
+
+void RenderList(const std::vector<Camera*>& list)
+{
+    // A camera may be removed or added while another renders (scripts run inside); each camera
+    // of this frame's list renders once if it is still there.
+    const std::vector<Camera*> cameras = list;
+    ++gRenderNesting;
+    for (Camera* camera : cameras)
+    {
+        if (std::find(list.begin(), list.end(), camera) == list.end())
+            continue;
+        gCurrentCamera = camera;
+        camera->Render();
+    }
+    // Between camera renders there is no rendering camera: GUI drawn later uses the window.
+    gCurrentCamera = nullptr;
+    --gRenderNesting;
+}
 
 class RenderManagerLoopHooks : public RenderPlayerLoopHooks
 {
@@ -28,6 +51,8 @@ public:
     {
         RenderPlayerLoopHooks::SetWindowRect(window, viewport);
         for (Camera* camera : gCameras)
+            camera->UpdateAspect();
+        for (Camera* camera : gOffscreenCameras)
             camera->UpdateAspect();
     }
 };
@@ -56,11 +81,15 @@ void RenderManager::CleanupClass()
 
 void RenderManager::AddCamera(Camera& camera)
 {
-    RemoveCamera(camera);
+    gCameras.erase(std::remove(gCameras.begin(), gCameras.end(), &camera), gCameras.end());
+    gOffscreenCameras.erase(std::remove(gOffscreenCameras.begin(), gOffscreenCameras.end(), &camera),
+                            gOffscreenCameras.end());
+    std::vector<Camera*>& list =
+        GetCameraTargetHooks().IsRenderTarget(camera.GetTargetTexture().GetInstanceID()) ? gOffscreenCameras : gCameras;
     // After every camera of lower or equal depth.
     std::vector<Camera*>::iterator at = std::upper_bound(
-        gCameras.begin(), gCameras.end(), &camera, [](const Camera* a, const Camera* b) { return a->GetDepth() < b->GetDepth(); });
-    gCameras.insert(at, &camera);
+        list.begin(), list.end(), &camera, [](const Camera* a, const Camera* b) { return a->GetDepth() < b->GetDepth(); });
+    list.insert(at, &camera);
 }
 
 Camera* RenderManager::GetCurrentCamera()
@@ -75,9 +104,57 @@ void RenderManager::SetCurrentCamera(Camera* camera)
 
 void RenderManager::RemoveCamera(Camera& camera)
 {
+    gCameras.erase(std::remove(gCameras.begin(), gCameras.end(), &camera), gCameras.end());
+    gOffscreenCameras.erase(std::remove(gOffscreenCameras.begin(), gOffscreenCameras.end(), &camera),
+                            gOffscreenCameras.end());
     if (gCurrentCamera == &camera)
         gCurrentCamera = nullptr;
-    gCameras.erase(std::remove(gCameras.begin(), gCameras.end(), &camera), gCameras.end());
+}
+
+const std::vector<Camera*>& RenderManager::GetOffscreenCameras()
+{
+    return gOffscreenCameras;
+}
+
+void RenderManager::AddQueueCallback(RenderQueueCallback& callback, int queue)
+{
+    QueueCallbacks::iterator at = std::upper_bound(
+        gQueueCallbacks.begin(), gQueueCallbacks.end(), queue,
+        [](int key, const QueueCallbackEntry& entry) { return key < entry.first; });
+    gQueueCallbacks.insert(at, QueueCallbackEntry(queue, &callback));
+}
+
+void RenderManager::RemoveQueueCallback(RenderQueueCallback& callback)
+{
+    gQueueCallbacks.erase(std::remove_if(gQueueCallbacks.begin(), gQueueCallbacks.end(),
+                                         [&callback](const QueueCallbackEntry& e) { return e.second == &callback; }),
+                          gQueueCallbacks.end());
+}
+
+const RenderManager::QueueCallbacks& RenderManager::GetQueueCallbacks()
+{
+    return gQueueCallbacks;
+}
+
+IntrusiveList& RenderManager::GetOnRenderObjectList()
+{
+    return gOnRenderObject;
+}
+
+void RenderManager::InvokeOnRenderObject()
+{
+    if (gOnRenderObject.IsEmpty())
+        return;
+    // Behaviours go back to the manager's list one at a time before their call, so one that
+    // unlinks itself is simply gone and one linked during the walk waits for the next invocation.
+    IntrusiveList pending;
+    pending.Swap(gOnRenderObject);
+    while (IntrusiveListNode* node = pending.GetFirst())
+    {
+        node->RemoveFromList();
+        gOnRenderObject.PushBack(*node);
+        static_cast<ListNode<MonoBehaviour>*>(node)->GetOwner()->RenderObject();
+    }
 }
 
 const std::vector<Camera*>& RenderManager::GetOnscreenCameras()
@@ -90,16 +167,6 @@ const Rectf& RenderManager::GetWindowRect()
     return GetRenderPlayerLoopHooks().GetWindowRect();
 }
 
-Camera* RenderManager::GetCurrentCamera()
-{
-    return gCurrentCamera;
-}
-
-void RenderManager::SetCurrentCamera(Camera* camera)
-{
-    gCurrentCamera = camera;
-}
-
 int RenderManager::GetRenderNesting()
 {
     return gRenderNesting;
@@ -107,18 +174,18 @@ int RenderManager::GetRenderNesting()
 
 void RenderManager::RenderCameras()
 {
-    // A camera may be removed or added while another renders (scripts run inside); each camera
-    // of this frame's list renders once if it is still there.
-    const std::vector<Camera*> cameras = gCameras;
-    ++gRenderNesting;
-    for (Camera* camera : cameras)
-        if (std::find(gCameras.begin(), gCameras.end(), camera) != gCameras.end())
-        {
-            gCurrentCamera = camera;
-            camera->Render();
-        }
-    gCurrentCamera = nullptr;
-    --gRenderNesting;
+    RenderOffscreenCameras();
+    RenderOnscreenCameras();
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    RenderList(gOffscreenCameras);
+}
+
+void RenderManager::RenderOnscreenCameras()
+{
+    RenderList(gCameras);
 }
 
 IMPLEMENT_CLASS_HAS_INIT(RenderManager)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererServiceHooks.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializeGeometryTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -36,6 +38,7 @@ Renderer::Renderer(BaseAllocator* allocator, RendererType type)
       m_Enabled(true),
       m_VisibleInScene(false),
       m_LightmapTilingOffset(1, 1, 0, 0),
+      m_CullingAnimation(nullptr),
       m_SceneNode(this),
       m_PendingNode(this),
       m_LastSeenFrame(-10)
@@ -44,6 +47,8 @@ Renderer::Renderer(BaseAllocator* allocator, RendererType type)
 
 Renderer::~Renderer()
 {
+    if (m_CullingAnimation != nullptr)
+        m_CullingAnimation->RemoveContainedRenderer(*this);
     if (IsInScene())
         GetRendererScene().RemoveRenderer(*this);
     m_PendingNode.RemoveFromList();
@@ -54,6 +59,12 @@ void Renderer::InitializeClass()
     GameObject::RegisterMessageHandler(GetClassIDStatic(), kOnTransformChanged, &OnTransformChanged,
                                        kIntParameterClass);
     GameObject::RegisterMessageHandler(GetClassIDStatic(), kOnLayersChanged, &OnLayersChanged, 0);
+    InstallRendererServiceHooks();
+}
+
+void Renderer::CleanupClass()
+{
+    UninstallRendererServiceHooks();
 }
 
 template <class TransferFunction>
@@ -120,6 +131,8 @@ void Renderer::SetVisible(bool visible)
     {
         RemoveFromScene();
         SetPendingUpdate(false);
+        if (m_CullingAnimation != nullptr)
+            m_CullingAnimation->RecomputeVisibility();
     }
 }
 
@@ -182,6 +195,8 @@ void Renderer::MarkSeen(int frame)
 
 void Renderer::RendererBecameVisible()
 {
+    if (m_CullingAnimation != nullptr)
+        m_CullingAnimation->SetVisible(true);
     MessageData data;
     SendMessageToGameObject(kOnBecameVisible, data);
 }
@@ -190,6 +205,8 @@ void Renderer::RendererBecameInvisible()
 {
     MessageData data;
     SendMessageToGameObject(kOnBecameInvisible, data);
+    if (m_CullingAnimation != nullptr)
+        m_CullingAnimation->RecomputeVisibility();
 }
 
 Transform& Renderer::GetRenderTransform() const
@@ -201,13 +218,26 @@ Transform& Renderer::GetRenderTransform() const
     }
     else if (Transform* root = m_StaticBatchRoot.Resolve())
         return *root;
-    if (gIdentityTransform == nullptr)
-    {
-        gIdentityTransform = static_cast<Transform*>(Object::Produce(Transform::GetClassIDStatic()));
-        gIdentityTransform->SetHideFlags(13);
-        gIdentityTransform->Reset();
-    }
+    // Drawing before the graphics start-up (tools, tests) still finds one.
+    CreateIdentityTransform();
     return *gIdentityTransform;
+}
+
+void Renderer::CreateIdentityTransform()
+{
+    if (gIdentityTransform != nullptr)
+        return;
+    gIdentityTransform = static_cast<Transform*>(Object::Produce(Transform::GetClassIDStatic()));
+    gIdentityTransform->SetHideFlags(13);
+    gIdentityTransform->Reset();
+}
+
+void Renderer::DestroyIdentityTransform()
+{
+    if (gIdentityTransform == nullptr)
+        return;
+    Object::DestroyAndDelete(gIdentityTransform);
+    gIdentityTransform = nullptr;
 }
 
 Matrix4x4f Renderer::GetWorldMatrix() const

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/SerializeMacros.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+class Animation;
 class ChannelAssigns;
 class Material;
 class Transform;
@@ -39,7 +40,7 @@ public:
     ~Renderer() override;
 
     static void InitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
     void Awake(int awakeMode) override;
     void CheckConsistency() override;
@@ -94,6 +95,14 @@ public:
     void MarkSeen(int frame);
     int GetLastSeenFrame() const { return m_LastSeenFrame; }
     Transform& GetRenderTransform() const;
+    // The transform statically batched renderers without a root draw with; made once by the
+    // graphics start-up and destroyed at shutdown.
+    static void CreateIdentityTransform();
+    static void DestroyIdentityTransform();
+
+    // The animation that decides its own visibility from this renderer's; set by the animation.
+    Animation* GetCullingAnimation() const { return m_CullingAnimation; }
+    void SetCullingAnimation(Animation* animation) { m_CullingAnimation = animation; }
 
     // Drains the renderers waiting to join, leave or update in the scene.
     static void ProcessPendingUpdates();
@@ -117,6 +126,7 @@ private:
     std::vector<PPtr<Material>> m_Materials;
     std::vector<std::uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
+    Animation* m_CullingAnimation;
     ListNode<Renderer> m_SceneNode;
     ListNode<Renderer> m_PendingNode;
     AABB m_WorldAABB;

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -130,6 +131,7 @@ bool InitializeEngineGraphics()
     InitializeMessageHandlers();
     InitializeBuiltinResources();
     Shader::GetDefault();
+    Renderer::CreateIdentityTransform();
     gEngineGraphicsInitialized = true;
     return true;
 }
@@ -378,6 +380,7 @@ bool CleanupPlayer(bool cleanupEngine, bool forceQuit)
 
 void CleanupEngineSystems()
 {
+    Renderer::DestroyIdentityTransform();
     DestroyAllObjects();
     CleanupMessageIdentifiers();
     Object::CallClassCleanupCallbacks();

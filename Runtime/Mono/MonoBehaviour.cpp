@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -399,6 +400,8 @@ void MonoBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, key);
     if (GetMethod(kLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, key);
+    if (GetMethod(kRenderObject) != nullptr && !m_RenderObjectNode.IsInList())
+        RenderManager::GetOnRenderObjectList().PushBack(m_RenderObjectNode);
     if (!IsScriptInstanceAlive())
         return;
     if (GetMethod(kOnEnable) != nullptr)

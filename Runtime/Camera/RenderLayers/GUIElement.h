@@ -53,6 +53,9 @@ class GUILayer : public RenderLayer
     REGISTER_DERIVED_CLASS(GUILayer, RenderLayer, 92)
 public:
     explicit GUILayer(BaseAllocator* allocator) : RenderLayer(allocator) {}
+    // The GUI is drawn by RenderGUILayer after the camera's image filters, not around its loop.
+    void BeforeCameraRender(Camera&) override {}
+    void AfterCameraRender(Camera&) override {}
 
     // Draws the GUI elements the layer's camera sees; after the camera's image filters.
     void RenderGUILayer();

@@ -6,173 +6,162 @@
 
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "External/shaderform/Library/FastPropertyName.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/LevelSettingsPlaceholders.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
 {
-const int kMaxVertexLights = 8;
+enum
+{
+    kPassIndexMask = 0xff,
+    kFirstPassFlag = 0x10000,
+    kMultiPassFlag = 0x20000
+};
 
 struct PassEntry
 {
-    Renderer* renderer;
-    Material* material;
-    int materialIndex;
-    int subsetIndex;
-    int pass;
-    std::int32_t queue;  // 32-bit: "Overlay+30000" must not wrap to a negative queue
-    float distance;      // along the view direction
-    int order;           // record index, for a total order
+    int record;
+    std::uint32_t flags;
+
+    int Pass() const { return int(flags & kPassIndexMask); }
+    bool IsFirstPass() const { return (flags & kFirstPassFlag) != 0; }
 };
 
-bool OpaqueBefore(const PassEntry& a, const PassEntry& b)
+// Static batch key ascending; when both are 0, material index ascending.
+int CompareBatchKeys(const RenderObjectRecord& a, const RenderObjectRecord& b)
 {
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
-    if ((a.pass == 0) != (b.pass == 0))
-        return a.pass == 0;
-    if (a.distance != b.distance)
-        return a.distance < b.distance;
-    if (a.material != b.material)
-        return a.material->GetInstanceID() < b.material->GetInstanceID();
-    if (a.pass != b.pass)
-        return a.pass < b.pass;
-    return a.order < b.order;
+    if (a.staticBatchKey != b.staticBatchKey)
+        return a.staticBatchKey < b.staticBatchKey ? -1 : 1;
+    if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
+        return a.materialIndex < b.materialIndex ? -1 : 1;
+    return 0;
 }
 
-bool TransparentBefore(const PassEntry& a, const PassEntry& b)
+int CompareMaterials(const RenderObjectRecord& a, const RenderObjectRecord& b)
 {
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
-    if (a.distance != b.distance)
-        return a.distance > b.distance;
-    if ((a.pass == 0) != (b.pass == 0))
-        return a.pass == 0;
-    if (a.material != b.material)
-        return a.material->GetInstanceID() < b.material->GetInstanceID();
-    if (a.pass != b.pass)
-        return a.pass < b.pass;
-    return a.order < b.order;
+    if (a.material == b.material)
+        return 0;
+    return a.material->GetInstanceID() < b.material->GetInstanceID() ? -1 : 1;
 }
 
-void SetupVertexLights(Renderer& renderer, std::vector<Light*>& scratch)
+class EntryOrder
 {
-    GfxDevice& device = GetGfxDevice();
-    FindVertexLights(renderer, std::min(gGraphicsCaps.maxLights, int(kMaxVertexLights)), scratch);
-    for (size_t i = 0; i < scratch.size(); ++i)
-        scratch[i]->SetupVertexLight(int(i));
-    device.DisableLights(int(scratch.size()));
-}
-// The device rescales a uniformly scaled object's normals by the fourth component of
-// "vemta_Scale"; other objects are either unscaled or have their normals normalized.
-void SetInverseScale(GfxDevice& device, const Matrix4x4f& world, int transformType)
-{
-    static int index = -1;
-    if (index < 0 && !FindBuiltinVectorParam("vemta_Scale", &index))
-        return;
-    float inverseScale = 1.0f;
-    if ((transformType & (ScaleUniform | ScaleNonUniform)) == ScaleUniform)
+public:
+    EntryOrder(const std::vector<RenderObjectRecord>& list, bool opaque) : m_List(list), m_Opaque(opaque) {}
+
+    bool operator()(const PassEntry& x, const PassEntry& y) const
     {
-        const float scale = std::sqrt(world.Get(0, 0) * world.Get(0, 0) + world.Get(1, 0) * world.Get(1, 0) +
-                                      world.Get(2, 0) * world.Get(2, 0));
-        if (scale > 0.0f)
-            inverseScale = 1.0f / scale;
+        const RenderObjectRecord& a = m_List[size_t(x.record)];
+        const RenderObjectRecord& b = m_List[size_t(y.record)];
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (!m_Opaque && a.nearSortKey != b.nearSortKey)
+            return a.nearSortKey < b.nearSortKey;  // farthest first
+        if (x.IsFirstPass() != y.IsFirstPass())
+            return x.IsFirstPass();
+        if (const int keys = CompareBatchKeys(a, b))
+            return keys < 0;
+        if (const int materials = CompareMaterials(a, b))
+            return materials < 0;
+        if (x.Pass() != y.Pass())
+            return x.Pass() < y.Pass();
+        if (m_Opaque && a.nearSortKey != b.nearSortKey)
+            return a.nearSortKey > b.nearSortKey;  // nearest first
+        return x.record < y.record;
     }
-    device.GetBuiltinParamValues().SetVector(index, 0.0f, 0.0f, 0.0f, inverseScale);
+
+private:
+    const std::vector<RenderObjectRecord>& m_List;
+    bool m_Opaque;
+};
+// Loads the matrix a renderer draws with and the normal handling its scale needs. The device
+// rescales a uniformly scaled object's normals by the fourth component of "vemta_Scale"; the
+// front face flips when the matrix mirrors.
+void SetupRendererMatrix(GfxDevice& device, const Renderer& renderer)
+{
+    const Matrix4x4f world = renderer.GetWorldMatrix();
+    Matrix4x4f unused;
+    int transformType = renderer.GetRenderTransform().GetLocalToWorldMatrixAndType(unused) & (ScaleUniform | ScaleNonUniform);
+    const float determinant = world.Get(0, 0) * (world.Get(1, 1) * world.Get(2, 2) - world.Get(1, 2) * world.Get(2, 1)) -
+                              world.Get(0, 1) * (world.Get(1, 0) * world.Get(2, 2) - world.Get(1, 2) * world.Get(2, 0)) +
+                              world.Get(0, 2) * (world.Get(1, 0) * world.Get(2, 1) - world.Get(1, 1) * world.Get(2, 0));
+    if (determinant < 0.0f)
+        transformType |= ScaleNegative;
+
+    static int scaleIndex = -1;
+    if (scaleIndex >= 0 || FindBuiltinVectorParam("vemta_Scale", &scaleIndex))
+    {
+        float inverseScale = 1.0f;
+        if (transformType == ScaleUniform)
+        {
+            const float scale = std::sqrt(world.Get(0, 0) * world.Get(0, 0) + world.Get(1, 0) * world.Get(1, 0) +
+                                          world.Get(2, 0) * world.Get(2, 0));
+            if (scale > 0.0f)
+                inverseScale = 1.0f / scale;
+        }
+        device.GetBuiltinParamValues().SetVector(scaleIndex, 0.0f, 0.0f, 0.0f, inverseScale);
+    }
+    SetupObjectMatrix(world, transformType);
 }
 }  // namespace
 
-void FindVertexLights(Renderer& renderer, int maxLights, std::vector<Light*>& out)
+void RunVertexLitLoop(RenderLoop& loop, const std::vector<RenderObjectRecord>& list, bool opaque)
 {
-    out.clear();
-    const int layerBit = 1 << (renderer.GetLayer() & 31);
-    const Vector3f centre = renderer.GetCachedWorldAABB().GetCenter();
-    std::vector<std::pair<float, Light*>> candidates;
-    for (Light* light : GetActiveLights())
+    std::vector<PassEntry> entries;
+    entries.reserve(list.size());
+    for (size_t n = 0; n < list.size(); ++n)
     {
-        if ((light->GetCullingMask() & std::uint32_t(layerBit)) == 0)
-            continue;
-        // Baked-only lights, and automatic ones on lightmapped objects, are in the lightmap.
-        const int lightmapping = light->GetLightmappingForRender();
-        if (lightmapping == 2 || (lightmapping == 1 && renderer.IsLightmapped()))
-            continue;
-        if (light->GetType() == Light::kDirectional)
-        {
-            candidates.push_back(std::make_pair(2.0f, light));
-            continue;
-        }
-        const float sqrDistance = SqrMagnitude(light->GetWorldPosition() - centre);
-        const float range = light->GetRange();
-        const Vector3f extent = renderer.GetCachedWorldAABB().GetExtent();
-        const float reach = range + Magnitude(extent);
-        if (sqrDistance > reach * reach)
-            continue;
-        candidates.push_back(std::make_pair(light->AttenuateApprox(sqrDistance) * light->GetIntensity(), light));
+        const int passes = std::min(list[n].material->GetPassCount(), int(kPassIndexMask) + 1);
+        const std::uint32_t multi = passes > 1 ? kMultiPassFlag : 0;
+        for (int pass = 0; pass < passes; ++pass)
+            entries.push_back(PassEntry{int(n), (pass == 0 ? kFirstPassFlag : 0) | multi | std::uint32_t(pass)});
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const std::pair<float, Light*>& a, const std::pair<float, Light*>& b) { return a.first > b.first; });
-    for (size_t i = 0; i < candidates.size() && int(i) < maxLights; ++i)
-        out.push_back(candidates[i].second);
-}
+    std::sort(entries.begin(), entries.end(), EntryOrder(list, opaque));
 
-void RenderVertexLit(Camera& camera, const std::vector<Renderer*>& visible)
-{
     GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
-
-    std::vector<PassEntry> opaque, transparent;
-    int order = 0;
-    for (Renderer* renderer : visible)
-    {
-        const Vector3f centre = renderer->GetCachedWorldAABB().GetCenter();
-        const float distance = -worldToCamera.MultiplyPoint3(centre).z;
-        for (int m = 0; m < renderer->GetMaterialCount(); ++m)
-        {
-            Material* material = renderer->GetMaterial(m).Resolve();
-            if (material == nullptr)
-                continue;
-            const std::int32_t queue = material->GetRenderQueue();
-            const int passes = material->GetPassCount();
-            for (int pass = 0; pass < passes; ++pass)
-            {
-                PassEntry entry = {renderer, material, m, renderer->GetSubsetIndex(m), pass, queue, distance, order};
-                (queue <= kLastOpaqueQueue ? opaque : transparent).push_back(entry);
-            }
-            ++order;
-        }
-    }
-    std::sort(opaque.begin(), opaque.end(), OpaqueBefore);
-    std::sort(transparent.begin(), transparent.end(), TransparentBefore);
-
     const RenderSettings* settings = GetRenderSettingsPtr();
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const LightManager* lightManager = GetLightManagerPtr();
     const float noAmbient[4] = {0, 0, 0, 0};
+    const Matrix4x4f& worldToCamera = loop.GetWorldToCamera();
     std::vector<Light*> lights;
+    int lastQueue = loop.GetQueueRangeStart();
     device.SetViewMatrix(worldToCamera.GetPtr());
-    for (const std::vector<PassEntry>* list : {&opaque, &transparent})
-        for (const PassEntry& entry : *list)
+    for (const PassEntry& entry : entries)
+    {
+        const RenderObjectRecord& record = list[size_t(entry.record)];
+        if (record.queue > lastQueue)
         {
-            device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
-            if (settings)
-                settings->SetupAmbient();
-            else
-                device.SetAmbient(noAmbient);
-            SetupVertexLights(*entry.renderer, lights);
-            entry.renderer->ApplyCustomProperties(entry.materialIndex);
-            const ChannelAssigns* channels = entry.material->SetPass(entry.pass);
-            if (channels == nullptr)
-                continue;
-            Matrix4x4f world;
-            const int transformType = entry.renderer->GetRenderTransform().GetLocalToWorldMatrixAndType(world);
-            SetInverseScale(device, world, transformType);
-            SetupObjectMatrix(world, transformType);
-            entry.renderer->Render(entry.subsetIndex, *channels);
+            loop.RunQueueCallbacksUpTo(record.queue);
+            lastQueue = record.queue;
+            device.SetViewMatrix(worldToCamera.GetPtr());
         }
+        Renderer& renderer = *record.renderer;
+        device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+        if (settings != nullptr)
+            settings->SetupAmbient();
+        else
+            device.SetAmbient(noAmbient);
+        renderer.ApplyCustomProperties(record.materialIndex);
+        SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), renderer.GetLightmapTilingOffset(), true);
+        lights.clear();
+        if (lightManager != nullptr)
+            lightManager->FindVertexLights(LightTarget::FromRenderer(renderer), gGraphicsCaps.maxLights, lights);
+        SetupVertexLights(lights);
+        const ChannelAssigns* channels = record.material->SetPass(entry.Pass());
+        if (channels == nullptr)
+            continue;
+        SetupRendererMatrix(device, renderer);
+        renderer.Render(record.subsetIndex, *channels);
+    }
     device.SetViewMatrix(worldToCamera.GetPtr());
+    loop.RunRemainingQueueCallbacks();
 }

@@ -1,20 +1,11 @@
 #pragma once
-// The vertex-lit forward loop: turns a camera's visible renderers into one entry per material
-// pass, sorts them (opaque queues front to back, transparent ones back to front, first passes
-// before later ones within a queue) and draws each with the level's ambient light and up to
-// eight vertex lights chosen for the object.
+// The vertex-lit loop: draws one render object list with fixed-function lighting. Every pass of
+// every record becomes an entry; entries sort by queue, then opaque ones first passes first and
+// nearest first, transparent ones farthest first; each is drawn with the level's ambient light, up
+// to eight vertex lights chosen for its object and its lightmap.
 
 #include <vector>
 
-class Camera;
-class Renderer;
-class Light;
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
-void RenderVertexLit(Camera& camera, const std::vector<Renderer*>& visible);
-
-// The lights that reach the renderer, most important first, at most maxLights: directional
-// lights, then the others by their approximate attenuation at the renderer's bounds centre.
-void FindVertexLights(Renderer& renderer, int maxLights, std::vector<Light*>& out);
-
-// The queue at and below which objects are opaque.
-enum { kLastOpaqueQueue = 2500 };
+void RunVertexLitLoop(RenderLoop& loop, const std::vector<RenderObjectRecord>& list, bool opaque);

@@ -1,10 +1,14 @@
 #pragma once
-// The classes the camera tests make (cameras, renderers, meshes, GUI elements, textures, fonts),
-// registered once per test process with the message tables.
+// The engine's classes, registered once per test process, and a fixture that makes cameras and
+// meshed renderers on a 480x320 window and destroys them afterwards.
 
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderComponentPlaceholders.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
@@ -13,37 +17,24 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Math/Vector3.h"
 
-DECLARE_REGISTER_CLASS(Texture);
-DECLARE_REGISTER_CLASS(Texture2D);
+class GameObject;
+class Renderer;
 
-inline void RegisterCameraTestClassesOnce()
+void RegisterCameraTestClassesOnce();
+
+class CameraTest : public ::testing::Test
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterClass_GameObject();
-    RegisterClass_Component();
-    RegisterClass_Behaviour();
-    RegisterClass_Transform();
-    RegisterClass_Camera();
-    RegisterClass_RenderManager();
-    RegisterClass_Renderer();
-    RegisterClass_MeshRenderer();
-    RegisterClass_MeshFilter();
-    RegisterClass_Mesh();
-    RegisterClass_Material();
-    RegisterClass_RenderLayer();
-    RegisterClass_GUILayer();
-    RegisterClass_GUIElement();
-    RegisterClass_GUITexture();
-    RegisterClass_GUIText();
-    RegisterClass_Texture();
-    RegisterClass_Texture2D();
-    RegisterClass_Font();
-    Object::InitializeClassRegistry();
-    InitializeMessageIdentifiers();
-    Object::CallClassInitCallbacks();
-    InitializeMessageHandlers();
-}
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Camera& MakeCamera(const char* name = "Camera");
+    // A game object with a mesh filter and mesh renderer holding a triangle in the z = 0 plane
+    // spanning (-1..1, -1..1), registered in the scene.
+    Renderer& MakeTriangleRenderer(const char* name, const Vector3f& position);
+
+    std::vector<GameObject*> m_Made;
+    std::vector<Object*> m_Assets;
+};

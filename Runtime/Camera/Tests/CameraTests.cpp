@@ -25,29 +25,6 @@
 
 namespace
 {
-class CameraTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterCameraTestClassesOnce();
-        GetRenderPlayerLoopHooks().SetWindowRect(Rectf(0, 0, 480, 320), Rectf(0, 0, 480, 320));
-    }
-    void TearDown() override
-    {
-        for (GameObject* go : m_Made)
-            DestroyObjectNow(go, true);
-    }
-    Camera& MakeCamera(const char* name = "Camera")
-    {
-        GameObject& go = CreateGameObjectWithComponents(name, {"Camera"});
-        m_Made.push_back(&go);
-        return *go.QueryComponent<Camera>();
-    }
-
-    std::vector<GameObject*> m_Made;
-};
-
 TEST_F(CameraTest, ViewportFractionsBecomePixelsClippedToTheWindow)
 {
     Camera& camera = MakeCamera();

@@ -41,11 +41,15 @@ public:
     void SetSharedMesh(MeshFilter& filter, int meshInstanceID) override
     {
         calls.push_back("SetSharedMesh:" + Owner(filter) + ":" + std::to_string(meshInstanceID));
+        if (storeForReal)
+            PrimitiveCreationHooks::SetSharedMesh(filter, meshInstanceID);
     }
     void SetMaterial(Renderer& renderer, int materialInstanceID, int index) override
     {
         calls.push_back("SetMaterial:" + Owner(renderer) + ":" + std::to_string(materialInstanceID) + ":" +
                         std::to_string(index));
+        if (storeForReal)
+            PrimitiveCreationHooks::SetMaterial(renderer, materialInstanceID, index);
     }
 
     static std::string Owner(Component& component)
@@ -55,6 +59,7 @@ public:
     }
 
     std::map<std::pair<int, std::string>, int> resources;
+    bool storeForReal = false;
     std::vector<std::string> calls;
 };
 
@@ -172,6 +177,19 @@ TEST_F(PrimitiveCreationTest, MissingBuiltinResourcesLeaveTheMeshAndMaterialEmpt
                   "SetMaterial:Cylinder/MeshRenderer:0:0",
               }),
               m_Hooks.calls);
+}
+
+TEST_F(PrimitiveCreationTest, TheDefaultSettersGiveTheFilterItsMeshAndTheRendererItsMaterial)
+{
+    m_Hooks.storeForReal = true;
+    const int mesh = AddBuiltin(Mesh::GetClassIDStatic(), "Cube.fbx");
+    const int material = AddBuiltin(Material::GetClassIDStatic(), "Default-Diffuse.mat");
+    GameObject* go = Create(kPrimitiveCube);
+    ASSERT_NE(nullptr, go);
+    EXPECT_EQ(go->QueryComponent<MeshFilter>()->GetSharedMesh().GetInstanceID(), mesh);
+    Renderer* renderer = go->QueryComponent<Renderer>();
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterial(0).GetInstanceID(), material);
 }
 
 TEST_F(PrimitiveCreationTest, WorksWithTheDefaultHooks)

@@ -1,0 +1,56 @@
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderPlayerLoopHooks.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player.h"
+
+void RegisterCameraTestClassesOnce()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    InitializeEngine();
+    InitializeEngineGraphics();
+}
+
+void CameraTest::SetUp()
+{
+    RegisterCameraTestClassesOnce();
+    GetRenderPlayerLoopHooks().SetWindowRect(Rectf(0, 0, 480, 320), Rectf(0, 0, 480, 320));
+}
+
+void CameraTest::TearDown()
+{
+    for (GameObject* go : m_Made)
+        DestroyObjectNow(go, true);
+    for (Object* asset : m_Assets)
+        Object::DestroyAndDelete(asset);
+}
+
+Camera& CameraTest::MakeCamera(const char* name)
+{
+    GameObject& go = CreateGameObjectWithComponents(name, {"Camera"});
+    m_Made.push_back(&go);
+    return *go.QueryComponent<Camera>();
+}
+
+Renderer& CameraTest::MakeTriangleRenderer(const char* name, const Vector3f& position)
+{
+    GameObject& go = CreateGameObjectWithComponents(name, {"MeshFilter", "MeshRenderer"});
+    m_Made.push_back(&go);
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic()));
+    m_Assets.push_back(mesh);
+    mesh->Reset();
+    mesh->Awake(4);
+    const Vector3f corners[3] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(corners, 3);
+    go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    go.QueryComponent<Transform>()->SetPosition(position);
+    Renderer::ProcessPendingUpdates();
+    return *go.QueryComponent<Renderer>();
+}

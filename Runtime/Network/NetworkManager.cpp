@@ -195,6 +195,54 @@ SystemAddress NetworkManager::GetOwnInternalAddress()
     return m_Peer->GetInternalAddress(SystemAddress());
 }
 
+std::string NetworkManager::GetIPAddress(int player) const
+{
+    const PlayerEntry* entry = FindPlayerByID(player);
+    return entry != nullptr ? entry->address.ToString(false) : std::string();
+}
+
+int NetworkManager::GetPort(int player) const
+{
+    const PlayerEntry* entry = FindPlayerByID(player);
+    return entry != nullptr ? entry->address.port : 0;
+}
+
+std::string NetworkManager::GetGUID(int player) const
+{
+    const PlayerEntry* entry = FindPlayerByID(player);
+    if (entry == nullptr)
+        return std::string();
+    if (!entry->guidText.empty())
+        return entry->guidText;
+    const RakNetGUID guid = m_Peer->GetGuidFromAddress(entry->address);
+    return guid.IsUnassigned() ? std::string() : guid.ToString();
+}
+
+int NetworkManager::GetLocalPort() const
+{
+    return m_Peer->IsActive() ? m_Peer->GetSocketAddress().port : 0;
+}
+
+std::string NetworkManager::GetLocalGUID() const
+{
+    return m_Peer->GetGuidFromAddress(SystemAddress()).ToString();
+}
+
+std::string NetworkManager::GetExternalIP() const
+{
+    return m_Peer->GetExternalAddress(SystemAddress()).ToString(false);
+}
+
+int NetworkManager::GetExternalPort() const
+{
+    return m_Peer->GetExternalAddress(SystemAddress()).port;
+}
+
+bool NetworkManager::WasViewIDAllocatedByMe(const NetworkViewID& id) const
+{
+    return m_Allocator.GetOwner(id) == m_PlayerID;
+}
+
 bool NetworkManager::HasIncomingPassword() const
 {
     return !m_Peer->GetIncomingPassword().empty();

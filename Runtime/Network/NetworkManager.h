@@ -104,6 +104,15 @@ public:
     std::vector<PlayerEntry> GetPlayerTable() const { return m_Players; }
     SystemAddress GetOwnInternalAddress();
     bool HasIncomingPassword() const;
+    // A player's address, port and GUID text ("", 0 and "" for an unknown player); this peer's.
+    std::string GetIPAddress(int player) const;
+    int GetPort(int player) const;
+    std::string GetGUID(int player) const;
+    int GetLocalPort() const;
+    std::string GetLocalGUID() const;
+    std::string GetExternalIP() const;
+    int GetExternalPort() const;
+    bool WasViewIDAllocatedByMe(const NetworkViewID& id) const;
     void RegisterRPC(const char* name, RPCFunction function);
     std::size_t GetPlayerSlotCount() const { return m_PlayerSlots.size(); }
     bool UsesProxy() const { return m_UseProxy; }

@@ -65,6 +65,13 @@ public static class NetworkFixtures
         return NetworkProbe.trace.Length;
     }
 
+    public static void LoadProbeScript()
+    {
+        GameObject go = new GameObject("Loader");
+        go.AddComponent<NetworkProbe>();
+        VemtaEngine.Object.Destroy(go);
+    }
+
     public static void AddProbe(GameObject go)
     {
         go.AddComponent<NetworkProbe>();

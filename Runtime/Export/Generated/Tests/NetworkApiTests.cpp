@@ -85,6 +85,8 @@ protected:
     {
         gClock = &clock;
         SetHostClockForTesting(&ManualTicks, &NanosecondTimebase);
+        // Scripts load before the peers start, as in a player: their RPC methods are known to both.
+        CallNetworkFixture("LoadProbeScript");
         NetworkPeerOptions options;
         options.bindAddress = "127.0.0.1";
         options.peer.clock = &clock;

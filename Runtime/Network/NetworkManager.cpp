@@ -6,12 +6,15 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/Kit/KitClock.h"
 #include "Runtime/Network/Kit/NatPunchthroughClient.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 IMPLEMENT_CLASS(NetworkManager)
 
@@ -88,6 +91,9 @@ NetworkManager::NetworkManager(BaseAllocator* allocator)
 
 NetworkManager::~NetworkManager()
 {
+    m_PingWorker.reset();
+    for (PingTime* request : m_PingQueue)
+        request->Release();
     delete m_ConnectionTester;
     m_Peer->DetachPlugin(m_Punchthrough);
     delete m_Punchthrough;
@@ -241,6 +247,45 @@ int NetworkManager::GetExternalPort() const
 bool NetworkManager::WasViewIDAllocatedByMe(const NetworkViewID& id) const
 {
     return m_Allocator.GetOwner(id) == m_PlayerID;
+}
+
+// The thread that measures one round trip at a time; joined before the next starts or the manager goes.
+struct PingWorker
+{
+    std::thread thread;
+    std::atomic<bool> running{false};
+
+    ~PingWorker()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+void NetworkManager::QueuePing(PingTime* request)
+{
+    if (request != nullptr)
+        m_PingQueue.push_back(request);
+}
+
+void NetworkManager::ServePingQueue()
+{
+    if (m_PingQueue.empty())
+        return;
+    if (m_PingWorker == nullptr)
+        m_PingWorker.reset(new PingWorker());
+    if (m_PingWorker->running.load())
+        return;
+    if (m_PingWorker->thread.joinable())
+        m_PingWorker->thread.join();
+    PingTime* request = m_PingQueue.front();
+    m_PingQueue.pop_front();
+    m_PingWorker->running = true;
+    std::atomic<bool>* running = &m_PingWorker->running;
+    m_PingWorker->thread = std::thread([request, running] {
+        Ping(request);
+        running->store(false);
+    });
 }
 
 bool NetworkManager::HasIncomingPassword() const

@@ -5,7 +5,9 @@
 // engine's messages. Events reach scripts through one sink (every active game object by default).
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class ConnectionTester;
+class PingTime;
+struct PingWorker;
 class NatPunchthroughClient;
 class NetworkView;
 struct Packet;
@@ -190,6 +194,10 @@ public:
     // Whole seconds of the manager's clock.
     std::uint64_t GetWallClockSeconds() { return WallClockSeconds(); }
     void SetProxy(const SystemAddress& address, bool useProxy, const std::string& password);
+    // Round-trip requests served one at a time by a worker thread, first in first out, from the
+    // update; the queue takes over the caller's reference.
+    void QueuePing(PingTime* request);
+    std::size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
 
     // Engine message IDs.
     enum
@@ -223,6 +231,7 @@ private:
     void HandleProxyReply(Packet& packet);
     void HandleClientInit(Packet& packet);
     void HandlePong(Packet& packet);
+    void ServePingQueue();
     void HandleRefusal(Packet& packet, int id);
     void RemovePlayer(const SystemAddress& address);
     int AllocatePlayerSlot();
@@ -295,6 +304,9 @@ private:
     ConnectionTester* m_ConnectionTester = nullptr;
     NatPunchthroughClient* m_Punchthrough = nullptr;
     int m_LastTestResult = -1;
+
+    std::deque<PingTime*> m_PingQueue;
+    std::unique_ptr<PingWorker> m_PingWorker;
 
     NetworkPeerOptions m_Options;
     NetworkEventSink* m_Events;

@@ -84,7 +84,7 @@ public partial class MotionTween
                 c.a = ease(start, end, t);
                 target.colour = c;
                 SendUpdateCallback();
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
             }
         }
@@ -142,7 +142,7 @@ public partial class MotionTween
                 c.a = target.colour.a;
                 target.colour = c;
                 SendUpdateCallback();
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
             }
         }

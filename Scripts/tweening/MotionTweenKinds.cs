@@ -8,6 +8,8 @@ using Object = VemtaEngine.Object;
 public partial class MotionTween
 {
     const string kMoveLogLabel = "MotionTween moved by ";
+    // What a step yields to wait one frame: one boxed integer for every step of every tween.
+    static readonly object kNextFrame = 0;
 
     // Progress advances by deltaTime / duration in double and is stored as a float.
     static float Advance(float t, float duration)
@@ -116,7 +118,7 @@ public partial class MotionTween
             if (args.swapFirst)
             {
                 SwapPosition();
-                if (args.faceTransform != null)
+                if (HasFaceTransform)
                     FaceTween(gameObject, 0f, 0f, args.faceTransform.position);
                 else if (args.facePoint.HasValue)
                     FaceTween(gameObject, 0f, 0f, args.facePoint.Value);
@@ -144,7 +146,7 @@ public partial class MotionTween
                 previous = c;
                 FaceWhileMoving();
                 SendUpdateCallback();
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
             }
         }
@@ -165,9 +167,16 @@ public partial class MotionTween
         FinishRun(Repeats);
     }
 
+    // A face transform that was never set is skipped without asking the engine; a set one that
+    // has been destroyed counts as none.
+    bool HasFaceTransform
+    {
+        get { return !ReferenceEquals(args.faceTransform, null) && args.faceTransform != null; }
+    }
+
     void FaceWhileMoving()
     {
-        if (args.faceTransform != null)
+        if (HasFaceTransform)
             LookUpdate(gameObject, args.faceTransform.position, args.faceRate, args.axisMask, !args.useWorld);
         else if (args.facePoint.HasValue)
             LookUpdate(gameObject, args.facePoint.Value, args.faceRate, args.axisMask, !args.useWorld);
@@ -207,7 +216,7 @@ public partial class MotionTween
             {
                 cachedTransform.localScale = EasePerAxis(ease, start, end, t);
                 SendUpdateCallback();
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
             }
         }
@@ -277,7 +286,7 @@ public partial class MotionTween
                     Rotation = Quaternion.Slerp(startRotation, endRotation, ease(0f, 1f, t));
                 }
                 SendUpdateCallback();
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
             }
         }
@@ -316,7 +325,7 @@ public partial class MotionTween
                 cachedTransform.Translate(offset - previous, Space);
                 previous = offset;
                 SendUpdateCallback();
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
             }
             Position = start;
@@ -338,7 +347,7 @@ public partial class MotionTween
                 cachedTransform.Rotate(c - previous, Space);
                 previous = c;
                 SendUpdateCallback();
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
             }
             cachedTransform.localRotation = Quaternion.Euler(start);
@@ -356,7 +365,7 @@ public partial class MotionTween
             {
                 cachedTransform.localScale = start + Impulse(Given, t);
                 SendUpdateCallback();
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
             }
             cachedTransform.localScale = start;
@@ -386,7 +395,7 @@ public partial class MotionTween
                     Position = start + new Vector3(Random.Range(-amount.x, amount.x), Random.Range(-amount.y, amount.y),
                                                    Random.Range(-amount.z, amount.z));
                 SendUpdateCallback();
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
                 amount = Given * (1f - t);
             }
@@ -422,7 +431,7 @@ public partial class MotionTween
             {
                 source.volume = ease(startVolume, endVolume, t);
                 source.pitch = ease(startPitch, endPitch, t);
-                yield return 0;
+                yield return kNextFrame;
                 t = Advance(t, args.duration);
             }
         }
@@ -466,7 +475,7 @@ public partial class MotionTween
         if (wait > 0f && !float.IsInfinity(wait))
             yield return new WaitForSeconds(wait);
         else
-            yield return 0;
+            yield return kNextFrame;
         EndOnce();
     }
 

@@ -57,9 +57,9 @@ public partial class MotionTween
         {
             Vector3 p = PathPoint(segments, ease(0f, 1f, t));
 
-            if (args.facePoint.HasValue || (args.alignToPath && t > 0.01f && t < 0.99f) || args.faceTransform != null)
+            if (args.facePoint.HasValue || (args.alignToPath && t > 0.01f && t < 0.99f) || HasFaceTransform)
             {
-                Vector3 look = args.faceTransform != null ? args.faceTransform.position
+                Vector3 look = HasFaceTransform ? args.faceTransform.position
                              : args.facePoint.HasValue ? args.facePoint.Value : p;
                 LookUpdate(gameObject, look, args.faceRate, args.axisMask, !args.useWorld);
                 if (args.facePoint.HasValue)
@@ -67,7 +67,7 @@ public partial class MotionTween
             }
             Position = p;
             SendUpdateCallback();
-            yield return 0;
+            yield return kNextFrame;
             t = double.IsInfinity(rate) ? float.PositiveInfinity : (float)(t + Time.deltaTime * rate);
         }
         if (stopRequested)

@@ -12,6 +12,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/RegisterEngineClasses.h"
 #include "Runtime/Network/Kit/BitStream.h"
+#include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Network/Kit/Packet.h"
 #include "Runtime/Network/Kit/RakPeer.h"
 #include "Runtime/Network/NetworkEvents.h"

@@ -18,6 +18,19 @@
 
 IMPLEMENT_CLASS(NetworkManager)
 
+// The thread that measures one round trip at a time; joined before the next starts or the manager goes.
+struct PingWorker
+{
+    std::thread thread;
+    std::atomic<bool> running{false};
+
+    ~PingWorker()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 namespace
 {
 std::mutex gPeerOwnersMutex;
@@ -248,19 +261,6 @@ bool NetworkManager::WasViewIDAllocatedByMe(const NetworkViewID& id) const
 {
     return m_Allocator.GetOwner(id) == m_PlayerID;
 }
-
-// The thread that measures one round trip at a time; joined before the next starts or the manager goes.
-struct PingWorker
-{
-    std::thread thread;
-    std::atomic<bool> running{false};
-
-    ~PingWorker()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-};
 
 void NetworkManager::QueuePing(PingTime* request)
 {

@@ -9,8 +9,12 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Network/Kit/BitStream.h"
 #include "Runtime/Network/Kit/KitClock.h"
+#include "Runtime/Network/Kit/LightweightDatabase.h"
+#include "Runtime/Network/Kit/Packet.h"
 #include "Runtime/Network/Kit/RakPeer.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkEvents.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
@@ -321,9 +325,55 @@ TEST_F(NetworkApiTest, GuidTextsThatAreNotNumbersConnectNothing)
     }
 }
 
-TEST_F(NetworkApiTest, HostListBeforeAnyReplyIsEmptyAndDestroyWithoutViewLogs)
+TEST_F(NetworkApiTest, HostListRowsReachScriptsAsHostData)
 {
-    EXPECT_EQ(FixtureText("HostList"), "0");
+    EXPECT_EQ(FixtureText("HostList"), "0") << "no master server interface: an empty array";
+    MasterServerInterface* master = static_cast<MasterServerInterface*>(Object::Produce(MasterServerInterface::kClassID));
+    master->SetEventSink(&events);
+    GetManagerTable().managers[ManagerTable::kMasterServerInterface] = master;
+    EXPECT_EQ(FixtureText("HostList"), "0") << "before any reply: an empty array, never null";
+
+    DatabaseTable table;
+    const char* columns[] = {"id", "sys", "guid", "time", "NAT", "Game name", "Connected players", "Player limit",
+                             "Password protected", "IP address", "Port", "Comment", "GUID"};
+    const int types[] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 1};
+    for (int i = 0; i < 13; ++i)
+        table.columns.push_back({columns[i], types[i]});
+    auto row = [](std::uint32_t id, const char* name, double port, double nat, const char* comment) {
+        std::vector<std::uint8_t> slots(32, 0);
+        const std::string first = "10.0.0." + std::to_string(id), second = "192.168.1.1";
+        std::copy(first.begin(), first.end(), slots.begin());
+        std::copy(second.begin(), second.end(), slots.begin() + 16);
+        DatabaseTable::Row r;
+        r.rowID = id;
+        r.cells = {{4, DataCell::Number(nat)},   {5, DataCell::Text(name)},        {6, DataCell::Number(3)},
+                   {7, DataCell::Number(8)},     {8, DataCell::Number(1)},         {9, DataCell::Binary(slots)},
+                   {10, DataCell::Number(port)}, {11, DataCell::Text(comment)},    {12, DataCell::Text("4242")}};
+        return r;
+    };
+    table.rows = {row(1, "First", 25000, 1, "hi"), row(2, "No port", 0, 0, ""), row(3, "Third", 25002, 0, "")};
+    BitStream reply;
+    reply.Write(static_cast<std::uint8_t>(78));
+    table.Write(reply);
+    Packet packet;
+    packet.systemAddress = master->GetAddress();
+    packet.storage.assign(reply.GetData(), reply.GetData() + reply.GetNumberOfBytesUsed());
+    packet.data = packet.storage.data();
+    packet.length = static_cast<std::uint32_t>(packet.storage.size());
+    packet.bitSize = packet.length * 8;
+    {
+        ScopedLogCapture log;
+        master->HandleMessage(packet);
+        EXPECT_EQ(1u, log.CountContaining("Received malformed data in the host list from the master server"));
+    }
+    EXPECT_EQ(FixtureText("HostList"), "2|True First 3/8 10.0.0.1,192.168.1.1:25000 'hi' 4242"
+                                       "|False Third 3/8 10.0.0.3,192.168.1.1:25002 '' 4242");
+    GetManagerTable().managers[ManagerTable::kMasterServerInterface] = nullptr;
+    Object::DestroyAndDelete(master);
+}
+
+TEST_F(NetworkApiTest, DestroyWithoutViewLogsAndDestroysNothing)
+{
     GameObject& plain = CreateGameObjectWithComponents("Plain", {"Transform"});
     objects.push_back(&plain);
     ScopedLogCapture log;

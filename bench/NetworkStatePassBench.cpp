@@ -128,7 +128,7 @@ struct EngineSession
             view->Awake(kInstantiateOrCreateFromCodeAwake);
             view->SetViewID(NetworkViewID::Scene(static_cast<std::uint32_t>(i + 1), 0));
             objects.push_back(&go);
-            transforms.push_back(&go.GetComponent<Transform>());
+            transforms.push_back(go.QueryComponent<Transform>());
         }
         // The initial states go out first; the passes measured are updates.
         Pass();

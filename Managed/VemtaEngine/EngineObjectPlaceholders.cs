@@ -16,6 +16,4 @@ namespace VemtaEngine
     public class GUIText : GUIElement {}
 
     public class GUITexture : GUIElement {}
-
-    public class NetworkView : Behaviour {}
 }

@@ -72,6 +72,11 @@ const ExpectedFieldOffset kExpectedFieldOffsets[] = {
     {"WaitForSeconds", "m_Seconds", kScriptingNativeHandleOffset},
     {"WWW", "m_Ptr", kScriptingNativeHandleOffset},
     {"iPhoneKeyboard", "m_Ptr", kScriptingNativeHandleOffset},
+    {"BitStream", "m_Ptr", kScriptingNativeHandleOffset},
+    // Handed to scripts by address: the boxed offsets of the native NetworkMessageInfo's fields.
+    {"NetworkMessageInfo", "m_TimeStamp", kScriptingNativeHandleOffset},
+    {"NetworkMessageInfo", "sender", kScriptingNativeHandleOffset + 8},
+    {"NetworkMessageInfo", "networkView", kScriptingNativeHandleOffset + 12},
 };
 
 // The symbol file next to an assembly, handed to the runtime before the assembly is loaded.

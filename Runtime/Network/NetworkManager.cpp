@@ -6,14 +6,30 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/Kit/KitClock.h"
 #include "Runtime/Network/Kit/NatPunchthroughClient.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 IMPLEMENT_CLASS(NetworkManager)
+
+// The thread that measures one round trip at a time; joined before the next starts or the manager goes.
+struct PingWorker
+{
+    std::thread thread;
+    std::atomic<bool> running{false};
+
+    ~PingWorker()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
 
 namespace
 {
@@ -88,6 +104,9 @@ NetworkManager::NetworkManager(BaseAllocator* allocator)
 
 NetworkManager::~NetworkManager()
 {
+    m_PingWorker.reset();
+    for (PingTime* request : m_PingQueue)
+        request->Release();
     delete m_ConnectionTester;
     m_Peer->DetachPlugin(m_Punchthrough);
     delete m_Punchthrough;
@@ -193,6 +212,80 @@ SystemAddress NetworkManager::AddressFromPlayerID(int player) const
 SystemAddress NetworkManager::GetOwnInternalAddress()
 {
     return m_Peer->GetInternalAddress(SystemAddress());
+}
+
+std::string NetworkManager::GetIPAddress(int player) const
+{
+    const PlayerEntry* entry = FindPlayerByID(player);
+    return entry != nullptr ? entry->address.ToString(false) : std::string();
+}
+
+int NetworkManager::GetPort(int player) const
+{
+    const PlayerEntry* entry = FindPlayerByID(player);
+    return entry != nullptr ? entry->address.port : 0;
+}
+
+std::string NetworkManager::GetGUID(int player) const
+{
+    const PlayerEntry* entry = FindPlayerByID(player);
+    if (entry == nullptr)
+        return std::string();
+    if (!entry->guidText.empty())
+        return entry->guidText;
+    const RakNetGUID guid = m_Peer->GetGuidFromAddress(entry->address);
+    return guid.IsUnassigned() ? std::string() : guid.ToString();
+}
+
+int NetworkManager::GetLocalPort() const
+{
+    return m_Peer->IsActive() ? m_Peer->GetSocketAddress().port : 0;
+}
+
+std::string NetworkManager::GetLocalGUID() const
+{
+    return m_Peer->GetGuidFromAddress(SystemAddress()).ToString();
+}
+
+std::string NetworkManager::GetExternalIP() const
+{
+    return m_Peer->GetExternalAddress(SystemAddress()).ToString(false);
+}
+
+int NetworkManager::GetExternalPort() const
+{
+    return m_Peer->GetExternalAddress(SystemAddress()).port;
+}
+
+bool NetworkManager::WasViewIDAllocatedByMe(const NetworkViewID& id) const
+{
+    return m_Allocator.GetOwner(id) == m_PlayerID;
+}
+
+void NetworkManager::QueuePing(PingTime* request)
+{
+    if (request != nullptr)
+        m_PingQueue.push_back(request);
+}
+
+void NetworkManager::ServePingQueue()
+{
+    if (m_PingQueue.empty())
+        return;
+    if (m_PingWorker == nullptr)
+        m_PingWorker.reset(new PingWorker());
+    if (m_PingWorker->running.load())
+        return;
+    if (m_PingWorker->thread.joinable())
+        m_PingWorker->thread.join();
+    PingTime* request = m_PingQueue.front();
+    m_PingQueue.pop_front();
+    m_PingWorker->running = true;
+    std::atomic<bool>* running = &m_PingWorker->running;
+    m_PingWorker->thread = std::thread([request, running] {
+        Ping(request);
+        running->store(false);
+    });
 }
 
 bool NetworkManager::HasIncomingPassword() const

@@ -5,7 +5,9 @@
 // engine's messages. Events reach scripts through one sink (every active game object by default).
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class ConnectionTester;
+class PingTime;
+struct PingWorker;
 class NatPunchthroughClient;
 class NetworkView;
 struct Packet;
@@ -104,6 +108,15 @@ public:
     std::vector<PlayerEntry> GetPlayerTable() const { return m_Players; }
     SystemAddress GetOwnInternalAddress();
     bool HasIncomingPassword() const;
+    // A player's address, port and GUID text ("", 0 and "" for an unknown player); this peer's.
+    std::string GetIPAddress(int player) const;
+    int GetPort(int player) const;
+    std::string GetGUID(int player) const;
+    int GetLocalPort() const;
+    std::string GetLocalGUID() const;
+    std::string GetExternalIP() const;
+    int GetExternalPort() const;
+    bool WasViewIDAllocatedByMe(const NetworkViewID& id) const;
     void RegisterRPC(const char* name, RPCFunction function);
     std::size_t GetPlayerSlotCount() const { return m_PlayerSlots.size(); }
     bool UsesProxy() const { return m_UseProxy; }
@@ -181,6 +194,10 @@ public:
     // Whole seconds of the manager's clock.
     std::uint64_t GetWallClockSeconds() { return WallClockSeconds(); }
     void SetProxy(const SystemAddress& address, bool useProxy, const std::string& password);
+    // Round-trip requests served one at a time by a worker thread, first in first out, from the
+    // update; the queue takes over the caller's reference.
+    void QueuePing(PingTime* request);
+    std::size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
 
     // Engine message IDs.
     enum
@@ -214,6 +231,7 @@ private:
     void HandleProxyReply(Packet& packet);
     void HandleClientInit(Packet& packet);
     void HandlePong(Packet& packet);
+    void ServePingQueue();
     void HandleRefusal(Packet& packet, int id);
     void RemovePlayer(const SystemAddress& address);
     int AllocatePlayerSlot();
@@ -286,6 +304,9 @@ private:
     ConnectionTester* m_ConnectionTester = nullptr;
     NatPunchthroughClient* m_Punchthrough = nullptr;
     int m_LastTestResult = -1;
+
+    std::deque<PingTime*> m_PingQueue;
+    std::unique_ptr<PingWorker> m_PingWorker;
 
     NetworkPeerOptions m_Options;
     NetworkEventSink* m_Events;

@@ -19,6 +19,7 @@ const std::uint32_t kMaxBatchSize = 1u << 20;
 
 void NetworkManager::NetworkUpdate()
 {
+    ServePingQueue();
     Packet* packet = m_MessageQueueRunning ? m_Peer->ReceiveRaw() : nullptr;
     if (m_AddressListPending && WallClockSeconds() > m_AddressListStart + 5)
     {

@@ -23,8 +23,8 @@ TEST(MonoManager, TheCommonTableHoldsTheEngineClassesAndEntryPoints)
     EXPECT_NE(nullptr, common.postprocessStacktrace);
     EXPECT_EQ(mono_get_enum_class(), common.systemEnum);
     EXPECT_EQ(common.event, common.event2);
-    // Optional classes this build has no managed side for stay null.
-    EXPECT_EQ(nullptr, common.hostData);
+    // Optional entries this build has no managed side for stay null.
+    EXPECT_EQ(nullptr, common.cullAllTerrains);
 }
 
 TEST(MonoManager, MissingClassesAndMethodsAreReportedUnlessOptionalOrSilent)

@@ -1,10 +1,14 @@
 #include "Runtime/Network/Kit/InterfaceAddresses.h"
 #include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Network/Tests/NetworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <fstream>
+#include <thread>
+#include <vector>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -156,5 +160,34 @@ TEST(NetworkUtility, EveryPingEndsDoneAndTheLastReleaseDestroysTheRecord)
     EXPECT_GE(loopback->GetTime(), 0);
     EXPECT_LT(loopback->GetTime(), 1000);
     loopback->Release();
+}
+
+TEST(NetworkUtility, TheManagersQueueMeasuresOneRequestAtATimeInOrder)
+{
+    ManualKitClock clock;
+    TestManager manager(clock);
+    std::vector<PingTime*> requests;
+    for (const char* address : {"", "not an address", ""})
+    {
+        PingTime* request = new PingTime(address);
+        request->Retain();  // ours; the queue takes the other
+        manager->QueuePing(request);
+        requests.push_back(request);
+    }
+    manager->NetworkUpdate();
+    EXPECT_EQ(2u, manager->GetQueuedPingCount()) << "one request leaves the queue per free worker";
+    EXPECT_FALSE(requests[1]->IsDone());
+    for (int frame = 0; frame < 2000 && !requests.back()->IsDone(); ++frame)
+    {
+        manager->NetworkUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (PingTime* request : requests)
+    {
+        EXPECT_TRUE(request->IsDone());
+        EXPECT_EQ(-1, request->GetTime());
+        request->Release();
+    }
+    EXPECT_EQ(0u, manager->GetQueuedPingCount());
 }
 }

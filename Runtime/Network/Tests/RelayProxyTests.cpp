@@ -1,0 +1,124 @@
+// A server and a client that reach each other only through the relay proxy service: the server
+// gets its relay port, the client joins through the proxy, and the proxy carries nothing for a
+// peer that has not registered or joined.
+
+#include "Runtime/Network/Kit/BitStream.h"
+#include "Runtime/Network/Kit/KitMessageIdentifiers.h"
+#include "Runtime/Network/Tests/NetworkTestSupport.h"
+#include "Runtime/Utilities/LogCapture.h"
+#include "Tools/NetServices/RelayProxyService.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+struct ProxiedSession
+{
+    ProxiedSession() : proxy(Settings(clock), "relay secret")
+    {
+        started = proxy.Start("127.0.0.1", 0);
+    }
+
+    static RakPeerSettings Settings(ManualKitClock& clock)
+    {
+        RakPeerSettings settings;
+        settings.clock = &clock;
+        settings.manualUpdate = true;
+        return settings;
+    }
+
+    bool Run(const std::function<bool()>& done, int rounds = 400)
+    {
+        for (int round = 0; round < rounds && !done(); ++round)
+        {
+            proxy.Update();
+            for (TestManager* manager : {&server, &client})
+            {
+                manager->Use();
+                (*manager)->NetworkUpdate();
+            }
+            clock.AdvanceMilliseconds(10);
+        }
+        return done();
+    }
+
+    static bool Has(const std::vector<std::string>& events, const char* event)
+    {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+
+    ManualKitClock clock;
+    RelayProxyService proxy;
+    bool started = false;
+    TestManager server{clock};
+    TestManager client{clock};
+};
+}
+
+TEST(RelayProxy, AProxiedServerGetsItsRelayPortAndAClientJoinsThroughIt)
+{
+    ProxiedSession s;
+    ASSERT_TRUE(s.started);
+    s.server->SetProxy(s.proxy.Address(), true, "relay secret");
+    s.server.Use();
+    ASSERT_EQ(0, s.server->InitializeServer(4, 0, false));
+    ASSERT_TRUE(s.Run([&] { return ProxiedSession::Has(s.server.Events(), "OnServerInitialized(-2)"); }));
+    EXPECT_EQ(RelayProxyService::kFirstRelayPort, s.server->GetRelayPort());
+
+    s.client->SetProxy(s.proxy.Address(), true, "relay secret");
+    s.client.Use();
+    ASSERT_EQ(0, s.client->Connect("127.0.0.1", s.server.Port(), 0, ""));
+    ASSERT_TRUE(s.Run([&] { return s.client->IsClient(); }));
+    EXPECT_EQ(1, s.client->GetPlayerID());
+    EXPECT_TRUE(ProxiedSession::Has(s.client.Events(), "OnConnectedToServer"));
+    EXPECT_TRUE(ProxiedSession::Has(s.server.Events(), "OnPlayerConnected(1)"));
+    ASSERT_EQ(1u, s.server->GetPlayerTable().size());
+    EXPECT_TRUE(s.server->GetPlayerTable()[0].proxied);
+    EXPECT_EQ(s.client.Address(), s.server->GetPlayerTable()[0].address) << "the player is the client, not the proxy";
+    EXPECT_EQ(0, s.proxy.GetRefusedCount());
+
+    // The client leaves: the proxy tells the server, which drops the player.
+    s.client.Use();
+    s.client->Disconnect(200, true);
+    ASSERT_TRUE(s.Run([&] { return s.server->GetPlayerTable().empty(); }));
+    EXPECT_EQ(0u, s.proxy.GetClientCount());
+}
+
+TEST(RelayProxy, OnlyRegisteredServersRelayAndOnlyToTheirOwnClients)
+{
+    ProxiedSession s;
+    ASSERT_TRUE(s.started);
+    // A peer that connects with the password but never registers tries to speak as a server, and
+    // as a client of a server the proxy does not relay.
+    ServicePeer rogue(s.clock);
+    ASSERT_TRUE(rogue.peer.Connect("127.0.0.1", s.proxy.Port(), "relay secret", 12, 0, 12, 500, 0));
+    std::vector<ServiceReceived> received;
+    ASSERT_TRUE(s.Run([&] {
+        rogue.Drain(received);
+        return !received.empty() && received.back().data[0] == ID_CONNECTION_REQUEST_ACCEPTED;
+    }));
+    ScopedLogCapture log;
+    BitStream relay;
+    relay.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_SERVER_MESSAGE));
+    BitStreamWriteSystemAddress(relay, SystemAddress::FromDotted("127.0.0.1", 4000));
+    relay.Write(static_cast<std::uint8_t>(NetworkManager::ID_CLIENT_INIT));
+    rogue.Send(relay, s.proxy.Address());
+    BitStream join;
+    join.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_INIT_CLIENT));
+    join.Write(static_cast<std::int32_t>(1));
+    BitStreamWriteSystemAddress(join, SystemAddress::FromDotted("127.0.0.1", 4001));
+    rogue.Send(join, s.proxy.Address());
+    BitStream wrapped;
+    wrapped.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_CLIENT_MESSAGE));
+    wrapped.Write(static_cast<std::uint8_t>(NetworkManager::ID_REQUEST_CLIENT_INIT));
+    rogue.Send(wrapped, s.proxy.Address());
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetRefusedCount() == 3; }));
+    EXPECT_EQ(0u, s.proxy.GetServerCount());
+    EXPECT_EQ(0u, s.proxy.GetClientCount());
+    EXPECT_TRUE(log.Contains("not a registered server"));
+    EXPECT_TRUE(log.Contains("does not relay"));
+    EXPECT_TRUE(log.Contains("has not joined"));
+}

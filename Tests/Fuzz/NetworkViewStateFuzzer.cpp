@@ -1,0 +1,98 @@
+// What a peer's state messages and remote procedure calls put into network views: the first byte
+// picks the receiver (a Transform view in delta mode, one in unreliable mode, a view observing a
+// script that reads every kind of value, or a script procedure taking every parameter type) and,
+// for state, whether the message is an initial state; the rest is the bytes after the view ID.
+// Scripts are a table; a server and a client run in this process.
+
+#include "Runtime/Network/Kit/BitStream.h"
+#include "Runtime/Network/Kit/RPCMap.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/Network/Tests/NetworkTestSupport.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+std::vector<ScriptType> EveryParameter()
+{
+    return {BoolType(), IntType(), FloatType(), StringType(), PlayerType(), ViewIDType(),
+            Vector3Type(), QuaternionType(), BytesType(), MessageInfoType()};
+}
+
+struct Fixture
+{
+    NetworkSession session{1};
+    std::vector<NetworkView*> delta, unreliable, scripted;
+
+    Fixture()
+    {
+        NetworkView::RegisterRPCName("Everything");
+        session.Join();
+        delta = session.Replicate("Delta", NetworkView::kReliableDeltaCompressed, NetworkViewID::Scene(1, 0));
+        unreliable = session.Replicate("Unreliable", NetworkView::kUnreliable, NetworkViewID::Scene(2, 0));
+        scripted = session.Replicate("Scripted", NetworkView::kUnreliable, NetworkViewID::Scene(3, 0));
+        for (NetworkView* view : scripted)
+        {
+            Component& script = session.AddScript(*view, "Probe", {{"Everything", true, EveryParameter()}});
+            view->SetObserved(&script);
+            session.scripts.scripts[script.GetInstanceID()].serialize = [](StatePacker& packer, const NetworkMessageInfo&) {
+                bool flag = false;
+                std::uint8_t byte = 0;
+                std::int32_t number = 0;
+                float single = 0.0f;
+                Vector3f vector;
+                Quaternionf rotation;
+                NetworkViewID id;
+                packer.Serialize(flag);
+                packer.Serialize(byte);
+                packer.Serialize(number);
+                packer.Serialize(single, 0.01f);
+                packer.Serialize(vector, kPositionPrecision);
+                packer.Serialize(rotation, kRotationPrecision);
+                packer.Serialize(id);
+            };
+        }
+        session.Client(0).Use();
+    }
+};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Fixture fixture;
+    if (size < 1)
+        return 0;
+    ScopedLogCapture quiet;
+    const int choice = data[0] % 4;
+    const int messageID = (data[0] & 4) != 0 ? NetworkManager::ID_STATE_UPDATE_INITIAL : NetworkManager::ID_STATE_UPDATE;
+    TestManager& client = fixture.session.Client(0);
+    client.Use();
+    fixture.session.scripts.calls.clear();
+    if (choice == 3)
+    {
+        // The call's parameters as they arrive: view ID, mode, then the arguments.
+        BitStream parameters;
+        NetworkViewID::Scene(3, 0).Write(parameters);
+        parameters.WriteBits(&data[0], 3, true);
+        parameters.WriteBits(data + 1, static_cast<std::uint32_t>((size - 1) * 8), true);
+        RPCParameters call{};
+        call.input = parameters.GetData();
+        call.numberOfBitsOfData = static_cast<std::uint32_t>(parameters.GetNumberOfBitsUsed());
+        call.sender = fixture.session.Server().Address();
+        call.recipient = client->GetPeer();
+        call.functionName = "Everything";
+        NetworkView::ReceiveRPC(&call);
+        return 0;
+    }
+    std::vector<NetworkView*>& views = choice == 0 ? fixture.delta : choice == 1 ? fixture.unreliable : fixture.scripted;
+    BitStream stream(data + 1, static_cast<std::uint32_t>(size - 1), false);
+    NetworkMessageInfo info;
+    info.sender = 0;
+    info.viewID = views[1]->GetViewID();
+    views[1]->ReceiveState(stream, info, messageID);
+    return 0;
+}

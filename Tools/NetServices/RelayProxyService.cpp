@@ -1,0 +1,171 @@
+#include "Tools/NetServices/RelayProxyService.h"
+
+#include "Runtime/Network/Kit/BitStream.h"
+#include "Runtime/Network/Kit/KitMessageIdentifiers.h"
+#include "Runtime/Network/Kit/Packet.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <vector>
+
+namespace
+{
+const std::uint32_t kAddressBytes = 6;
+}
+
+RelayProxyService::RelayProxyService(const RakPeerSettings& settings, const std::string& password)
+    : m_Password(password)
+{
+    m_Peer.SetSettings(settings);
+}
+
+RelayProxyService::~RelayProxyService()
+{
+    m_Peer.ShutDown(0, 0, LOW_PRIORITY);
+}
+
+bool RelayProxyService::Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections)
+{
+    SocketDescriptor socket;
+    socket.hostAddress = bindAddress;
+    socket.port = port;
+    if (!m_Peer.StartUp(maxConnections, 1, &socket, 1, 0))
+        return false;
+    m_Peer.SetMaxIncomingConnections(maxConnections);
+    m_Peer.SetIncomingPassword(m_Password.data(), static_cast<int>(m_Password.size()));
+    return true;
+}
+
+void RelayProxyService::Update()
+{
+    while (Packet* packet = m_Peer.Receive())
+    {
+        if (packet->length != 0 && packet->data != nullptr)
+            Handle(*packet);
+        m_Peer.ReleasePacket(packet);
+    }
+}
+
+void RelayProxyService::Handle(Packet& packet)
+{
+    switch (packet.data[0])
+    {
+    case NetworkManager::ID_PROXY_INIT_SERVER: RegisterServer(packet.systemAddress); return;
+    case NetworkManager::ID_PROXY_INIT_CLIENT: JoinClient(packet); return;
+    case NetworkManager::ID_PROXY_CLIENT_MESSAGE: FromClient(packet); return;
+    case NetworkManager::ID_PROXY_SERVER_MESSAGE: FromServer(packet); return;
+    case ID_DISCONNECTION_NOTIFICATION:
+    case ID_CONNECTION_LOST: Forget(packet.systemAddress); return;
+    default: return;
+    }
+}
+
+void RelayProxyService::RegisterServer(const SystemAddress& server)
+{
+    std::map<SystemAddress, std::uint16_t>::iterator it = m_RelayPorts.find(server);
+    if (it == m_RelayPorts.end())
+        it = m_RelayPorts.emplace(server, m_NextRelayPort++).first;
+    BitStream reply;
+    reply.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_INIT_SERVER));
+    reply.Write(static_cast<std::int32_t>(kVersion));
+    reply.Write(it->second);
+    m_Peer.Send(reply, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server, false);
+}
+
+void RelayProxyService::JoinClient(Packet& packet)
+{
+    BitStream in(packet.data, packet.length, false);
+    in.IgnoreBits(8);
+    std::int32_t version = 0;
+    SystemAddress server;
+    if (!in.Read(&version) || !BitStreamReadSystemAddress(in, &server))
+    {
+        Refuse("client request too short", packet.systemAddress);
+        return;
+    }
+    if (m_RelayPorts.find(server) == m_RelayPorts.end())
+    {
+        Refuse(("client asked for a server the proxy does not relay, " + server.ToString()).c_str(),
+               packet.systemAddress);
+        return;
+    }
+    m_ServerOfClient[packet.systemAddress] = server;
+    // The server sees the client's request as if the client had sent it.
+    BitStream request;
+    request.Write(static_cast<std::uint8_t>(NetworkManager::ID_REQUEST_CLIENT_INIT));
+    request.Write(static_cast<std::int32_t>(kVersion));
+    SendWrapped(server, packet.systemAddress, request.GetData(), static_cast<std::uint32_t>(request.GetNumberOfBytesUsed()));
+}
+
+void RelayProxyService::FromClient(Packet& packet)
+{
+    std::map<SystemAddress, SystemAddress>::const_iterator it = m_ServerOfClient.find(packet.systemAddress);
+    if (it == m_ServerOfClient.end() || packet.length < 2)
+    {
+        Refuse("message from a client that has not joined a server", packet.systemAddress);
+        return;
+    }
+    SendWrapped(it->second, packet.systemAddress, packet.data + 1, packet.length - 1);
+}
+
+void RelayProxyService::FromServer(Packet& packet)
+{
+    BitStream in(packet.data, packet.length, false);
+    in.IgnoreBits(8);
+    SystemAddress client;
+    if (m_RelayPorts.find(packet.systemAddress) == m_RelayPorts.end() || packet.length <= 1 + kAddressBytes ||
+        !BitStreamReadSystemAddress(in, &client))
+    {
+        Refuse("relay request from a peer that is not a registered server", packet.systemAddress);
+        return;
+    }
+    std::map<SystemAddress, SystemAddress>::const_iterator it = m_ServerOfClient.find(client);
+    if (it == m_ServerOfClient.end() || it->second != packet.systemAddress)
+    {
+        Refuse(("relay to a client of another server, " + client.ToString()).c_str(), packet.systemAddress);
+        return;
+    }
+    m_Peer.Send(packet.data + 1 + kAddressBytes, packet.length - 1 - kAddressBytes, HIGH_PRIORITY, RELIABLE_ORDERED,
+                0, client, false);
+}
+
+void RelayProxyService::Forget(const SystemAddress& peer)
+{
+    std::map<SystemAddress, SystemAddress>::iterator client = m_ServerOfClient.find(peer);
+    if (client != m_ServerOfClient.end())
+    {
+        const std::uint8_t gone = ID_DISCONNECTION_NOTIFICATION;
+        SendWrapped(client->second, peer, &gone, 1);
+        m_ServerOfClient.erase(client);
+        return;
+    }
+    if (m_RelayPorts.erase(peer) == 0)
+        return;
+    // A server's clients lose their way to it.
+    for (std::map<SystemAddress, SystemAddress>::iterator it = m_ServerOfClient.begin(); it != m_ServerOfClient.end();)
+    {
+        if (it->second == peer)
+        {
+            m_Peer.CloseConnection(AddressOrGUID(it->first), true, 0, LOW_PRIORITY);
+            it = m_ServerOfClient.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void RelayProxyService::SendWrapped(const SystemAddress& server, const SystemAddress& client,
+                                    const std::uint8_t* message, std::uint32_t length)
+{
+    BitStream wrapped;
+    wrapped.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_MESSAGE));
+    BitStreamWriteSystemAddress(wrapped, client);
+    wrapped.WriteBytes(message, length);
+    m_Peer.Send(wrapped, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server, false);
+}
+
+void RelayProxyService::Refuse(const char* why, const SystemAddress& sender)
+{
+    ++m_Refused;
+    ErrorString(std::string("Relay proxy: ") + why + " (from " + sender.ToString() + ")");
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A relay proxy for local play and tests: a game server asks it for a relay port (136); a client
+// asks it to reach a registered server (132) and from then on sends the server's messages through
+// it (133), which the proxy hands on wrapped with the client's address (135); the server's
+// messages for a client come wrapped with that address (134) and go to the client as they are.
+// Only registered servers may speak 134, and only to their own clients.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "Runtime/Network/Kit/RakPeer.h"
+
+struct Packet;
+
+class RelayProxyService
+{
+public:
+    enum { kVersion = 1, kFirstRelayPort = 50100 };
+
+    // settings: the peer's clock and update mode; password: what connecting peers must give.
+    RelayProxyService(const RakPeerSettings& settings, const std::string& password);
+    ~RelayProxyService();
+
+    // Listens on the address and port (0: any free port); false when the socket cannot be bound.
+    bool Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections = 32);
+    std::uint16_t Port() const { return m_Peer.GetBoundAddress().port; }
+    SystemAddress Address() const { return m_Peer.GetBoundAddress(); }
+    // Handles every packet waiting now.
+    void Update();
+
+    std::size_t GetServerCount() const { return m_RelayPorts.size(); }
+    std::size_t GetClientCount() const { return m_ServerOfClient.size(); }
+    // Messages refused (unknown sender, wrong server, too short), for tests.
+    int GetRefusedCount() const { return m_Refused; }
+
+private:
+    void Handle(Packet& packet);
+    void RegisterServer(const SystemAddress& server);
+    void JoinClient(Packet& packet);
+    void FromClient(Packet& packet);
+    void FromServer(Packet& packet);
+    void Forget(const SystemAddress& peer);
+    void SendWrapped(const SystemAddress& server, const SystemAddress& client, const std::uint8_t* message,
+                     std::uint32_t length);
+    void Refuse(const char* why, const SystemAddress& sender);
+
+    RakPeer m_Peer;
+    std::string m_Password;
+    std::map<SystemAddress, std::uint16_t> m_RelayPorts;        // by server
+    std::map<SystemAddress, SystemAddress> m_ServerOfClient;    // by client
+    std::uint16_t m_NextRelayPort = kFirstRelayPort;
+    int m_Refused = 0;
+};

@@ -8,7 +8,12 @@
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/LogCapture.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 #include <cmath>
 #include <limits>
@@ -154,5 +159,82 @@ TEST_F(PhysicsQueryTest, IgnoredCollidersPassThroughEachOtherUntilRestored)
     ScopedLogCapture log;
     Manager().IgnoreCollision(*ColliderOf(off), *ColliderOf(ball), true);
     EXPECT_TRUE(log.HasError("Ignore collision failed. Both colliders need to be activated when calling this IgnoreCollision"));
+}
+} // namespace
+
+namespace
+{
+// Calls a static method of PhysicsQueryApi (Managed/TestScripts/PhysicsFixtures.cs) with the
+// colliders' wrappers; a managed exception fails.
+std::string CallQueryApi(const char* method, std::vector<Collider*> arguments = {})
+{
+    MonoClass* api = mono_class_from_name(GetMonoManager().GetAssemblyImage(2), "", "PhysicsQueryApi");
+    MonoMethod* call =
+        api != nullptr ? mono_class_get_method_from_name(api, method, static_cast<int>(arguments.size())) : nullptr;
+    if (call == nullptr)
+        return "<no method>";
+    std::vector<void*> wrappers;
+    for (Collider* collider : arguments)
+        wrappers.push_back(ObjectToScripting(collider));
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(call, nullptr, wrappers.data(), &exception);
+    if (exception != nullptr)
+        return "<exception>";
+    return StringFromScripting(reinterpret_cast<MonoString*>(result));
+}
+
+using PhysicsQueryScriptTest = PhysicsQueryTest;
+
+TEST_F(PhysicsQueryScriptTest, TinyDirectionsHitNothingAndGiveAnEmptyArray)
+{
+    Wall("Wall", Vector3f(0, 0, 5));
+    EXPECT_EQ("False 0 True", CallQueryApi("TinyDirection"));
+}
+
+// Layer 2 is left out by the short RaycastAll, which reaches any distance, and is found by the
+// short OverlapSphere, whose mask is every layer.
+TEST_F(PhysicsQueryScriptTest, ShortFormsSkipTheIgnoreRaycastLayerOnlyForRays)
+{
+    Wall("Near", Vector3f(0, 0, 5));
+    Wall("Hidden", Vector3f(0, 0, 20), 2);
+    Wall("Far", Vector3f(0, 0, 50000));
+    EXPECT_EQ("Near,Far overlap 1 Hidden masked 0", CallQueryApi("Layers"));
+}
+
+TEST_F(PhysicsQueryScriptTest, HitsNameTheirColliderBodyAndTransform)
+{
+    GameObject& body = Make("Body", Vector3f(3, 0, 10), {"Rigidbody"});
+    Get<Rigidbody>(body).SetUseGravity(false);
+    GameObject& part = Make("Part", Vector3f(3, 0, 10), {"BoxCollider"});
+    TransformOf(part).SetParent(&TransformOf(body));
+    EXPECT_EQ("Part at 9.50 point (3.00, 0.00, 9.50) normal (0.00, 0.00, -1.00) body Body transform Body "
+              "segment False sphere True check True False",
+              CallQueryApi("Hit"));
+}
+
+TEST_F(PhysicsQueryScriptTest, DestroyedCollidersRaiseNullReference)
+{
+    GameObject& alive = Wall("Alive", Vector3f(0, 0, 5));
+    GameObject& gone = Wall("Gone", Vector3f(0, 0, 10));
+    Collider* goneCollider = ColliderOf(gone);
+    MonoObject* wrapper = ObjectToScripting(goneCollider);
+    DestroyObjectNow(goneCollider, true);
+    MonoClass* api = mono_class_from_name(GetMonoManager().GetAssemblyImage(2), "", "PhysicsQueryApi");
+    MonoMethod* call = mono_class_get_method_from_name(api, "IgnoreDestroyed", 2);
+    void* arguments[2] = {ObjectToScripting(ColliderOf(alive)), wrapper};
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(call, nullptr, arguments, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ("NullReferenceException", StringFromScripting(reinterpret_cast<MonoString*>(result)));
+}
+
+TEST_F(PhysicsQueryScriptTest, TwoHundredHitsKeepTheirCollidersThroughACollection)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        GameObject& slab = Wall(("Slab" + std::to_string(i)).c_str(), Vector3f(0, 0, 2.0f * i + 0.5f));
+        Get<BoxCollider>(slab).SetSize(Vector3f(1, 1, 0.5f));
+    }
+    EXPECT_EQ("200 200 True", CallQueryApi("ManyHits"));
 }
 } // namespace

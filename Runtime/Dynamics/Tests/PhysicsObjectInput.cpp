@@ -66,9 +66,13 @@ public:
     }
     ~InputWorld()
     {
-        for (GameObject* go : gameObjects)
-            if (FindLoadedObject(go->GetInstanceID()) == go && !go->IsDestroying())
+        // By instance ID: destroying a parent destroys its children with it.
+        for (int id : gameObjectIDs)
+        {
+            GameObject* go = static_cast<GameObject*>(FindLoadedObject(id));
+            if (go != nullptr && !go->IsDestroying())
                 DestroyObjectNow(go, true);
+        }
         for (PhysicMaterial* material : materials)
             Object::DestroyAndDelete(material);
         GetManagerTable().managers[ManagerTable::kPhysicsManager] = m_Previous;
@@ -81,6 +85,7 @@ public:
     PhysicsManager& Manager() { return *m_Manager; }
 
     std::vector<GameObject*> gameObjects;
+    std::vector<int> gameObjectIDs;
     std::vector<PhysicMaterial*> materials;
 
 private:
@@ -91,7 +96,8 @@ private:
 void PlaceGameObject(InputWorld& world, const std::vector<std::uint8_t>& body)
 {
     float values[10] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
-    std::memcpy(values, body.data(), std::min(body.size(), sizeof(values)));
+    if (!body.empty())
+        std::memcpy(values, body.data(), std::min(body.size(), sizeof(values)));
     GameObject& go = CreateGameObjectWithComponents("Fuzzed", {"Transform"});
     Transform& transform = *go.QueryComponent<Transform>();
     if ((body.size() & 1) != 0 && !world.gameObjects.empty())
@@ -100,6 +106,7 @@ void PlaceGameObject(InputWorld& world, const std::vector<std::uint8_t>& body)
     transform.SetRotation(Quaternionf(values[3], values[4], values[5], values[6]));
     transform.SetLocalScale(Vector3f(values[7], values[8], values[9]));
     world.gameObjects.push_back(&go);
+    world.gameObjectIDs.push_back(go.GetInstanceID());
 }
 
 void AddComponentFromBody(InputWorld& world, int classID, const std::vector<std::uint8_t>& body,

@@ -6,17 +6,20 @@ set(VEMTA_MANAGED_OUTPUT_DIR ${CMAKE_BINARY_DIR}/Managed)
 add_custom_target(vemta_managed ALL)
 
 # vemta_add_managed_assembly(<Name.dll> <folder below the source root>
-#                            [REFERENCES <Other.dll> ...] [NOWARN <code> ...]
+#                            [REFERENCES <Other.dll> ...] [NOWARN <code> ...] [EXCLUDE <sub-folder> ...]
 #                            [OUTPUT_DIRECTORY <dir>] [TARGET <target name>])
 # References name assemblies made by this function in the common folder (or system ones such as
 # System.Core.dll). An assembly whose file name another one already uses (a game's own
 # "Assembly-CSharp.dll") goes to a folder and a target of its own.
 function(vemta_add_managed_assembly name folder)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;TARGET" "REFERENCES;NOWARN" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;TARGET" "REFERENCES;NOWARN;EXCLUDE" ${ARGN})
   if(NOT VEMTA_MCS)
     return()
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cs)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${excluded}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -57,10 +60,17 @@ endfunction()
 vemta_add_managed_assembly(VemtaEngine.dll Managed/VemtaEngine NOWARN 0169 0414 0649)
 vemta_add_managed_assembly(Assembly-CSharp.dll Managed/TestScripts REFERENCES VemtaEngine.dll NOWARN 0169 0414 0649)
 # The demo data's own script assembly (copied into the demo's "Managed" folder by Player/).
-vemta_add_managed_assembly(Assembly-CSharp.dll Managed/Demo REFERENCES VemtaEngine.dll
+vemta_add_managed_assembly(Assembly-CSharp.dll Managed/Demo REFERENCES VemtaEngine.dll VemtaGame.dll
                            OUTPUT_DIRECTORY ${VEMTA_MANAGED_OUTPUT_DIR}/Demo TARGET managed_Demo)
 # The script assembly of the data folder that the player tests run (Platform/Shell/Tests).
 vemta_add_managed_assembly(Assembly-CSharp.dll Managed/PlayerTests REFERENCES VemtaEngine.dll
                            OUTPUT_DIRECTORY ${VEMTA_MANAGED_OUTPUT_DIR}/PlayerTests TARGET managed_PlayerTests)
 # An engine assembly whose wrapper layout is wrong on purpose, for the layout check's test.
 vemta_add_managed_assembly(BrokenLayout.dll Managed/TestFixtures/BrokenLayout NOWARN 0169 0414 0649)
+
+# The game's main script assembly (the tweening library so far), the managed test runner and the
+# libraries' tests, which the runner finds by their [Test] methods.
+vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening REFERENCES VemtaEngine.dll EXCLUDE Tests)
+vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll)
+vemta_add_managed_assembly(TweeningTests.dll Scripts/tweening/Tests
+                           REFERENCES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll)

@@ -188,29 +188,36 @@ void ProjectForDemoCamera(float x, float y, float z, int width, int height, floa
     py = (up / forward / tanHalf + 1.0f) * 0.5f * height;
 }
 
-// The centre of the ball's pixels, from the bottom left: the grey ones (the ball's material is
-// white; sky, floor and the other objects are coloured).
-bool FindBall(const RGBAImageData& image, float& cx, float& cy, int& count)
+// The ball's pixels are grey (its material is white; sky, floor and most objects are coloured).
+bool IsBallPixel(const RGBAImageData& image, int x, int y)
 {
-    double sumX = 0, sumY = 0;
-    count = 0;
-    for (int row = 0; row < image.height; ++row)
-    {
-        for (int x = 0; x < image.width; ++x)
-        {
-            const std::uint8_t* p = &image.pixels[(std::size_t(row) * image.width + x) * 4];
-            const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
-            if (high - low > 40 || high < 30)
-                continue;
-            sumX += x + 0.5;
-            sumY += image.height - row - 0.5;
-            ++count;
-        }
-    }
-    if (count == 0)
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height)
         return false;
-    cx = float(sumX / count);
-    cy = float(sumY / count);
+    const std::uint8_t* p = &image.pixels[(std::size_t(image.height - 1 - y) * image.width + x) * 4];
+    const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+    return high - low <= 40 && high >= 30;
+}
+
+// The ball's centre and size on screen, from the bottom left: the middle of the grey runs through
+// the expected centre, across and up, which other objects only disturb if they touch the ball.
+bool FindBall(const RGBAImageData& image, int expectedX, int expectedY, float& cx, float& cy, float& width,
+              float& height)
+{
+    if (!IsBallPixel(image, expectedX, expectedY))
+        return false;
+    int left = expectedX, right = expectedX, bottom = expectedY, top = expectedY;
+    while (IsBallPixel(image, left - 1, expectedY))
+        --left;
+    while (IsBallPixel(image, right + 1, expectedY))
+        ++right;
+    while (IsBallPixel(image, expectedX, bottom - 1))
+        --bottom;
+    while (IsBallPixel(image, expectedX, top + 1))
+        ++top;
+    cx = (left + right + 1) * 0.5f;
+    cy = (bottom + top + 1) * 0.5f;
+    width = float(right + 1 - left);
+    height = float(top + 1 - bottom);
     return true;
 }
 
@@ -218,13 +225,13 @@ bool FindBall(const RGBAImageData& image, float& cx, float& cy, int& count)
 // camera projects its simulated positions, lower in the later frame, and the devices agree.
 TEST(DemoBall, IsDrawnWhereTheCameraProjectsItsFallOnBothDevices)
 {
-    const int frames[] = {33, 40};
+    const int frames[] = {40, 44};
     TempFolder scratch("vemta-demoball");
     float centres[2][2][2] = {};
     for (int device = 0; device < 2; ++device)
     {
         const std::string api = device == 0 ? "1" : "2";
-        std::vector<std::string> arguments = {"--headless", "--gles", api, "--frames", "41", "--fixed-clock"};
+        std::vector<std::string> arguments = {"--headless", "--gles", api, "--frames", "45", "--fixed-clock"};
         for (int frame : frames)
         {
             arguments.push_back("--screenshot");
@@ -242,10 +249,14 @@ TEST(DemoBall, IsDrawnWhereTheCameraProjectsItsFallOnBothDevices)
             float expectedX = 0, expectedY = 0, cx = 0, cy = 0;
             ProjectForDemoCamera(1.5f, DemoBallHeightAfterFrame(frames[i]), 2.0f, image.width, image.height, expectedX,
                                  expectedY);
-            int count = 0;
-            ASSERT_TRUE(FindBall(image, cx, cy, count));
-            // A ball of radius 0.5 about 5.5 away covers some thousands of pixels of this screen.
-            EXPECT_GT(count, 2000);
+            // The ball's radius on screen, at its distance along the view.
+            const float pitch = 20.0f * 3.14159265f / 180.0f;
+            const float forward = -(DemoBallHeightAfterFrame(frames[i]) - 2.2f) * std::sin(pitch) + 5.5f * std::cos(pitch);
+            const float radius = 0.5f / forward / std::tan(30.0f * 3.14159265f / 180.0f) * 0.5f * image.height;
+            float width = 0, height = 0;
+            ASSERT_TRUE(FindBall(image, int(expectedX), int(expectedY), cx, cy, width, height));
+            EXPECT_NEAR(2.0f * radius, width, 8.0f);
+            EXPECT_NEAR(2.0f * radius, height, 8.0f);
             EXPECT_NEAR(expectedX, cx, 3.0f);
             EXPECT_NEAR(expectedY, cy, 3.0f);
             centres[device][i][0] = cx;

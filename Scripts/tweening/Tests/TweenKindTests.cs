@@ -135,11 +135,15 @@ public class TweenKindTests
     {
         GameObject speaker = Fixture.Clone("Speaker");
         TweenRecorder recorder = TweenRecorder.On(speaker);
-        MotionTween.AudioTween(speaker, 0.25f, 0f, 0.5f, 1.5f, null, null, "Completed", null);
-        yield return Seconds(0.4f);
+        MotionTween.Arguments record = new MotionTween.Arguments();
+        record.InitAudio(0.25f, 1f, 0f, 0f, null, MotionTween.EasingType.Linear, "Completed", null, Kind.Audio, false,
+                         0.5f, 1f, 1.5f, 1f, null, null, null, null, null, null, null, null, null);
+        record.repeatMode = MotionTween.LoopType.Repeat;
+        MotionTween.Launch(speaker, record);
+        yield return Seconds(0.6f);
         Assert.AreEqual(0.5, speaker.audio.volume, 1e-6, "end volume");
         Assert.AreEqual(1.5, speaker.audio.pitch, 1e-6, "end pitch");
-        Assert.AreEqual("complete", recorder.Sequence(), "no update callbacks, one completion");
+        Assert.AreEqual("complete", recorder.Sequence(), "no update callbacks, one completion even with Repeat");
         Assert.AreEqual(0, MotionTween.Count(speaker), "gone");
     }
 
@@ -185,6 +189,18 @@ public class TweenKindTests
         Assert.AreEqual(45.0, angles.y, 1e-3, "turned about y towards the point");
         Assert.AreEqual(0.0, angles.x, 1e-4, "x untouched");
         Assert.AreEqual(0.0, angles.z, 1e-4, "z untouched");
+    }
+
+    [Test]
+    public IEnumerator AReversedMoveWithAFacePointFacesItAtOnce()
+    {
+        GameObject target = Fixture.Clone("Plain");
+        MotionTween.MoveTweenReversedWorld(target, 0.5f, 0f, new Vector3(0f, 0f, -3f), null, new Vector3(5f, 0f, 0f),
+                                           MotionTween.AxisType.XYZ, 0f, null, null, null, null, null, null, null, null, null);
+        yield return Frames(3);
+        // From the swapped position (0, 0, -3), where the run back starts, towards (5, 0, 0).
+        Assert.AreEqual(System.Math.Atan2(5.0, 3.0) * 180.0 / System.Math.PI, target.transform.eulerAngles.y, 0.5,
+                        "turned to the point before moving back");
     }
 
     [Test]

@@ -1,8 +1,9 @@
 // Animation sampling: 500 Animation components, each playing a looping clip that moves and turns
 // the 20 transforms of its hierarchy, through AnimationManager::Update, against a flat loop that
 // evaluates the same segments from precomputed cubic coefficients and writes the same poses
-// (ratio Manager_Update / Flat_Segments; target at most 2; Flat_SegmentsIntoTransforms writes the
-// same poses into the transforms, to tell the object memory from the system's own work). And one
+// (Manager_ToFlatRatio alternates both in one run and reports "ratio"; target at most 2;
+// Flat_SegmentsIntoTransforms writes the same poses into the transforms, to tell the object memory
+// from the system's own work). And one
 // float curve evaluated on a cache hit against bare Horner evaluation of the same cubic (ratio at
 // most 1.3).
 
@@ -18,6 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchThreadTime.h"
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -192,6 +196,24 @@ inline void EvaluateSegment(const FlatSegment& segment, float x, Quaternionf& ro
                       segment.position[3][k];
 }
 
+// One frame of the flat loop at a time: every rig's transforms from the segment the time falls in.
+void FlatFrame(const std::vector<FlatSegment>& segments, double time, std::vector<Quaternionf>& rotations,
+               std::vector<Vector3f>& positions)
+{
+    const float t = static_cast<float>(std::fmod(time, 3.0));
+    const int s = static_cast<int>(t);
+    const float x = t - static_cast<float>(s);
+    for (int c = 0; c < kComponents; ++c)
+    {
+        for (int i = 0; i < kTransformsPerRig; ++i)
+            EvaluateSegment(segments[i * 3 + s], x, rotations[c * kTransformsPerRig + i],
+                            positions[c * kTransformsPerRig + i]);
+    }
+    benchmark::DoNotOptimize(rotations.data());
+    benchmark::DoNotOptimize(positions.data());
+    benchmark::ClobberMemory();
+}
+
 void Flat_Segments(benchmark::State& state)
 {
     Rigs rigs;
@@ -202,22 +224,35 @@ void Flat_Segments(benchmark::State& state)
     for (auto _ : state)
     {
         time += kFrame;
-        const float t = static_cast<float>(std::fmod(time, 3.0));
-        const int s = static_cast<int>(t);
-        const float x = t - static_cast<float>(s);
-        for (int c = 0; c < kComponents; ++c)
-        {
-            for (int i = 0; i < kTransformsPerRig; ++i)
-                EvaluateSegment(segments[i * 3 + s], x, rotations[c * kTransformsPerRig + i],
-                                positions[c * kTransformsPerRig + i]);
-        }
-        benchmark::DoNotOptimize(rotations.data());
-        benchmark::DoNotOptimize(positions.data());
-        benchmark::ClobberMemory();
+        FlatFrame(segments, time, rotations, positions);
     }
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(Flat_Segments)->Unit(benchmark::kMicrosecond);
+
+// The ratio itself: manager frames and flat frames alternate in one run, each side timed by this
+// thread's CPU time, and the fastest frame of each side is kept ("ratio" = manager / flat).
+void Manager_ToFlatRatio(benchmark::State& state)
+{
+    Rigs rigs;
+    AnimationManager& manager = *GetAnimationManagerPtr();
+    const std::vector<FlatSegment> segments = BuildSegments(rigs.Clip());
+    std::vector<Quaternionf> rotations(kComponents * kTransformsPerRig);
+    std::vector<Vector3f> positions(kComponents * kTransformsPerRig);
+    double time = 0.0;
+    double managerSeconds = 1e9, flatSeconds = 1e9;
+    for (auto _ : state)
+    {
+        time += kFrame;
+        GetTimeManager().SetTime(time);
+        managerSeconds = std::min(managerSeconds, SecondsOf([&] { manager.Update(); }));
+        flatSeconds = std::min(flatSeconds, SecondsOf([&] { FlatFrame(segments, time, rotations, positions); }));
+    }
+    state.counters["ratio"] = flatSeconds > 0 ? managerSeconds / flatSeconds : 0;
+    state.counters["manager_us"] = managerSeconds * 1e6;
+    state.counters["flat_us"] = flatSeconds * 1e6;
+}
+BENCHMARK(Manager_ToFlatRatio)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // The same flat loop writing into the rigs' transforms instead of arrays: what touching the
 // scattered transform objects costs by itself (no notification).

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
+#include "bench/BenchThreadTime.h"
 
 #include <algorithm>
 
@@ -115,21 +115,6 @@ struct DirectCalls
     }
 };
 
-// CPU time of this thread: a run that the scheduler interrupts is not charged for the pause.
-double ThreadSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-template <class Function>
-double SecondsOf(Function function)
-{
-    const double start = ThreadSeconds();
-    function();
-    return ThreadSeconds() - start;
-}
 
 void RunRatio(benchmark::State& state, int api)
 {

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
+#include "bench/BenchThreadTime.h"
 
-#include <time.h>
+#include <dirent.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,22 +99,6 @@ int ParseAll(const std::vector<std::string>& texts)
             subShaders += int(shader->GetSubShaders().size());
     }
     return subShaders;
-}
-
-// CPU time of this thread: a run that the scheduler interrupts is not charged for the pause.
-double ThreadSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-template <class Function>
-double SecondsOf(Function function)
-{
-    const double start = ThreadSeconds();
-    function();
-    return ThreadSeconds() - start;
 }
 }  // namespace
 

@@ -248,9 +248,11 @@ void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vect
     std::uint32_t weightsMask = 0;
     bool haveWeights = false;
     AwakeAfterWrites awake;
-    for (size_t k = 0; k < curves.size(); ++k)
+    BoundCurve* const curveData = curves.data();
+    const size_t curveCount = curves.size();
+    for (size_t k = 0; k < curveCount; ++k)
     {
-        BoundCurve& curve = curves[k];
+        BoundCurve& curve = curveData[k];
         const std::uint32_t mask = curve.stateMask;
         if (mask == 0)
             continue;
@@ -262,19 +264,28 @@ void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vect
             weightsMask = mask;
             haveWeights = true;
         }
-        // One pass per kind over the contributing states (the bits of the mask).
+        // The usual target has one source: the sum of one weighted value, with nothing to flip.
+        const bool single = (mask & (mask - 1)) == 0;
         switch (curve.kind)
         {
         case kBindLocalRotation:
         {
             Quaternionf q(0, 0, 0, 0);
-            for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
+            if (single)
             {
-                const int i = __builtin_ctz(bits);
-                Quaternionf v = stateCurves[i][k].rotation->EvaluateClamp(times[i]);
-                if (Dot(q, v) < 0.0f)
-                    v = -v;
-                q = q + v * weights[i];
+                const int i = __builtin_ctz(mask);
+                q = q + stateCurves[i][k].rotation->EvaluateClamp(times[i]) * weights[i];
+            }
+            else
+            {
+                for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
+                {
+                    const int i = __builtin_ctz(bits);
+                    Quaternionf v = stateCurves[i][k].rotation->EvaluateClamp(times[i]);
+                    if (Dot(q, v) < 0.0f)
+                        v = -v;
+                    q = q + v * weights[i];
+                }
             }
             *static_cast<Quaternionf*>(curve.value) = NormalizeSafe(q);
             break;
@@ -283,10 +294,18 @@ void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vect
         case kBindLocalScale:
         {
             Vector3f v;
-            for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
+            if (single)
             {
-                const int i = __builtin_ctz(bits);
+                const int i = __builtin_ctz(mask);
                 v += stateCurves[i][k].vector->EvaluateClamp(times[i]) * weights[i];
+            }
+            else
+            {
+                for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
+                {
+                    const int i = __builtin_ctz(bits);
+                    v += stateCurves[i][k].vector->EvaluateClamp(times[i]) * weights[i];
+                }
             }
             *static_cast<Vector3f*>(curve.value) = v;
             if (curve.kind == kBindLocalScale)

@@ -33,6 +33,7 @@ Material::~Material()
 
 void Material::DiscardProperties()
 {
+    m_BlockOverrides.Forget();
     delete m_Properties;
     m_Properties = nullptr;
     m_ShaderUser.RemoveFromList();
@@ -268,6 +269,11 @@ void Material::SetTextureScaleOffsetComponent(FastPropertyName name, int index, 
         *components[index] = value;
     }
     GetProperties().SetTextureScaleOffsetComponent(name, index, value);
+}
+
+void Material::ApplyPropertyBlock(const MeshRendererPropertyBlock& block)
+{
+    m_BlockOverrides.Apply(block, GetProperties());
 }
 
 template <class TransferFunction>

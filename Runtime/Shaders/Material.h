@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/SerializeMacros.h"
+#include "Runtime/Shaders/MeshRendererPropertyBlock.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class ChannelAssigns;
@@ -72,6 +73,12 @@ public:
     void SetTextureRotation(FastPropertyName name, float degrees);
     void SetTextureScaleOffsetComponent(FastPropertyName name, int index, float value);
 
+    // Writes every entry of a renderer's block into the run-time sheet in order; the saved
+    // properties are untouched. The sheet is shared by every renderer of the material, so the
+    // replaced values are kept until RevertPropertyBlock (or the next block) puts them back.
+    void ApplyPropertyBlock(const MeshRendererPropertyBlock& block);
+    void RevertPropertyBlock() { m_BlockOverrides.Restore(); }
+
     const VemtaPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
     VemtaPropertySheet& GetSavedProperties() { return m_SavedProperties; }
     int GetInstanceOwner() const { return m_InstanceOwner; }
@@ -88,6 +95,7 @@ private:
     VemtaPropertySheet m_SavedProperties;
     ListNode<Material> m_ShaderUser;
     Shader* m_LinkedShader;  // the shader whose users m_ShaderUser is linked into
+    PropertySheetOverrides m_BlockOverrides;
 };
 
 // The built-in material of that file name (from the built-in resources file).

@@ -5,23 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Filters/Mesh/CompressedMesh.h"
+#include "Runtime/Filters/Mesh/Tests/CompressedMeshFuzzInput.h"
 #include "Runtime/Utilities/LogCapture.h"
-#include "Tests/Support/TransferValueSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
     ScopedLogCapture quiet;
-    CompressedMesh packed;
-    if (!ReadValue(packed, Bytes(data + 1, data + size)))
-        return 0;
-    MeshChannels channels;
-    channels.use16BitIndices = (data[0] & 1) != 0;
-    CompressedMesh::Decompress(packed, channels);
-    CompressedMesh again;
-    CompressedMesh::Compress(again, channels, data[0] >> 1);
-    WriteValue(again);
+    RunCompressedMeshInput(data, size);
     return 0;
 }

@@ -41,6 +41,10 @@ public:
     void SetVectorComponent(FastPropertyName name, int component, float value);
     void SetMatrix(FastPropertyName name, const Matrix4x4f& value) { m_Matrices[name.index] = value; }
     void SetMatrix(FastPropertyName name, const float value[16]) { SetMatrix(name, Matrix4x4f(value)); }
+    // Drop a value of the sheet's own; lookups then fall through to the global sheet.
+    void RemoveFloat(FastPropertyName name) { m_Floats.erase(name.index); }
+    void RemoveVector(FastPropertyName name) { m_Vectors.erase(name.index); }
+    void RemoveMatrix(FastPropertyName name) { m_Matrices.erase(name.index); }
 
     // The environment of the name, created with defaults (and no texel-size vector) when missing.
     TexEnv* GetOrCreateTexEnv(FastPropertyName name);

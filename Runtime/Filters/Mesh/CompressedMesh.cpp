@@ -11,8 +11,9 @@ namespace
 {
 const std::uint32_t kWeightSteps = 31;
 // A vector of zero-bit items holds no data to bound its count by: such counts are believed up to
-// this many items.
-const std::uint32_t kMaxItemsWithoutData = 1u << 24;
+// this many items, or, for the per-vertex channels, up to four items per vertex (the vertices'
+// count is bounded by their data whenever the positions differ at all).
+const std::uint32_t kMaxItemsWithoutData = 1u << 20;
 
 int FloatBits(int bits, int level)
 {
@@ -58,22 +59,23 @@ float StepsToWeight(std::uint32_t steps)
 }
 
 template <class Vector>
-bool HoldsItsItems(const Vector& vector)
+bool HoldsItsItems(const Vector& vector, size_t vertexCount)
 {
-    return vector.IsValid() && (vector.GetBitSize() != 0 || vector.GetNumItems() <= kMaxItemsWithoutData);
+    const std::uint64_t limit = std::max<std::uint64_t>(kMaxItemsWithoutData, 4 * std::uint64_t(vertexCount));
+    return vector.IsValid() && (vector.GetBitSize() != 0 || vector.GetNumItems() <= limit);
 }
 
-bool UnpackAllFloats(const PackedBitVectorFloat& vector, std::vector<float>& out)
+bool UnpackAllFloats(const PackedBitVectorFloat& vector, std::vector<float>& out, size_t vertexCount = 0)
 {
-    if (!HoldsItsItems(vector))
+    if (!HoldsItsItems(vector, vertexCount))
         return false;
     out.resize(vector.GetNumItems());
     return vector.UnpackFloats(out.data());
 }
 
-bool UnpackAllInts(const PackedBitVectorInt& vector, std::vector<std::uint32_t>& out)
+bool UnpackAllInts(const PackedBitVectorInt& vector, std::vector<std::uint32_t>& out, size_t vertexCount = 0)
 {
-    if (!HoldsItsItems(vector))
+    if (!HoldsItsItems(vector, vertexCount))
         return false;
     out.resize(vector.GetNumItems());
     return vector.UnpackInts(out.data());
@@ -263,7 +265,7 @@ bool CompressedMesh::Decompress(const CompressedMesh& source, MeshChannels& targ
     if (source.m_UV.GetNumItems() != 0)
     {
         target.uv0.clear();
-        if (UnpackAllFloats(source.m_UV, items) && items.size() >= 2 * n)
+        if (source.m_UV.GetNumItems() >= 2 * n && UnpackAllFloats(source.m_UV, items, n))
         {
             target.uv0.resize(n);
             for (size_t i = 0; i < n; ++i)
@@ -296,8 +298,8 @@ bool CompressedMesh::Decompress(const CompressedMesh& source, MeshChannels& targ
     if (source.m_Normals.GetNumItems() != 0)
     {
         target.normals.clear();
-        if (UnpackAllFloats(source.m_Normals, items) && UnpackAllInts(source.m_NormalSigns, signs) &&
-            items.size() == 2 * n && signs.size() == n)
+        if (source.m_Normals.GetNumItems() == 2 * n && source.m_NormalSigns.GetNumItems() == n &&
+            UnpackAllFloats(source.m_Normals, items, n) && UnpackAllInts(source.m_NormalSigns, signs, n))
         {
             target.normals.resize(n);
             for (size_t i = 0; i < n; ++i)
@@ -310,8 +312,8 @@ bool CompressedMesh::Decompress(const CompressedMesh& source, MeshChannels& targ
     if (source.m_Tangents.GetNumItems() != 0)
     {
         target.tangents.clear();
-        if (UnpackAllFloats(source.m_Tangents, items) && UnpackAllInts(source.m_TangentSigns, signs) &&
-            items.size() == 2 * n && signs.size() == 2 * n)
+        if (source.m_Tangents.GetNumItems() == 2 * n && source.m_TangentSigns.GetNumItems() == 2 * n &&
+            UnpackAllFloats(source.m_Tangents, items, n) && UnpackAllInts(source.m_TangentSigns, signs, n))
         {
             target.tangents.resize(n);
             for (size_t i = 0; i < n; ++i)
@@ -328,7 +330,7 @@ bool CompressedMesh::Decompress(const CompressedMesh& source, MeshChannels& targ
     {
         std::vector<std::uint32_t> weights, bones;
         target.skin.assign(n, PackedSkinInfluence());
-        if (!UnpackAllInts(source.m_Weights, weights) || !UnpackAllInts(source.m_BoneIndices, bones) ||
+        if (!UnpackAllInts(source.m_Weights, weights, n) || !UnpackAllInts(source.m_BoneIndices, bones, n) ||
             !DecompressSkin(weights, bones, target.skin))
         {
             target.skin.clear();

@@ -5,9 +5,12 @@
 
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MeshRendererPropertyBlock.h"
 
 namespace
 {
@@ -49,6 +52,7 @@ MeshRenderer::MeshRenderer(BaseAllocator* allocator)
 
 MeshRenderer::~MeshRenderer()
 {
+    RevertCustomProperties();
     DestroyScaledMesh();
     m_MeshUser.RemoveFromList();
 }
@@ -142,10 +146,49 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
     return m_ScaledMesh;
 }
 
+void MeshRenderer::SetPropertyBlock(std::unique_ptr<MeshRendererPropertyBlock> block)
+{
+    RevertCustomProperties();
+    m_PropertyBlock = std::move(block);
+}
+
+bool MeshRenderer::ApplyCustomProperties(int materialIndex)
+{
+    RevertCustomProperties();
+    if (!m_PropertyBlock || materialIndex < 0 || materialIndex >= GetMaterialCount())
+        return false;
+    Material* material = GetMaterial(materialIndex).Resolve();
+    if (material == nullptr)
+        return false;
+    material->ApplyPropertyBlock(*m_PropertyBlock);
+    m_OverriddenMaterial = material;
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->ResetCombinerCache(nullptr);
+    return true;
+}
+
+void MeshRenderer::RevertCustomProperties()
+{
+    if (m_OverriddenMaterial.GetInstanceID() == 0)
+        return;
+    // Only a material still loaded can hold overrides; a reloaded one starts clean.
+    Object* loaded = FindLoadedObject(m_OverriddenMaterial.GetInstanceID());
+    if (Material* material = loaded != nullptr && loaded->IsDerivedFrom(Material::GetClassIDStatic())
+                                 ? static_cast<Material*>(loaded)
+                                 : nullptr)
+    {
+        material->RevertPropertyBlock();
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->ResetCombinerCache(nullptr);
+    }
+    m_OverriddenMaterial = PPtr<Material>();
+}
+
 void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
 {
     if (Mesh* mesh = GetMeshUsedForRendering())
         DrawMeshSubMesh(channels, *mesh, subsetIndex);
+    RevertCustomProperties();
 }
 
 AABB MeshRenderer::GetLocalAABB()

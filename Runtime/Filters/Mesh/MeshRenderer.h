@@ -6,6 +6,11 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 
+#include <memory>
+
+class Material;
+struct MeshRendererPropertyBlock;
+
 class VBO;
 
 struct MeshBatchEntry
@@ -35,6 +40,13 @@ public:
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     Mesh* GetMeshUsedForRendering();
 
+    // Shader property overrides of this renderer alone (owned; null for none). Drawing writes
+    // them into the material of the slot drawn and takes them back after the draw, so renderers
+    // sharing the material never see them.
+    void SetPropertyBlock(std::unique_ptr<MeshRendererPropertyBlock> block);
+    MeshRendererPropertyBlock* GetPropertyBlock() const { return m_PropertyBlock.get(); }
+    bool ApplyCustomProperties(int materialIndex) override;
+
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     AABB GetLocalAABB() override;
     int GetStaticBatchIndex() override;
@@ -50,6 +62,7 @@ public:
 
 private:
     void DestroyScaledMesh();
+    void RevertCustomProperties();
 
     ListNode<Object> m_MeshUser;
     Mesh* m_CachedMesh;
@@ -58,6 +71,8 @@ private:
     Matrix4x4f m_ScaledMatrix;
     bool m_ScaledMeshDirty;
     bool m_MeshDataChanged;
+    std::unique_ptr<MeshRendererPropertyBlock> m_PropertyBlock;
+    PPtr<Material> m_OverriddenMaterial;
 };
 
 // Draws one sub-mesh of the mesh with the device's current matrices; the subset is clamped to the

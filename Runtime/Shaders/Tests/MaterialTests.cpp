@@ -1,5 +1,6 @@
 // Materials: the run-time sheet built from the shader's defaults and the saved properties, setters
-// that keep both forms in step, instantiated copies, and the serialized form.
+// that keep both forms in step, instantiated copies, the serialized form, and the property blocks
+// of renderers.
 
 #include <vector>
 
@@ -7,10 +8,13 @@
 
 #include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
+#include "External/shaderform/Library/ChannelAssigns.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MeshRendererPropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 
@@ -154,4 +158,103 @@ TEST_F(MaterialTest, TheShaderFollowsItsReferenceWhateverTheBuiltSheet)
     material->BuildProperties();
     Object::DestroyAndDelete(other);
     EXPECT_EQ(Shader::GetDefault(), material->GetShader());
+}
+
+TEST(MeshRendererPropertyBlock, EntriesAreAddedWhileTheyFitTheFortyEightWords)
+{
+    const float values[16] = {};
+    const FastPropertyName name = FastPropertyName::FromIndex(7);
+    // (entries that fit, then the one refused): floats take 3 words, vectors 6, matrices 18.
+    MeshRendererPropertyBlock floats, vectors, matrices;
+    for (int i = 0; i < 16; ++i)
+        ASSERT_TRUE(floats.AddFloat(name, 1.0f));
+    EXPECT_FALSE(floats.AddFloat(name, 1.0f));
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(vectors.AddVector(name, values));
+    EXPECT_FALSE(vectors.AddFloat(name, 1.0f));
+    ASSERT_TRUE(matrices.AddMatrix(name, values));
+    ASSERT_TRUE(matrices.AddMatrix(name, values));
+    EXPECT_FALSE(matrices.AddMatrix(name, values));
+    EXPECT_TRUE(matrices.AddVector(name, values));
+    EXPECT_TRUE(matrices.AddFloat(name, 1.0f));
+    EXPECT_TRUE(matrices.AddFloat(name, 1.0f));
+    EXPECT_FALSE(matrices.AddFloat(name, 1.0f));
+    EXPECT_EQ(48 * 4, matrices.bytesUsed);
+}
+
+TEST_F(MaterialTest, APropertyBlockOverridesTheSheetInOrderUntilRevertedAndNeverTheSavedForm)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    objects.Keep(material);
+    const FastPropertyName gloss("_Gloss"), color("_Color"), tint("_BlockTint"), warp("_BlockWarp"),
+        late("_BlockLate");
+    const float green[4] = {0, 1, 0, 1};
+    const float scale[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    MeshRendererPropertyBlock block;
+    block.AddFloat(gloss, 0.9f);
+    block.AddVector(color, green);
+    block.AddVector(tint, green);
+    block.AddMatrix(warp, scale);
+    block.AddFloat(gloss, 0.1f);
+    // An entry of an unknown kind ends the walk: the float after it is never applied.
+    block.words[block.bytesUsed / 4] = late.index;
+    block.words[block.bytesUsed / 4 + 1] = 7;
+    block.bytesUsed += 12;
+    block.AddFloat(late, 5.0f);
+
+    material->ApplyPropertyBlock(block);
+    const ShaderForm::PropertySheet& sheet = material->GetProperties();
+    EXPECT_EQ(0.1f, sheet.GetFloat(gloss));
+    EXPECT_EQ(Vector4f(0, 1, 0, 1), sheet.GetVector(color));
+    EXPECT_EQ(Vector4f(0, 1, 0, 1), sheet.GetVector(tint));
+    const Matrix4x4f warped = sheet.GetMatrix(warp);
+    EXPECT_EQ(std::vector<float>(scale, scale + 16), std::vector<float>(warped.GetPtr(), warped.GetPtr() + 16));
+    EXPECT_EQ(0u, sheet.GetFloats().count(late.index));
+    EXPECT_EQ(ColorRGBAf(1, 1, 1, 1), material->GetSavedProperties().m_Colors.at(color));
+    EXPECT_EQ(0.5f, material->GetSavedProperties().m_Floats.at(gloss));
+
+    // Taking the block back restores what the sheet held, twice-set names included, and removes
+    // what it did not hold.
+    material->RevertPropertyBlock();
+    EXPECT_EQ(0.5f, sheet.GetFloat(gloss));
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), sheet.GetVector(color));
+    EXPECT_EQ(0u, sheet.GetVectors().count(tint.index));
+    EXPECT_EQ(0u, sheet.GetMatrices().count(warp.index));
+
+    // A sheet rebuilt while a block is applied starts clean, and reverting then changes nothing.
+    material->ApplyPropertyBlock(block);
+    material->Awake(1);
+    material->RevertPropertyBlock();
+    EXPECT_EQ(0.5f, material->GetProperties().GetFloat(gloss));
+    EXPECT_EQ(0u, material->GetProperties().GetVectors().count(tint.index));
+}
+
+TEST_F(MaterialTest, ARenderersBlockReachesItsSlotForTheDrawOnlyAndNeverTheOtherRenderers)
+{
+    Material* shared = Material::CreateMaterial(shader, 0);
+    objects.Keep(shared);
+    MeshRenderer* renderer = objects.Make<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(shared->GetInstanceID(), 0);
+    const FastPropertyName gloss("_Gloss");
+
+    // Without a block, or for a slot without a material, nothing is applied.
+    EXPECT_FALSE(renderer->ApplyCustomProperties(0));
+    std::unique_ptr<MeshRendererPropertyBlock> block(new MeshRendererPropertyBlock);
+    block->AddFloat(gloss, 0.75f);
+    renderer->SetPropertyBlock(std::move(block));
+    for (int slot : {-1, 1, 4})
+        EXPECT_FALSE(renderer->ApplyCustomProperties(slot)) << slot;
+    EXPECT_EQ(0.5f, shared->GetProperties().GetFloat(gloss));
+
+    EXPECT_TRUE(renderer->ApplyCustomProperties(0));
+    EXPECT_EQ(0.75f, shared->GetProperties().GetFloat(gloss));
+    // The draw itself takes the block back: the next renderer drawing the material sees its own value.
+    renderer->Render(0, ChannelAssigns());
+    EXPECT_EQ(0.5f, shared->GetProperties().GetFloat(gloss));
+
+    // A renderer destroyed between applying and drawing leaves the material as it was.
+    EXPECT_TRUE(renderer->ApplyCustomProperties(0));
+    Object::DestroyAndDelete(renderer);
+    EXPECT_EQ(0.5f, shared->GetProperties().GetFloat(gloss));
 }

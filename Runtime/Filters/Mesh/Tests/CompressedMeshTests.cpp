@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
+#include "Runtime/Filters/Mesh/Tests/CompressedMeshFuzzInput.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/TransferValueSupport.h"
 
@@ -296,7 +300,8 @@ TEST(CompressedMeshes, InconsistentChannelsAreLeftEmpty)
     // than any mesh has, are not unpacked at all.
     for (const Bytes& vertices :
          {ByteList().Int(9).Float(1).Float(0).Int(2).Byte(1).Byte(2).Pad().Byte(20).Pad().bytes,
-          ByteList().Int(0x7fffffff).Float(0).Float(0).Int(0).Byte(0).Pad().bytes})
+          ByteList().Int(0x7fffffff).Float(0).Float(0).Int(0).Byte(0).Pad().bytes,
+          ByteList().Int((1 << 20) + 3).Float(0).Float(0).Int(0).Byte(0).Pad().bytes})
     {
         Bytes bytes = vertices;
         PackedParts empty;
@@ -310,6 +315,26 @@ TEST(CompressedMeshes, InconsistentChannelsAreLeftEmpty)
         MeshChannels read;
         EXPECT_FALSE(CompressedMesh::Decompress(damaged, read));
         EXPECT_TRUE(read.vertices.empty());
+    }
+}
+
+// Fixtures/CompressedMeshInputs holds every input the packed-mesh fuzz target ever stopped on;
+// each must be read, unpacked (or refused) and packed again without harm.
+TEST(CompressedMeshInputs, KeptInputsUnpackAndPackWithoutHarm)
+{
+    const char* source = std::getenv("VEMTA_SOURCE_DIR");
+    const std::string folder =
+        std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) + "/Runtime/Filters/Mesh/Tests/Fixtures/CompressedMeshInputs";
+    std::set<std::string> inputs;
+    ASSERT_TRUE(GetDirectoryEntries(folder, inputs));
+    ASSERT_FALSE(inputs.empty());
+    for (const std::string& input : inputs)
+    {
+        SCOPED_TRACE(input);
+        std::string bytes;
+        ASSERT_TRUE(ReadFileToString(bytes, input));
+        ScopedLogCapture log;
+        EXPECT_TRUE(RunCompressedMeshInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     }
 }
 }  // namespace

@@ -18,6 +18,8 @@ PACKAGES=(
   libmpg123-dev lame
   # shader language
   flex bison
+  # the built-in font, rasterised by the data writer only
+  libfreetype-dev fonts-dejavu-core
   # networking kit benchmark anchor (bench/ only)
   libenet-dev
 )

@@ -13,5 +13,6 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 set(VEMTA_LINKS_Platform_PhysicsKit PkgConfig::BULLET)
 # The audio kit: SDL2's audio output and libmpg123's MPEG decoder.
 set(VEMTA_LINKS_Platform_AudioKit SDL2 mpg123)
-# The data tools read PNG sources.
-set(VEMTA_LINKS_Tools_SerializedFileWriter png)
+# The data tools read PNG sources and rasterise the built-in font.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+set(VEMTA_LINKS_Tools_SerializedFileWriter png PkgConfig::FREETYPE)

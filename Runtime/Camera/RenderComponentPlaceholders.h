@@ -1,7 +1,7 @@
 #pragma once
-// Placeholders for the rendering components not built yet: render layers, GUI elements, particles
-// and lines, registered under their real names, class IDs and bases so that the component
-// requirement rules see them. They hold no state and draw nothing. Cameras, renderers and lights
+// Placeholders for the rendering components not built yet: render layers, particles and lines,
+// registered under their real names, class IDs and bases so that the component requirement rules
+// see them. They hold no state and draw nothing. Cameras, renderers and lights
 // are built (their own headers, included here for the placeholders' users).
 
 #include "Runtime/Camera/Camera.h"
@@ -34,43 +34,11 @@ protected:
     void RemoveFromManager() override {}
 };
 
-class GUILayer : public RenderLayer
-{
-    REGISTER_DERIVED_CLASS(GUILayer, RenderLayer, 92)
-public:
-    explicit GUILayer(BaseAllocator* allocator) : RenderLayer(allocator) {}
-};
-
 class FlareLayer : public RenderLayer
 {
     REGISTER_DERIVED_CLASS(FlareLayer, RenderLayer, 124)
 public:
     explicit FlareLayer(BaseAllocator* allocator) : RenderLayer(allocator) {}
-};
-
-class GUIElement : public Behaviour
-{
-    REGISTER_DERIVED_ABSTRACT_CLASS(GUIElement, Behaviour, 133)
-public:
-    explicit GUIElement(BaseAllocator* allocator) : Behaviour(allocator) {}
-
-protected:
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-};
-
-class GUITexture : public GUIElement
-{
-    REGISTER_DERIVED_CLASS(GUITexture, GUIElement, 131)
-public:
-    explicit GUITexture(BaseAllocator* allocator) : GUIElement(allocator) {}
-};
-
-class GUIText : public GUIElement
-{
-    REGISTER_DERIVED_CLASS(GUIText, GUIElement, 132)
-public:
-    explicit GUIText(BaseAllocator* allocator) : GUIElement(allocator) {}
 };
 
 class ParticleEmitter : public Component
@@ -97,11 +65,14 @@ public:
 DECLARE_REGISTER_CLASS(ParticleRenderer);
 DECLARE_REGISTER_CLASS(LineRenderer);
 DECLARE_REGISTER_CLASS(RenderLayer);
-DECLARE_REGISTER_CLASS(GUILayer);
 DECLARE_REGISTER_CLASS(FlareLayer);
-DECLARE_REGISTER_CLASS(GUIElement);
-DECLARE_REGISTER_CLASS(GUITexture);
-DECLARE_REGISTER_CLASS(GUIText);
 DECLARE_REGISTER_CLASS(ParticleEmitter);
 DECLARE_REGISTER_CLASS(EllipsoidParticleEmitter);
 DECLARE_REGISTER_CLASS(ParticleAnimator);
+
+// The GUI elements and layer are built (their own headers); registration of them is declared
+// here for the placeholders' users.
+DECLARE_REGISTER_CLASS(GUILayer);
+DECLARE_REGISTER_CLASS(GUIElement);
+DECLARE_REGISTER_CLASS(GUITexture);
+DECLARE_REGISTER_CLASS(GUIText);

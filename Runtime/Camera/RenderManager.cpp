@@ -11,6 +11,7 @@ namespace
 {
 std::vector<Camera*> gCameras;
 int gRenderNesting = 0;
+Camera* gCurrentCamera = nullptr;
 
 class RenderManagerLoopHooks : public RenderPlayerLoopHooks
 {
@@ -59,6 +60,8 @@ void RenderManager::AddCamera(Camera& camera)
 
 void RenderManager::RemoveCamera(Camera& camera)
 {
+    if (gCurrentCamera == &camera)
+        gCurrentCamera = nullptr;
     gCameras.erase(std::remove(gCameras.begin(), gCameras.end(), &camera), gCameras.end());
 }
 
@@ -70,6 +73,16 @@ const std::vector<Camera*>& RenderManager::GetOnscreenCameras()
 const Rectf& RenderManager::GetWindowRect()
 {
     return GetRenderPlayerLoopHooks().GetWindowRect();
+}
+
+Camera* RenderManager::GetCurrentCamera()
+{
+    return gCurrentCamera;
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    gCurrentCamera = camera;
 }
 
 int RenderManager::GetRenderNesting()
@@ -85,7 +98,11 @@ void RenderManager::RenderCameras()
     ++gRenderNesting;
     for (Camera* camera : cameras)
         if (std::find(gCameras.begin(), gCameras.end(), camera) != gCameras.end())
+        {
+            gCurrentCamera = camera;
             camera->Render();
+        }
+    gCurrentCamera = nullptr;
     --gRenderNesting;
 }
 

@@ -23,6 +23,9 @@ public:
     static void RemoveCamera(Camera& camera);
     static const std::vector<Camera*>& GetOnscreenCameras();
     static void RenderCameras();
+    // The camera rendering now (null between camera renders); tests may set it.
+    static Camera* GetCurrentCamera();
+    static void SetCurrentCamera(Camera* camera);
     // The window size cameras without a target texture draw into.
     static const Rectf& GetWindowRect();
     // Renders a frame's work so far (the nesting of renders from script messages).

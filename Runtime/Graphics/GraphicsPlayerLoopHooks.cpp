@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/GraphicsPlayerLoopHooks.h"
 
+#include "Runtime/Graphics/RenderBufferManager.h"
+
 namespace
 {
 GraphicsPlayerLoopHooks gDefaultHooks;
@@ -14,4 +16,9 @@ GraphicsPlayerLoopHooks& GetGraphicsPlayerLoopHooks()
 void SetGraphicsPlayerLoopHooks(GraphicsPlayerLoopHooks* hooks)
 {
     gHooks = hooks != nullptr ? hooks : &gDefaultHooks;
+}
+
+void GraphicsPlayerLoopHooks::GarbageCollectRenderBuffers()
+{
+    GetRenderBufferManager().GarbageCollect();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the player loop asks of textures and meshes each frame: the temporary render-texture
-// pool's garbage collection and the skinning of every skinned mesh before the cameras render.
-// Until those classes install their own, the default hooks do nothing; tests install recording
+// pool's garbage collection (the default hooks run it) and the skinning of every skinned mesh
+// before the cameras render (nothing until skinning installs its own). Tests install recording
 // versions.
 
 class GraphicsPlayerLoopHooks
@@ -10,7 +10,7 @@ public:
     virtual ~GraphicsPlayerLoopHooks() {}
 
     // Advances the pool's frame counter and releases temporary render textures unused for long.
-    virtual void GarbageCollectRenderBuffers() {}
+    virtual void GarbageCollectRenderBuffers();
     virtual void UpdateAllSkinnedMeshes() {}
 };
 

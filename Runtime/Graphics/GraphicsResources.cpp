@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/GraphicsResources.h"
 
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -13,7 +14,7 @@ void ReloadAllShaders()
     Shader::ReloadAllShaders();
 }
 
-// Render textures are not built yet: there are none to release.
 void ReleaseAllRenderTextures()
 {
+    RenderTexture::ReleaseAll();
 }

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
@@ -387,6 +388,7 @@ void CleanupEngineSystems()
 
 void DestroyAllObjects()
 {
+    GetRenderBufferManager().Cleanup();
     std::vector<int> ids;
     CollectGameObjectsToDestroy(false, ids);
     DestroyGameObjectsByID(ids);

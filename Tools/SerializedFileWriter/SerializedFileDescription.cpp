@@ -16,6 +16,8 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Tools/SerializedFileWriter/FontRasterizer.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 #include "Tools/SerializedFileWriter/MeshDescription.h"
 #include "Tools/SerializedFileWriter/PNGReader.h"
@@ -313,6 +315,58 @@ bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string&
     return true;
 }
 
+// "fontRaster": {"font": system font file, "size": pixels, "first", "last": character codes}
+// gives a texture the glyph atlas (Alpha8) and a font its glyph table, line spacing and size.
+bool LoadFontRaster(Object& object, const JsonValue& raster, std::string& error)
+{
+    const JsonValue* font = raster.Find("font");
+    std::int64_t size = 0, first = 32, last = 126;
+    if (font == nullptr || font->GetKind() != JsonValue::kString || raster.Find("size") == nullptr ||
+        !raster.Find("size")->GetInteger(size, 1, 256) ||
+        (raster.Find("first") && !raster.Find("first")->GetInteger(first, 0, 0xFFFF)) ||
+        (raster.Find("last") && !raster.Find("last")->GetInteger(last, 0, 0xFFFF)))
+    {
+        error = "\"fontRaster\" has a \"font\" name, a \"size\" and optionally \"first\" and \"last\" codes";
+        return false;
+    }
+    RasterizedFont rasterized;
+    if (!RasterizeSystemFont(font->GetString(), int(size), int(first), int(last), rasterized, error))
+        return false;
+    if (object.IsDerivedFrom(Texture2D::GetClassIDStatic()))
+    {
+        Texture2D& texture = static_cast<Texture2D&>(object);
+        if (!texture.InitTexture(rasterized.width, rasterized.height, kTexFormatAlpha8))
+        {
+            error = "the font atlas cannot become a texture";
+            return false;
+        }
+        std::memcpy(texture.GetRawImageData(), rasterized.alpha.data(), rasterized.alpha.size());
+        return true;
+    }
+    if (object.IsDerivedFrom(Font::GetClassIDStatic()))
+    {
+        Font& target = static_cast<Font&>(object);
+        target.SetGridFont(false);
+        target.SetGrid(0, 16, 16);
+        target.SetLineSpacing(rasterized.lineSpacing);
+        target.SetFontSize(rasterized.pixelSize);
+        std::vector<CharacterInfo>& rects = target.GetCharacterRects();
+        rects.clear();
+        for (const RasterizedGlyph& g : rasterized.glyphs)
+        {
+            CharacterInfo info;
+            info.index = unsigned(g.code);
+            info.uv = Rectf(g.uvX, g.uvY, g.uvWidth, g.uvHeight);
+            info.vert = Rectf(g.vertX, g.vertY, g.vertWidth, g.vertHeight);
+            info.width = g.advance;
+            rects.push_back(info);
+        }
+        return true;
+    }
+    error = "\"fontRaster\" is for textures and fonts";
+    return false;
+}
+
 // Text and image files named by the object's entry, before its fields.
 bool ApplySources(Object& object, const JsonValue& entry, const DescriptionOptions& options, std::string& error)
 {
@@ -339,6 +393,8 @@ bool ApplySources(Object& object, const JsonValue& entry, const DescriptionOptio
     }
     if (const JsonValue* mesh = entry.Find("mesh"))
         return LoadMeshDescription(object, *mesh, error);
+    if (const JsonValue* raster = entry.Find("fontRaster"))
+        return LoadFontRaster(object, *raster, error);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/Camera/Renderer.h"
@@ -24,29 +25,6 @@
 
 namespace
 {
-void RegisterCameraTestClassesOnce()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterClass_GameObject();
-    RegisterClass_Component();
-    RegisterClass_Behaviour();
-    RegisterClass_Transform();
-    RegisterClass_Camera();
-    RegisterClass_RenderManager();
-    RegisterClass_Renderer();
-    RegisterClass_MeshRenderer();
-    RegisterClass_MeshFilter();
-    RegisterClass_Mesh();
-    RegisterClass_Material();
-    Object::InitializeClassRegistry();
-    InitializeMessageIdentifiers();
-    Object::CallClassInitCallbacks();
-    InitializeMessageHandlers();
-}
-
 class CameraTest : public ::testing::Test
 {
 protected:

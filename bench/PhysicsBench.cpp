@@ -5,8 +5,9 @@
 // (the same scene made with Bullet directly, stepped the same way): ratio at most 1.3.
 // Manager_Simulate (PhysicsManager::Simulate: the step, the write-back of every awake body to its
 // transform and the delivery of every report to a native component) against
-// KitStep_WritingTransforms (the kit's step of the same scene and a loop writing every body's pose
-// into the same transforms): ratio at most 1.3.
+// KitStep_WritingTransforms (the kit's step of the same scene and a loop writing every awake body's
+// pose into the same transforms, with the transform messages off as in the write-back, the queued
+// reports dropped): ratio at most 1.3.
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -307,22 +308,29 @@ BENCHMARK(Manager_Simulate)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
 void KitStep_WritingTransforms(benchmark::State& state)
 {
     EngineScene engine;
+    PhysicsManager& manager = GetPhysicsManager();
     PhysicsKit::Scene& scene = *GetPhysicsScene();
+    PhysicsReportQueues& reports = manager.GetReportQueues();
     for (auto _ : state)
     {
         scene.Simulate(kStep);
         scene.FlushStream();
         scene.FetchResults(1, true, nullptr);
+        // Written as the simulation's own poses: with the bodies' transform messages on, every
+        // write would teleport its body back into the kit and keep the whole pile awake.
+        manager.SetTransformMessagesEnabled(false);
         for (int i = 0; i < kBodies; ++i)
         {
             const PhysicsKit::Actor& actor = *engine.bodies[i]->GetActor();
-            engine.transforms[i]->SetPositionAndRotation(FromKit(actor.GetGlobalPosition()),
-                                                         FromKit(actor.GetGlobalOrientationQuat()));
+            if (!actor.IsSleeping())
+                engine.transforms[i]->SetPositionAndRotation(FromKit(actor.GetGlobalPosition()),
+                                                             FromKit(actor.GetGlobalOrientationQuat()));
         }
+        manager.SetTransformMessagesEnabled(true);
+        // The reports the kit queued for the manager are dropped undelivered.
+        reports.triggers.clear();
+        reports.contactCount = 0;
     }
-    // The reports the kit queued for the manager are left undelivered here.
-    GetPhysicsManager().GetReportQueues().triggers.clear();
-    GetPhysicsManager().GetReportQueues().contactCount = 0;
 }
 BENCHMARK(KitStep_WritingTransforms)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
 } // namespace

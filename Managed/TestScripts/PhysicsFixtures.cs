@@ -119,3 +119,80 @@ public class BounceProbe : MonoBehaviour
                   m_Body.velocity.y.ToString("R", invariant));
     }
 }
+
+// Physics queries as scripts make them; each answers a line of text for the test to compare.
+public static class PhysicsQueryApi
+{
+    static string Names(RaycastHit[] hits)
+    {
+        string text = "";
+        foreach (RaycastHit hit in hits)
+            text += (text.Length == 0 ? "" : ",") + (hit.collider != null ? hit.collider.name : "null");
+        return text;
+    }
+
+    public static string TinyDirection()
+    {
+        RaycastHit hit;
+        bool found = Physics.Raycast(Vector3.zero, new Vector3(0, 0, 0.000001f), out hit, float.PositiveInfinity, -1);
+        RaycastHit[] all = Physics.RaycastAll(Vector3.zero, new Vector3(0, 0, 0.000001f));
+        return found + " " + (all == null ? "null" : all.Length.ToString()) + " " +
+               Physics.Raycast(Vector3.zero, new Vector3(0, 0, 0.001f), float.PositiveInfinity, -1);
+    }
+
+    public static string Layers()
+    {
+        RaycastHit[] all = Physics.RaycastAll(Vector3.zero, new Vector3(0, 0, 2));
+        Collider[] overlapping = Physics.OverlapSphere(new Vector3(0, 0, 20), 1.0f);
+        Collider[] masked = Physics.OverlapSphere(new Vector3(0, 0, 20), 1.0f, Physics.kDefaultRaycastLayers);
+        return Names(all) + " overlap " + overlapping.Length + " " + overlapping[0].name + " masked " + masked.Length;
+    }
+
+    public static string Hit()
+    {
+        RaycastHit hit;
+        if (!Physics.Raycast(new Vector3(3, 0, 0), new Vector3(0, 0, 1), out hit, 100.0f, -1))
+            return "no hit";
+        string text = hit.collider.name + " at " + PhysicsTraceText.F(hit.distance) + " point " +
+                      PhysicsTraceText.V(hit.point) + " normal " + PhysicsTraceText.V(hit.normal) + " body " +
+                      PhysicsTraceText.N(hit.rigidbody) + " transform " + hit.transform.name;
+        bool segment = Physics.CastSegment(new Vector3(3, 0, 0), new Vector3(3, 0, 0), out hit, -1);
+        return text + " segment " + segment + " sphere " +
+               Physics.CastSphere(new Vector3(3, 0, 0), 0.5f, new Vector3(0, 0, 1), 100.0f, -1) + " check " +
+               Physics.CheckSphere(new Vector3(3, 0, 10), 0.5f, -1) + " " +
+               Physics.CheckCapsule(new Vector3(3, 5, 10), new Vector3(3, 8, 10), 0.5f, -1);
+    }
+
+    public static string IgnoreDestroyed(Collider alive, Collider destroyed)
+    {
+        try
+        {
+            Physics.IgnoreCollision(alive, destroyed);
+            return "no exception";
+        }
+        catch (System.NullReferenceException)
+        {
+            return "NullReferenceException";
+        }
+    }
+
+    // Every hit keeps its collider through a full collection made while they are held only by the
+    // array.
+    public static string ManyHits()
+    {
+        RaycastHit[] all = Physics.RaycastAll(new Vector3(0, 0, -1), new Vector3(0, 0, 1), 1000.0f, -1);
+        System.GC.Collect();
+        System.GC.WaitForPendingFinalizers();
+        int named = 0;
+        float last = -1.0f;
+        bool ordered = true;
+        foreach (RaycastHit hit in all)
+        {
+            if (hit.collider != null && hit.collider.name == "Slab" + named)
+                ++named;
+            ordered = ordered && hit.distance > last;
+            last = hit.distance;
+        }
+        return all.Length + " " + named + " " + ordered;
+    }
+}

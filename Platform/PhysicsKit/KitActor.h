@@ -91,6 +91,14 @@ public:
     bool HasSolidShapes() const { return m_SolidShapeCount > 0; }
     // The shape that is the whole collision object, or null when that is a compound or empty.
     ShapeImpl* GetBareShape() const { return m_BareShape; }
+    // The solid shape behind a part of the body's collision shape (the part index of a compound;
+    // any index for a bare shape), or null.
+    ShapeImpl* GetSolidShape(int part) const
+    {
+        if (m_BareShape != nullptr)
+            return m_BareShape;
+        return part >= 0 && part < static_cast<int>(m_CompoundChildren.size()) ? m_CompoundChildren[part] : nullptr;
+    }
     // The solid shape behind a compound child index, or the bare shape.
     ShapeImpl* SolidShapeForChild(int childIndex) const;
     btTransform GetActorTransform() const { return m_Body->getWorldTransform() * m_MassLocalPose.inverse(); }

@@ -77,6 +77,19 @@ public:
     bool FetchResults(std::uint32_t status, bool block, std::uint32_t* errorState) override;
     void FlushDeferredReleases() override {}
 
+    Shape* RaycastClosestShape(const Ray& ray, std::uint32_t shapeTypes, RaycastHit& hit, std::uint32_t activeGroups,
+                               float maxDistance) override;
+    bool RaycastAnyShape(const Ray& ray, std::uint32_t shapeTypes, std::uint32_t activeGroups,
+                         float maxDistance) override;
+    std::uint32_t RaycastAllShapes(const Ray& ray, RaycastReport& report, std::uint32_t shapeTypes,
+                                   std::uint32_t activeGroups, float maxDistance) override;
+    bool CheckOverlapSphere(const Sphere& sphere, std::uint32_t shapeTypes, std::uint32_t activeGroups) override;
+    bool CheckOverlapCapsule(const Capsule& capsule, std::uint32_t shapeTypes, std::uint32_t activeGroups) override;
+    std::uint32_t OverlapSphereShapes(const Sphere& sphere, std::uint32_t shapeTypes, ShapeReport& report,
+                                      std::uint32_t activeGroups) override;
+    std::uint32_t LinearCapsuleSweep(const Capsule& capsule, const Vec3& motion, std::uint32_t sweepFlags,
+                                     SweepHit& hit, std::uint32_t activeGroups) override;
+
     std::uint32_t GetNbActors() const override { return static_cast<std::uint32_t>(m_Actors.size()); }
     std::uint32_t GetNbJoints() const override { return 0; }
     std::uint32_t GetNbControllers() const override { return 0; }
@@ -124,6 +137,10 @@ private:
     };
 
     void ApplyParameters();
+    // Checks a ray and gives its ends, cut at the scene's bounds; false (refused) for a bad one.
+    bool PrepareRay(const char* call, const Ray& ray, float maxDistance, btVector3& from, btVector3& to) const;
+    std::vector<Shape*> ShapesTouchingBounds(const btVector3& min, const btVector3& max,
+                                             std::uint32_t activeGroups) const;
     void RecheckCachedPairs();
     void WakeActorOf(const btCollisionObject& object);
     void ReportStep();

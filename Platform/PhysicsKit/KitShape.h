@@ -35,6 +35,7 @@ public:
     std::uint16_t GetMaterial() const override { return m_MaterialIndex; }
     CCDSkeleton* GetCCDSkeleton() const override;
     void GetWorldBounds(Bounds3& bounds) const override;
+    bool CheckOverlapSphere(const Sphere& sphere) const override;
 
     void SetDimensions(const Vec3& halfExtents) override;
     Vec3 GetDimensions() const override { return m_Dimensions; }

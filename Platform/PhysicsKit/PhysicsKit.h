@@ -30,6 +30,7 @@
 //   with the name of the call, and nothing changes.
 
 #include "Platform/PhysicsKit/PhysicsKitDescs.h"
+#include "Platform/PhysicsKit/PhysicsKitQueries.h"
 #include "Platform/PhysicsKit/PhysicsKitTypes.h"
 
 #include <cstddef>
@@ -164,6 +165,8 @@ public:
     virtual std::uint16_t GetMaterial() const = 0;
     virtual CCDSkeleton* GetCCDSkeleton() const = 0;
     virtual void GetWorldBounds(Bounds3& bounds) const = 0;
+    // Whether the shape itself (not its bounds) overlaps the sphere.
+    virtual bool CheckOverlapSphere(const Sphere& sphere) const = 0;
 
     // Dimensions; each refuses a shape of another type.
     virtual void SetDimensions(const Vec3& halfExtents) = 0;
@@ -275,6 +278,26 @@ public:
     virtual bool FetchResults(std::uint32_t status, bool block, std::uint32_t* errorState) = 0;
     // Releases take effect at once; kept for callers that release from a scene they do not step.
     virtual void FlushDeferredReleases() = 0;
+
+    // Queries. A shape takes part when bit (its group) of activeGroups is set; rays skip shapes
+    // with kShapeDisableRaycasting. Distances must be above 0 (else refused, no hit); rays longer
+    // than the scene are cut at its bounds. Overlaps test the shapes exactly.
+    virtual Shape* RaycastClosestShape(const Ray& ray, std::uint32_t shapeTypes, RaycastHit& hit,
+                                       std::uint32_t activeGroups, float maxDistance) = 0;
+    virtual bool RaycastAnyShape(const Ray& ray, std::uint32_t shapeTypes, std::uint32_t activeGroups,
+                                 float maxDistance) = 0;
+    // One report call per hit shape, nearest first; answers the number of hits.
+    virtual std::uint32_t RaycastAllShapes(const Ray& ray, RaycastReport& report, std::uint32_t shapeTypes,
+                                           std::uint32_t activeGroups, float maxDistance) = 0;
+    virtual bool CheckOverlapSphere(const Sphere& sphere, std::uint32_t shapeTypes, std::uint32_t activeGroups) = 0;
+    virtual bool CheckOverlapCapsule(const Capsule& capsule, std::uint32_t shapeTypes,
+                                     std::uint32_t activeGroups) = 0;
+    // Reports the shapes whose bounds touch the sphere's (candidates; the caller tests them).
+    virtual std::uint32_t OverlapSphereShapes(const Sphere& sphere, std::uint32_t shapeTypes, ShapeReport& report,
+                                              std::uint32_t activeGroups) = 0;
+    // The first solid shape the capsule meets moving by motion (triggers are passed): 0 or 1.
+    virtual std::uint32_t LinearCapsuleSweep(const Capsule& capsule, const Vec3& motion, std::uint32_t sweepFlags,
+                                             SweepHit& hit, std::uint32_t activeGroups) = 0;
 
     virtual std::uint32_t GetNbActors() const = 0;
     virtual std::uint32_t GetNbJoints() const = 0;

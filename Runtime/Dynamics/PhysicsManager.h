@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/IntrusiveList.h"
@@ -16,8 +17,10 @@
 #include <memory>
 #include <vector>
 
+class Collider;
 class PhysicMaterial;
 class Rigidbody;
+class Ray;
 
 // A body whose transform is interpolated or extrapolated between fixed steps.
 struct InterpolationRecord
@@ -55,6 +58,7 @@ public:
     void AfterFixedSteps() override { Interpolate(); }
     void AfterLevelObjectsDestroyed() override { RecreateSceneIfEmpty(); }
     void WhileTimeStopped() override { SimulateZeroStep(); }
+    bool RaycastAny(const Ray& ray, float distance, int layerMask) override { return RaycastTest(ray, distance, layerMask); }
 
     // The kit's start and end, with the class registry's init and cleanup callbacks.
     static void InitializeClass();
@@ -76,6 +80,8 @@ public:
     const Vector3f& GetGravity() const { return m_Gravity; }
     void SetGravity(const Vector3f& gravity);
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    // Trigger colliders made from now on are seen by rays or not.
+    void SetRaycastsHitTriggers(bool value) { m_RaycastsHitTriggers = value; }
     // Bit j of row i: layers i and j collide. Always 32 rows.
     std::uint32_t GetLayerCollisionRow(int layer) const { return m_LayerCollisionMatrix[layer]; }
     void SetLayerCollision(int layer0, int layer1, bool collide);
@@ -91,6 +97,22 @@ public:
     int AddToDepthList(int parentCount, ListNode<Rigidbody>& node);
     IntrusiveList& GetInterpolationList() { return m_InterpolationList; }
     PhysicsReportQueues& GetReportQueues() { return m_Reports; }
+
+    // Queries of the main scene, main thread, between steps. A collider takes part when bit (its
+    // game object's layer) of the mask is set. An infinite distance is the largest finite float
+    // for rays and 1000000 for capsule casts; a distance not above 0 is refused (no hit).
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, int layerMask);
+    bool RaycastTest(const Ray& ray, float maxDistance, int layerMask);
+    // Every hit, nearest first, in a buffer shared by all calls (valid until the next one).
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float maxDistance, int layerMask);
+    bool CheckSphere(const Vector3f& center, float radius, int layerMask);
+    bool CheckCapsule(const Vector3f& start, const Vector3f& end, float radius, int layerMask);
+    // The collider of every shape that overlaps the sphere, in a buffer shared by all calls.
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, int layerMask);
+    bool CapsuleCast(const Vector3f& start, const Vector3f& end, float radius, const Vector3f& direction,
+                     float maxDistance, RaycastHit& hit, int layerMask);
+    // Both colliders need a shape (active game objects), else an error is logged.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
 
     // The simulation, in frame order.
     void SimulateZeroStep();
@@ -131,6 +153,8 @@ private:
     std::unique_ptr<ContactMessage> m_ContactMessage;
     std::unique_ptr<BrokenJointMessage> m_BrokenJointMessage;
     std::vector<InterpolationRecord*> m_InterpolationOrder;
+    std::vector<RaycastHit> m_RaycastAllResults;
+    std::vector<Collider*> m_OverlapResults;
 };
 
 PhysicsManager& GetPhysicsManager();

@@ -7,10 +7,12 @@
 #include "Runtime/Mono/MonoTestEnvironment.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SerializedFileWriter/PNGReader.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -148,10 +150,10 @@ TEST(DemoBall, BouncesAndComesToRestOnTheFloor)
 {
     const PlayerRun run = RunPlayer({"--headless", "--frames", "300", "--fixed-clock"});
     ASSERT_EQ(0, run.exitCode) << run.output << run.errors;
-    const std::size_t dropped = run.output.find("DemoBall dropped from (0.000, 4.000, 2.000)\n");
+    const std::size_t dropped = run.output.find("DemoBall dropped from (1.500, 4.000, 2.000)\n");
     const std::size_t first = run.output.find("DemoBall bounce 1 reached ");
     const std::size_t second = run.output.find("DemoBall bounce 2 reached ");
-    const std::size_t rests = run.output.find("DemoBall rests at (0.000, 0.500, 2.000) after ");
+    const std::size_t rests = run.output.find("DemoBall rests at (1.500, 0.500, 2.000) after ");
     ASSERT_NE(std::string::npos, dropped) << run.output;
     ASSERT_NE(std::string::npos, first) << run.output;
     ASSERT_NE(std::string::npos, second) << run.output;
@@ -163,5 +165,109 @@ TEST(DemoBall, BouncesAndComesToRestOnTheFloor)
     std::sscanf(run.output.c_str() + second, "DemoBall bounce 2 reached %f", &secondHeight);
     EXPECT_LT(secondHeight, firstHeight);
     EXPECT_LT(firstHeight, 4.0f);
+}
+
+// The ball's free fall as the fixed steps make it: 4 - g dt^2 n(n + 1) / 2 after n steps of 0.02 s.
+// Frame k of the fixed clock is at k / 60 s, and the fixed steps run up to and including it.
+float DemoBallHeightAfterFrame(int frame)
+{
+    const int steps = static_cast<int>(std::floor(frame / 60.0 / 0.02 + 1e-6)) + 1;
+    return 4.0f - kGravity * 0.02f * 0.02f * steps * (steps + 1) / 2.0f;
+}
+
+// Where the demo's camera (at (0, 2.2, -3.5), pitched 20 degrees down, 60 degree vertical field of
+// view over the whole screen) shows a world point, in pixels from the bottom left.
+void ProjectForDemoCamera(float x, float y, float z, int width, int height, float& px, float& py)
+{
+    const float pitch = 20.0f * 3.14159265f / 180.0f;
+    const float dy = y - 2.2f, dz = z + 3.5f;
+    const float up = dy * std::cos(pitch) + dz * std::sin(pitch);
+    const float forward = -dy * std::sin(pitch) + dz * std::cos(pitch);
+    const float tanHalf = std::tan(30.0f * 3.14159265f / 180.0f);
+    px = (x / forward / (tanHalf * width / height) + 1.0f) * 0.5f * width;
+    py = (up / forward / tanHalf + 1.0f) * 0.5f * height;
+}
+
+// The ball's pixels are grey (its material is white; sky, floor and most objects are coloured).
+bool IsBallPixel(const RGBAImageData& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+        return false;
+    const std::uint8_t* p = &image.pixels[(std::size_t(image.height - 1 - y) * image.width + x) * 4];
+    const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+    return high - low <= 40 && high >= 30;
+}
+
+// The ball's centre and size on screen, from the bottom left: the middle of the grey runs through
+// the expected centre, across and up, which other objects only disturb if they touch the ball.
+bool FindBall(const RGBAImageData& image, int expectedX, int expectedY, float& cx, float& cy, float& width,
+              float& height)
+{
+    if (!IsBallPixel(image, expectedX, expectedY))
+        return false;
+    int left = expectedX, right = expectedX, bottom = expectedY, top = expectedY;
+    while (IsBallPixel(image, left - 1, expectedY))
+        --left;
+    while (IsBallPixel(image, right + 1, expectedY))
+        ++right;
+    while (IsBallPixel(image, expectedX, bottom - 1))
+        --bottom;
+    while (IsBallPixel(image, expectedX, top + 1))
+        ++top;
+    cx = (left + right + 1) * 0.5f;
+    cy = (bottom + top + 1) * 0.5f;
+    width = float(right + 1 - left);
+    height = float(top + 1 - bottom);
+    return true;
+}
+
+// Screenshots of the demo at two frames of the fall, on both devices: the ball is drawn where the
+// camera projects its simulated positions, lower in the later frame, and the devices agree.
+TEST(DemoBall, IsDrawnWhereTheCameraProjectsItsFallOnBothDevices)
+{
+    const int frames[] = {40, 44};
+    TempFolder scratch("vemta-demoball");
+    float centres[2][2][2] = {};
+    for (int device = 0; device < 2; ++device)
+    {
+        const std::string api = device == 0 ? "1" : "2";
+        std::vector<std::string> arguments = {"--headless", "--gles", api, "--frames", "45", "--fixed-clock"};
+        for (int frame : frames)
+        {
+            arguments.push_back("--screenshot");
+            arguments.push_back(std::to_string(frame) + ":" + scratch.Path() + "/" + api + "-" + std::to_string(frame) + ".png");
+        }
+        const PlayerRun run = RunPlayer(arguments);
+        ASSERT_EQ(0, run.exitCode) << run.output << run.errors;
+        for (int i = 0; i < 2; ++i)
+        {
+            SCOPED_TRACE("--gles " + api + ", frame " + std::to_string(frames[i]));
+            std::string bytes, error;
+            ASSERT_TRUE(ReadFileToString(bytes, scratch.Path() + "/" + api + "-" + std::to_string(frames[i]) + ".png"));
+            RGBAImageData image;
+            ASSERT_TRUE(DecodePNG(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error)) << error;
+            float expectedX = 0, expectedY = 0, cx = 0, cy = 0;
+            ProjectForDemoCamera(1.5f, DemoBallHeightAfterFrame(frames[i]), 2.0f, image.width, image.height, expectedX,
+                                 expectedY);
+            // The ball's radius on screen, at its distance along the view.
+            const float pitch = 20.0f * 3.14159265f / 180.0f;
+            const float forward = -(DemoBallHeightAfterFrame(frames[i]) - 2.2f) * std::sin(pitch) + 5.5f * std::cos(pitch);
+            const float radius = 0.5f / forward / std::tan(30.0f * 3.14159265f / 180.0f) * 0.5f * image.height;
+            float width = 0, height = 0;
+            ASSERT_TRUE(FindBall(image, int(expectedX), int(expectedY), cx, cy, width, height));
+            EXPECT_NEAR(2.0f * radius, width, 8.0f);
+            EXPECT_NEAR(2.0f * radius, height, 8.0f);
+            EXPECT_NEAR(expectedX, cx, 3.0f);
+            EXPECT_NEAR(expectedY, cy, 3.0f);
+            centres[device][i][0] = cx;
+            centres[device][i][1] = cy;
+        }
+    }
+    EXPECT_LT(centres[0][1][1], centres[0][0][1] - 20.0f);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_NEAR(centres[0][i][0], centres[1][i][0], 0.5f);
+        EXPECT_NEAR(centres[0][i][1], centres[1][i][1], 0.5f);
+    }
 }
 } // namespace

@@ -2,11 +2,14 @@
 // scripts receive with "OnCollisionEnter", "OnCollisionStay" and "OnCollisionExit".
 
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Ray.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/CollisionConversionHook.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -19,6 +22,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace
 {
@@ -128,6 +132,171 @@ Vector3f Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds(MonoObject* self, co
         return Vector3f(0.0f, 0.0f, 0.0f);
     float squaredDistance;
     return collider->ClosestPointOnBounds(*position, squaredDistance);
+}
+
+// ---- Physics queries -------------------------------------------------------------------------
+
+// Whether a field of a value type sits at the offset of a native mirror.
+bool ContactFieldAt(MonoClass* klass, const char* name, std::size_t offset);
+
+// The managed RaycastHit as native code writes it; checked against the class once.
+struct ScriptingRaycastHit
+{
+    Vector3f point;
+    Vector3f normal;
+    std::uint32_t faceIndex;
+    float distance;
+    Vector2f uv;
+    MonoObject* collider;
+};
+
+bool RaycastHitLayoutMatches()
+{
+    static MonoClass* checkedClass = nullptr;
+    static bool matches = false;
+    MonoClass* klass = GetMonoManager().GetCommonClasses().raycastHit;
+    if (klass == checkedClass)
+        return matches;
+    checkedClass = klass;
+    std::uint32_t alignment = 0;
+    matches = klass != nullptr &&
+              mono_class_value_size(klass, &alignment) == static_cast<int>(sizeof(ScriptingRaycastHit)) &&
+              ContactFieldAt(klass, "m_Point", offsetof(ScriptingRaycastHit, point)) &&
+              ContactFieldAt(klass, "m_Normal", offsetof(ScriptingRaycastHit, normal)) &&
+              ContactFieldAt(klass, "m_FaceID", offsetof(ScriptingRaycastHit, faceIndex)) &&
+              ContactFieldAt(klass, "m_Distance", offsetof(ScriptingRaycastHit, distance)) &&
+              ContactFieldAt(klass, "m_UV", offsetof(ScriptingRaycastHit, uv)) &&
+              ContactFieldAt(klass, "m_Collider", offsetof(ScriptingRaycastHit, collider));
+    if (!matches)
+        ErrorString("Managed struct VemtaEngine.RaycastHit does not have the layout the engine writes "
+                    "(point, normal, face index, distance, uv, collider); queries answer no hit.");
+    return matches;
+}
+
+// Writes a hit into a managed record, its collider as the collider's wrapper (stored with the
+// collector's barrier: the record may live in a managed object).
+void StoreHit(const RaycastHit& hit, ScriptingRaycastHit& out)
+{
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.faceIndex = hit.faceIndex;
+    out.distance = hit.distance;
+    out.uv = hit.uv;
+    mono_gc_wbarrier_generic_store(&out.collider, ObjectToScripting(hit.collider));
+}
+
+// The unit direction of a script's ray; false when it is too short to have one.
+bool NormalizedDirection(const Vector3f& direction, Vector3f& unit)
+{
+    const float length = Magnitude(direction);
+    if (!(length > 0.00001f) || !std::isfinite(length))
+        return false;
+    unit = direction / length;
+    return true;
+}
+
+PhysicsManager* QueryManager()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && RaycastHitLayoutMatches() ? manager : nullptr;
+}
+
+bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
+                                                   ScriptingRaycastHit* hit, float distance, int layerMask)
+{
+    mono_gc_wbarrier_generic_store(&hit->collider, nullptr);
+    Vector3f unit;
+    PhysicsManager* manager = QueryManager();
+    RaycastHit found;
+    if (manager == nullptr || !NormalizedDirection(*direction, unit) ||
+        !manager->Raycast(Ray(*origin, unit), distance, found, layerMask))
+        return false;
+    StoreHit(found, *hit);
+    return true;
+}
+
+bool Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction,
+                                                       float distance, int layerMask)
+{
+    Vector3f unit;
+    PhysicsManager* manager = QueryManager();
+    return manager != nullptr && NormalizedDirection(*direction, unit) &&
+           manager->RaycastTest(Ray(*origin, unit), distance, layerMask);
+}
+
+// The hits are gathered natively first; the array is made and filled one converted record at a
+// time, so that no managed slot ever holds a native pointer while wrappers are being allocated.
+MonoArray* Physics_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector3f* origin, const Vector3f* direction, float distance,
+                                                  int layerMask)
+{
+    MonoClass* klass = GetMonoManager().GetCommonClasses().raycastHit;
+    Vector3f unit;
+    PhysicsManager* manager = QueryManager();
+    if (manager == nullptr || !NormalizedDirection(*direction, unit))
+        return klass != nullptr ? mono_array_new(mono_domain_get(), klass, 0) : nullptr;
+    const std::vector<RaycastHit>& hits = manager->RaycastAll(Ray(*origin, unit), distance, layerMask);
+    const std::vector<RaycastHit> gathered(hits.begin(), hits.end());
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, gathered.size());
+    for (std::size_t i = 0; i < gathered.size(); ++i)
+    {
+        ScriptingRaycastHit record;
+        record.collider = nullptr;
+        StoreHit(gathered[i], record);
+        mono_value_copy(mono_array_addr_with_size(array, sizeof(ScriptingRaycastHit), i), &record, klass);
+    }
+    return array;
+}
+
+bool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* point1, const Vector3f* point2, float radius,
+                                                       const Vector3f* direction, ScriptingRaycastHit* hit,
+                                                       float distance, int layerMask)
+{
+    mono_gc_wbarrier_generic_store(&hit->collider, nullptr);
+    Vector3f unit;
+    PhysicsManager* manager = QueryManager();
+    RaycastHit found;
+    if (manager == nullptr || !NormalizedDirection(*direction, unit) ||
+        !manager->CapsuleCast(*point1, *point2, radius, unit, distance, found, layerMask))
+        return false;
+    StoreHit(found, *hit);
+    return true;
+}
+
+MonoArray* Physics_CUSTOM_INTERNAL_CALL_OverlapSphere(const Vector3f* position, float radius, int layerMask)
+{
+    MonoClass* klass = GetMonoManager().GetCommonClasses().collider;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    std::vector<Collider*> gathered;
+    if (manager != nullptr)
+        gathered = manager->OverlapSphere(*position, radius, layerMask);
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, gathered.size());
+    for (std::size_t i = 0; i < gathered.size(); ++i)
+        mono_array_setref(array, i, ObjectToScripting(gathered[i]));
+    return array;
+}
+
+bool Physics_CUSTOM_INTERNAL_CALL_CheckSphere(const Vector3f* position, float radius, int layerMask)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && manager->CheckSphere(*position, radius, layerMask);
+}
+
+bool Physics_CUSTOM_INTERNAL_CALL_CheckCapsule(const Vector3f* start, const Vector3f* end, float radius, int layerMask)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && manager->CheckCapsule(*start, *end, radius, layerMask);
+}
+
+void Physics_CUSTOM_IgnoreCollision(MonoObject* collider1, MonoObject* collider2, bool ignore)
+{
+    Collider* a = ColliderFromScripting(collider1);
+    if (a == nullptr)
+        return;
+    Collider* b = ColliderFromScripting(collider2);
+    if (b == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->IgnoreCollision(*a, *b, ignore);
 }
 
 // ---- Collision -------------------------------------------------------------------------------
@@ -242,5 +411,13 @@ void RegisterBindings_Physics()
     RegisterInternalCall<&Collider_Get_Custom_PropAttachedRigidbody>("VemtaEngine.Collider::get_attachedRigidbody");
     RegisterInternalCall<&Collider_CUSTOM_INTERNAL_get_bounds>("VemtaEngine.Collider::INTERNAL_get_bounds");
     RegisterInternalCall<&Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds>("VemtaEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds");
+    RegisterInternalCall<&Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast>("VemtaEngine.Physics::INTERNAL_CALL_Internal_Raycast");
+    RegisterInternalCall<&Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest>("VemtaEngine.Physics::INTERNAL_CALL_Internal_RaycastTest");
+    RegisterInternalCall<&Physics_CUSTOM_INTERNAL_CALL_RaycastAll>("VemtaEngine.Physics::INTERNAL_CALL_RaycastAll");
+    RegisterInternalCall<&Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast>("VemtaEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast");
+    RegisterInternalCall<&Physics_CUSTOM_INTERNAL_CALL_OverlapSphere>("VemtaEngine.Physics::INTERNAL_CALL_OverlapSphere");
+    RegisterInternalCall<&Physics_CUSTOM_INTERNAL_CALL_CheckSphere>("VemtaEngine.Physics::INTERNAL_CALL_CheckSphere");
+    RegisterInternalCall<&Physics_CUSTOM_INTERNAL_CALL_CheckCapsule>("VemtaEngine.Physics::INTERNAL_CALL_CheckCapsule");
+    RegisterInternalCall<&Physics_CUSTOM_IgnoreCollision>("VemtaEngine.Physics::IgnoreCollision");
     SetCollisionToScriptingFunction(&ConvertCollisionRecord);
 }

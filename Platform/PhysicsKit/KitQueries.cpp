@@ -1,0 +1,444 @@
+// The scene's queries over Bullet: rays and capsule sweeps through the world's own tests with a
+// filter per shape (a body's solid shapes are parts of one collision object, so its layer and
+// raycast flags are checked per part), and overlaps found by bounds in the broadphase and then
+// tested exactly, shape by shape, by the distance between the two convex shapes.
+
+#include "Platform/PhysicsKit/KitActor.h"
+#include "Platform/PhysicsKit/KitScene.h"
+#include "Platform/PhysicsKit/KitShape.h"
+#include "Platform/PhysicsKit/KitWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace PhysicsKit
+{
+namespace
+{
+// The shape behind a part of a collision object found by a query.
+ShapeImpl* ShapeOfPart(const btCollisionObject& object, const btCollisionWorld::LocalShapeInfo* info)
+{
+    if (object.getUserIndex() == kTriggerObject)
+        return static_cast<ShapeImpl*>(object.getUserPointer());
+    if (object.getUserIndex() != kActorObject)
+        return nullptr;
+    const ActorImpl& actor = *static_cast<const ActorImpl*>(object.getUserPointer());
+    return actor.GetSolidShape(info != nullptr ? info->m_triangleIndex : 0);
+}
+
+bool InGroups(const ShapeImpl& shape, std::uint32_t activeGroups)
+{
+    return (activeGroups & (1u << shape.GetGroup())) != 0;
+}
+
+bool IsKitObject(const btBroadphaseProxy* proxy)
+{
+    const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return object->getUserIndex() == kActorObject || object->getUserIndex() == kTriggerObject;
+}
+
+btTransform ShapeTransform(const ShapeImpl& shape)
+{
+    return shape.GetActorImpl().GetActorTransform() * shape.GetLocalTransform();
+}
+
+// A capsule of Bullet's (along its own y) placed between the two ends; a sphere when they meet.
+struct PosedCapsule
+{
+    explicit PosedCapsule(const Capsule& capsule)
+        : axis(ToBullet(capsule.p1) - ToBullet(capsule.p0)),
+          height(axis.length()),
+          sphere(capsule.radius),
+          cylinder(capsule.radius, height)
+    {
+        transform.setIdentity();
+        transform.setOrigin((ToBullet(capsule.p0) + ToBullet(capsule.p1)) * 0.5f);
+        shape = &sphere;
+        if (height > 1e-6f)
+        {
+            transform.setRotation(shortestArcQuat(btVector3(0, 1, 0), axis / height));
+            shape = &cylinder;
+        }
+    }
+    btVector3 axis;
+    btScalar height;
+    btSphereShape sphere;
+    btCapsuleShape cylinder;
+    btConvexShape* shape;
+    btTransform transform;
+};
+
+// Whether two convex shapes overlap (touching counts).
+bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb)
+{
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    btGjkPairDetector detector(&a, &b, &simplex, &penetration);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = ta;
+    input.m_transformB = tb;
+    btPointCollector result;
+    detector.getClosestPoints(input, result, nullptr);
+    return result.m_hasResult && result.m_distance <= 0.0f;
+}
+
+bool ShapeOverlaps(const ShapeImpl& shape, const btConvexShape& query, const btTransform& queryTransform)
+{
+    const btCollisionShape* own = shape.GetCollisionShape();
+    if (own == nullptr || !own->isConvex())
+        return false;
+    return ConvexShapesOverlap(query, queryTransform, *static_cast<const btConvexShape*>(own), ShapeTransform(shape));
+}
+
+// The shapes of the scene, in the groups, whose world bounds touch the box.
+class BoundsCandidates : public btBroadphaseAabbCallback
+{
+public:
+    BoundsCandidates(const btVector3& min, const btVector3& max, std::uint32_t activeGroups)
+        : m_Min(min), m_Max(max), m_Groups(activeGroups)
+    {
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (!IsKitObject(proxy))
+            return true;
+        const btCollisionObject& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object.getUserIndex() == kTriggerObject)
+        {
+            Consider(static_cast<ShapeImpl*>(object.getUserPointer()));
+            return true;
+        }
+        const ActorImpl& actor = *static_cast<const ActorImpl*>(object.getUserPointer());
+        for (std::uint32_t i = 0; i < actor.GetNbShapes(); ++i)
+        {
+            ShapeImpl* shape = static_cast<ShapeImpl*>(actor.GetShapes()[i]);
+            if (!shape->IsTrigger())
+                Consider(shape);
+        }
+        return true;
+    }
+
+    std::vector<Shape*> shapes;
+
+private:
+    void Consider(ShapeImpl* shape)
+    {
+        if (!InGroups(*shape, m_Groups))
+            return;
+        Bounds3 bounds;
+        shape->GetWorldBounds(bounds);
+        if (TestAabbAgainstAabb2(ToBullet(bounds.min), ToBullet(bounds.max), m_Min, m_Max))
+            shapes.push_back(shape);
+    }
+
+    btVector3 m_Min, m_Max;
+    std::uint32_t m_Groups;
+};
+
+class KitRayCallback : public btCollisionWorld::RayResultCallback
+{
+public:
+    enum Mode
+    {
+        kClosest,
+        kAny,
+        kAll,
+    };
+
+    KitRayCallback(Mode mode, const btVector3& from, const btVector3& to, std::uint32_t activeGroups)
+        : m_Mode(mode), m_From(from), m_To(to), m_Length((to - from).length()), m_Groups(activeGroups)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (!IsKitObject(proxy))
+            return false;
+        const btCollisionObject& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object.getUserIndex() == kTriggerObject)
+            return Accepts(*static_cast<ShapeImpl*>(object.getUserPointer()));
+        return true;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        ShapeImpl* shape = ShapeOfPart(*result.m_collisionObject, result.m_localShapeInfo);
+        if (shape == nullptr || !Accepts(*shape))
+            return m_closestHitFraction;
+        RaycastHit hit;
+        hit.shape = shape;
+        hit.distance = result.m_hitFraction * m_Length;
+        hit.worldImpact = FromBullet(m_From.lerp(m_To, result.m_hitFraction));
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        hit.worldNormal = FromBullet(normal.normalized());
+        m_collisionObject = result.m_collisionObject;
+        switch (m_Mode)
+        {
+        case kAny:
+            m_closestHitFraction = 0.0f;
+            closest = hit;
+            break;
+        case kClosest:
+            m_closestHitFraction = result.m_hitFraction;
+            closest = hit;
+            break;
+        case kAll:
+            all.push_back(hit);
+            break;
+        }
+        return m_closestHitFraction;
+    }
+
+    RaycastHit closest;
+    std::vector<RaycastHit> all;
+
+private:
+    bool Accepts(const ShapeImpl& shape) const
+    {
+        return InGroups(shape, m_Groups) && !shape.GetFlag(kShapeDisableRaycasting);
+    }
+
+    Mode m_Mode;
+    btVector3 m_From, m_To;
+    btScalar m_Length;
+    std::uint32_t m_Groups;
+};
+
+class KitSweepCallback : public btCollisionWorld::ConvexResultCallback
+{
+public:
+    explicit KitSweepCallback(std::uint32_t activeGroups) : m_Groups(activeGroups) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (!IsKitObject(proxy))
+            return false;
+        const btCollisionObject& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        // Triggers only detect: a swept shape passes through them.
+        return object.getUserIndex() == kActorObject;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        ShapeImpl* shape = ShapeOfPart(*result.m_hitCollisionObject, result.m_localShapeInfo);
+        if (shape == nullptr || !InGroups(*shape, m_Groups) || result.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        hit.t = result.m_hitFraction;
+        hit.hitShape = shape;
+        hit.point = FromBullet(result.m_hitPointLocal);
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                    : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                          result.m_hitNormalLocal;
+        hit.normal = FromBullet(normal.normalized());
+        hit.faceID = 0;
+        return m_closestHitFraction;
+    }
+
+    SweepHit hit;
+
+private:
+    std::uint32_t m_Groups;
+};
+
+// A hit far along a long ray carries the float rounding of its fraction of the whole length (and
+// the convex cast's tolerance, relative to the length): tested again over a short piece of the
+// ray around it, its distance and point are as precise as near the origin.
+void RefineFarHit(RaycastHit& hit, const btVector3& from, const btVector3& direction)
+{
+    const btScalar kFar = 16.0f;
+    if (hit.distance <= kFar)
+        return;
+    ShapeImpl& shape = *static_cast<ShapeImpl*>(hit.shape);
+    const btCollisionObject* object = shape.IsTrigger() ? shape.GetTriggerObject() : shape.GetActorImpl().GetBody();
+    const btScalar start = hit.distance - 1.0f;
+    const btVector3 a = from + direction * start, b = from + direction * (hit.distance + 1.0f);
+    btCollisionWorld::ClosestRayResultCallback local(a, b);
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), a),
+                                    btTransform(btQuaternion::getIdentity(), b), const_cast<btCollisionObject*>(object),
+                                    shape.GetCollisionShape(), ShapeTransform(shape), local);
+    if (!local.hasHit())
+        return;
+    hit.distance = start + local.m_closestHitFraction * 2.0f;
+    hit.worldImpact = FromBullet(from + direction * hit.distance);
+}
+
+bool IsValidRay(const Ray& ray)
+{
+    return IsWithin(ray.origin, kMaxPosition) && IsFinite(ray.direction) &&
+           btVector3(ToBullet(ray.direction)).length2() > 1e-12f;
+}
+
+bool IsValidCapsule(const Capsule& capsule)
+{
+    return IsWithin(capsule.p0, kMaxPosition) && IsWithin(capsule.p1, kMaxPosition) &&
+           IsFinite(capsule.radius) && capsule.radius > 0.0f && capsule.radius <= kMaxShapeSize;
+}
+} // namespace
+
+bool ShapeImpl::CheckOverlapSphere(const Sphere& sphere) const
+{
+    if (!IsWithin(sphere.center, kMaxPosition) || !IsFinite(sphere.radius) || sphere.radius <= 0.0f)
+    {
+        ReportRefusal(Output(), "Shape::CheckOverlapSphere", "sphere is not finite or its radius not above 0");
+        return false;
+    }
+    btSphereShape query(sphere.radius);
+    return ShapeOverlaps(*this, query, btTransform(btQuaternion::getIdentity(), ToBullet(sphere.center)));
+}
+
+bool SceneImpl::PrepareRay(const char* call, const Ray& ray, float maxDistance, btVector3& from, btVector3& to) const
+{
+    if (!IsValidRay(ray))
+    {
+        ReportRefusal(Output(), call, "ray origin or direction is not finite, or the direction is zero");
+        return false;
+    }
+    if (!(maxDistance > 0.0f))
+    {
+        ReportRefusal(Output(), call, "maximum distance must be above 0");
+        return false;
+    }
+    from = ToBullet(ray.origin);
+    const btVector3 direction = ToBullet(ray.direction).normalized();
+    // Past the scene's bounds a ray meets nothing; cut there, so that the end point stays finite
+    // and precise.
+    btVector3 min, max;
+    m_World->getBroadphase()->getBroadphaseAabb(min, max);
+    const btScalar reach = (from - (min + max) * 0.5f).length() + (max - min).length() * 0.5f + 1.0f;
+    to = from + direction * std::min<btScalar>(maxDistance, reach);
+    return true;
+}
+
+Shape* SceneImpl::RaycastClosestShape(const Ray& ray, std::uint32_t, RaycastHit& hit, std::uint32_t activeGroups,
+                                      float maxDistance)
+{
+    btVector3 from, to;
+    if (!PrepareRay("Scene::RaycastClosestShape", ray, maxDistance, from, to))
+        return nullptr;
+    KitRayCallback callback(KitRayCallback::kClosest, from, to, activeGroups);
+    m_World->rayTest(from, to, callback);
+    if (!callback.hasHit())
+        return nullptr;
+    hit = callback.closest;
+    RefineFarHit(hit, from, (to - from).normalized());
+    return hit.shape;
+}
+
+bool SceneImpl::RaycastAnyShape(const Ray& ray, std::uint32_t, std::uint32_t activeGroups, float maxDistance)
+{
+    btVector3 from, to;
+    if (!PrepareRay("Scene::RaycastAnyShape", ray, maxDistance, from, to))
+        return false;
+    KitRayCallback callback(KitRayCallback::kAny, from, to, activeGroups);
+    m_World->rayTest(from, to, callback);
+    return callback.hasHit();
+}
+
+std::uint32_t SceneImpl::RaycastAllShapes(const Ray& ray, RaycastReport& report, std::uint32_t,
+                                          std::uint32_t activeGroups, float maxDistance)
+{
+    btVector3 from, to;
+    if (!PrepareRay("Scene::RaycastAllShapes", ray, maxDistance, from, to))
+        return 0;
+    KitRayCallback callback(KitRayCallback::kAll, from, to, activeGroups);
+    m_World->rayTest(from, to, callback);
+    for (RaycastHit& hit : callback.all)
+        RefineFarHit(hit, from, (to - from).normalized());
+    std::stable_sort(callback.all.begin(), callback.all.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::uint32_t reported = 0;
+    for (const RaycastHit& hit : callback.all)
+    {
+        ++reported;
+        if (!report.OnHit(hit))
+            break;
+    }
+    return reported;
+}
+
+std::vector<Shape*> SceneImpl::ShapesTouchingBounds(const btVector3& min, const btVector3& max,
+                                                    std::uint32_t activeGroups) const
+{
+    BoundsCandidates candidates(min, max, activeGroups);
+    m_World->getBroadphase()->aabbTest(min, max, candidates);
+    return std::move(candidates.shapes);
+}
+
+bool SceneImpl::CheckOverlapSphere(const Sphere& sphere, std::uint32_t, std::uint32_t activeGroups)
+{
+    if (!IsWithin(sphere.center, kMaxPosition) || !IsFinite(sphere.radius) || sphere.radius <= 0.0f)
+    {
+        ReportRefusal(Output(), "Scene::CheckOverlapSphere", "sphere is not finite or its radius not above 0");
+        return false;
+    }
+    const btVector3 center = ToBullet(sphere.center), extent(sphere.radius, sphere.radius, sphere.radius);
+    btSphereShape query(sphere.radius);
+    const btTransform transform(btQuaternion::getIdentity(), center);
+    for (Shape* shape : ShapesTouchingBounds(center - extent, center + extent, activeGroups))
+        if (ShapeOverlaps(*static_cast<ShapeImpl*>(shape), query, transform))
+            return true;
+    return false;
+}
+
+bool SceneImpl::CheckOverlapCapsule(const Capsule& capsule, std::uint32_t, std::uint32_t activeGroups)
+{
+    if (!IsValidCapsule(capsule))
+    {
+        ReportRefusal(Output(), "Scene::CheckOverlapCapsule", "capsule is not finite or its radius not above 0");
+        return false;
+    }
+    const PosedCapsule query(capsule);
+    btVector3 min, max;
+    query.shape->getAabb(query.transform, min, max);
+    for (Shape* shape : ShapesTouchingBounds(min, max, activeGroups))
+        if (ShapeOverlaps(*static_cast<ShapeImpl*>(shape), *query.shape, query.transform))
+            return true;
+    return false;
+}
+
+std::uint32_t SceneImpl::OverlapSphereShapes(const Sphere& sphere, std::uint32_t, ShapeReport& report,
+                                             std::uint32_t activeGroups)
+{
+    if (!IsWithin(sphere.center, kMaxPosition) || !IsFinite(sphere.radius) || sphere.radius <= 0.0f)
+    {
+        ReportRefusal(Output(), "Scene::OverlapSphereShapes", "sphere is not finite or its radius not above 0");
+        return 0;
+    }
+    const btVector3 center = ToBullet(sphere.center), extent(sphere.radius, sphere.radius, sphere.radius);
+    const std::vector<Shape*> shapes = ShapesTouchingBounds(center - extent, center + extent, activeGroups);
+    if (!shapes.empty())
+        report.OnEvent(static_cast<std::uint32_t>(shapes.size()), shapes.data());
+    return static_cast<std::uint32_t>(shapes.size());
+}
+
+std::uint32_t SceneImpl::LinearCapsuleSweep(const Capsule& capsule, const Vec3& motion, std::uint32_t, SweepHit& hit,
+                                            std::uint32_t activeGroups)
+{
+    if (!IsValidCapsule(capsule) || !IsWithin(motion, kMaxPosition))
+    {
+        ReportRefusal(Output(), "Scene::LinearCapsuleSweep", "capsule or motion is not finite, or the radius not above 0");
+        return 0;
+    }
+    const btVector3 move = ToBullet(motion);
+    if (move.length2() <= 0.0f)
+        return 0;
+    const PosedCapsule query(capsule);
+    btTransform end = query.transform;
+    end.setOrigin(query.transform.getOrigin() + move);
+    KitSweepCallback callback(activeGroups);
+    m_World->convexSweepTest(query.shape, query.transform, end, callback);
+    if (!callback.hasHit())
+        return 0;
+    hit = callback.hit;
+    return 1;
+}
+} // namespace PhysicsKit

@@ -1,0 +1,60 @@
+// Physics objects read from untrusted bodies (settings, materials, rigidbodies, colliders,
+// constant forces on game objects placed by the input), awoken in a live scene and stepped. Seeds
+// and the inputs it failed on are kept in Runtime/Dynamics/Tests/Fixtures/ObjectInputs, which the
+// tests replay. With -seeds=DIR it writes the seed there and stops.
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/Tests/PhysicsObjectInput.h"
+#include "Runtime/Misc/Player.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+void SetUpEngineOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    InitializeEngine();
+    InitializeEngineGraphics();
+    ManagerTable& table = GetManagerTable();
+    for (int slot : {ManagerTable::kTimeManager, ManagerTable::kTagManager, ManagerTable::kPlayerSettings,
+                     ManagerTable::kDelayedCallManager})
+    {
+        if (table.managers[slot] == nullptr)
+            table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    SetUpEngineOnce();
+    for (int i = 1; i < *argc; ++i)
+    {
+        if (std::strncmp((*argv)[i], "-seeds=", 7) != 0)
+            continue;
+        const std::string path = std::string((*argv)[i] + 7) + "/seed-scene";
+        const std::vector<std::uint8_t> seed = MakePhysicsObjectSeed();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file != nullptr)
+        {
+            std::fwrite(seed.data(), 1, seed.size(), file);
+            std::fclose(file);
+        }
+        std::exit(file != nullptr ? 0 : 1);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ReadPhysicsObjectInput(data, size);
+    return 0;
+}

@@ -82,25 +82,21 @@ private:
     const std::vector<RenderObjectRecord>& m_List;
     bool m_Opaque;
 };
-// Loads the matrix a renderer draws with and the normal handling its scale needs. The device
-// rescales a uniformly scaled object's normals by the fourth component of "vemta_Scale"; the
-// front face flips when the matrix mirrors.
+// Loads the matrix a renderer draws with and the normal handling its transform needs: the
+// device rescales a uniformly scaled object's normals by the fourth component of "vemta_Scale",
+// and the transform type's mirroring bit flips the front face.
 void SetupRendererMatrix(GfxDevice& device, const Renderer& renderer)
 {
     const Matrix4x4f world = renderer.GetWorldMatrix();
-    Matrix4x4f unused;
-    int transformType = renderer.GetRenderTransform().GetLocalToWorldMatrixAndType(unused) & (ScaleUniform | ScaleNonUniform);
-    const float determinant = world.Get(0, 0) * (world.Get(1, 1) * world.Get(2, 2) - world.Get(1, 2) * world.Get(2, 1)) -
-                              world.Get(0, 1) * (world.Get(1, 0) * world.Get(2, 2) - world.Get(1, 2) * world.Get(2, 0)) +
-                              world.Get(0, 2) * (world.Get(1, 0) * world.Get(2, 1) - world.Get(1, 1) * world.Get(2, 0));
-    if (determinant < 0.0f)
-        transformType |= ScaleNegative;
+    Matrix4x4f cached;
+    const int transformType = renderer.GetRenderTransform().GetLocalToWorldMatrixAndType(cached);
 
     static int scaleIndex = -1;
     if (scaleIndex >= 0 || FindBuiltinVectorParam("vemta_Scale", &scaleIndex))
     {
+        // The drawn matrix, not the transform, holds the scale: skinned renderers draw without it.
         float inverseScale = 1.0f;
-        if (transformType == ScaleUniform)
+        if ((transformType & (ScaleUniform | ScaleNonUniform)) == ScaleUniform)
         {
             const float scale = std::sqrt(world.Get(0, 0) * world.Get(0, 0) + world.Get(1, 0) * world.Get(1, 0) +
                                           world.Get(2, 0) * world.Get(2, 0));

@@ -1,7 +1,7 @@
 namespace VemtaEngine
 {
     // Entry points of the immediate-mode GUI that the engine calls around script GUI code.
-    public class GUIUtility
+    public partial class GUIUtility
     {
         static int s_KeyboardControl;
 
@@ -11,7 +11,7 @@ namespace VemtaEngine
         internal static void Internal_SetKeyboardControl(int id) { s_KeyboardControl = id; }
     }
 
-    public class GUI
+    public partial class GUI
     {
         internal static void BeginWindows(int skinMode, int editorWindowInstanceID) {}
         internal static void EndWindows() {}

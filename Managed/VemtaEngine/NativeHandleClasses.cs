@@ -12,7 +12,7 @@ namespace VemtaEngine
     }
 
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class GUIStyle
+    public sealed partial class GUIStyle
     {
         internal IntPtr m_Ptr;
     }
@@ -21,13 +21,5 @@ namespace VemtaEngine
     public sealed class AssetBundleRequest
     {
         internal IntPtr m_Ptr;
-    }
-
-    // The GUI state's list of control IDs, made by the engine around the state's native record.
-    [StructLayout(LayoutKind.Sequential)]
-    internal sealed class IDList
-    {
-        internal IntPtr m_Ptr;
-        public IDList(IntPtr nativeRecord) { m_Ptr = nativeRecord; }
     }
 }

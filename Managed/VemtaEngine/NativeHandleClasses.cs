@@ -9,12 +9,25 @@ namespace VemtaEngine
     public sealed class Event
     {
         internal IntPtr m_Ptr;
+        // The least the automatic layout reads until the full event record lands.
+        public EventType type;
+        public Vector2 mousePosition;
+        public static Event current;
     }
 
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed partial class GUIStyle
+    public enum EventType
     {
-        internal IntPtr m_Ptr;
+        MouseDown = 0,
+        MouseUp = 1,
+        MouseMove = 2,
+        MouseDrag = 3,
+        KeyDown = 4,
+        KeyUp = 5,
+        ScrollWheel = 6,
+        Repaint = 7,
+        Layout = 8,
+        Ignore = 11,
+        Used = 12,
     }
 
     [StructLayout(LayoutKind.Sequential)]

@@ -1,13 +1,17 @@
 using System;
+using System.Runtime.InteropServices;
 
 namespace VemtaEngine
 {
     // The look of one kind of control: eight states, four offsets and the text settings. The managed
     // fields are the truth; every change is copied into the style's native record, which draws and
     // measures. The native half of the class (record, internal calls) implements the hooks below.
+    // The native side reads the fields up to the font style by position: keep their order.
     [Serializable]
+    [StructLayout(LayoutKind.Sequential)]
     public sealed partial class GUIStyle
     {
+        [NonSerialized] internal IntPtr m_Ptr;
         [SerializeField] string m_Name = "";
         [SerializeField] GUIStyleState m_Normal;
         [SerializeField] GUIStyleState m_Hover;
@@ -21,6 +25,7 @@ namespace VemtaEngine
         [SerializeField] RectOffset m_Padding;
         [SerializeField] RectOffset m_Margin;
         [SerializeField] RectOffset m_Overflow;
+        [SerializeField] Object m_Font;
         [SerializeField] int m_ImagePosition;
         [SerializeField] int m_Alignment;
         [SerializeField] bool m_WordWrap;
@@ -79,6 +84,7 @@ namespace VemtaEngine
         public RectOffset padding { get { return m_Padding; } }
         public RectOffset margin { get { return m_Margin; } }
         public RectOffset overflow { get { return m_Overflow; } }
+        public Object font { get { return m_Font; } set { m_Font = value; Apply(); } }
         public int imagePosition { get { return m_ImagePosition; } }
         public bool wordWrap { get { return m_WordWrap; } }
         public float fixedWidth { get { return m_FixedWidth; } }
@@ -172,6 +178,51 @@ namespace VemtaEngine
             return "GUIStyle '" + m_Name + "'";
         }
 
+        // After each input the caret shows for the first half of every flash period.
+        internal static Color CursorColorAt(float flashSpeed, float secondsSinceInput, Color cursorColor)
+        {
+            if (flashSpeed == 0 || (secondsSinceInput % flashSpeed) / flashSpeed < 0.5f)
+                return cursorColor;
+            return new Color(0, 0, 0, 0);
+        }
+
+        static Color CurrentCursorColor()
+        {
+            GUISkin skin = GUISkin.current;
+            if (skin == null)
+                return new Color(0, 0, 0, 0);
+            float lastInput = 0;
+            GetCursorFlashOffset(ref lastInput);
+            return CursorColorAt(skin.settings.cursorFlashSpeed, Time.realtimeSinceStartup - lastInput, skin.settings.cursorColor);
+        }
+
+        public void DrawCursor(Rect position, GUIContent content, int controlID, int character)
+        {
+            if (Event.current == null || Event.current.type != EventType.Repaint)
+                return;
+            Apply();
+            DrawCursorNative(position, content.text, content.image, character, CurrentCursorColor());
+        }
+
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                          int lastSelectedCharacter)
+        {
+            DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+        }
+
+        internal void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                            int lastSelectedCharacter, bool drawSelectionAsComposition)
+        {
+            GUISkin skin = GUISkin.current;
+            Color selection = skin != null ? skin.settings.selectionColor : new Color(0, 0, 0, 0);
+            bool isHover = Event.current != null && position.Contains(Event.current.mousePosition);
+            bool isActive = GUIUtility.hotControl == controlID;
+            bool hasKeyboardFocus = GUIUtility.keyboardControl == controlID && showKeyboardFocus;
+            DrawWithTextSelectionNative(position, content.text, content.image, firstSelectedCharacter, lastSelectedCharacter,
+                                        CurrentCursorColor(), selection, isHover, isActive, false, hasKeyboardFocus,
+                                        drawSelectionAsComposition);
+        }
+
         // Implemented by the native half; without it the style neither draws nor measures.
         partial void InitNativeRecord();
         partial void ApplyToCache();
@@ -180,11 +231,17 @@ namespace VemtaEngine
         partial void CalcHeightNative(string text, Texture image, float width, ref float height);
         partial void CalcMinMaxWidthNative(string text, Texture image, ref float minWidth, ref float maxWidth);
         partial void GetCursorPixelPositionNative(Rect position, string text, Texture image, int index, ref Vector2 pixel);
+        static partial void GetCursorFlashOffset(ref float lastInputTime);
+        partial void DrawCursorNative(Rect position, string text, Texture image, int character, Color cursorColor);
+        partial void DrawWithTextSelectionNative(Rect position, string text, Texture image, int first, int last,
+                                                 Color cursorColor, Color selectionColor, bool isHover, bool isActive,
+                                                 bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition);
         partial void GetCursorStringIndexNative(Rect position, string text, Texture image, Vector2 pixel, ref int index);
     }
 
     // One interaction state of a style: its background and text colour.
     [Serializable]
+    [StructLayout(LayoutKind.Sequential)]
     public sealed class GUIStyleState
     {
         [SerializeField] Texture m_Background;

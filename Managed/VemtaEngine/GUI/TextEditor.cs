@@ -6,7 +6,7 @@ namespace VemtaEngine
     // The editing state of one text field: its content, the caret (cursorIndex) and the other end of
     // the selection (anchorIndex), the scroll offset, and every keyboard and pointer edit. Indices are
     // UTF-16 positions from 0 to the text length; edits never split a surrogate pair.
-    public class TextEditor
+    public class TextEditor : IKeyboardFocusNotified
     {
         public enum CharClass
         {
@@ -65,11 +65,7 @@ namespace VemtaEngine
         {
             get
             {
-                int length = text.Length;
-                if (cursorIndex > length)
-                    cursorIndex = length;
-                if (anchorIndex > length)
-                    anchorIndex = length;
+                ClampEnds();
                 if (cursorIndex == anchorIndex)
                     return "";
                 int start = Math.Min(cursorIndex, anchorIndex);
@@ -82,6 +78,14 @@ namespace VemtaEngine
         public void ClearDropCursor()
         {
             dropCursorIndex = -1;
+        }
+
+        // Both selection ends into the text (the drop cursor is left alone).
+        void ClampEnds()
+        {
+            int length = text.Length;
+            cursorIndex = Mathf.Clamp(cursorIndex, 0, length);
+            anchorIndex = Mathf.Clamp(anchorIndex, 0, length);
         }
 
         public void ClampIndices()
@@ -129,15 +133,11 @@ namespace VemtaEngine
 
         public bool DeleteSelection()
         {
-            int length = text.Length;
-            if (cursorIndex > length)
-                cursorIndex = length;
-            if (anchorIndex > length)
-                anchorIndex = length;
+            ClampEnds();
             if (cursorIndex == anchorIndex)
                 return false;
             string t = text;
-            int start = Math.Max(Math.Min(cursorIndex, anchorIndex), 0);
+            int start = Math.Min(cursorIndex, anchorIndex);
             int end = Math.Max(cursorIndex, anchorIndex);
             if (IsInsidePair(t, start))
                 start--;
@@ -590,7 +590,7 @@ namespace VemtaEngine
             string t = text;
             if (cursorIndex < t.Length)
             {
-                int feed = t.IndexOf('\n', cursorIndex);
+                int feed = t.IndexOf('\n', Math.Max(cursorIndex, 0));
                 cursorIndex = feed < 0 ? t.Length : feed + 1;
             }
             if (anchorIndex != 0)
@@ -688,6 +688,81 @@ namespace VemtaEngine
             return IndexAtPixel(pixel);
         }
 
+        // ---- Drawing ----
+
+        // Draws the field in a repaint, scrolled so that the caret is visible.
+        public void DrawAndScroll(string newText)
+        {
+            string remembered = content.text;
+            string composition = GUIUtility.compositionString;
+            content.text = ComposeDrawnText(newText, composition, cursorIndex, anchorIndex);
+            cursorPixelPos = style.GetCursorPixelPosition(new Rect(0, 0, fieldRect.width, fieldRect.height), content, cursorIndex);
+            GUIUtility.textFieldCursorPosition = new Vector2(fieldRect.x + cursorPixelPos.x,
+                                                             fieldRect.y + style.lineHeight + cursorPixelPos.y);
+            ScrollToCursor(style.CalcSize(content));
+            style.contentOffset = -scrollOffset;
+            style.clipOffset = scrollOffset;
+            if (string.IsNullOrEmpty(composition))
+                style.DrawWithTextSelection(fieldRect, content, controlID, cursorIndex, anchorIndex);
+            else
+                style.DrawWithTextSelection(fieldRect, content, controlID, cursorIndex, cursorIndex + composition.Length, true);
+            if (dropCursorIndex != -1)
+                style.DrawCursor(fieldRect, content, controlID, dropCursorIndex);
+            style.contentOffset = new Vector2(0, 0);
+            style.clipOffset = new Vector2(0, 0);
+            content.text = remembered;
+        }
+
+        // A pending input-method composition replaces the selection in what is drawn. The ends are
+        // taken in order and clamped, so a backward selection or a text that changed since the
+        // indices were set neither duplicates text nor indexes past it.
+        internal static string ComposeDrawnText(string newText, string composition, int cursor, int anchor)
+        {
+            if (newText == null)
+                newText = "";
+            if (string.IsNullOrEmpty(composition))
+                return newText;
+            int start = Mathf.Clamp(Math.Min(cursor, anchor), 0, newText.Length);
+            int end = Mathf.Clamp(Math.Max(cursor, anchor), 0, newText.Length);
+            return newText.Substring(0, start) + composition + newText.Substring(end);
+        }
+
+        // Keeps the caret inside the field (less its padding) given the size of the drawn content.
+        internal void ScrollToCursor(Vector2 contentSize)
+        {
+            RectOffset padding = style.padding;
+            Rect r = padding.Remove(fieldRect);
+            if (contentSize.x < r.width)
+            {
+                scrollOffset.x = 0;
+            }
+            else
+            {
+                if (scrollOffset.x + r.width < cursorPixelPos.x + 1)
+                    scrollOffset.x = cursorPixelPos.x - r.width;
+                if (cursorPixelPos.x < scrollOffset.x + padding.left)
+                    scrollOffset.x = cursorPixelPos.x - padding.left;
+            }
+            if (contentSize.y < r.height)
+            {
+                scrollOffset.y = 0;
+            }
+            else
+            {
+                float h = style.lineHeight;
+                if (scrollOffset.y + r.height + padding.top < cursorPixelPos.y + h)
+                    scrollOffset.y = cursorPixelPos.y - r.height - padding.top + h;
+                if (cursorPixelPos.y < scrollOffset.y + padding.top)
+                    scrollOffset.y = cursorPixelPos.y - padding.top;
+            }
+            if (scrollOffset.y > 0 && contentSize.y - scrollOffset.y < r.height)
+                scrollOffset.y = contentSize.y - r.height - padding.top - padding.bottom;
+            if (scrollOffset.y < 0)
+                scrollOffset.y = 0;
+        }
+
+        internal Vector2 caretPixelPosition { get { return cursorPixelPos; } set { cursorPixelPos = value; } }
+
         // ---- Operations by code ----
 
         // True when the text changed.
@@ -767,7 +842,7 @@ namespace VemtaEngine
             if (p >= length)
                 return p;
             if (p < 0)
-                p = 0;
+                return 0;
             char c = t[p];
             CharClass kind = GetCharClass(c);
             if (kind == CharClass.WhiteSpace)
@@ -789,10 +864,10 @@ namespace VemtaEngine
         public int FindEndOfPreviousWord(int p)
         {
             string t = text;
-            if (p <= 0)
-                return 0;
             if (p > t.Length)
                 p = t.Length;
+            if (p <= 0)
+                return 0;
             p--;
             while (p > 0 && t[p] == ' ')
                 p--;

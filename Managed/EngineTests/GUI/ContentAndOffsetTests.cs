@@ -63,10 +63,10 @@ public class ContentAndOffsetTests
     public static void StyleOffsetsAndStatesBelongToTheirStyle()
     {
         GUIStyle style = new GUIStyle();
-        Assert.IsTrue(ReferenceEquals(style, style.padding.ownerStyle), "padding");
-        Assert.IsTrue(ReferenceEquals(style, style.margin.ownerStyle), "margin");
-        Assert.IsTrue(ReferenceEquals(style, style.onFocused.ownerStyle), "a state");
-        Assert.IsNull(new RectOffset().ownerStyle, "a free offset has no owner");
+        Assert.IsTrue(ReferenceEquals(style, style.padding.m_OwnerStyle), "padding");
+        Assert.IsTrue(ReferenceEquals(style, style.margin.m_OwnerStyle), "margin");
+        Assert.IsTrue(ReferenceEquals(style, style.onFocused.m_OwnerStyle), "a state");
+        Assert.IsNull(new RectOffset().m_OwnerStyle, "a free offset has no owner");
         Assert.AreEqual(true, style.stretchWidth, "styles stretch in width by default");
         Assert.AreEqual(false, style.stretchHeight, "but not in height");
         Assert.AreEqual(new Color(0, 0, 0, 1), style.normal.textColor, "black text");

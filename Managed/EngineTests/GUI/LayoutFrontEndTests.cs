@@ -113,12 +113,12 @@ public class LayoutFrontEndTests
         Assert.IsTrue(error.Message.Contains("Repaint"), "the message names the event: " + error.Message);
 
         Pass(EventType.Layout, () => GUILayoutUtility.GetRect(10, 10, plain));
-        error = GUITestSupport.ThrowsAndReturns<ArgumentException>(() => Pass(EventType.MouseDown, () =>
+        error = GUITestSupport.ThrowsAndReturns<ArgumentException>(() => Pass(EventType.KeyDown, () =>
         {
             GUILayout.BeginVertical();
             GUILayout.EndVertical();
         }), "a group where a control was recorded");
-        Assert.IsTrue(error.Message.Contains("MouseDown"), "the message names the event: " + error.Message);
+        Assert.IsTrue(error.Message.Contains("KeyDown"), "the message names the event: " + error.Message);
 
         // The used event opens and closes groups and hands out dummy rectangles without looking.
         Pass(EventType.Used, () =>

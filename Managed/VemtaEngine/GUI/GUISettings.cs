@@ -6,11 +6,8 @@ namespace VemtaEngine
     // Skin-wide text-editing settings.
     [Serializable]
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class GUISettings
+    public sealed partial class GUISettings
     {
-        // The platform's caret blink period in seconds.
-        const float kPlatformCursorFlashSpeed = 2.0f;
-
         [SerializeField] bool m_DoubleClickSelectsWord = true;
         [SerializeField] bool m_TripleClickSelectsLine = true;
         [SerializeField] Color m_CursorColor = new Color(1, 1, 1, 1);
@@ -25,7 +22,7 @@ namespace VemtaEngine
         // A negative value means the platform's period.
         public float cursorFlashSpeed
         {
-            get { return m_CursorFlashSpeed >= 0 ? m_CursorFlashSpeed : kPlatformCursorFlashSpeed; }
+            get { return m_CursorFlashSpeed >= 0 ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed(); }
         }
     }
 }

@@ -10,7 +10,7 @@ namespace VemtaEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class GUISkin : ScriptableObject
     {
-        [SerializeField] Object m_Font;
+        [SerializeField] Font m_Font;
         [SerializeField] GUIStyle m_box;
         [SerializeField] GUIStyle m_button;
         [SerializeField] GUIStyle m_toggle;
@@ -61,7 +61,7 @@ namespace VemtaEngine
             s_Error = new GUIStyle();
         }
 
-        public Object font { get { return m_Font; } }
+        public Font font { get { return m_Font; } }
         public GUIStyle box { get { return m_box; } }
         public GUIStyle button { get { return m_button; } }
         public GUIStyle toggle { get { return m_toggle; } }
@@ -164,6 +164,7 @@ namespace VemtaEngine
         internal void MakeCurrent()
         {
             current = this;
+            GUIStyle.SetDefaultFont(m_Font);
             if (m_SkinChanged != null)
                 m_SkinChanged();
         }

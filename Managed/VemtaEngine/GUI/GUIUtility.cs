@@ -10,8 +10,8 @@ namespace VemtaEngine
         void OnFocus();
     }
 
-    // The GUI's per-pass state: the hot and keyboard controls and tab navigation between focusable
-    // controls. The native half implements the hooks that reach the GUI manager.
+    // Frames every OnGUI pass and keeps the GUI's per-pass state: the hot and keyboard controls, the
+    // current control-ID list and tab navigation between focusable controls.
     public partial class GUIUtility
     {
         internal static Rect s_DefaultControlRect = new Rect(0, 0, 1, 1);
@@ -24,46 +24,109 @@ namespace VemtaEngine
         internal static int s_LastFocusable;
         internal static IDList s_CurrentIDList;
         static int s_HotControl;
+        static int s_KeyboardControl;
+        internal static int s_SkinMode;
+        internal static int s_OwnerInstanceID;
+        static bool s_InsideGUI;
 
-        // Without a platform clipboard the buffer lives in this process only.
-        static string s_CopyBuffer = "";
-
-        public static string systemCopyBuffer
+        internal static void BeginGUI(Event evt, int skinMode, int instanceID, bool useGUILayout, IDList idList)
         {
-            get
+            s_InsideGUI = true;
+            s_SkinMode = skinMode;
+            s_OwnerInstanceID = instanceID;
+            Event.current = evt;
+            GUI.enabled = true;
+            GUIClip.Begin();
+            SetCurrentIDList(idList, instanceID, false, evt != null && evt.type == EventType.Layout, true);
+            if (useGUILayout)
+                GUILayoutUtility.Begin(instanceID);
+            GUI.changed = false;
+        }
+
+        internal static void SetCurrentIDList(IDList list, int owner, bool isWindows, bool layoutEvent, bool reset)
+        {
+            s_CurrentIDList = list;
+            GUILayoutUtility.SelectCache(owner, isWindows);
+            if (reset && list != null)
+                list.BeginPass(layoutEvent);
+        }
+
+        internal static void EndGUI(bool computeLayout, bool doWindows, IDList idList)
+        {
+            try
             {
-                string platform = null;
-                GetPlatformCopyBuffer(ref platform);
-                return platform ?? s_CopyBuffer;
+                s_CurrentIDList = idList;
+                Event evt = Event.current;
+                if (computeLayout && evt != null && evt.type == EventType.Layout)
+                    GUILayoutUtility.Layout();
+                SetCurrentIDList(idList, s_OwnerInstanceID, false, false, true);
+                GUIClip.End();
             }
-            set
+            finally
             {
-                s_CopyBuffer = value ?? "";
-                SetPlatformCopyBuffer(s_CopyBuffer);
+                EndPass();
             }
         }
 
-        // The input method's pending text; empty without one.
-        internal static string compositionString
+        static void EndPass()
         {
-            get
-            {
-                string text = "";
-                GetCompositionString(ref text);
-                return text ?? "";
-            }
+            Event.current = null;
+            Internal_ExitGUI();
+            s_InsideGUI = false;
+            s_CurrentIDList = null;
         }
 
-        // Where the platform shows its input-method window: the caret of the focused field.
-        internal static Vector2 textFieldCursorPosition
+        // True when the exception only meant to leave the pass early.
+        internal static bool EndGUIFromException(Exception exception)
         {
-            get
-            {
-                Vector2 position = new Vector2(0, 0);
-                GetTextFieldCursorPosition(ref position);
-                return position;
-            }
-            set { SetTextFieldCursorPosition(value); }
+            if (exception == null)
+                return false;
+            if (!(exception is ExitGUIException) && !(exception.InnerException is ExitGUIException))
+                return false;
+            GUIClip.EndThroughException();
+            EndPass();
+            return true;
+        }
+
+        public static void ExitGUI()
+        {
+            throw new ExitGUIException();
+        }
+
+        internal static void CheckOnGUI()
+        {
+            if (!s_InsideGUI)
+                throw new ArgumentException("You can only call GUI functions from inside OnGUI.");
+        }
+
+        public static int GetControlID(FocusType focus)
+        {
+            return GetControlID(0, focus);
+        }
+
+        public static int GetControlID(int hint, FocusType focus)
+        {
+            return s_CurrentIDList != null ? s_CurrentIDList.GetNext(hint, focus) : -1;
+        }
+
+        public static int GetControlID(GUIContent contents, FocusType focus)
+        {
+            return GetControlID(contents.GetIDHint(), focus);
+        }
+
+        public static int GetControlID(FocusType focus, Rect position)
+        {
+            return GetControlID(0, focus, position);
+        }
+
+        public static int GetControlID(int hint, FocusType focus, Rect position)
+        {
+            return s_CurrentIDList != null ? s_CurrentIDList.GetNext(hint, focus, position) : -1;
+        }
+
+        public static int GetControlID(GUIContent contents, FocusType focus, Rect position)
+        {
+            return GetControlID(contents.GetIDHint(), focus, position);
         }
 
         public static int hotControl
@@ -84,18 +147,36 @@ namespace VemtaEngine
             }
         }
 
-        static int s_OwnerInstanceID;
+        internal static int Internal_GetKeyboardControl() { return s_KeyboardControl; }
+        internal static void Internal_SetKeyboardControl(int id) { s_KeyboardControl = id; }
 
         static void Notify(int controlID, bool gained)
         {
-            object state = IDList.QueryStateObject(typeof(object), controlID);
-            if (!(state is IKeyboardFocusNotified))
+            IKeyboardFocusNotified notified = IDList.QueryStateObject(typeof(IKeyboardFocusNotified), controlID) as IKeyboardFocusNotified;
+            if (notified == null)
                 return;
-            IKeyboardFocusNotified notified = (IKeyboardFocusNotified)state;
             if (gained)
                 notified.OnFocus();
             else
                 notified.OnLostFocus();
+        }
+
+        public static bool mouseUsed
+        {
+            get { return GetMouseUsed(); }
+            set { SetMouseUsed(value); }
+        }
+
+        // Where the platform shows its input-method window: the caret of the focused field.
+        internal static Vector2 textFieldCursorPosition
+        {
+            get
+            {
+                Vector2 position;
+                INTERNAL_get_textFieldCursorPos(out position);
+                return position;
+            }
+            set { INTERNAL_set_textFieldCursorPos(ref value); }
         }
 
         public static object GetStateObject(Type t, int controlID)
@@ -111,6 +192,18 @@ namespace VemtaEngine
         internal static bool IsKeyboardFocusable(int focusKind)
         {
             return focusKind == 1 || focusKind >= 3;
+        }
+
+        public static string GetNameOfFocusedControl()
+        {
+            return s_KeyboardControl < 0 ? "" : IDList.NameOf(s_KeyboardControl);
+        }
+
+        public static void FocusControl(string name)
+        {
+            IDList.NamedControl named = IDList.Find(name);
+            if (named != null && named.controlID != s_KeyboardControl)
+                named.Activate();
         }
 
         internal static void BeginTabControlSearch()
@@ -147,6 +240,15 @@ namespace VemtaEngine
                 Debug.LogWarning("The tab control search is in an unknown state " + s_TabSearchState + ".");
         }
 
+        internal static void HandleTabKey()
+        {
+            Event evt = Event.current;
+            if (evt == null || evt.type != EventType.KeyDown || (int)evt.keyCode != 9 || s_CurrentIDList == null)
+                return;
+            if (s_CurrentIDList.focusableControls.Contains(s_KeyboardControl))
+                MoveFocus(s_KeyboardControl, !evt.shift, false);
+        }
+
         // Tab order within the current list; past either end focus wraps, or with handOver the
         // keyboard goes to the next behaviour in that direction.
         internal static void MoveFocus(int controlID, bool forward, bool handOver)
@@ -161,31 +263,19 @@ namespace VemtaEngine
                 keyboardControl = focusable[i];
                 return;
             }
-            if (focusable.Count == 0 && !handOver)
+            if (handOver)
+            {
+                SetKeyboardDirection(i < 0 ? -1 : 1);
                 return;
-            if (i < 0)
-            {
-                if (handOver)
-                    SetKeyboardDirection(-1);
-                else
-                    keyboardControl = focusable[focusable.Count - 1];
             }
-            else
-            {
-                if (handOver)
-                    SetKeyboardDirection(1);
-                else
-                    keyboardControl = focusable[0];
-            }
+            if (focusable.Count == 0)
+                return;
+            keyboardControl = i < 0 ? focusable[focusable.Count - 1] : focusable[0];
         }
 
-        // Implemented by the native half.
-        static partial void GetPlatformCopyBuffer(ref string text);
-        static partial void SetPlatformCopyBuffer(string text);
-        static partial void SetKeyboardScriptInstanceID(int instanceID);
-        static partial void SetKeyboardDirection(int direction);
-        static partial void GetCompositionString(ref string text);
-        static partial void GetTextFieldCursorPosition(ref Vector2 position);
-        static partial void SetTextFieldCursorPosition(Vector2 position);
+        internal static void ResetKeyboardNavigation()
+        {
+            s_FocusableRects.Clear();
+        }
     }
 }

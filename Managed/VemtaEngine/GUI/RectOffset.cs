@@ -1,28 +1,9 @@
-using System;
-using System.Runtime.InteropServices;
-
 namespace VemtaEngine
 {
-    // Four whole-pixel insets (a style's border, margin, padding or overflow, or a layout group's own
-    // margin). An offset owned by a style re-applies that style whenever a value changes, so the
-    // style's native record stays in step.
-    [Serializable]
-    [StructLayout(LayoutKind.Sequential)]
-    public class RectOffset
+    // Insets that grow or shrink rectangles. An offset owned by a style re-applies that style
+    // whenever a value changes, so the style's native record stays in step.
+    public sealed partial class RectOffset
     {
-        [SerializeField] int m_Left;
-        [SerializeField] int m_Right;
-        [SerializeField] int m_Top;
-        [SerializeField] int m_Bottom;
-        [NonSerialized] internal GUIStyle ownerStyle;
-
-        public RectOffset() {}
-
-        internal RectOffset(GUIStyle owner)
-        {
-            ownerStyle = owner;
-        }
-
         public int left { get { return m_Left; } set { m_Left = value; Changed(); } }
         public int right { get { return m_Right; } set { m_Right = value; Changed(); } }
         public int top { get { return m_Top; } set { m_Top = value; Changed(); } }
@@ -49,8 +30,8 @@ namespace VemtaEngine
 
         void Changed()
         {
-            if (ownerStyle != null)
-                ownerStyle.Apply();
+            if (m_OwnerStyle != null)
+                m_OwnerStyle.Apply();
         }
     }
 }

@@ -35,7 +35,7 @@ public class TextDrawingTests
         style.padding.top = 2;
         style.padding.bottom = 2;
         editor.style = style;
-        editor.fieldRect = new Rect(0, 0, 100, 20);
+        editor.fieldRect = new Rect(0, 0, 100, 60);
         return editor;
     }
 
@@ -58,21 +58,25 @@ public class TextDrawingTests
             editor.ScrollToCursor(new Vector2(c[0], 10));
             Assert.AreEqual(c[3], editor.scrollOffset.x, 0, "content " + c[0] + ", caret x " + c[1] + ", scroll " + c[2]);
         }
-        // content height, caret y, scroll y before -> scroll y after (16 pixels visible)
+        // content height, caret y, scroll y before -> scroll y after, plus that many line heights
+        // (56 pixels visible)
         float[][] vertical =
         {
-            new[] { 10f, 50f, 5f, 0f },
-            new[] { 100f, 50f, 0f, 32f },
-            new[] { 30f, 45f, 0f, 10f },
-            new[] { 20f, 0f, 5f, 0f },
+            new[] { 10f, 50f, 5f, 0f, 0f },
+            new[] { 100f, 50f, 0f, -8f, 1f },
+            new[] { 70f, 90f, 0f, 10f, 0f },
+            new[] { 60f, 0f, 5f, 0f, 0f },
         };
         foreach (float[] c in vertical)
         {
             TextEditor editor = Field();
+            float lineHeight = editor.style.lineHeight;
             editor.caretPixelPosition = new Vector2(0, c[1]);
             editor.scrollOffset = new Vector2(0, c[2]);
             editor.ScrollToCursor(new Vector2(10, c[0]));
-            Assert.AreEqual(c[3], editor.scrollOffset.y, 0, "content " + c[0] + ", caret y " + c[1] + ", scroll " + c[2]);
+            Assert.AreEqual(lineHeight, editor.style.lineHeight, 0, "the line height is steady");
+            float expected = c[3] + c[4] * lineHeight;
+            Assert.AreEqual(expected, editor.scrollOffset.y, 0, "content " + c[0] + ", caret y " + c[1] + ", scroll " + c[2]);
         }
     }
 

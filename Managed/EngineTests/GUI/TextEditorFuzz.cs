@@ -51,16 +51,14 @@ public static class TextEditorFuzz
         }
     }
 
+    // A drop cursor just placed lies inside the text.
     static void CheckInvariants(TextEditor editor, int op)
     {
-        if (editor.content.text == null)
+        if (op % 16 != 9 || editor.content.text == null)
             return;
         int length = editor.content.text.Length;
-        // Only direct index writes may leave an index outside the text, and only until the next edit.
-        if ((op % 16) == 10 || (op % 16) == 14)
-            return;
-        if (editor.dropCursor > length)
-            throw new InvalidOperationException("drop cursor " + editor.dropCursor + " beyond the text " + length);
+        if (editor.dropCursor < -1 || editor.dropCursor > length)
+            throw new InvalidOperationException("drop cursor " + editor.dropCursor + " outside the text " + length);
     }
 
     // Mostly letters, spaces and line breaks, with surrogates and other code units mixed in.

@@ -169,6 +169,8 @@ void GUIManager::DoGUIEvent(EventRecord& event, bool isInputEvent)
 
     if (tabDirection != 0 && !used)
     {
+        if (m_Observer != nullptr)
+            m_Observer->TabSearchEnded(tabDirection);
         if (const CommonScriptingClasses* classes = GetCommonClasses())
             if (classes->endTabControlSearch != nullptr)
             {
@@ -276,6 +278,8 @@ void GUIManager::RepaintPass(EventRecord& event)
 bool GUIManager::DoGUIForEntry(const GUIDepthEntry& entry, EventRecord& event, bool windowsFlag)
 {
     m_CurrentBehaviour = entry.behaviour;
+    if (windowsFlag && m_Observer != nullptr)
+        m_Observer->WindowsFlagGiven(*entry.behaviour, event.type);
     const bool used = entry.behaviour->DoGUI(event, true, true, windowsFlag, 0);
     m_CurrentBehaviour = nullptr;
     return used;
@@ -284,6 +288,8 @@ bool GUIManager::DoGUIForEntry(const GUIDepthEntry& entry, EventRecord& event, b
 bool GUIManager::DoWindows(EventRecord& event)
 {
     m_WindowsAteLastEvent = false;
+    if (m_Observer != nullptr)
+        m_Observer->WindowsRan(event.type);
     const CommonScriptingClasses* classes = GetCommonClasses();
     if (classes == nullptr || classes->beginGUI == nullptr || classes->endGUI == nullptr)
         return false;

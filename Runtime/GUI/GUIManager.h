@@ -20,6 +20,16 @@ struct GUIDepthEntry
     bool hasKeyboardControl;
 };
 
+// Test support: sees what the manager does outside the behaviours' OnGUI.
+class GUIManagerObserver
+{
+public:
+    virtual ~GUIManagerObserver() {}
+    virtual void WindowsRan(int eventType) {}
+    virtual void WindowsFlagGiven(MonoBehaviour& behaviour, int eventType) {}
+    virtual void TabSearchEnded(int direction) {}
+};
+
 class GUIManager
 {
 public:
@@ -52,6 +62,8 @@ public:
     const EventRecord& GetLastEvent() const { return m_LastEvent; }
     const std::vector<GUIDepthEntry>& GetDepthList() const { return m_DepthList; }
     std::size_t GetQueuedEventCount() const { return m_Queue.size(); }
+    // Null removes it; not owned.
+    void SetObserver(GUIManagerObserver* observer) { m_Observer = observer; }
 
 private:
     bool DoGUIForEntry(const GUIDepthEntry& entry, EventRecord& event, bool windowsFlag);
@@ -74,6 +86,7 @@ private:
     EventRecord m_LastEvent;
     int m_KeyboardControlScript = 0;
     MonoBehaviour* m_CurrentBehaviour = nullptr;
+    GUIManagerObserver* m_Observer = nullptr;
 };
 
 typedef struct _MonoObject MonoObject;

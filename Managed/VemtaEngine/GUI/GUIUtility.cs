@@ -35,7 +35,8 @@ namespace VemtaEngine
             s_SkinMode = skinMode;
             s_OwnerInstanceID = instanceID;
             Event.current = evt;
-            GUI.enabled = true;
+            GUI.ClearMouseTooltip();
+            GUI.ResetSettings();
             GUIClip.Begin();
             SetCurrentIDList(idList, instanceID, false, evt != null && evt.type == EventType.Layout, true);
             if (useGUILayout)
@@ -86,6 +87,32 @@ namespace VemtaEngine
             GUIClip.EndThroughException();
             EndPass();
             return true;
+        }
+
+        internal static Vector2 s_ScreenOffset;
+
+        public static Vector2 GUIToScreenPoint(Vector2 guiPoint)
+        {
+            return GUIClip.Unclip(guiPoint) + s_ScreenOffset;
+        }
+
+        public static Vector2 ScreenToGUIPoint(Vector2 screenPoint)
+        {
+            return GUIClip.Clip(screenPoint - s_ScreenOffset);
+        }
+
+        // The built-in skin of the current skin mode; null (after one error) when the data lacks it.
+        internal static GUISkin GetDefaultSkin()
+        {
+            return GetBuiltinSkin(s_SkinMode);
+        }
+
+        internal static GUISkin GetBuiltinSkin(int skinMode)
+        {
+            GUISkin loaded = Internal_LoadSkin(skinMode) as GUISkin;
+            if (loaded == null)
+                GUI.ReportMissingSkin("GameSkin/GameSkin.guiskin");
+            return loaded;
         }
 
         public static void ExitGUI()

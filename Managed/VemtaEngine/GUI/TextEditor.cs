@@ -763,6 +763,70 @@ namespace VemtaEngine
 
         internal Vector2 caretPixelPosition { get { return cursorPixelPos; } set { cursorPixelPos = value; } }
 
+        // ---- Keys ----
+
+        static Dictionary<Event, TextEditOp> s_KeyBindings;
+
+        // Key descriptions (modifier prefixes # shift, ^ control, & alt, % command, then the key) and
+        // their operations; a later binding of an equal key replaces an earlier one.
+        static readonly string[] kKeyDescriptions =
+        {
+            "left", "right", "up", "down", "#left", "#right", "#up", "#down", "delete", "backspace", "#backspace",
+            "home", "end", "^left", "^right", "^up", "^down", "%left", "%right", "^home", "^end", "#^home", "#^end",
+            "#home", "#end", "#^up", "#^down", "#^left", "#^right", "#&up", "#&down", "#%left", "#%right", "#%up",
+            "#%down", "^a", "^x", "^c", "^v", "^d", "^h", "^b", "^f", "&home", "&end", "^delete", "^backspace",
+        };
+
+        static readonly TextEditOp[] kKeyOperations =
+        {
+            TextEditOp.MoveLeft, TextEditOp.MoveRight, TextEditOp.MoveUp, TextEditOp.MoveDown,
+            TextEditOp.SelectLeft, TextEditOp.SelectRight, TextEditOp.SelectUp, TextEditOp.SelectDown,
+            TextEditOp.Delete, TextEditOp.Backspace, TextEditOp.Backspace,
+            TextEditOp.MoveVisualLineStart, TextEditOp.MoveVisualLineEnd, TextEditOp.MoveWordLeft, TextEditOp.MoveWordRight,
+            TextEditOp.MoveParagraphBackward, TextEditOp.MoveParagraphForward, TextEditOp.MoveVisualLineStart,
+            TextEditOp.MoveVisualLineEnd, TextEditOp.MoveTextStart, TextEditOp.MoveTextEnd, TextEditOp.SelectTextStart,
+            TextEditOp.SelectTextEnd, TextEditOp.ExtendSelectionToVisualLineStart, TextEditOp.ExtendSelectionToVisualLineEnd,
+            TextEditOp.SelectParagraphBackward, TextEditOp.SelectParagraphForward, TextEditOp.SelectWordLeft,
+            TextEditOp.SelectWordRight, TextEditOp.SelectParagraphBackward, TextEditOp.SelectParagraphForward,
+            TextEditOp.ExtendSelectionToVisualLineStart, TextEditOp.ExtendSelectionToVisualLineEnd,
+            TextEditOp.SelectTextStart, TextEditOp.SelectTextEnd, TextEditOp.SelectAll, TextEditOp.Cut, TextEditOp.Copy,
+            TextEditOp.Paste, TextEditOp.Delete, TextEditOp.Backspace, TextEditOp.MoveLeft, TextEditOp.MoveRight,
+            TextEditOp.MoveLineStart, TextEditOp.MoveLineEnd, TextEditOp.DeleteWordForward, TextEditOp.DeleteWordBack,
+        };
+
+        static Dictionary<Event, TextEditOp> KeyBindings()
+        {
+            if (s_KeyBindings == null)
+            {
+                Dictionary<Event, TextEditOp> bindings = new Dictionary<Event, TextEditOp>();
+                for (int i = 0; i < kKeyDescriptions.Length; i++)
+                    bindings[Event.KeyboardEvent(kKeyDescriptions[i])] = kKeyOperations[i];
+                s_KeyBindings = bindings;
+            }
+            return s_KeyBindings;
+        }
+
+        // True when the key is bound (whether or not the text changed). Modifier bit 32 never
+        // affects the match and is left as it was.
+        public bool HandleKeyEvent(Event e)
+        {
+            Dictionary<Event, TextEditOp> bindings = KeyBindings();
+            EventModifiers saved = e.modifiers;
+            e.modifiers = saved & ~(EventModifiers)32;
+            try
+            {
+                TextEditOp operation;
+                if (!bindings.TryGetValue(e, out operation))
+                    return false;
+                PerformOperation((int)operation);
+                return true;
+            }
+            finally
+            {
+                e.modifiers = saved;
+            }
+        }
+
         // ---- Operations by code ----
 
         // True when the text changed.

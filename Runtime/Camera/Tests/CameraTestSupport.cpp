@@ -49,6 +49,8 @@ Renderer& CameraTest::MakeTriangleRenderer(const char* name, const Vector3f& pos
     mesh->Awake(4);
     const Vector3f corners[3] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(0, 1, 0)};
     mesh->SetVertices(corners, 3);
+    const std::int32_t triangle[3] = {0, 1, 2};
+    mesh->SetTriangles(triangle, 3, 0, false);
     go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
     go.QueryComponent<Transform>()->SetPosition(position);
     Renderer::ProcessPendingUpdates();

@@ -1,0 +1,303 @@
+// Dynamic batching: consecutive draws of small meshes with the same pass set-up merge into one
+// draw in world space, which looks like drawing them one by one; what breaks a batch; the size
+// limit; and how strips are joined.
+
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "External/shaderform/Library/ChannelAssigns.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/DynamicBatcher.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+TEST(AppendSubMeshIndices, StripsAreJoinedByRepeatedIndicesAndPaddedToEvenLength)
+{
+    const std::uint16_t first[] = {0, 1, 2};
+    const std::uint16_t second[] = {3, 4, 5, 6};
+    auto strip = [](unsigned count, unsigned vertices) {
+        SubMesh s;
+        s.indexCount = count;
+        s.isTriStrip = 1;
+        s.vertexCount = vertices;
+        return s;
+    };
+    std::vector<std::uint16_t> buffer;
+    EXPECT_EQ(3, AppendSubMeshIndices(buffer, strip(3, 3), first));
+    EXPECT_EQ(buffer, (std::vector<std::uint16_t>{0, 1, 2, 2}));
+    AppendSubMeshIndices(buffer, strip(4, 4), second);
+    EXPECT_EQ(buffer, (std::vector<std::uint16_t>{0, 1, 2, 2, 2, 3, 3, 4, 5, 6}));
+
+    // Triangle lists are appended as they are, rebased to the vertices already written.
+    SubMesh list;
+    list.indexCount = 3;
+    list.vertexCount = 3;
+    std::vector<std::uint16_t> lists;
+    AppendSubMeshIndices(lists, list, first);
+    AppendSubMeshIndices(lists, list, first, 3);
+    EXPECT_EQ(lists, (std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5}));
+}
+
+namespace
+{
+const char* const kLitShader =
+    "Shader \"Test/Lit\" { SubShader { Pass { Material { Diffuse (1, 0.6, 0.3, 1) Ambient (1, 1, 1, 1) } "
+    "Lighting On } } }";
+const char* const kPlainShader = "Shader \"Test/Plain\" { SubShader { Pass { Color (1,1,1,1) } } }";
+const char* const kTwoPassShader =
+    "Shader \"Test/TwoPass\" { SubShader { Pass { Color (1,1,1,1) } Pass { Color (1,1,1,1) } } }";
+
+// A cube of side 1 with face normals.
+void FillCube(Mesh& mesh)
+{
+    std::vector<Vector3f> vertices, normals;
+    std::vector<std::int32_t> triangles;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.0f, 1.0f})
+        {
+            Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
+            n[axis] = sign;
+            u[(axis + 1) % 3] = 0.5f;
+            v[(axis + 2) % 3] = 0.5f * sign;  // keeps the faces wound the same way round
+            const int base = int(vertices.size());
+            for (const Vector3f& corner : {n * 0.5f - u - v, n * 0.5f + u - v, n * 0.5f + u + v, n * 0.5f - u + v})
+            {
+                vertices.push_back(corner);
+                normals.push_back(n);
+            }
+            for (int k : {0, 1, 2, 0, 2, 3})
+                triangles.push_back(base + k);
+        }
+    mesh.SetVertices(vertices.data(), unsigned(vertices.size()));
+    mesh.SetNormals(normals.data(), int(normals.size()));
+    mesh.SetTriangles(triangles.data(), unsigned(triangles.size()), 0, false);
+    mesh.RecalculateBounds();
+}
+
+class BatchingTest : public CameraTest
+{
+protected:
+    void SetUpDevice(int api, GfxDeviceFactory factory)
+    {
+        CameraTest::SetUp();
+        ManagerTable& table = GetManagerTable();
+        for (int slot : {int(ManagerTable::kRenderSettings), int(ManagerTable::kBuildSettings)})
+            if (table.managers[slot] == nullptr)
+                table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+        GetRenderSettingsPtr()->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+        m_Gfx.reset(new HeadlessGfx(api, factory, 480, 320));
+        ASSERT_TRUE(m_Gfx->IsValid());
+    }
+    void TearDown() override
+    {
+        GetBuildSettings().SetEnableDynamicBatching(true);
+        GetRenderSettingsPtr()->SetAmbientLight(ColorRGBAf(0, 0, 0, 1));
+        CameraTest::TearDown();
+        m_Gfx.reset();
+    }
+
+    Material* MakeMaterial(const char* source)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
+        m_Assets.push_back(shader);
+        shader->SetScript(source, true);
+        Material* material = Material::CreateMaterial(shader, 0);
+        m_Assets.push_back(material);
+        return material;
+    }
+
+    Mesh* MakeMesh()
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic()));
+        m_Assets.push_back(mesh);
+        mesh->Reset();
+        mesh->Awake(4);
+        return mesh;
+    }
+
+    Renderer& Place(Mesh& mesh, Material& material, const Vector3f& position, float turn = 0.0f, float scale = 1.0f)
+    {
+        GameObject& go = CreateGameObjectWithComponents("Object", {"MeshFilter", "MeshRenderer"});
+        m_Made.push_back(&go);
+        go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&mesh));
+        Transform& transform = *go.QueryComponent<Transform>();
+        transform.SetPosition(position);
+        transform.SetRotation(AxisAngleToQuaternion(Normalize(Vector3f(0.3f, 1, 0.2f)), turn));
+        transform.SetLocalScale(Vector3f(scale, scale, scale));
+        Renderer& renderer = *go.QueryComponent<Renderer>();
+        renderer.SetMaterial(material.GetInstanceID(), 0);
+        Renderer::ProcessPendingUpdates();
+        return renderer;
+    }
+
+    Light& MakeLight(int type, const Vector3f& position, float range = 10.0f)
+    {
+        GameObject& go = CreateGameObjectWithComponents("Light", {"Light"});
+        m_Made.push_back(&go);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        Light& light = *go.QueryComponent<Light>();
+        light.SetType(type);
+        light.SetIntensity(0.5f);
+        light.SetRange(range);
+        return light;
+    }
+
+    Camera& MakeSceneCamera()
+    {
+        Camera& camera = MakeCamera();
+        camera.SetClearFlags(Camera::kSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+        return camera;
+    }
+
+    // Renders and returns the batches and batched objects of the frame.
+    std::pair<int, int> RenderCountingBatches(Camera& camera)
+    {
+        m_Gfx->Device().GetFrameStats().ResetFrame();
+        camera.Render();
+        const GfxDeviceStats::DrawStats& stats = m_Gfx->Device().GetFrameStats().GetDrawStats();
+        return {stats.batches, stats.batchedObjects};
+    }
+
+    std::unique_ptr<HeadlessGfx> m_Gfx;
+};
+
+class BatchedPixels : public BatchingTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        SetUpDevice(GetParam(), GetParam() == 1 ? CreateGfxDeviceGLES : CreateGfxDeviceGLES20);
+    }
+};
+
+class BatchedDraws : public BatchingTest
+{
+protected:
+    void SetUp() override { SetUpDevice(1, CreateGfxDeviceGLES); }
+};
+}  // namespace
+
+// Two turned cubes, scaled by 0.8, sharing material and light: one draw of two objects, whose
+// world-space vertices and normalized normals light the cubes as the two separate draws do.
+TEST_P(BatchedPixels, TwoCubesSharingMaterialAndLightDrawAsOneBatchLikeTheUnbatchedPair)
+{
+    Mesh& cube = *MakeMesh();
+    FillCube(cube);
+    Material& lit = *MakeMaterial(kLitShader);
+    MakeLight(Light::kDirectional, Vector3f(0, 0, 0));
+    Camera& camera = MakeSceneCamera();
+    Place(cube, lit, Vector3f(-0.9f, 0, 4), 0.6f, 0.8f);
+    Place(cube, lit, Vector3f(0.9f, 0, 4), -0.4f, 0.8f);
+
+    EXPECT_EQ(RenderCountingBatches(camera), std::make_pair(1, 2));
+    const std::vector<RGBA8Pixel> batched = m_Gfx->ReadFrame();
+    GetBuildSettings().SetEnableDynamicBatching(false);
+    EXPECT_EQ(RenderCountingBatches(camera), std::make_pair(0, 0));
+    const std::vector<RGBA8Pixel> single = m_Gfx->ReadFrame();
+
+    int cubePixels = 0, differing = 0;
+    for (size_t i = 0; i < batched.size(); ++i)
+    {
+        if (!PixelNear(single[i], RGBA8Pixel{0, 0, 255, 255}, 8))
+            ++cubePixels;
+        if (!PixelNear(batched[i], single[i], 1))
+            ++differing;
+    }
+    EXPECT_GT(cubePixels, 480 * 320 / 50);
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, BatchedPixels, ::testing::Values(1, 2));
+
+// What must be equal for an entry to join the previous one: lights, transform kind, material
+// and a single pass.
+TEST_F(BatchedDraws, ABatchBreaksOnADifferentLightTransformKindMaterialOrASecondPass)
+{
+    Mesh& cube = *MakeMesh();
+    FillCube(cube);
+    Material& lit = *MakeMaterial(kLitShader);
+    Material& other = *MakeMaterial(kLitShader);
+    Material& twoPass = *MakeMaterial(kTwoPassShader);
+    MakeLight(Light::kDirectional, Vector3f(0, 0, 0));
+    Camera& camera = MakeSceneCamera();
+    struct Case
+    {
+        const char* what;
+        Material* second;
+        float secondScale;
+        bool pointLightOnFirst;
+        std::pair<int, int> batches;
+    };
+    const Case cases[] = {
+        {"same everything", &lit, 1.0f, false, {1, 2}},
+        {"a point light reaching only the first", &lit, 1.0f, true, {0, 0}},
+        {"the second scaled", &lit, 2.0f, false, {0, 0}},
+        {"another material", &other, 1.0f, false, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Renderer& a = Place(cube, lit, Vector3f(-2, 0, 8));
+        Renderer& b = Place(cube, *c.second, Vector3f(2, 0, 8), 0.0f, c.secondScale);
+        Light* point = c.pointLightOnFirst ? &MakeLight(Light::kPoint, Vector3f(-2, 0, 7), 1.5f) : nullptr;
+        EXPECT_EQ(RenderCountingBatches(camera), c.batches) << c.what;
+        DestroyObjectNow(a.GetGameObjectPtr(), true);
+        DestroyObjectNow(b.GetGameObjectPtr(), true);
+        if (point != nullptr)
+            DestroyObjectNow(point->GetGameObjectPtr(), true);
+        m_Made.resize(m_Made.size() - (point != nullptr ? 3 : 2));
+    }
+
+    // A two-pass material never batches, even between identical objects.
+    Place(cube, twoPass, Vector3f(-2, 0, 8));
+    Place(cube, twoPass, Vector3f(2, 0, 8));
+    EXPECT_EQ(RenderCountingBatches(camera), std::make_pair(0, 0));
+}
+
+// Each mesh may bring at most 900 vertex channel values: a triangle spanning vertices 0 to n - 1
+// of a position-only pass gives n; 901 is drawn alone.
+TEST_F(BatchedDraws, AMeshOfNineHundredAndOneChannelVerticesIsDrawnAlone)
+{
+    Material& plain = *MakeMaterial(kPlainShader);
+    const ChannelAssigns* channels = plain.SetPass(0);
+    ASSERT_NE(channels, nullptr);
+    ASSERT_EQ(std::bitset<32>(channels->GetSourceMap()).count(), 1u);
+    Camera& camera = MakeSceneCamera();
+    for (const int vertexCount : {900, 901})
+    {
+        Mesh& mesh = *MakeMesh();
+        std::vector<Vector3f> vertices(size_t(vertexCount), Vector3f(0, 0, 0));
+        vertices[1] = Vector3f(1, 0, 0);
+        vertices[size_t(vertexCount - 1)] = Vector3f(0, 1, 0);
+        mesh.SetVertices(vertices.data(), unsigned(vertices.size()));
+        const std::int32_t triangle[] = {0, 1, vertexCount - 1};
+        mesh.SetTriangles(triangle, 3, 0, false);
+        mesh.RecalculateBounds();
+        ASSERT_EQ(mesh.GetSubMesh(0).vertexCount, unsigned(vertexCount));
+        Renderer& a = Place(mesh, plain, Vector3f(-2, 0, 8));
+        Renderer& b = Place(mesh, plain, Vector3f(1, 0, 8));
+        EXPECT_EQ(RenderCountingBatches(camera), vertexCount <= 900 ? std::make_pair(1, 2) : std::make_pair(0, 0))
+            << vertexCount;
+        DestroyObjectNow(a.GetGameObjectPtr(), true);
+        DestroyObjectNow(b.GetGameObjectPtr(), true);
+        m_Made.resize(m_Made.size() - 2);
+    }
+}

@@ -1,6 +1,6 @@
-// Dynamic batching: consecutive draws of small meshes with the same pass set-up merge into one
-// draw in world space, which looks like drawing them one by one; what breaks a batch; the size
-// limit; and how strips are joined.
+// Mesh renderers drawn by a camera: scaled and mirrored objects, and dynamic batching (consecutive
+// draws of small meshes with the same pass set-up merge into one draw in world space, which looks
+// like drawing them one by one; what breaks a batch; the size limit; how strips are joined).
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ void FillCube(Mesh& mesh)
     mesh.RecalculateBounds();
 }
 
-class BatchingTest : public CameraTest
+class MeshDrawingTest : public CameraTest
 {
 protected:
     void SetUpDevice(int api, GfxDeviceFactory factory)
@@ -180,7 +180,7 @@ protected:
     std::unique_ptr<HeadlessGfx> m_Gfx;
 };
 
-class BatchedPixels : public BatchingTest, public ::testing::WithParamInterface<int>
+class DrawnPixels : public MeshDrawingTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -189,7 +189,7 @@ protected:
     }
 };
 
-class BatchedDraws : public BatchingTest
+class BatchedDraws : public MeshDrawingTest
 {
 protected:
     void SetUp() override { SetUpDevice(1, CreateGfxDeviceGLES); }
@@ -198,7 +198,7 @@ protected:
 
 // Two turned cubes, scaled by 0.8, sharing material and light: one draw of two objects, whose
 // world-space vertices and normalized normals light the cubes as the two separate draws do.
-TEST_P(BatchedPixels, TwoCubesSharingMaterialAndLightDrawAsOneBatchLikeTheUnbatchedPair)
+TEST_P(DrawnPixels, TwoCubesSharingMaterialAndLightDrawAsOneBatchLikeTheUnbatchedPair)
 {
     Mesh& cube = *MakeMesh();
     FillCube(cube);
@@ -226,7 +226,54 @@ TEST_P(BatchedPixels, TwoCubesSharingMaterialAndLightDrawAsOneBatchLikeTheUnbatc
     EXPECT_EQ(differing, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDevices, BatchedPixels, ::testing::Values(1, 2));
+// A unit quad facing the camera, unlit, with back faces culled, under scales that mirror and
+// stretch it: mirrored objects still show their front faces, and a stretched one, drawn from a
+// pre-scaled copy of its mesh, is stretched once. Mirrored in all three axes, the quad's front
+// side faces away from the camera and is culled; two negative axes turn it, and it shows.
+TEST_P(DrawnPixels, ScaledAndMirroredQuadsShowTheirFrontFacesScaledOnce)
+{
+    Mesh& quad = *MakeMesh();
+    const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                 Vector3f(-0.5f, 0.5f, 0)};
+    quad.SetVertices(corners, 4);
+    const std::int32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+    quad.SetTriangles(triangles, 6, 0, false);
+    quad.RecalculateBounds();
+    Material& plain = *MakeMaterial(kPlainShader);
+    Camera& camera = MakeSceneCamera();
+    const float z = 4.0f;
+    // Where a point at depth z lands for the 60-degree camera over 480x320.
+    auto pixelX = [&](float x) { return int((x / (z * std::tan(0.5236f) * 1.5f) + 1.0f) * 240.0f); };
+    const struct Case
+    {
+        const char* what;
+        Vector3f scale;
+        bool shown;
+    } cases[] = {
+        {"unscaled", Vector3f(1, 1, 1), true},
+        {"mirrored in x", Vector3f(-1, 1, 1), true},
+        {"stretched twice in x", Vector3f(2, 1, 1), true},
+        {"mirrored and stretched", Vector3f(-2, 1, 1), true},
+        {"turned by two negative axes", Vector3f(-1.5f, -1.5f, 1.5f), true},
+        {"mirrored in all axes", Vector3f(-1.5f, -1.5f, -1.5f), false},
+    };
+    for (const Case& c : cases)
+    {
+        Renderer& renderer = Place(quad, plain, Vector3f(0, 0, z));
+        renderer.GetGameObjectPtr()->QueryComponent<Transform>()->SetLocalScale(c.scale);
+        camera.Render();
+        const float half = 0.5f * std::fabs(c.scale.x);
+        const RGBA8Pixel inside = m_Gfx->ReadPixel(pixelX(0.8f * half), 160);
+        const RGBA8Pixel outside = m_Gfx->ReadPixel(pixelX(1.2f * half), 160);
+        const RGBA8Pixel white{255, 255, 255, 255}, clear{0, 0, 255, 255};
+        EXPECT_TRUE(PixelNear(inside, c.shown ? white : clear, 2)) << c.what << ": " << inside;
+        EXPECT_TRUE(PixelNear(outside, clear, 2)) << c.what << ": " << outside;
+        DestroyObjectNow(renderer.GetGameObjectPtr(), true);
+        m_Made.pop_back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, DrawnPixels, ::testing::Values(1, 2));
 
 // What must be equal for an entry to join the previous one: lights, transform kind, material
 // and a single pass.

@@ -511,6 +511,9 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionStateKey& key
             AppendCombinerLine(s, i, key.colorCombiners[i], kCombinerPartRGB);
             AppendCombinerLine(s, i, key.alphaCombiners[i], kCombinerPartAlpha);
         }
+        // Every stage's result is clamped, as the fixed-function pipeline does: a doubled stage
+        // must not carry values above 1 into the next stage or the fog.
+        s += "        color = clamp(color, 0.0, 1.0);\n";
         s += "    }\n";
     }
 

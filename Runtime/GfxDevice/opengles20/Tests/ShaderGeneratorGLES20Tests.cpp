@@ -132,7 +132,7 @@ TEST(ShaderGeneratorGLES20, FragmentCombinerLinesPerUnit)
     key.alphaCombiners[1] = kReplaceTexture;
     const std::string text = GenerateFixedFunctionFragmentShader(key);
     EXPECT_NE(text.find("        /* Combiner 0 */\n        lowp vec4 texture = texture2D(u_sampler0, v_texCoord0);\n"
-                        "        lowp vec4 prev = v_color;\n        color = (texture).rgba;\n    }\n"),
+                        "        lowp vec4 prev = v_color;\n        color = (texture).rgba;\n        color = clamp(color, 0.0, 1.0);\n    }\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("        lowp vec4 prev = color;\n        color.rgb = (texture).rgb * (prev).rgb;\n"

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Shaders/Shader.h"
 
 void RegisterCameraTestClassesOnce()
 {
@@ -55,4 +56,14 @@ Renderer& CameraTest::MakeTriangleRenderer(const char* name, const Vector3f& pos
     go.QueryComponent<Transform>()->SetPosition(position);
     Renderer::ProcessPendingUpdates();
     return *go.QueryComponent<Renderer>();
+}
+
+Material* CameraTest::MakeMaterial(const char* source)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
+    m_Assets.push_back(shader);
+    shader->SetScript(source, true);
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Assets.push_back(material);
+    return material;
 }

@@ -114,16 +114,6 @@ protected:
         m_Gfx.reset();
     }
 
-    Material* MakeMaterial(const char* source)
-    {
-        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
-        m_Assets.push_back(shader);
-        shader->SetScript(source, true);
-        Material* material = Material::CreateMaterial(shader, 0);
-        m_Assets.push_back(material);
-        return material;
-    }
-
     Mesh* MakeMesh()
     {
         Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic()));
@@ -273,6 +263,84 @@ TEST_P(DrawnPixels, ScaledAndMirroredQuadsShowTheirFrontFacesScaledOnce)
     }
 }
 
+// A skybox of six single-colour passes, one per face in the order +z, -z, +x, -x, +y, -y: a camera
+// without objects looking along each axis sees that face's colour in its centre.
+TEST_P(DrawnPixels, TheSkyboxShowsTheFaceTheCameraLooksAt)
+{
+    const float colours[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    std::string source = "Shader \"Test/Sky\" { SubShader { ";
+    for (const auto& c : colours)
+        source += "Pass { ZWrite Off Cull Off Color (" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," +
+                  std::to_string(c[2]) + ",1) } ";
+    source += "} }";
+    Material& sky = *MakeMaterial(source.c_str());
+    ASSERT_EQ(sky.GetPassCount(), 6);
+    GetRenderSettingsPtr()->SetSkyboxMaterial(PPtr<Material>(&sky));
+    Camera& camera = MakeSceneCamera();
+    camera.SetClearFlags(Camera::kSkybox);
+    const float quarter = 1.5707963f;
+    const Quaternionf turns[6] = {
+        AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.0f),      AxisAngleToQuaternion(Vector3f(0, 1, 0), 2 * quarter),
+        AxisAngleToQuaternion(Vector3f(0, 1, 0), quarter),   AxisAngleToQuaternion(Vector3f(0, 1, 0), -quarter),
+        AxisAngleToQuaternion(Vector3f(1, 0, 0), -quarter),  AxisAngleToQuaternion(Vector3f(1, 0, 0), quarter),
+    };
+    for (int face = 0; face < 6; ++face)
+    {
+        camera.QueryComponent<Transform>()->SetRotation(turns[face]);
+        camera.Render();
+        const RGBA8Pixel centre = m_Gfx->ReadPixel(240, 160);
+        const RGBA8Pixel expected = MakePixel(colours[face][0], colours[face][1], colours[face][2], 1);
+        EXPECT_TRUE(PixelNear(centre, expected, 2)) << "face " << face << ": " << centre;
+    }
+    GetRenderSettingsPtr()->SetSkyboxMaterial(PPtr<Material>());
+}
+
+// A spot light of 30 degrees at the camera, aimed along its view at a wall 4 units ahead (a grid
+// of vertices half a unit apart, lit per vertex): the wall is lit inside the cone and shows the
+// ambient term alone outside it, as with no light.
+TEST_P(DrawnPixels, ASpotLightLightsItsConeAndNothingOutside)
+{
+    Mesh& wall = *MakeMesh();
+    const int cells = 20;
+    std::vector<Vector3f> vertices, normals;
+    std::vector<std::int32_t> triangles;
+    for (int y = 0; y <= cells; ++y)
+        for (int x = 0; x <= cells; ++x)
+        {
+            vertices.push_back(Vector3f(-5.0f + 0.5f * float(x), -5.0f + 0.5f * float(y), 0));
+            normals.push_back(Vector3f(0, 0, -1));
+        }
+    for (int y = 0; y < cells; ++y)
+        for (int x = 0; x < cells; ++x)
+        {
+            const int a = y * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
+            for (int k : {a, c, b, b, c, d})
+                triangles.push_back(k);
+        }
+    wall.SetVertices(vertices.data(), unsigned(vertices.size()));
+    wall.SetNormals(normals.data(), int(normals.size()));
+    wall.SetTriangles(triangles.data(), unsigned(triangles.size()), 0, false);
+    wall.RecalculateBounds();
+    Material& lit = *MakeMaterial(kLitShader);
+    Camera& camera = MakeSceneCamera();
+    Place(wall, lit, Vector3f(0, 0, 4));
+    camera.Render();
+    const RGBA8Pixel unlitCentre = m_Gfx->ReadPixel(240, 160), unlitSide = m_Gfx->ReadPixel(60, 160);
+
+    Light& spot = MakeLight(Light::kSpot, Vector3f(0, 0, 0), 20.0f);
+    spot.SetSpotAngle(30.0f);
+    spot.SetIntensity(1.0f);
+    camera.Render();
+    const RGBA8Pixel centre = m_Gfx->ReadPixel(240, 160), side = m_Gfx->ReadPixel(60, 160);
+    EXPECT_TRUE(PixelNear(side, unlitSide, 2)) << side << " unlit " << unlitSide;
+    EXPECT_GT(int(centre.r), int(unlitCentre.r) + 60) << centre << " unlit " << unlitCentre;
+    // By hand: the ambient term (0.2, halved, times the material's white ambient) plus the diffuse
+    // colour at normal incidence, attenuated to 1 / (1 + 25 / 20^2 x 4^2) = 0.5 at the cone's axis.
+    const RGBA8Pixel expected = MakePixel(0.1f + 0.5f * 1.0f, 0.1f + 0.5f * 0.6f, 0.1f + 0.5f * 0.3f, 1);
+    EXPECT_TRUE(PixelNear(centre, expected, 2)) << centre << " expected " << expected;
+    EXPECT_TRUE(PixelNear(unlitCentre, MakePixel(0.1f, 0.1f, 0.1f, 1), 2)) << unlitCentre;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDevices, DrawnPixels, ::testing::Values(1, 2));
 
 // What must be equal for an entry to join the previous one: lights, transform kind, material
@@ -347,4 +415,23 @@ TEST_F(BatchedDraws, AMeshOfNineHundredAndOneChannelVerticesIsDrawnAlone)
         DestroyObjectNow(b.GetGameObjectPtr(), true);
         m_Made.resize(m_Made.size() - 2);
     }
+}
+
+// Meshes without sub-meshes (vertices only) handed over together draw nothing and join no batch.
+TEST_F(BatchedDraws, MeshesWithoutSubMeshesDrawNothingTogether)
+{
+    Material& plain = *MakeMaterial(kPlainShader);
+    Camera& camera = MakeSceneCamera();
+    Mesh& bare = *MakeMesh();
+    const Vector3f corners[3] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(0, 1, 0)};
+    bare.SetVertices(corners, 3);
+    bare.SetSubMeshCount(0);
+    ASSERT_EQ(bare.GetSubMeshCount(), 0u);
+    Place(bare, plain, Vector3f(-1, 0, 8));
+    Place(bare, plain, Vector3f(1, 0, 8));
+    m_Gfx->Device().GetFrameStats().ResetFrame();
+    camera.Render();
+    const GfxDeviceStats::DrawStats& stats = m_Gfx->Device().GetFrameStats().GetDrawStats();
+    EXPECT_EQ(stats.calls, 0);
+    EXPECT_EQ(stats.batches, 0);
 }

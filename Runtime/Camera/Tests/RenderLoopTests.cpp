@@ -119,16 +119,6 @@ protected:
         m_Gfx.reset();
     }
 
-    Material* MakeMaterial(const char* source)
-    {
-        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
-        m_Assets.push_back(shader);
-        shader->SetScript(source, true);
-        Material* material = Material::CreateMaterial(shader, 0);
-        m_Assets.push_back(material);
-        return material;
-    }
-
     // Camera at the origin looking down +z at objects placed along x at depth z.
     Camera& MakeSceneCamera()
     {

@@ -61,6 +61,7 @@ public:
 PhysicsAllocator gAllocator;
 ErrorStream gErrorStream;
 PhysicsKit::SDK* gSDK = nullptr;
+std::uint32_t gSDKGeneration = 0;
 PhysicsKit::Scene* gMainScene = nullptr;
 PhysicsKit::Scene* gParkingScene = nullptr;
 
@@ -113,6 +114,11 @@ PhysicsKit::SDK* GetPhysicsSDK()
     return gSDK;
 }
 
+std::uint32_t GetPhysicsSDKGeneration()
+{
+    return gSDKGeneration;
+}
+
 PhysicsKit::Scene* GetPhysicsScene()
 {
     return gMainScene;
@@ -139,12 +145,13 @@ void PhysicsManager::InitializeClass()
 {
     PhysicsKit::SDKDesc desc;
     gSDK = PhysicsKit::CreateSDK(PhysicsKit::kSDKVersion, &gAllocator, &gErrorStream, desc);
+    ++gSDKGeneration;
     if (gSDK == nullptr)
     {
         DebugStringToFile("Couldn't load physics", 0, VEMTA_FILE_IDENTIFIER, __LINE__, kLogModeKitError);
         return;
     }
-    // The kit cooks no meshes yet; mesh colliders come with their own issue.
+    PhysicsKit::InitCooking(nullptr, &gErrorStream);
     gSDK->SetParameter(kParamStored98, 0.0f);
     CreateScenes();
 }
@@ -157,6 +164,7 @@ void PhysicsManager::CleanupClass()
     PhysicMaterial::SaveAndReleaseAll(saved);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->DetachReports();
+    PhysicsKit::CloseCooking();
     PhysicsKit::ReleaseSDK(gSDK);
     gSDK = nullptr;
     gMainScene = nullptr;

@@ -5,6 +5,8 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitConversion.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -152,6 +154,7 @@ void PhysicsManager::InitializeClass()
         return;
     }
     PhysicsKit::InitCooking(nullptr, &gErrorStream);
+    SetWorldParticleCollideHook(&WorldParticleCollider::CollideHook);
     gSDK->SetParameter(kParamStored98, 0.0f);
     CreateScenes();
 }
@@ -164,6 +167,7 @@ void PhysicsManager::CleanupClass()
     PhysicMaterial::SaveAndReleaseAll(saved);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->DetachReports();
+    SetWorldParticleCollideHook(nullptr);
     PhysicsKit::CloseCooking();
     PhysicsKit::ReleaseSDK(gSDK);
     gSDK = nullptr;

@@ -8,6 +8,11 @@
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Math/Ray.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 namespace
 {
@@ -194,5 +199,41 @@ TEST_F(MeshColliderTest, AConvexBodyRestsOnATriangleMeshFloor)
     EXPECT_EQ(PhysicsKit::kShapeConvex, hull.GetShapeIfCreated()->GetType());
     Step(150);
     EXPECT_NEAR(0.5f, TransformOf(box).GetPosition().y, 0.03f);
+}
+} // namespace
+
+namespace
+{
+// Calls MeshCollider.sharedMesh's setter with any wrapper, as a script's own cast could pass it.
+bool SetSharedMeshFromScript(MeshCollider& collider, MonoObject* value)
+{
+    MonoImage* engine = GetEngineImage();
+    MonoClass* klass = engine != nullptr ? mono_class_from_name(engine, "VemtaEngine", "MeshCollider") : nullptr;
+    MonoMethod* setter = klass != nullptr ? mono_class_get_method_from_name(klass, "set_sharedMesh", 1) : nullptr;
+    if (setter == nullptr)
+        return false;
+    void* arguments[1] = {value};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(setter, ObjectToScripting(&collider), arguments, &exception);
+    return exception == nullptr;
+}
+
+TEST_F(MeshColliderTest, ScriptsSetTheSharedMeshAndAnythingElseClearsIt)
+{
+    Mesh& floor = Floor();
+    GameObject& go = Make("Scripted", Vector3f(0, 0, 0), {"MeshCollider"});
+    MeshCollider& collider = Get<MeshCollider>(go);
+    ASSERT_TRUE(SetSharedMeshFromScript(collider, ObjectToScripting(&floor)));
+    EXPECT_EQ(floor.GetInstanceID(), collider.GetSharedMesh().GetInstanceID());
+    EXPECT_NE(nullptr, collider.GetShapeIfCreated());
+
+    ASSERT_TRUE(SetSharedMeshFromScript(collider, ObjectToScripting(&go)));
+    EXPECT_EQ(0, collider.GetSharedMesh().GetInstanceID());
+    EXPECT_EQ(nullptr, collider.GetShapeIfCreated());
+
+    ASSERT_TRUE(SetSharedMeshFromScript(collider, ObjectToScripting(&floor)));
+    ASSERT_TRUE(SetSharedMeshFromScript(collider, nullptr));
+    EXPECT_EQ(0, collider.GetSharedMesh().GetInstanceID());
+    EXPECT_EQ(nullptr, collider.GetShapeIfCreated());
 }
 } // namespace

@@ -42,7 +42,17 @@ namespace VemtaEngine
 
     public sealed class CapsuleCollider : Collider {}
 
-    public sealed class MeshCollider : Collider {}
+    // A collider made of a mesh's triangles, or of their convex hull.
+    public sealed class MeshCollider : Collider
+    {
+        // A mesh set while the collider is active rebuilds its shape; one that is not a mesh
+        // clears the reference.
+        public extern Mesh sharedMesh
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+    }
 
     public sealed class CharacterController : Collider {}
 

@@ -349,6 +349,16 @@ ShapeImpl* ActorImpl::SolidShapeForChild(int childIndex) const
     return nullptr;
 }
 
+int ActorImpl::ChildIndexOf(const ShapeImpl& shape) const
+{
+    for (std::size_t i = 0; i < m_CompoundChildren.size(); ++i)
+    {
+        if (m_CompoundChildren[i] == &shape)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 Shape* ActorImpl::CreateShape(const ShapeDesc& desc)
 {
     if (!desc.IsValid())
@@ -359,6 +369,11 @@ Shape* ActorImpl::CreateShape(const ShapeDesc& desc)
     if (desc.ccdSkeleton != nullptr && !m_Scene.GetSDK().OwnsSkeleton(desc.ccdSkeleton))
     {
         ReportRefusal(Output(), "Actor::CreateShape", "the skeleton is not one of this SDK");
+        return nullptr;
+    }
+    if (!m_Scene.GetSDK().OwnsShapeMesh(desc))
+    {
+        ReportRefusal(Output(), "Actor::CreateShape", "the mesh is not a live mesh of this SDK");
         return nullptr;
     }
     ShapeImpl* shape = KitNew<ShapeImpl>(m_Scene.GetSDK().GetAllocator(), *this, desc, m_Scene.NextShapeID());

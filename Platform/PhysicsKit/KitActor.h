@@ -101,6 +101,8 @@ public:
     }
     // The solid shape behind a compound child index, or the bare shape.
     ShapeImpl* SolidShapeForChild(int childIndex) const;
+    // The compound child index of a solid shape, or -1 when the body has no compound.
+    int ChildIndexOf(const ShapeImpl& shape) const;
     btTransform GetActorTransform() const { return m_Body->getWorldTransform() * m_MassLocalPose.inverse(); }
     // Rebuilds the collision object after a shape was added, removed, moved, resized or turned into
     // a trigger or back.

@@ -80,8 +80,11 @@ bool ShapeDesc::IsValid() const
         return IsWithin(radius, kMaxShapeSize) && radius > 0.0f;
     case kShapeCapsule:
         return IsWithin(radius, kMaxShapeSize) && radius > 0.0f && IsWithin(height, kMaxShapeSize) && height > 0.0f;
+    case kShapeConvex:
+        return convexMesh != nullptr;
+    case kShapeMesh:
+        return triangleMesh != nullptr;
     default:
-        // Mesh shapes need a cooked mesh, which this kit does not make.
         return false;
     }
 }

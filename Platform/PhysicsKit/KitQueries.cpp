@@ -8,6 +8,7 @@
 #include "Platform/PhysicsKit/KitShape.h"
 #include "Platform/PhysicsKit/KitWorld.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -20,15 +21,100 @@ namespace PhysicsKit
 {
 namespace
 {
-// The shape behind a part of a collision object found by a query.
-ShapeImpl* ShapeOfPart(const btCollisionObject& object, const btCollisionWorld::LocalShapeInfo* info)
+btTransform ShapeTransform(const ShapeImpl& shape)
+{
+    return shape.GetActorImpl().GetActorTransform() * shape.GetLocalTransform();
+}
+
+// A mesh triangle in world space.
+bool WorldTriangle(const ShapeImpl& shape, std::uint32_t index, btVector3 corners[3])
+{
+    Vec3 local[3];
+    if (shape.GetTriangleMesh() == nullptr || !shape.GetTriangleMesh()->GetTriangle(index, local))
+        return false;
+    const btTransform transform = ShapeTransform(shape);
+    for (int i = 0; i < 3; ++i)
+        corners[i] = transform * ToBullet(local[i]);
+    return true;
+}
+
+btScalar PointSegmentDistance(const btVector3& p, const btVector3& a, const btVector3& b)
+{
+    const btVector3 ab = b - a;
+    const btScalar length2 = ab.length2();
+    const btScalar t = length2 > 0.0f ? btClamped((p - a).dot(ab) / length2, btScalar(0), btScalar(1)) : 0.0f;
+    return (p - (a + ab * t)).length();
+}
+
+// Distance from a point to a triangle (its face when the point lies over it, else its edges).
+btScalar PointTriangleDistance(const btVector3& p, const btVector3 c[3])
+{
+    const btVector3 normal = (c[1] - c[0]).cross(c[2] - c[0]);
+    if (normal.length2() > 0.0f)
+    {
+        bool inside = true;
+        for (int i = 0; i < 3 && inside; ++i)
+            inside = normal.dot((c[(i + 1) % 3] - c[i]).cross(p - c[i])) >= 0.0f;
+        if (inside)
+            return btFabs(normal.normalized().dot(p - c[0]));
+    }
+    return std::min(PointSegmentDistance(p, c[0], c[1]),
+                    std::min(PointSegmentDistance(p, c[1], c[2]), PointSegmentDistance(p, c[2], c[0])));
+}
+
+// Of a body's mesh parts, the one whose triangle of that index lies nearest the point: a
+// compound reports a mesh part's triangle, not which part it was.
+ShapeImpl* MeshPartNear(const ActorImpl& actor, std::uint32_t triangle, const btVector3& point)
+{
+    ShapeImpl* best = nullptr;
+    btScalar bestDistance = BT_LARGE_FLOAT;
+    for (std::uint32_t i = 0; i < actor.GetNbShapes(); ++i)
+    {
+        ShapeImpl* shape = static_cast<ShapeImpl*>(actor.GetShapes()[i]);
+        btVector3 c[3];
+        if (shape->IsTrigger() || !WorldTriangle(*shape, triangle, c))
+            continue;
+        const btScalar distance = PointTriangleDistance(point, c);
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = shape;
+        }
+    }
+    return best;
+}
+
+// The shape behind a part of a collision object found by a query: a compound names its convex
+// child by index (part -1); a mesh's hit names its triangle (part 0 or more).
+ShapeImpl* ShapeOfPart(const btCollisionObject& object, const btCollisionWorld::LocalShapeInfo* info,
+                       const btVector3& point)
 {
     if (object.getUserIndex() == kTriggerObject)
         return static_cast<ShapeImpl*>(object.getUserPointer());
     if (object.getUserIndex() != kActorObject)
         return nullptr;
     const ActorImpl& actor = *static_cast<const ActorImpl*>(object.getUserPointer());
-    return actor.GetSolidShape(info != nullptr ? info->m_triangleIndex : 0);
+    if (info == nullptr || actor.GetBareShape() != nullptr)
+        return actor.GetSolidShape(0);
+    if (info->m_shapePart < 0)
+        return actor.GetSolidShape(info->m_triangleIndex);
+    return MeshPartNear(actor, std::uint32_t(info->m_triangleIndex), point);
+}
+
+// The hit's place in its triangle: impact = (1 - u - v) * corner 0 + u * corner 1 + v * corner 2.
+void SetTriangleCoordinates(RaycastHit& hit)
+{
+    btVector3 c[3];
+    if (!WorldTriangle(*static_cast<ShapeImpl*>(hit.shape), hit.faceID, c))
+        return;
+    const btVector3 e1 = c[1] - c[0], e2 = c[2] - c[0], p = ToBullet(hit.worldImpact) - c[0];
+    const btScalar d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
+    const btScalar denominator = d11 * d22 - d12 * d12;
+    if (!(btFabs(denominator) > 0.0f))
+        return;
+    const btScalar p1 = p.dot(e1), p2 = p.dot(e2);
+    hit.u = (d22 * p1 - d12 * p2) / denominator;
+    hit.v = (d11 * p2 - d12 * p1) / denominator;
 }
 
 bool InGroups(const ShapeImpl& shape, std::uint32_t activeGroups)
@@ -40,11 +126,6 @@ bool IsKitObject(const btBroadphaseProxy* proxy)
 {
     const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return object->getUserIndex() == kActorObject || object->getUserIndex() == kTriggerObject;
-}
-
-btTransform ShapeTransform(const ShapeImpl& shape)
-{
-    return shape.GetActorImpl().GetActorTransform() * shape.GetLocalTransform();
 }
 
 // A capsule of Bullet's (along its own y) placed between the two ends; a sphere when they meet.
@@ -87,12 +168,47 @@ bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& ta, const bt
     return result.m_hasResult && result.m_distance <= 0.0f;
 }
 
+// Whether a convex query touches any triangle of a mesh shape near it.
+class TriangleOverlapCallback : public btTriangleCallback
+{
+public:
+    TriangleOverlapCallback(const btConvexShape& query, const btTransform& queryTransform, const btTransform& meshTransform)
+        : m_Query(query), m_QueryTransform(queryTransform), m_MeshTransform(meshTransform)
+    {
+    }
+
+    void processTriangle(btVector3* corners, int, int) override
+    {
+        if (overlaps)
+            return;
+        btTriangleShape triangle(corners[0], corners[1], corners[2]);
+        triangle.setMargin(0.0f);
+        overlaps = ConvexShapesOverlap(m_Query, m_QueryTransform, triangle, m_MeshTransform);
+    }
+
+    bool overlaps = false;
+
+private:
+    const btConvexShape& m_Query;
+    const btTransform& m_QueryTransform;
+    const btTransform& m_MeshTransform;
+};
+
 bool ShapeOverlaps(const ShapeImpl& shape, const btConvexShape& query, const btTransform& queryTransform)
 {
     const btCollisionShape* own = shape.GetCollisionShape();
-    if (own == nullptr || !own->isConvex())
+    if (own == nullptr)
         return false;
-    return ConvexShapesOverlap(query, queryTransform, *static_cast<const btConvexShape*>(own), ShapeTransform(shape));
+    if (own->isConvex())
+        return ConvexShapesOverlap(query, queryTransform, *static_cast<const btConvexShape*>(own), ShapeTransform(shape));
+    if (!own->isConcave())
+        return false;
+    const btTransform meshTransform = ShapeTransform(shape);
+    btVector3 min, max;
+    query.getAabb(meshTransform.inverse() * queryTransform, min, max);
+    TriangleOverlapCallback callback(query, queryTransform, meshTransform);
+    static_cast<const btConcaveShape*>(own)->processAllTriangles(&callback, min, max);
+    return callback.overlaps;
 }
 
 // The shapes of the scene, in the groups, whose world bounds touch the box.
@@ -168,11 +284,14 @@ public:
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
-        ShapeImpl* shape = ShapeOfPart(*result.m_collisionObject, result.m_localShapeInfo);
+        ShapeImpl* shape = ShapeOfPart(*result.m_collisionObject, result.m_localShapeInfo,
+                                       m_From.lerp(m_To, result.m_hitFraction));
         if (shape == nullptr || !Accepts(*shape))
             return m_closestHitFraction;
         RaycastHit hit;
         hit.shape = shape;
+        if (shape->GetType() == kShapeMesh && result.m_localShapeInfo != nullptr)
+            hit.faceID = std::uint32_t(result.m_localShapeInfo->m_triangleIndex);
         hit.distance = result.m_hitFraction * m_Length;
         hit.worldImpact = FromBullet(m_From.lerp(m_To, result.m_hitFraction));
         const btVector3 normal = normalInWorldSpace
@@ -228,7 +347,7 @@ public:
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
-        ShapeImpl* shape = ShapeOfPart(*result.m_hitCollisionObject, result.m_localShapeInfo);
+        ShapeImpl* shape = ShapeOfPart(*result.m_hitCollisionObject, result.m_localShapeInfo, result.m_hitPointLocal);
         if (shape == nullptr || !InGroups(*shape, m_Groups) || result.m_hitFraction >= m_closestHitFraction)
             return m_closestHitFraction;
         m_closestHitFraction = result.m_hitFraction;
@@ -239,7 +358,9 @@ public:
                                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() *
                                                           result.m_hitNormalLocal;
         hit.normal = FromBullet(normal.normalized());
-        hit.faceID = 0;
+        hit.faceID = shape->GetType() == kShapeMesh && result.m_localShapeInfo != nullptr
+                         ? std::uint32_t(result.m_localShapeInfo->m_triangleIndex)
+                         : 0;
         return m_closestHitFraction;
     }
 
@@ -330,6 +451,7 @@ Shape* SceneImpl::RaycastClosestShape(const Ray& ray, std::uint32_t, RaycastHit&
         return nullptr;
     hit = callback.closest;
     RefineFarHit(hit, from, (to - from).normalized());
+    SetTriangleCoordinates(hit);
     return hit.shape;
 }
 
@@ -352,7 +474,10 @@ std::uint32_t SceneImpl::RaycastAllShapes(const Ray& ray, RaycastReport& report,
     KitRayCallback callback(KitRayCallback::kAll, from, to, activeGroups);
     m_World->rayTest(from, to, callback);
     for (RaycastHit& hit : callback.all)
+    {
         RefineFarHit(hit, from, (to - from).normalized());
+        SetTriangleCoordinates(hit);
+    }
     std::stable_sort(callback.all.begin(), callback.all.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     std::uint32_t reported = 0;

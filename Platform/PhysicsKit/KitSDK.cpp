@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/KitSDK.h"
 
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Platform/PhysicsKit/KitScene.h"
 
 #include <algorithm>
@@ -80,6 +81,10 @@ SDKImpl::~SDKImpl()
         ReleaseScene(*m_Scenes.back());
     for (CCDSkeletonImpl* skeleton : m_Skeletons)
         KitDelete(m_Allocator, skeleton);
+    for (TriangleMeshImpl* mesh : m_TriangleMeshes)
+        KitDelete(m_Allocator, mesh);
+    for (ConvexMeshImpl* mesh : m_ConvexMeshes)
+        KitDelete(m_Allocator, mesh);
 }
 
 bool SDKImpl::SetParameter(int parameter, float value)
@@ -182,6 +187,128 @@ void SDKImpl::ReleaseCCDSkeleton(CCDSkeleton& skeleton)
 bool SDKImpl::OwnsSkeleton(const CCDSkeleton* skeleton) const
 {
     return std::find(m_Skeletons.begin(), m_Skeletons.end(), skeleton) != m_Skeletons.end();
+}
+
+namespace
+{
+template <class Impl, class Interface>
+Impl* FindMesh(const std::vector<Impl*>& meshes, const Interface* mesh)
+{
+    for (Impl* candidate : meshes)
+    {
+        if (static_cast<const Interface*>(candidate) == mesh)
+            return candidate;
+    }
+    return nullptr;
+}
+
+template <class Impl>
+void RemoveMesh(Allocator* allocator, std::vector<Impl*>& meshes, Impl* mesh)
+{
+    meshes.erase(std::find(meshes.begin(), meshes.end(), mesh));
+    KitDelete(allocator, mesh);
+}
+
+template <class Impl>
+std::uint32_t CountLive(const std::vector<Impl*>& meshes)
+{
+    return std::uint32_t(std::count_if(meshes.begin(), meshes.end(), [](Impl* m) { return !m->IsReleased(); }));
+}
+} // namespace
+
+TriangleMesh* SDKImpl::CreateTriangleMesh(Stream& stream)
+{
+    CookedMeshData data;
+    if (!ReadCookedMesh(stream, kCookedTriangleMesh, data, m_Output, "SDK::CreateTriangleMesh"))
+        return nullptr;
+    TriangleMeshImpl* mesh = KitNew<TriangleMeshImpl>(m_Allocator, std::move(data));
+    if (mesh != nullptr)
+        m_TriangleMeshes.push_back(mesh);
+    return mesh;
+}
+
+ConvexMesh* SDKImpl::CreateConvexMesh(Stream& stream)
+{
+    CookedMeshData data;
+    if (!ReadCookedMesh(stream, kCookedConvexMesh, data, m_Output, "SDK::CreateConvexMesh"))
+        return nullptr;
+    ConvexMeshImpl* mesh = KitNew<ConvexMeshImpl>(m_Allocator, std::move(data));
+    if (mesh != nullptr)
+        m_ConvexMeshes.push_back(mesh);
+    return mesh;
+}
+
+void SDKImpl::ReleaseTriangleMesh(TriangleMesh& mesh)
+{
+    TriangleMeshImpl* impl = FindMesh(m_TriangleMeshes, &mesh);
+    if (impl == nullptr || impl->IsReleased())
+    {
+        ReportRefusal(m_Output, "SDK::ReleaseTriangleMesh", "not a live mesh of this SDK");
+        return;
+    }
+    if (impl->MarkReleased())
+        RemoveMesh(m_Allocator, m_TriangleMeshes, impl);
+}
+
+void SDKImpl::ReleaseConvexMesh(ConvexMesh& mesh)
+{
+    ConvexMeshImpl* impl = FindMesh(m_ConvexMeshes, &mesh);
+    if (impl == nullptr || impl->IsReleased())
+    {
+        ReportRefusal(m_Output, "SDK::ReleaseConvexMesh", "not a live mesh of this SDK");
+        return;
+    }
+    if (impl->MarkReleased())
+        RemoveMesh(m_Allocator, m_ConvexMeshes, impl);
+}
+
+std::uint32_t SDKImpl::GetNbTriangleMeshes() const
+{
+    return CountLive(m_TriangleMeshes);
+}
+
+std::uint32_t SDKImpl::GetNbConvexMeshes() const
+{
+    return CountLive(m_ConvexMeshes);
+}
+
+bool SDKImpl::OwnsLiveMesh(const TriangleMesh* mesh) const
+{
+    const TriangleMeshImpl* impl = FindMesh(m_TriangleMeshes, mesh);
+    return impl != nullptr && !impl->IsReleased();
+}
+
+bool SDKImpl::OwnsLiveMesh(const ConvexMesh* mesh) const
+{
+    const ConvexMeshImpl* impl = FindMesh(m_ConvexMeshes, mesh);
+    return impl != nullptr && !impl->IsReleased();
+}
+
+bool SDKImpl::OwnsShapeMesh(const ShapeDesc& desc) const
+{
+    if (desc.type == kShapeMesh)
+        return OwnsLiveMesh(desc.triangleMesh);
+    if (desc.type == kShapeConvex)
+        return OwnsLiveMesh(desc.convexMesh);
+    return true;
+}
+
+void SDKImpl::MeshUsed(TriangleMesh* mesh, ConvexMesh* convex)
+{
+    if (TriangleMeshImpl* impl = FindMesh(m_TriangleMeshes, mesh))
+        impl->AddUser();
+    if (ConvexMeshImpl* impl = FindMesh(m_ConvexMeshes, convex))
+        impl->AddUser();
+}
+
+void SDKImpl::MeshLetGo(TriangleMesh* mesh, ConvexMesh* convex)
+{
+    TriangleMeshImpl* triangles = FindMesh(m_TriangleMeshes, mesh);
+    if (triangles != nullptr && triangles->RemoveUser())
+        RemoveMesh(m_Allocator, m_TriangleMeshes, triangles);
+    ConvexMeshImpl* hull = FindMesh(m_ConvexMeshes, convex);
+    if (hull != nullptr && hull->RemoveUser())
+        RemoveMesh(m_Allocator, m_ConvexMeshes, hull);
 }
 
 SDK* CreateSDK(std::uint32_t version, Allocator* allocator, OutputStream* output, const SDKDesc& desc)

@@ -8,7 +8,9 @@
 
 namespace PhysicsKit
 {
+class ConvexMeshImpl;
 class SceneImpl;
+class TriangleMeshImpl;
 
 class CCDSkeletonImpl : public CCDSkeleton
 {
@@ -36,6 +38,12 @@ public:
     void ReleaseScene(Scene& scene) override;
     CCDSkeleton* CreateCCDSkeleton(const SimpleTriangleMesh& mesh) override;
     void ReleaseCCDSkeleton(CCDSkeleton& skeleton) override;
+    TriangleMesh* CreateTriangleMesh(Stream& stream) override;
+    void ReleaseTriangleMesh(TriangleMesh& mesh) override;
+    ConvexMesh* CreateConvexMesh(Stream& stream) override;
+    void ReleaseConvexMesh(ConvexMesh& mesh) override;
+    std::uint32_t GetNbTriangleMeshes() const override;
+    std::uint32_t GetNbConvexMeshes() const override;
     OutputStream* GetOutputStream() const override { return m_Output; }
 
     // Inside the kit.
@@ -43,6 +51,14 @@ public:
     // Changes with every parameter change, so scenes know to reapply them.
     std::uint32_t GetParameterVersion() const { return m_ParameterVersion; }
     bool OwnsSkeleton(const CCDSkeleton* skeleton) const;
+    // A mesh a new shape may use: one of this SDK's, not released.
+    bool OwnsLiveMesh(const TriangleMesh* mesh) const;
+    bool OwnsLiveMesh(const ConvexMesh* mesh) const;
+    // The descriptor's mesh, when its type takes one, is such a mesh.
+    bool OwnsShapeMesh(const ShapeDesc& desc) const;
+    // Shapes count their mesh's users through these; the last user of a released mesh frees it.
+    void MeshUsed(TriangleMesh* mesh, ConvexMesh* convex);
+    void MeshLetGo(TriangleMesh* mesh, ConvexMesh* convex);
 
 private:
     Allocator* m_Allocator;
@@ -52,5 +68,7 @@ private:
     std::uint32_t m_ParameterVersion;
     std::vector<SceneImpl*> m_Scenes;
     std::vector<CCDSkeletonImpl*> m_Skeletons;
+    std::vector<TriangleMeshImpl*> m_TriangleMeshes;
+    std::vector<ConvexMeshImpl*> m_ConvexMeshes;
 };
 } // namespace PhysicsKit

@@ -264,6 +264,11 @@ Actor* SceneImpl::CreateActor(const ActorDesc& desc)
             ReportRefusal(Output(), "Scene::CreateActor", "a shape's skeleton is not one of this SDK");
             return nullptr;
         }
+        if (!m_SDK.OwnsShapeMesh(*shape))
+        {
+            ReportRefusal(Output(), "Scene::CreateActor", "a shape's mesh is not a live mesh of this SDK");
+            return nullptr;
+        }
     }
     ActorImpl* actor = KitNew<ActorImpl>(m_SDK.GetAllocator(), *this, ++m_LastActorID, desc);
     if (actor == nullptr)

@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/KitShape.h"
 
 #include "Platform/PhysicsKit/KitActor.h"
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Platform/PhysicsKit/KitScene.h"
 #include "Platform/PhysicsKit/KitSDK.h"
 
@@ -22,13 +23,23 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc, std::uint32_t id)
       m_Skeleton(static_cast<CCDSkeletonImpl*>(desc.ccdSkeleton)),
       m_Dimensions(desc.dimensions),
       m_Radius(desc.radius),
-      m_Height(desc.height)
+      m_Height(desc.height),
+      m_TriangleMesh(desc.type == kShapeMesh ? desc.triangleMesh : nullptr),
+      m_ConvexMesh(desc.type == kShapeConvex ? desc.convexMesh : nullptr),
+      m_MeshFlags(desc.meshFlags)
 {
     userData = desc.userData;
     RebuildCollisionShape();
+    m_Actor.GetScene().GetSDK().MeshUsed(m_TriangleMesh, m_ConvexMesh);
 }
 
-ShapeImpl::~ShapeImpl() = default;
+ShapeImpl::~ShapeImpl()
+{
+    // The Bullet shape refers to the mesh's data, so it goes first.
+    m_TriggerObject.reset();
+    m_CollisionShape.reset();
+    m_Actor.GetScene().GetSDK().MeshLetGo(m_TriangleMesh, m_ConvexMesh);
+}
 
 Actor& ShapeImpl::GetActor() const
 {
@@ -56,6 +67,12 @@ void ShapeImpl::RebuildCollisionShape()
     case kShapeSphere:
         shape = new btSphereShape(m_Radius);
         break;
+    case kShapeConvex:
+        shape = static_cast<ConvexMeshImpl*>(m_ConvexMesh)->CreateHullShape();
+        break;
+    case kShapeMesh:
+        shape = new KitMeshShape(static_cast<TriangleMeshImpl*>(m_TriangleMesh)->GetBvhShape());
+        break;
     default:
         shape = new btCapsuleShape(m_Radius, m_Height);
         break;
@@ -72,6 +89,10 @@ float ShapeImpl::GetVolume() const
         return 8.0f * m_Dimensions.x * m_Dimensions.y * m_Dimensions.z;
     case kShapeSphere:
         return 4.0f / 3.0f * kPi * m_Radius * m_Radius * m_Radius;
+    case kShapeConvex:
+        return m_ConvexMesh->GetVolume();
+    case kShapeMesh:
+        return static_cast<TriangleMeshImpl*>(m_TriangleMesh)->GetBoundsVolume();
     default:
         return kPi * m_Radius * m_Radius * m_Height + 4.0f / 3.0f * kPi * m_Radius * m_Radius * m_Radius;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// A kit shape: its own Bullet collision shape (box, sphere or capsule) with a pose in its actor,
+// A kit shape: its own Bullet collision shape (box, sphere, capsule, convex hull or a view of a
+// shared triangle-mesh BVH) with a pose in its actor,
 // flags, collision group and material. Solid shapes are parts of their actor's collision object;
 // a trigger shape is a collision object of its own that follows the actor and only detects.
 
@@ -43,6 +44,9 @@ public:
     float GetRadius() const override { return m_Radius; }
     void SetHeight(float height) override;
     float GetHeight() const override { return m_Height; }
+    TriangleMesh* GetTriangleMesh() const override { return m_TriangleMesh; }
+    ConvexMesh* GetConvexMesh() const override { return m_ConvexMesh; }
+    std::uint32_t GetMeshFlags() const override { return m_MeshFlags; }
 
     // Inside the kit.
     std::uint32_t GetID() const { return m_ID; }
@@ -77,6 +81,9 @@ private:
     Vec3 m_Dimensions;
     float m_Radius;
     float m_Height;
+    TriangleMesh* m_TriangleMesh;
+    ConvexMesh* m_ConvexMesh;
+    std::uint32_t m_MeshFlags;
     std::unique_ptr<btCollisionShape> m_CollisionShape;
     std::unique_ptr<btCollisionObject> m_TriggerObject;
 };

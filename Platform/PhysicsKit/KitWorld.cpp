@@ -38,13 +38,37 @@ bool ChildShapesMayCollide(const btCollisionShape* shape0, const btCollisionShap
     return a->GetActorImpl().GetScene().ShapesMayCollide(*a, *b);
 }
 
+// The kit shape a contact's side belongs to: a mesh's triangle is wrapped inside its mesh.
+const ShapeImpl* ShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
+{
+    for (; wrapper != nullptr; wrapper = wrapper->m_parent)
+    {
+        if (const ShapeImpl* shape = ShapeImpl::FromCollisionShape(wrapper->getCollisionShape()))
+            return shape;
+    }
+    return nullptr;
+}
+
+// A mesh part of a compound names its triangle in the point's index; the reports read the index
+// as the part, so it is set to the part's.
+void KeepPartIndex(const ShapeImpl& shape, int& index)
+{
+    if (shape.GetType() != kShapeMesh)
+        return;
+    const int child = shape.GetActorImpl().ChildIndexOf(shape);
+    if (child >= 0)
+        index = child;
+}
+
 bool CombineContactMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
                              const btCollisionObjectWrapper* wrapper1, int, int)
 {
-    const ShapeImpl* a = ShapeImpl::FromCollisionShape(wrapper0->getCollisionShape());
-    const ShapeImpl* b = ShapeImpl::FromCollisionShape(wrapper1->getCollisionShape());
+    const ShapeImpl* a = ShapeOfWrapper(wrapper0);
+    const ShapeImpl* b = ShapeOfWrapper(wrapper1);
     if (a == nullptr || b == nullptr)
         return false;
+    KeepPartIndex(*a, point.m_index0);
+    KeepPartIndex(*b, point.m_index1);
     const SceneImpl& scene = a->GetActorImpl().GetScene();
     const MaterialDesc& m0 = scene.MaterialForIndex(a->GetMaterial());
     const MaterialDesc& m1 = scene.MaterialForIndex(b->GetMaterial());

@@ -29,6 +29,7 @@
 // - Every value is checked: non-finite or out-of-range input is refused through the error stream
 //   with the name of the call, and nothing changes.
 
+#include "Platform/PhysicsKit/PhysicsKitCooking.h"
 #include "Platform/PhysicsKit/PhysicsKitDescs.h"
 #include "Platform/PhysicsKit/PhysicsKitQueries.h"
 #include "Platform/PhysicsKit/PhysicsKitTypes.h"
@@ -40,6 +41,7 @@ namespace PhysicsKit
 {
 class Actor;
 class Shape;
+class Stream;
 
 // A constraint between two actors; the kit makes none yet, so no break is ever reported.
 class Joint
@@ -175,6 +177,10 @@ public:
     virtual float GetRadius() const = 0;
     virtual void SetHeight(float height) = 0;
     virtual float GetHeight() const = 0;
+    // The cooked mesh of a triangle-mesh or convex shape; null for the other types.
+    virtual TriangleMesh* GetTriangleMesh() const = 0;
+    virtual ConvexMesh* GetConvexMesh() const = 0;
+    virtual std::uint32_t GetMeshFlags() const = 0;
 
     void* userData = nullptr;
 };
@@ -321,12 +327,21 @@ public:
     virtual void ReleaseScene(Scene& scene) = 0;
     virtual CCDSkeleton* CreateCCDSkeleton(const SimpleTriangleMesh& mesh) = 0;
     virtual void ReleaseCCDSkeleton(CCDSkeleton& skeleton) = 0;
+    // Kit meshes from cooked bytes read at the stream's read position; null (with an error-stream
+    // message) for bytes that are not a whole, sound cooked mesh of that kind. A mesh released
+    // while shapes still use it goes when the last of them does.
+    virtual TriangleMesh* CreateTriangleMesh(Stream& stream) = 0;
+    virtual void ReleaseTriangleMesh(TriangleMesh& mesh) = 0;
+    virtual ConvexMesh* CreateConvexMesh(Stream& stream) = 0;
+    virtual void ReleaseConvexMesh(ConvexMesh& mesh) = 0;
+    virtual std::uint32_t GetNbTriangleMeshes() const = 0;
+    virtual std::uint32_t GetNbConvexMeshes() const = 0;
     virtual OutputStream* GetOutputStream() const = 0;
 };
 
 // Null when the version differs, the allocator refuses or creation is switched off.
 SDK* CreateSDK(std::uint32_t version, Allocator* allocator, OutputStream* output, const SDKDesc& desc);
-// Releases every scene and skeleton with it.
+// Releases every scene, skeleton and mesh with it.
 void ReleaseSDK(SDK* sdk);
 // Tests: makes CreateSDK answer null as a machine without the kit would.
 void SetSDKCreationRefused(bool refused);

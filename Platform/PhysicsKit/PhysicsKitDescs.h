@@ -11,6 +11,8 @@
 namespace PhysicsKit
 {
 class CCDSkeleton;
+class ConvexMesh;
+class TriangleMesh;
 
 // Seven words of start-up settings, kept as passed.
 struct SDKDesc
@@ -61,7 +63,8 @@ struct SimpleTriangleMesh
 
 // One descriptor for every shape type; the type picks which dimensions count (box: dimensions,
 // the half extents; sphere: radius; capsule: radius and height, the cylinder part along the
-// shape's own Y axis).
+// shape's own Y axis; convex: convexMesh; triangle mesh: triangleMesh, which on a dynamic body
+// collides with convex shapes only and weighs as its bounding box).
 struct ShapeDesc
 {
     explicit ShapeDesc(ShapeType shapeType);
@@ -80,6 +83,9 @@ struct ShapeDesc
     float radius = 1.0f;
     float height = 1.0f;
     std::uint32_t capsuleFlags = 0;
+    ConvexMesh* convexMesh = nullptr;
+    TriangleMesh* triangleMesh = nullptr;
+    std::uint32_t meshFlags = 0;           // stored only (1: smooth sphere collisions)
 
     bool IsValid() const;
 };
@@ -97,6 +103,16 @@ struct SphereShapeDesc : ShapeDesc
 struct CapsuleShapeDesc : ShapeDesc
 {
     CapsuleShapeDesc() : ShapeDesc(kShapeCapsule) {}
+};
+
+struct ConvexShapeDesc : ShapeDesc
+{
+    ConvexShapeDesc() : ShapeDesc(kShapeConvex) {}
+};
+
+struct TriangleMeshShapeDesc : ShapeDesc
+{
+    TriangleMeshShapeDesc() : ShapeDesc(kShapeMesh) {}
 };
 
 // The dynamic part of an actor; also what Actor::SaveBodyToDesc fills.

@@ -8,7 +8,6 @@ void CharacterController::Transfer(TransferFunction& transfer)
     Component::Transfer(transfer);
 }
 
-IMPLEMENT_CLASS(MeshCollider)
 IMPLEMENT_CLASS(CharacterController)
 IMPLEMENT_OBJECT_SERIALIZE(CharacterController)
 IMPLEMENT_CLASS(Joint)

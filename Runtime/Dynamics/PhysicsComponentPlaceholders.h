@@ -1,6 +1,6 @@
 #pragma once
-// Placeholders for the physics components that are not built yet: mesh colliders, character
-// controllers and joints, registered under their real names, class IDs and bases so that data
+// Placeholders for the physics components that are not built yet: character controllers and
+// joints, registered under their real names, class IDs and bases so that data
 // files and the component requirement rules see them. They make no kit objects. The built
 // physics components are included too, for the code that names them all through this header.
 
@@ -8,15 +8,9 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
-
-class MeshCollider : public Collider
-{
-    REGISTER_DERIVED_CLASS(MeshCollider, Collider, 64)
-public:
-    explicit MeshCollider(BaseAllocator* allocator) : Collider(allocator) {}
-};
 
 // The controller keeps none of the collider fields in its files.
 class CharacterController : public Collider

@@ -5,6 +5,8 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitConversion.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -61,6 +63,7 @@ public:
 PhysicsAllocator gAllocator;
 ErrorStream gErrorStream;
 PhysicsKit::SDK* gSDK = nullptr;
+std::uint32_t gSDKGeneration = 0;
 PhysicsKit::Scene* gMainScene = nullptr;
 PhysicsKit::Scene* gParkingScene = nullptr;
 
@@ -113,6 +116,11 @@ PhysicsKit::SDK* GetPhysicsSDK()
     return gSDK;
 }
 
+std::uint32_t GetPhysicsSDKGeneration()
+{
+    return gSDKGeneration;
+}
+
 PhysicsKit::Scene* GetPhysicsScene()
 {
     return gMainScene;
@@ -139,12 +147,14 @@ void PhysicsManager::InitializeClass()
 {
     PhysicsKit::SDKDesc desc;
     gSDK = PhysicsKit::CreateSDK(PhysicsKit::kSDKVersion, &gAllocator, &gErrorStream, desc);
+    ++gSDKGeneration;
     if (gSDK == nullptr)
     {
         DebugStringToFile("Couldn't load physics", 0, VEMTA_FILE_IDENTIFIER, __LINE__, kLogModeKitError);
         return;
     }
-    // The kit cooks no meshes yet; mesh colliders come with their own issue.
+    PhysicsKit::InitCooking(nullptr, &gErrorStream);
+    SetWorldParticleCollideHook(&WorldParticleCollider::CollideHook);
     gSDK->SetParameter(kParamStored98, 0.0f);
     CreateScenes();
 }
@@ -157,6 +167,8 @@ void PhysicsManager::CleanupClass()
     PhysicMaterial::SaveAndReleaseAll(saved);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->DetachReports();
+    SetWorldParticleCollideHook(nullptr);
+    PhysicsKit::CloseCooking();
     PhysicsKit::ReleaseSDK(gSDK);
     gSDK = nullptr;
     gMainScene = nullptr;

@@ -162,6 +162,9 @@ PhysicsManager& GetPhysicsManager();
 PhysicsManager* GetPhysicsManagerPtr();
 // Null when the kit could not start.
 PhysicsKit::SDK* GetPhysicsSDK();
+// Changes whenever an SDK is made, so that holders of kit objects can tell theirs went with the
+// last one.
+std::uint32_t GetPhysicsSDKGeneration();
 PhysicsKit::Scene* GetPhysicsScene();
 PhysicsKit::Scene* GetParkingScene();
 

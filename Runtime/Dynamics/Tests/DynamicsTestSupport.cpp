@@ -1,10 +1,13 @@
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
+
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -106,6 +109,13 @@ void OnTriggerExit(Object* receiver, int, MessageData& data)
     RecordTrigger(receiver, "OnTriggerExit", data);
 }
 
+void OnParticleCollision(Object* receiver, int, MessageData& data)
+{
+    const GameObject* other = static_cast<GameObject*>(data.GetData<Object*>());
+    PhysicsMessages().push_back(SelfName(receiver) + ".OnParticleCollision(" +
+                                (other != nullptr ? std::string(other->GetName()) : std::string("?")) + ")");
+}
+
 void OnTransformChanged(Object* receiver, int, MessageData&)
 {
     ++static_cast<PhysicsMessageRecorder*>(receiver)->transformChanges;
@@ -136,6 +146,7 @@ void PhysicsMessageRecorder::InitializeClass()
     GameObject::RegisterMessageHandler(id, kOnTriggerStay, &OnTriggerStay, Collider::kClassID);
     GameObject::RegisterMessageHandler(id, kOnTriggerExit, &OnTriggerExit, Collider::kClassID);
     GameObject::RegisterMessageHandler(id, kOnTransformChanged, &::OnTransformChanged, kIntParameterClass);
+    GameObject::RegisterMessageHandler(id, kOnParticleCollision, &OnParticleCollision, GameObject::kClassID);
 }
 
 std::vector<std::string>& PhysicsMessages()
@@ -162,6 +173,8 @@ std::string TakePhysicsMessages()
 void RegisterPhysicsTestClasses()
 {
     RegisterClass_PhysicsMessageRecorder();
+    // Not in the engine's class table; the tests add it to game objects themselves.
+    RegisterClass_WorldParticleCollider();
 }
 
 void CreatePhysicsTestManagers()

@@ -2,10 +2,12 @@
 // scripts receive with "OnCollisionEnter", "OnCollisionStay" and "OnCollisionExit".
 
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Ray.h"
@@ -105,6 +107,17 @@ void Rigidbody_Set_Custom_PropIsKinematic(MonoObject* self, MonoBoolean value)
 {
     if (Rigidbody* body = RigidbodyFromScripting(self))
         body->SetIsKinematic(value != 0);
+}
+
+// Only a mesh is stored: the wrapper of any other object (a script can pass one through a cast of
+// its own) clears the reference instead.
+void MeshCollider_Set_Custom_PropSharedMesh(MonoObject* self, MonoObject* value)
+{
+    MeshCollider* collider = PhysicsObjectFromScripting<MeshCollider>(self);
+    if (collider == nullptr)
+        return;
+    Object* mesh = value != nullptr ? ScriptingWrapperToObject(value, Mesh::kClassID) : nullptr;
+    collider->SetSharedMesh(PPtr<Mesh>(static_cast<Mesh*>(mesh)));
 }
 
 MonoBoolean Collider_Get_Custom_PropIsTrigger(MonoObject* self)
@@ -408,6 +421,7 @@ void RegisterBindings_Physics()
     RegisterInternalCall<&Rigidbody_Get_Custom_PropIsKinematic>("VemtaEngine.Rigidbody::get_isKinematic");
     RegisterInternalCall<&Rigidbody_Set_Custom_PropIsKinematic>("VemtaEngine.Rigidbody::set_isKinematic");
     RegisterInternalCall<&Collider_Get_Custom_PropIsTrigger>("VemtaEngine.Collider::get_isTrigger");
+    RegisterInternalCall<&MeshCollider_Set_Custom_PropSharedMesh>("VemtaEngine.MeshCollider::set_sharedMesh");
     RegisterInternalCall<&Collider_Get_Custom_PropAttachedRigidbody>("VemtaEngine.Collider::get_attachedRigidbody");
     RegisterInternalCall<&Collider_CUSTOM_INTERNAL_get_bounds>("VemtaEngine.Collider::INTERNAL_get_bounds");
     RegisterInternalCall<&Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds>("VemtaEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds");

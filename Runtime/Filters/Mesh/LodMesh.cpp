@@ -75,7 +75,13 @@ Mesh::Mesh(BaseAllocator* allocator)
       m_MissingChannels(0),
       m_VerticesDirty(true),
       m_IndicesDirty(true),
-      m_IndicesUndrawable(false)
+      m_IndicesUndrawable(false),
+      m_SharedTriangleMesh(nullptr),
+      m_SharedConvexMesh(nullptr),
+      m_PendingTriangleStream(nullptr),
+      m_PendingConvexStream(nullptr),
+      m_CollisionSDKGeneration(0),
+      m_CollisionStale(false)
 {
     m_SubMeshes.push_back(SubMesh());
     // Data tools produce meshes without a device; such meshes are never drawn.
@@ -86,6 +92,7 @@ Mesh::Mesh(BaseAllocator* allocator)
 Mesh::~Mesh()
 {
     SendMessageToUsers(kOnDidModifyMeshDelete);
+    ReleaseCollisionMeshes();
     m_IntermediateUsers.Clear();
     if (m_VBO)
         if (GfxDevice* device = GetGfxDevicePtr())
@@ -202,6 +209,7 @@ void Mesh::Awake(int awakeMode)
     Super::Awake(awakeMode);
     m_TwoBoneCache.clear();
     m_OneBoneCache.clear();
+    AwakeCollision(awakeMode);
     if (awakeMode & 1)
         ValidateLoadedData();
     m_VerticesDirty = m_IndicesDirty = true;
@@ -358,6 +366,7 @@ bool Mesh::SetVertices(const Vector3f* data, unsigned count)
         if (count)
             std::copy(data, data + count, m_Vertices.begin());
         SetChannelsDirty(true, false);
+        MarkCollisionStale();
         return true;
     }
     if (count >= kMaxVertexCount)
@@ -382,6 +391,7 @@ bool Mesh::SetVertices(const Vector3f* data, unsigned count)
     if (wasEmpty)
         RecalculateBounds();
     SetChannelsDirty(true, true);
+    MarkCollisionStale();
     return true;
 }
 
@@ -522,6 +532,8 @@ bool Mesh::SetIndices(const void* indices, unsigned count, unsigned subMesh, int
     RecalculateSubMeshVertexRange(subMesh);
     RecalculateSubMeshBounds(subMesh);
     SetChannelsDirty(false, true);
+    if (flags & kIndicesRebuildCollision)
+        RecalculateCollisionTriangles();
     return true;
 }
 
@@ -637,6 +649,7 @@ void Mesh::Clear()
     m_CollisionTriangles.clear();
     m_CollisionVertexCount = 0;
     SetChannelsDirty(true, true);
+    MarkCollisionStale();
 }
 
 unsigned CountStripTriangles(const std::uint16_t* indices, unsigned count)
@@ -955,6 +968,7 @@ void Mesh::CopyTransformed(const Matrix4x4f& matrix, Mesh& dest)
     dest.m_CollisionVertexCount = m_CollisionVertexCount;
     dest.m_CollisionTriangles = m_CollisionTriangles;
     dest.SetChannelsDirty(true, true);
+    dest.MarkCollisionStale();
 }
 
 Mesh* InstantiateMeshForOwner(Mesh* mesh, Object* owner)

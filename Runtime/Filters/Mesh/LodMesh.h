@@ -17,9 +17,23 @@
 #include "Runtime/Serialize/SerializeMacros.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+class MemoryStream;
 class VBO;
 struct MeshChannels;
 struct VertexBufferData;
+namespace PhysicsKit
+{
+class ConvexMesh;
+class TriangleMesh;
+}
+
+// A cooked kit mesh of one of the two kinds; the caller of Mesh::CreateKitMesh owns it.
+struct KitCollisionMesh
+{
+    PhysicsKit::TriangleMesh* triangleMesh = nullptr;
+    PhysicsKit::ConvexMesh* convexMesh = nullptr;
+    explicit operator bool() const { return triangleMesh != nullptr || convexMesh != nullptr; }
+};
 
 // Channel mask bits, in interleaving order.
 enum VertexChannelMask
@@ -83,6 +97,8 @@ public:
 
     // Validates what came from a file (ranges, channels, indices), then fills the device buffer.
     void Awake(int awakeMode) override;
+    // Cooks the collision meshes that m_MeshUsageFlags asks for (4 triangles, 2 convex).
+    void ThreadAwake() override;
     bool SkipsReferenceTracing() const override { return true; }
 
     // Editing; each returns true when it changed the mesh.
@@ -131,6 +147,25 @@ public:
 
     void CopyTransformed(const Matrix4x4f& matrix, Mesh& destination);
 
+    // Physics collision data: a triangle list of its own, cooked into kit meshes. Transform flags
+    // are a transform's scale kind (2 or 4: the positions go through the matrix's 3x3 part first;
+    // 8: the triangles flip).
+    void RecalculateCollisionTriangles();
+    // False, naming the mesh in an error when its collision data is inconsistent, when there is
+    // nothing to cook or the cooker refuses.
+    bool CookCollisionMesh(bool convex, const Matrix4x4f& transform, int transformFlags, MemoryStream& out) const;
+    KitCollisionMesh CreateKitMesh(bool convex, const Matrix4x4f& transform, int transformFlags) const;
+    // The unscaled kit meshes, cooked on first request and kept until the mesh goes; null when
+    // cooking fails (the next request tries again).
+    PhysicsKit::TriangleMesh* GetSharedTriangleMesh();
+    PhysicsKit::ConvexMesh* GetSharedConvexMesh();
+    // The shared kit meshes no longer match the data: colliders cook their own.
+    bool IsCollisionStale() const { return m_CollisionStale; }
+    const std::vector<std::uint32_t>& GetCollisionTriangles() const { return m_CollisionTriangles; }
+    int GetCollisionVertexCount() const { return m_CollisionVertexCount; }
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
+
     // Users are told about changes ("OnDidModifyMesh", "OnDidModifyMeshBounds",
     // "OnDidModifyMeshDelete"); each user links and unlinks its own node.
     void AddUser(ListNode<Object>& node) { m_Users.PushBack(node); }
@@ -155,6 +190,9 @@ public:
 
 private:
     void SendMessageToUsers(const class MessageIdentifier& message);
+    void MarkCollisionStale();
+    void AwakeCollision(int awakeMode);
+    void ReleaseCollisionMeshes();
     void RecalculateSubMeshVertexRange(unsigned subMesh);
     void ComputeSubMeshBounds(unsigned subMesh);
     void ComputeBounds();
@@ -186,6 +224,14 @@ private:
     // A 16-bit copy of 32-bit indices for the device; empty when they are 16-bit or do not fit.
     std::vector<std::uint16_t> m_DeviceIndices;
     bool m_IndicesUndrawable;
+
+    // Each kind: null, a stream cooked on the loading thread, or the kit mesh.
+    PhysicsKit::TriangleMesh* m_SharedTriangleMesh;
+    PhysicsKit::ConvexMesh* m_SharedConvexMesh;
+    MemoryStream* m_PendingTriangleStream;
+    MemoryStream* m_PendingConvexStream;
+    std::uint32_t m_CollisionSDKGeneration;  // of the SDK the shared meshes belong to
+    bool m_CollisionStale;
 };
 
 // Strips: windows whose three indices differ.

@@ -1,0 +1,223 @@
+// Mesh physics: cooking and ray casts over cooked meshes.
+//
+// Mesh_CreateKitMesh (a 20,000-triangle mesh cooked through the memory stream and made into a
+// kit triangle mesh by Mesh::CreateKitMesh) against RawBullet_BuildBvh (Bullet's BVH mesh built
+// from the same arrays): ratio at most 1.3.
+// Manager_Raycast (100,000 rays through PhysicsManager::Raycast into 2,000 static boxes, spheres,
+// capsules and mesh colliders) against RawBullet_Raycast (Bullet's closest-hit ray test through a
+// collision world holding the same shapes): ratio at most 1.3.
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Ray.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const int kGrid = 100;        // 100 x 100 quads: 20,000 triangles
+const int kObjects = 2000;
+const int kRays = 100000;
+
+void InitializeEngineOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    InitializeEngine();
+    InitializeEngineGraphics();
+    ManagerTable& table = GetManagerTable();
+    for (int slot : {ManagerTable::kTimeManager, ManagerTable::kPhysicsManager, ManagerTable::kTagManager})
+    {
+        if (table.managers[slot] == nullptr)
+            table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+    }
+}
+
+// A rolling height field of kGrid x kGrid quads.
+struct Terrain
+{
+    Terrain()
+    {
+        for (int z = 0; z <= kGrid; ++z)
+        {
+            for (int x = 0; x <= kGrid; ++x)
+                vertices.push_back(Vector3f(float(x), std::sin(x * 0.3f) * std::cos(z * 0.2f), float(z)));
+        }
+        for (int z = 0; z < kGrid; ++z)
+        {
+            for (int x = 0; x < kGrid; ++x)
+            {
+                const std::int32_t i = z * (kGrid + 1) + x;
+                triangles.insert(triangles.end(), {i, i + kGrid + 1, i + 1, i + 1, i + kGrid + 1, i + kGrid + 2});
+            }
+        }
+    }
+    std::vector<Vector3f> vertices;
+    std::vector<std::int32_t> triangles;
+};
+
+const Terrain& TheTerrain()
+{
+    static const Terrain terrain;
+    return terrain;
+}
+
+Mesh& MakeMesh(const std::vector<Vector3f>& vertices, const std::vector<std::int32_t>& triangles)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic()));
+    mesh->Reset();
+    mesh->Awake(4);
+    mesh->SetUse16BitIndices(vertices.size() < 65536);
+    mesh->SetVertices(vertices.data(), unsigned(vertices.size()));
+    mesh->SetTriangles(triangles.data(), unsigned(triangles.size()), 0, false);
+    return *mesh;
+}
+
+void Mesh_CreateKitMesh(benchmark::State& state)
+{
+    InitializeEngineOnce();
+    Mesh& mesh = MakeMesh(TheTerrain().vertices, TheTerrain().triangles);
+    for (auto _ : state)
+    {
+        const KitCollisionMesh kit = mesh.CreateKitMesh(false, Matrix4x4f::identity, 1);
+        if (kit.triangleMesh == nullptr)
+            state.SkipWithError("cooking failed");
+        else
+            GetPhysicsSDK()->ReleaseTriangleMesh(*kit.triangleMesh);
+    }
+    Object::DestroyAndDelete(&mesh);
+}
+BENCHMARK(Mesh_CreateKitMesh)->Unit(benchmark::kMillisecond);
+
+void RawBullet_BuildBvh(benchmark::State& state)
+{
+    const Terrain& terrain = TheTerrain();
+    for (auto _ : state)
+    {
+        btTriangleIndexVertexArray array(int(terrain.triangles.size() / 3), const_cast<int*>(terrain.triangles.data()),
+                                         12, int(terrain.vertices.size()),
+                                         const_cast<btScalar*>(&terrain.vertices[0].x), sizeof(Vector3f));
+        btBvhTriangleMeshShape shape(&array, true);
+        benchmark::DoNotOptimize(shape.getLocalAabbMax());
+    }
+}
+BENCHMARK(RawBullet_BuildBvh)->Unit(benchmark::kMillisecond);
+
+// ---- Rays ------------------------------------------------------------------------------------
+
+// Object i: kind i % 4 (box, sphere, capsule, mesh), on a 50 x 40 grid with spacing 4.
+Vector3f PlaceOf(int i)
+{
+    return Vector3f(4.0f * (i % 50), 0.0f, 4.0f * (i / 50));
+}
+
+// Ray i: straight down from above a point of the grid area, half of them onto an object.
+Ray RayOf(int i)
+{
+    const float x = std::fmod(i * 1.7f, 200.0f), z = std::fmod(i * 2.3f, 160.0f);
+    return Ray(Vector3f(x, 20.0f, z), Vector3f(0.0f, -1.0f, 0.0f));
+}
+
+
+std::vector<Vector3f> PyramidVertices()
+{
+    return {Vector3f(-1, 0, -1), Vector3f(1, 0, -1), Vector3f(1, 0, 1), Vector3f(-1, 0, 1), Vector3f(0, 1.5f, 0)};
+}
+
+std::vector<std::int32_t> PyramidTriangles()
+{
+    return {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4, 0, 2, 1, 0, 3, 2};
+}
+
+void Manager_Raycast(benchmark::State& state)
+{
+    InitializeEngineOnce();
+    Mesh& pyramid = MakeMesh(PyramidVertices(), PyramidTriangles());
+    const char* kinds[3] = {"BoxCollider", "SphereCollider", "CapsuleCollider"};
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < kObjects; ++i)
+    {
+        const bool mesh = i % 4 == 3;
+        GameObject& go = CreateGameObjectWithComponents("Object", {"Transform", mesh ? "MeshCollider" : kinds[i % 4]});
+        go.QueryComponent<Transform>()->SetPosition(PlaceOf(i));
+        if (mesh)
+            go.QueryComponent<MeshCollider>()->SetSharedMesh(PPtr<Mesh>(&pyramid));
+        objects.push_back(&go);
+    }
+    PhysicsManager& manager = GetPhysicsManager();
+    int hits = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kRays; ++i)
+        {
+            RaycastHit hit;
+            hits += manager.Raycast(RayOf(i), 100.0f, hit, -1) ? 1 : 0;
+        }
+    }
+    state.counters["hits"] = hits / double(state.iterations());
+    for (GameObject* go : objects)
+        DestroyObjectNow(go, false);
+    Object::DestroyAndDelete(&pyramid);
+}
+BENCHMARK(Manager_Raycast)->Unit(benchmark::kMillisecond);
+
+void RawBullet_Raycast(benchmark::State& state)
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    const std::vector<Vector3f> vertices = PyramidVertices();
+    const std::vector<std::int32_t> triangles = PyramidTriangles();
+    btTriangleIndexVertexArray array(int(triangles.size() / 3), const_cast<int*>(triangles.data()), 12,
+                                     int(vertices.size()), const_cast<btScalar*>(&vertices[0].x), sizeof(Vector3f));
+    btBvhTriangleMeshShape pyramid(&array, true);
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    btSphereShape sphere(0.5f);
+    btCapsuleShape capsule(0.5f, 1.0f);
+    btCollisionShape* shapes[4] = {&box, &sphere, &capsule, &pyramid};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    for (int i = 0; i < kObjects; ++i)
+    {
+        objects.emplace_back(new btCollisionObject());
+        objects.back()->setCollisionShape(shapes[i % 4]);
+        const Vector3f p = PlaceOf(i);
+        objects.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        world.addCollisionObject(objects.back().get());
+    }
+    int hits = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kRays; ++i)
+        {
+            const Ray ray = RayOf(i);
+            const btVector3 from(ray.GetOrigin().x, ray.GetOrigin().y, ray.GetOrigin().z);
+            const btVector3 to = from + btVector3(0.0f, -100.0f, 0.0f);
+            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            world.rayTest(from, to, callback);
+            hits += callback.hasHit() ? 1 : 0;
+        }
+    }
+    state.counters["hits"] = hits / double(state.iterations());
+    for (auto& object : objects)
+        world.removeCollisionObject(object.get());
+}
+BENCHMARK(RawBullet_Raycast)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -93,17 +93,38 @@ struct DevicePair
 };
 }  // namespace
 
-// One still particle of size 0.6 at (0.8, 0.5, 0), white on an unlit vertex-colour material.
-TEST(RenderedLevel, AParticleBillboardShowsAtItsProjectedPixelsOnBothDevices)
+// Three still particles on an unlit vertex-colour material: a white one of size 0.6 at
+// (0.8, 0.5, 0); a green one of size 10 at (-0.8, -0.3, 0) whose renderer holds particles to a
+// quarter of the view width; a red stretched one at (0.5, -1, 0) which, at rest, has no length.
+TEST(RenderedLevel, ParticleBillboardsShowAtTheirProjectedPixelsHeldToTheirMaximumSize)
 {
     const DevicePair shots("render-particles");
     ASSERT_TRUE(shots.Valid());
-    const Pixel white{255, 255, 255}, clear{0, 0, 255};
+    const Pixel white{255, 255, 255}, clear{0, 0, 255}, green{0, 255, 0};
     shots.ExpectAt(Vector3f(0.8f, 0.5f, 0.0f), white, "centre");
     shots.ExpectAt(Vector3f(0.8f - 0.25f, 0.5f + 0.25f, 0.0f), white, "inside the top left corner");
     shots.ExpectAt(Vector3f(0.8f + 0.35f, 0.5f, 0.0f), clear, "right of the quad");
     shots.ExpectAt(Vector3f(0.8f, 0.5f - 0.35f, 0.0f), clear, "below the quad");
     shots.ExpectAt(Vector3f(0.0f, 0.0f, 0.0f), clear, "screen centre");
+    shots.ExpectAt(Vector3f(0.5f, -1.0f, 0.0f), clear, "stretched particle at rest");
+
+    // The giant's edges lie an eighth of the screen width either side of its centre.
+    float cx = 0, cy = 0;
+    ProjectForFixtureCamera(Vector3f(-0.8f, -0.3f, 0.0f), shots.width, shots.height, cx, cy);
+    const float half = shots.width / 8.0f;
+    for (const Screenshot* shot : {&shots.es1, &shots.es2})
+    {
+        SCOPED_TRACE(shot == &shots.es1 ? "OpenGL ES 1.1" : "OpenGL ES 2.0");
+        for (const float side : {-1.0f, 1.0f})
+        {
+            const Pixel inside = shot->At(int(cx + side * (half - 2.0f)), int(cy));
+            const Pixel outside = shot->At(int(cx + side * (half + 2.0f)), int(cy));
+            EXPECT_TRUE(Near(inside, green, 2)) << side << ": " << inside;
+            EXPECT_TRUE(Near(outside, clear, 2)) << side << ": " << outside;
+            const Pixel above = shot->At(int(cx), int(cy + side * (half - 2.0f)));
+            EXPECT_TRUE(Near(above, green, 2)) << side << ": " << above;
+        }
+    }
 }
 
 // A red strip along x whose right half is bound to a bone turned 90 degrees about z: after

@@ -1,8 +1,9 @@
 // 5,000 billboard particles emitted, animated and drawn each frame by the particle components
 // through the OpenGL ES 1.1 device, against a hand-written ES 1.1 loop drawing 5,000 prebuilt quads
 // of the same vertex layout (position, normal, colour, uv) from client arrays. Both run in one
-// context, frames alternating; "ratio" on BM_ParticlesToRawRatio_GLES11 is component frame time
-// over raw frame time, "particles" the mean number of particles drawn by the components.
+// context, frames alternating after a few untimed ones; "ratio" on BM_ParticlesToRawRatio_GLES11 is
+// component frame time over raw frame time, "particles" the mean number of particles drawn by the
+// components.
 
 #include <benchmark/benchmark.h>
 
@@ -229,6 +230,14 @@ static void BM_ParticlesToRawRatio_GLES11(benchmark::State& state)
     }
     ComponentScene components;
     RawScene raw(context.gl, *components.camera);
+    // The driver compiles its pipeline for each loop's state on the first draws: not timed.
+    for (int i = 0; i < 5; ++i)
+    {
+        context.device->InvalidateState();
+        components.DrawFrame();
+        context.device->InvalidateState();
+        raw.DrawFrame();
+    }
     double componentSeconds = 0, rawSeconds = 0;
     components.drawn = 0.0;
     for (auto _ : state)
@@ -239,6 +248,8 @@ static void BM_ParticlesToRawRatio_GLES11(benchmark::State& state)
         rawSeconds += SecondsOf([&] { raw.DrawFrame(); });
     }
     state.counters["ratio"] = rawSeconds > 0 ? componentSeconds / rawSeconds : 0;
+    state.counters["component_ms"] = state.iterations() > 0 ? 1e3 * componentSeconds / double(state.iterations()) : 0;
+    state.counters["raw_ms"] = state.iterations() > 0 ? 1e3 * rawSeconds / double(state.iterations()) : 0;
     state.counters["particles"] = state.iterations() > 0 ? components.drawn / double(state.iterations()) : 0;
 }
 BENCHMARK(BM_ParticlesToRawRatio_GLES11)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);

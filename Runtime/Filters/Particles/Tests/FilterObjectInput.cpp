@@ -6,6 +6,7 @@
 
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -83,7 +85,8 @@ struct InputScene
 void PlaceGameObject(InputScene& scene, const std::vector<std::uint8_t>& body)
 {
     float values[10] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
-    std::memcpy(values, body.data(), std::min(body.size(), sizeof(values)));
+    if (!body.empty())
+        std::memcpy(values, body.data(), std::min(body.size(), sizeof(values)));
     GameObject& go = CreateGameObjectWithComponents("Fuzzed", {"Transform"});
     Transform& transform = *go.QueryComponent<Transform>();
     transform.SetPosition(Vector3f(values[0], values[1], values[2]));
@@ -152,6 +155,15 @@ int ReadFilterObjectInput(const std::uint8_t* data, std::size_t size, Camera& ca
     ScopedLogCapture quiet;
     ReseedParticleRandomGenerators();
     RenderManager::SetCurrentCamera(&camera);
+    // Autodestructing systems queue their destruction as delayed calls, run after each frame; an
+    // input without a delayed-call manager of the program's gets one of its own.
+    GameManager*& callsSlot = GetManagerTable().managers[ManagerTable::kDelayedCallManager];
+    DelayedCallManager* ownCalls = nullptr;
+    if (callsSlot == nullptr)
+    {
+        ownCalls = static_cast<DelayedCallManager*>(Object::Produce(DelayedCallManager::GetClassIDStatic()));
+        callsSlot = ownCalls;
+    }
     int read = 0;
     {
         InputScene scene;
@@ -170,7 +182,15 @@ int ReadFilterObjectInput(const std::uint8_t* data, std::size_t size, Camera& ca
                 AddComponentFromBody(scene, kind, body, read);
         }
         for (int frame = 0; frame < kFrames; ++frame)
+        {
             RunFrame(scene, camera);
+            GetDelayedCallManager().Update(DelayedCallManager::kRunDynamicFrameRate);
+        }
+    }
+    if (ownCalls != nullptr)
+    {
+        callsSlot = nullptr;
+        Object::DestroyAndDelete(ownCalls);
     }
     RenderManager::SetCurrentCamera(nullptr);
     return read;

@@ -9,8 +9,9 @@
 //   kind 6: a Mesh read from the body and woken as a load does; it becomes the current mesh, which
 //           mesh emitters and skinned renderers that follow use.
 // Then ten frames run on the installed device with the given camera current (emitters, pending
-// renderer updates, skinning, every renderer drawn), and everything is destroyed. The particle,
-// mesh and skinned renderer classes must be registered, a device installed.
+// renderer updates, skinning, every renderer drawn, delayed calls), and everything is destroyed.
+// The particle, mesh, skinned renderer and delayed-call manager classes must be registered, a
+// device installed.
 
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -109,15 +110,16 @@ static void BM_DeformSkinnedMesh_Plain(benchmark::State& state)
 }
 BENCHMARK(BM_DeformSkinnedMesh_Plain);
 
-// Alternating rounds of both, so that machine load falls on each alike.
+// Alternating rounds of both, so that machine load falls on each alike; the fastest round of each
+// side counts, since load on a shared machine only ever adds time.
 static void BM_DeformSkinnedMesh_Ratio(benchmark::State& state)
 {
     SkinScene scene;
-    double vector = 0.0, plain = 0.0;
+    double vector = 1e9, plain = 1e9;
     for (auto _ : state)
     {
-        vector += Seconds(scene, &SkinScene::Vector, 20);
-        plain += Seconds(scene, &SkinScene::Plain, 20);
+        vector = std::min(vector, Seconds(scene, &SkinScene::Vector, 20));
+        plain = std::min(plain, Seconds(scene, &SkinScene::Plain, 20));
     }
     state.counters["ratio"] = vector / plain;
 }

@@ -1,6 +1,7 @@
 // Played in the animation fixture level: drives the Rig's Animation component from its Update at
 // fixed frames and logs the animated values after each frame's animation update, as
-// "AnimProbe <frame> <time> <arm x> <hand rotation y> <power> <lit> <pendulum x> <fixed steps>".
+// "AnimProbe <frame> <time> <arm x> <hand rotation y> <power> <lit> <pendulum x> <fixed steps>
+// <red of the renderer's material colour>".
 using System.Globalization;
 using VemtaEngine;
 
@@ -14,6 +15,8 @@ public class AnimationSceneProbe : MonoBehaviour
     Transform m_Arm;
     Transform m_Hand;
     Transform m_Pendulum;
+    // Its material slot holds the copy that material curves animate, made on their first frame.
+    Renderer m_Renderer;
     int m_FixedSteps;
 
     static string F(float value)
@@ -27,6 +30,7 @@ public class AnimationSceneProbe : MonoBehaviour
         m_Arm = transform.Find("Arm");
         m_Hand = transform.Find("Arm/Hand");
         m_Pendulum = GameObject.Find("Pendulum").transform;
+        m_Renderer = GetComponent<Renderer>();
         m_Animation["Wave"].layer = 1;
     }
 
@@ -58,6 +62,6 @@ public class AnimationSceneProbe : MonoBehaviour
     {
         Debug.Log("AnimProbe " + Time.frameCount + " " + F(Time.time) + " " + F(m_Arm.localPosition.x) + " " +
                   F(m_Hand.localRotation.y) + " " + F(power) + " " + (lit ? 1 : 0) + " " +
-                  F(m_Pendulum.localPosition.x) + " " + m_FixedSteps);
+                  F(m_Pendulum.localPosition.x) + " " + m_FixedSteps + " " + F(m_Renderer.sharedMaterial.GetColor("_Color").r));
     }
 }

@@ -90,6 +90,11 @@ public static class GraphicsFixtures
         });
     }
 
+    public static string SetEmit(ParticleEmitter emitter, bool emit)
+    {
+        return Catch(() => { emitter.emit = emit; });
+    }
+
     public static string ReadMesh(Mesh mesh)
     {
         return Catch(() => { Vector3[] unused = mesh.vertices; });

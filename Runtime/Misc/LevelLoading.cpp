@@ -149,6 +149,10 @@ void ApplyCurrentQualityLevel()
 void PostLevelLoadCleanup()
 {
     GetScriptingGarbageCollectionHook().CollectGarbage();
+    // The loaded emitters place their first particles and the loaded renderers get their bounds
+    // before the first frame of the level is drawn.
+    GetRenderPlayerLoopHooks().UpdateAllParticleEmitters();
+    GetRenderPlayerLoopHooks().ProcessPendingRendererUpdates();
     AwakePhysicsManagerAndRunLevelCalls();
 }
 

@@ -22,6 +22,7 @@ struct ProbeFrame
     int lit;
     float pendulumX;
     int fixedSteps;
+    float red;
 };
 
 std::map<int, ProbeFrame> ParseProbe(const std::string& output)
@@ -36,7 +37,7 @@ std::map<int, ProbeFrame> ParseProbe(const std::string& output)
         std::istringstream words(line.substr(10));
         int frame;
         ProbeFrame f;
-        if (words >> frame >> f.time >> f.armX >> f.handY >> f.power >> f.lit >> f.pendulumX >> f.fixedSteps)
+        if (words >> frame >> f.time >> f.armX >> f.handY >> f.power >> f.lit >> f.pendulumX >> f.fixedSteps >> f.red)
             frames[frame] = f;
     }
     return frames;
@@ -44,7 +45,8 @@ std::map<int, ProbeFrame> ParseProbe(const std::string& output)
 
 // The clips: Swing (layer 0, loop) moves the arm along x by its time and drives power = 2 x time
 // with lit on; Wave (layer 1, loop) holds the arm at x = 5, turns the hand 90 degrees about y and
-// drives power 10 with lit off; Dash (played once, 0.5 s) holds the arm at x = 3.
+// drives power 10 with lit off; Dash (played once, 0.5 s) holds the arm at x = 3. Swing and Wave
+// also drive the red of the rig renderer's material colour at a tenth of power.
 struct Expected
 {
     float armX;
@@ -143,6 +145,7 @@ TEST_F(AnimationLevel, ScriptDrivenPlaysGiveTheHandComputedPosesAndFields)
         const ProbeFrame& got = (*s_Frames)[frame];
         EXPECT_NEAR(e.armX, got.armX, 2e-5f) << "frame " << frame;
         EXPECT_NEAR(e.power, got.power, 4e-5f) << "frame " << frame;
+        EXPECT_NEAR(e.power / 10, got.red, 4e-6f) << "frame " << frame;
         EXPECT_EQ(e.lit, got.lit) << "frame " << frame;
         EXPECT_NEAR(handY, got.handY, 1e-6f) << "frame " << frame;
     }

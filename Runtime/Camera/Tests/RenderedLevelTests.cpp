@@ -93,17 +93,38 @@ struct DevicePair
 };
 }  // namespace
 
-// One still particle of size 0.6 at (0.8, 0.5, 0), white on an unlit vertex-colour material.
-TEST(RenderedLevel, AParticleBillboardShowsAtItsProjectedPixelsOnBothDevices)
+// Three still particles on an unlit vertex-colour material: a white one of size 0.6 at
+// (0.8, 0.5, 0); a green one of size 10 at (-0.8, -0.3, 0) whose renderer holds particles to a
+// quarter of the view width; a red stretched one at (0.5, -1, 0) which, at rest, has no length.
+TEST(RenderedLevel, ParticleBillboardsShowAtTheirProjectedPixelsHeldToTheirMaximumSize)
 {
     const DevicePair shots("render-particles");
     ASSERT_TRUE(shots.Valid());
-    const Pixel white{255, 255, 255}, clear{0, 0, 255};
+    const Pixel white{255, 255, 255}, clear{0, 0, 255}, green{0, 255, 0};
     shots.ExpectAt(Vector3f(0.8f, 0.5f, 0.0f), white, "centre");
     shots.ExpectAt(Vector3f(0.8f - 0.25f, 0.5f + 0.25f, 0.0f), white, "inside the top left corner");
     shots.ExpectAt(Vector3f(0.8f + 0.35f, 0.5f, 0.0f), clear, "right of the quad");
     shots.ExpectAt(Vector3f(0.8f, 0.5f - 0.35f, 0.0f), clear, "below the quad");
     shots.ExpectAt(Vector3f(0.0f, 0.0f, 0.0f), clear, "screen centre");
+    shots.ExpectAt(Vector3f(0.5f, -1.0f, 0.0f), clear, "stretched particle at rest");
+
+    // The giant's edges lie an eighth of the screen width either side of its centre.
+    float cx = 0, cy = 0;
+    ProjectForFixtureCamera(Vector3f(-0.8f, -0.3f, 0.0f), shots.width, shots.height, cx, cy);
+    const float half = shots.width / 8.0f;
+    for (const Screenshot* shot : {&shots.es1, &shots.es2})
+    {
+        SCOPED_TRACE(shot == &shots.es1 ? "OpenGL ES 1.1" : "OpenGL ES 2.0");
+        for (const float side : {-1.0f, 1.0f})
+        {
+            const Pixel inside = shot->At(int(cx + side * (half - 2.0f)), int(cy));
+            const Pixel outside = shot->At(int(cx + side * (half + 2.0f)), int(cy));
+            EXPECT_TRUE(Near(inside, green, 2)) << side << ": " << inside;
+            EXPECT_TRUE(Near(outside, clear, 2)) << side << ": " << outside;
+            const Pixel above = shot->At(int(cx), int(cy + side * (half - 2.0f)));
+            EXPECT_TRUE(Near(above, green, 2)) << side << ": " << above;
+        }
+    }
 }
 
 // A red strip along x whose right half is bound to a bone turned 90 degrees about z: after
@@ -135,5 +156,63 @@ TEST(RenderedLevel, APackedMeshDrawsLikeTheUnpackedOneOnBothDevices)
                 if (!Near(plain.At(x, y), packed.At(x, y), 2))
                     ++differing;
         EXPECT_LT(differing, plain.image.width * plain.image.height / 500) << "device " << api;
+    }
+}
+
+namespace
+{
+// Where the demo's camera, at (0, 2.2, -3.5) looking down +z pitched 20 degrees down with a
+// 60 degree vertical field of view, puts a world point; x, y from the bottom left.
+void ProjectForDemoCamera(const Vector3f& world, int width, int height, float& x, float& y)
+{
+    const float pitch = 20.0f * 3.14159265f / 180.0f;
+    const Vector3f d = world - Vector3f(0.0f, 2.2f, -3.5f);
+    const float cy = d.y * std::cos(pitch) + d.z * std::sin(pitch);
+    const float cz = -d.y * std::sin(pitch) + d.z * std::cos(pitch);
+    const float focal = 0.5f * float(height) / std::tan(30.0f * 3.14159265f / 180.0f);
+    x = 0.5f * float(width) + d.x / cz * focal;
+    y = 0.5f * float(height) + cy / cz * focal;
+}
+
+// The height of the demo's spinner at a time of its clip: keys 0.5, 1.5, 0.5 at 0, 1, 2 s with
+// flat slopes.
+float SpinnerHeight(float time)
+{
+    const float t = time <= 1.0f ? time : 2.0f - time;
+    return 0.5f + t * t * (3.0f - 2.0f * t);
+}
+
+bool Warm(const Pixel& p)
+{
+    return p.r > 180 && p.b < 90;
+}
+}  // namespace
+
+// The demo's spinner, a red cube that its clip lifts by one unit in its first second: at frames 10
+// and 60 its lit pixels are where the clip's positions project, and where it was or will be shows
+// the ground or the sky.
+TEST(RenderedLevel, TheDemoSpinnerDrawsWhereItsClipPutsItAtTwoFramesOnBothDevices)
+{
+    const std::vector<int> frames = {10, 60};
+    for (const char* api : {"1", "2"})
+    {
+        SCOPED_TRACE(std::string("device ") + api);
+        const std::vector<Screenshot> shots = RenderFixtureFrames("demo", api, frames);
+        ASSERT_EQ(2u, shots.size());
+        ASSERT_FALSE(shots[0].image.pixels.empty());
+        ASSERT_FALSE(shots[1].image.pixels.empty());
+        const int width = shots[0].image.width, height = shots[0].image.height;
+        float x[2], y[2];
+        for (int i = 0; i < 2; ++i)
+            ProjectForDemoCamera(Vector3f(-1.5f, SpinnerHeight(frames[size_t(i)] / 60.0f), 2.0f), width, height, x[i],
+                                 y[i]);
+        ASSERT_GT(y[1] - y[0], 60.0f);  // the lift is far larger than the cube's jitter of a frame
+        for (int i = 0; i < 2; ++i)
+        {
+            const Pixel here = shots[size_t(i)].At(int(x[i]), int(y[i]));
+            const Pixel there = shots[size_t(i)].At(int(x[1 - i]), int(y[1 - i]));
+            EXPECT_TRUE(Warm(here)) << "frame " << frames[size_t(i)] << ": " << here;
+            EXPECT_FALSE(Warm(there)) << "frame " << frames[size_t(i)] << ": " << there;
+        }
     }
 }

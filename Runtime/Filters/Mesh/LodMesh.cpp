@@ -10,6 +10,7 @@
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Serialize/CacheBase.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeGeometryTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -150,14 +151,23 @@ void Mesh::Transfer(TransferFunction& transfer)
         CompressedMesh::Compress(packed, channels, m_MeshCompression, GetInstanceID());
     }
     transfer.Transfer(packed, "m_CompressedMesh", kHideInEditorMask);
-    if (transfer.IsReading() && compressed)
+    if constexpr (TransferFunction::IsReading())
     {
-        MeshChannels channels;
-        channels.use16BitIndices = m_Use16BitIndices != 0;
-        channels.bindPoses.swap(m_BindPose);
-        channels.uv1.swap(m_UV1);
-        CompressedMesh::Decompress(packed, channels);
-        CopyChannelsIn(channels);
+        if (compressed)
+        {
+            MeshChannels channels;
+            channels.use16BitIndices = m_Use16BitIndices != 0;
+            channels.bindPoses.swap(m_BindPose);
+            channels.uv1.swap(m_UV1);
+            if (!CompressedMesh::Decompress(packed, channels))
+            {
+                ErrorStringObject(std::string("Mesh '") + GetName() + "' in '" +
+                                      transfer.GetReader().GetCache()->GetSourcePath() +
+                                      "' has damaged compressed data; the channels it could not unpack are left empty.",
+                                  GetInstanceID());
+            }
+            CopyChannelsIn(channels);
+        }
     }
 
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", kHideInEditorMask);

@@ -206,7 +206,9 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
 
 int SkinnedMeshRenderer::GetBonesPerVertex() const
 {
-    const int bones = m_Quality != 0 ? m_Quality : GetQualitySettings().GetCurrent().blendWeights;
+    // Without a quality manager (tools and tests that make renderers alone) automatic quality is four.
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int bones = m_Quality != 0 ? m_Quality : quality != nullptr ? quality->GetCurrent().blendWeights : 4;
     // Only 1, 2 and 4 have deformation loops; any other count would leave the buffer undeformed
     // while it is still drawn, so it takes all four.
     return bones == 1 || bones == 2 ? bones : 4;

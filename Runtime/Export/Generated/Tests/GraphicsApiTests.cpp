@@ -11,6 +11,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Transform.h"
@@ -231,6 +232,32 @@ TEST_F(GraphicsApiTest, ADestroyedMeshThrowsNullReferenceInTheScript)
     MonoObject* wrapper = ObjectToScripting(mesh);
     Object::DestroyAndDelete(mesh);
     EXPECT_EQ("NullReferenceException", kFixtures.CallText("ReadMesh", {wrapper}).substr(0, 22));
+}
+
+// The emit flag set from script stops and restarts emission (the emitter stays in the update list,
+// its live particles still age); an emitter destroyed under its wrapper throws in the script.
+TEST_F(GraphicsApiTest, ParticleEmitterEmitFromScriptSwitchesEmission)
+{
+    GameObject& go = MakeGameObject("Sparks", {"EllipsoidParticleEmitter"});
+    EllipsoidParticleEmitter* emitter = go.QueryComponent<EllipsoidParticleEmitter>();
+    ASSERT_TRUE(emitter->IsEmitting());
+    ASSERT_TRUE(emitter->IsInEmitterList());
+    MonoBoolean off = 0, on = 1;
+    EXPECT_EQ("", kFixtures.CallText("SetEmit", {ObjectToScripting(emitter), &off}));
+    EXPECT_FALSE(emitter->IsEmitting());
+    EXPECT_TRUE(emitter->IsInEmitterList());
+    emitter->UpdateEmitter(0.5f);
+    EXPECT_TRUE(emitter->GetParticles().empty());
+
+    EXPECT_EQ("", kFixtures.CallText("SetEmit", {ObjectToScripting(emitter), &on}));
+    EXPECT_TRUE(emitter->IsEmitting());
+    emitter->UpdateEmitter(0.5f);
+    EXPECT_FALSE(emitter->GetParticles().empty());
+
+    GameObject& doomed = CreateGameObjectWithComponents("Doomed", {"Transform", "EllipsoidParticleEmitter"});
+    MonoObject* wrapper = ObjectToScripting(doomed.QueryComponent<EllipsoidParticleEmitter>());
+    DestroyObjectNow(&doomed, true);
+    EXPECT_EQ("NullReferenceException", kFixtures.CallText("SetEmit", {wrapper, &off}).substr(0, 22));
 }
 
 TEST_F(GraphicsApiTest, AMeshFilterHandsScriptsItsOwnCopyOnceAndTakesNullToClear)

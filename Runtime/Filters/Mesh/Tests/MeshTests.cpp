@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,11 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/Tests/MeshTestClasses.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
 namespace
 {
@@ -183,6 +188,92 @@ TEST_F(MeshTest, TheStoredFormRoundTripsByteForByteWithAnIndexBufferThatNeedsRea
     EXPECT_EQ(first, second);
     EXPECT_EQ(copy->m_Colors[2], ColorRGBA32(0, 0, 255, 255));
     EXPECT_EQ(copy->GetIndexBuffer().size(), 6u);
+}
+
+// Packed at each level, the stored form reads back into the same indices and colours, positions
+// within one 20-bit step of their common range, and writes back byte for byte.
+TEST_F(MeshTest, ThePackedStoredFormReadsBackWithinOneStepAndWritesBackIdentically)
+{
+    MakeQuad(*m_Mesh);
+    const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0.6f, 0, -0.8f),
+                                 Vector3f(0, 0.6f, 0.8f)};
+    ASSERT_TRUE(m_Mesh->SetNormals(normals, 4));
+    const ColorRGBAf colors[4] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1),
+                                  ColorRGBAf(1, 1, 1, 0)};
+    ASSERT_TRUE(m_Mesh->SetColors(colors, 4));
+    const Vector3f stretched(0.3f, 7.25f, -2.5f);  // a position off the 0..1 grid
+    m_Mesh->m_Vertices[2] = stretched;
+
+    std::vector<std::uint8_t> plain;
+    ASSERT_TRUE(WriteObjectToVector(*m_Mesh, plain));
+    for (int level = 1; level <= 3; ++level)
+    {
+        SCOPED_TRACE(level);
+        m_Mesh->SetMeshCompression(level);
+        std::vector<std::uint8_t> first, second;
+        ASSERT_TRUE(WriteObjectToVector(*m_Mesh, first));
+        EXPECT_LT(first.size(), plain.size());
+        Mesh* copy = NewMesh();
+        ScopedLogCapture log;
+        ASSERT_TRUE(ReadObjectFromVector(*copy, first));
+        EXPECT_EQ(0u, log.Count()) << log.ConsoleText();
+        EXPECT_EQ(copy->GetIndexBuffer(), m_Mesh->GetIndexBuffer());
+        EXPECT_EQ(copy->m_Colors, m_Mesh->m_Colors);
+        ASSERT_EQ(copy->GetVertexCount(), 4u);
+        ASSERT_EQ(copy->m_UV.size(), 4u);
+        ASSERT_EQ(copy->m_Normals.size(), 4u);
+        // One range over every component: from -2.5 to 7.25.
+        const float step = 9.75f / ((1 << 20) - 1);
+        for (unsigned i = 0; i < 4; ++i)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(copy->m_Vertices[i][axis], m_Mesh->m_Vertices[i][axis], step) << i;
+            EXPECT_NEAR(copy->m_UV[i].x, m_Mesh->m_UV[i].x, 1e-4f) << i;
+            EXPECT_NEAR(Dot(copy->m_Normals[i], m_Mesh->m_Normals[i]), 1.0f, 1e-3f) << i;
+        }
+        ASSERT_TRUE(WriteObjectToVector(*copy, second));
+        EXPECT_EQ(first, second);
+    }
+}
+
+// A packed quad from the writer beside the same body with damaged packed positions.
+TEST_F(MeshTest, DamagedPackedDataIsLoggedNamingTheMeshAndItsFile)
+{
+    const char* source = std::getenv("VEMTA_SOURCE_DIR");
+    std::string description;
+    ASSERT_TRUE(ReadFileToString(description, std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
+                                                  "/Runtime/Filters/Mesh/Tests/Fixtures/DamagedPackedMesh.json"));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(BuildSerializedFileFromDescription(description, bytes, error)) << error;
+    TempFolder folder("vemta-packed-mesh");
+    const std::string path = folder.Path() + "/packed.assets";
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path));
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromFile(path, ResourceImageSet(), 16384, 2, 0));
+
+    struct Case
+    {
+        int pathID;
+        unsigned vertexCount;
+        bool logged;
+    };
+    const Case cases[] = {{1, 4, false}, {2, 0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pathID);
+        ScopedLogCapture log;
+        Object* object = nullptr;
+        bool changed = false;
+        file.ReadObject(c.pathID, 0x3000000 + 2 * c.pathID, Object::kCreateObjectDefault, true, &changed, &object);
+        ASSERT_NE(object, nullptr);
+        Mesh& mesh = static_cast<Mesh&>(*object);
+        m_Made.push_back(&mesh);
+        mesh.Awake(1);
+        EXPECT_EQ(mesh.GetVertexCount(), c.vertexCount);
+        EXPECT_EQ(log.Contains("Mesh 'PackedQuad' in '" + path + "' has damaged compressed data"), c.logged)
+            << log.ConsoleText();
+    }
 }
 
 // What a file says is not trusted: each repair is logged naming the mesh.

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,14 @@
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Filters/Particles/Tests/FilterObjectInput.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace
@@ -50,6 +55,7 @@ void RegisterParticleTestClassesOnce()
     RegisterClass_MeshParticleEmitter();
     RegisterClass_ParticleAnimator();
     RegisterClass_Mesh();
+    RegisterClass_SkinnedMeshRenderer();
     RegisterClass_Material();
     RegisterClass_DelayedCallManager();
     RegisterClass_Camera();
@@ -380,4 +386,31 @@ TEST_F(ParticleTest, SortedBillboardsLeaveTheArrayFarthestFirst)
         order.push_back(p.position.z);
     EXPECT_EQ((std::vector<float>{7.0f, 5.0f, 3.0f, 0.0f, -2.0f}), order);
     RenderManager::SetCurrentCamera(nullptr);
+}
+
+// Fixtures/FilterObjectInputs holds the particle and skinned-mesh fuzz target's seed and every
+// input it stopped on: each runs its ten frames without harm, and the seed's bodies all read whole.
+TEST_F(ParticleTest, KeptFuzzInputsRunTheirFramesWithoutHarm)
+{
+    HeadlessGfx gfx(1, &CreateGfxDeviceGLES);
+    ASSERT_TRUE(gfx.IsValid());
+    Camera& camera = *Make({"Transform", "Camera"}).QueryComponent<Camera>();
+    camera.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+
+    const std::vector<std::uint8_t> seed = MakeFilterObjectSeed();
+    EXPECT_EQ(7, ReadFilterObjectInput(seed.data(), seed.size(), camera));
+
+    const char* source = std::getenv("VEMTA_SOURCE_DIR");
+    const std::string folder = std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
+                               "/Runtime/Filters/Particles/Tests/Fixtures/FilterObjectInputs";
+    std::set<std::string> inputs;
+    ASSERT_TRUE(GetDirectoryEntries(folder, inputs));
+    ASSERT_FALSE(inputs.empty());
+    for (const std::string& input : inputs)
+    {
+        SCOPED_TRACE(input);
+        std::string bytes;
+        ASSERT_TRUE(ReadFileToString(bytes, input));
+        ReadFilterObjectInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), camera);
+    }
 }

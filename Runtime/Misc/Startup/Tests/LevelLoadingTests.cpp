@@ -60,13 +60,16 @@ struct LevelRequest
 
 const LevelRequest* gRequest = nullptr;
 
-// Records the particle generators' re-seeding among the player's messages, to show its place.
+// Records the particle and renderer steps of a load among the player's messages, to show their
+// place and count.
 class ReseedRecorder : public RenderPlayerLoopHooks
 {
 public:
     ReseedRecorder() { SetRenderPlayerLoopHooks(this); }
     ~ReseedRecorder() override { SetRenderPlayerLoopHooks(nullptr); }
     void ReseedParticleRandomGenerators() override { GetStartupMessages().push_back("ReseedParticleRandomGenerators"); }
+    void UpdateAllParticleEmitters() override { GetStartupMessages().push_back("UpdateAllParticleEmitters"); }
+    void ProcessPendingRendererUpdates() override { GetStartupMessages().push_back("ProcessPendingRendererUpdates"); }
 };
 
 void ReplacingLoadScenario()
@@ -93,9 +96,11 @@ void ReplacingLoadScenario()
         EXPECT_TRUE(kept.IsActive());
         // Hide flag 4 protected it during the load only.
         EXPECT_EQ(0u, kept.GetHideFlags() & Object::kDontUnloadUnusedAsset);
-        // Re-activated before the message, which carries the level index; the particle generators
+        // The emitters and pending renderers run once while the level's objects are integrated;
+        // re-activated before the message, which carries the level index; the particle generators
         // restart after it.
-        EXPECT_EQ((std::vector<std::string>{"OnLevelWasLoaded 1 active", "ReseedParticleRandomGenerators"}),
+        EXPECT_EQ((std::vector<std::string>{"UpdateAllParticleEmitters", "ProcessPendingRendererUpdates",
+                                            "OnLevelWasLoaded 1 active", "ReseedParticleRandomGenerators"}),
                   GetStartupMessages());
         EXPECT_EQ(1, gLevelCallsRun);
         EXPECT_EQ(1, GetLoadedLevelIndex());

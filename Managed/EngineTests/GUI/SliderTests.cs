@@ -109,3 +109,60 @@ public class SliderTests
         }
     }
 }
+
+// Scrollbar arrows: a step at once, after 250 ms and every 30 ms while held, within the range.
+public class ScrollbarTests
+{
+    static GUIStyle Button(float width)
+    {
+        GUIStyle style = new GUIStyle();
+        typeof(GUIStyle).GetField("m_FixedWidth", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance)
+            .SetValue(style, width);
+        style.Apply();
+        return style;
+    }
+
+    static readonly GUIStyle s_Track = new GUIStyle(), s_Thumb = new GUIStyle(), s_Left = Button(20), s_Right = Button(20);
+
+    static float Scroll(EventType type, float x, float value)
+    {
+        float result = value;
+        ControlTests.Pass(type, x, 10, () =>
+            result = GUI.Scroller(new Rect(0, 0, 140, 20), value, 10, 0, 100, s_Track, s_Thumb, s_Left, s_Right, true));
+        return result;
+    }
+
+    [Test]
+    public static void ArrowsStepOnTheRepeatTimes()
+    {
+        DateTime t0 = new DateTime(2026, 1, 1, 12, 0, 0);
+        GUIClock.Set(t0);
+        try
+        {
+            float v = Scroll(EventType.MouseDown, 130, 0);
+            Assert.AreEqual(0, v, 0, "the press itself does not step");
+            // held on the right arrow: ms after the press -> value
+            float[][] steps = { new[] { 0f, 10f }, new[] { 100f, 10f }, new[] { 250f, 20f }, new[] { 270f, 20f }, new[] { 280f, 30f } };
+            foreach (float[] s in steps)
+            {
+                GUIClock.Set(t0.AddMilliseconds(s[0]));
+                v = Scroll(EventType.Repaint, 130, v);
+                Assert.AreEqual(s[1], v, 0, "after " + s[0] + " ms");
+            }
+            Scroll(EventType.MouseUp, 130, v);
+            Assert.AreEqual(0, GUI.s_ScrollControlID, "the release ends the scrollbar's press");
+
+            Scroll(EventType.MouseDown, 130, 85);
+            Assert.AreEqual(90, Scroll(EventType.Repaint, 130, 85), 0, "the value stays within left and right - size");
+            Scroll(EventType.MouseUp, 130, 90);
+            Scroll(EventType.MouseDown, 5, 3);
+            Assert.AreEqual(0, Scroll(EventType.Repaint, 5, 3), 0, "and above left on the left arrow");
+            Scroll(EventType.MouseUp, 5, 0);
+        }
+        finally
+        {
+            GUIClock.Set(null);
+            GUIUtility.hotControl = 0;
+        }
+    }
+}

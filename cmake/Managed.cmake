@@ -78,3 +78,5 @@ vemta_add_managed_assembly(TweeningTests.dll Scripts/tweening/Tests
                            REFERENCES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(PathfindingCoreTests.dll Scripts/pathfinding/Tests/Core
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(PathfindingGraphsTests.dll Scripts/pathfinding/Tests/Graphs
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)

@@ -80,3 +80,5 @@ vemta_add_managed_assembly(PathfindingCoreTests.dll Scripts/pathfinding/Tests/Co
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(PathfindingGraphsTests.dll Scripts/pathfinding/Tests/Graphs
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(PathfindingDrawingFixtures.dll Scripts/pathfinding/Tests/DebugDrawing
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll)

@@ -7,11 +7,16 @@ using VemtaTesting;
 // layer 8 around (0, 1, 70), and nothing near z = 30.
 public class PointGraphTests
 {
+    // "index:cost:slope" per connection, the cost and slope read at the connection's direction
+    // index as the search reads them.
     static string Neighbours(PathNode n)
     {
         List<string> parts = new List<string>();
         for (int i = 0; i < n.neighbours.Length; ++i)
-            parts.Add(n.neighbours[i].gridPosition.x + ":" + n.stepCosts[i] + ":" + n.slopes[i] + ":" + n.neighbourDirections[i]);
+        {
+            int d = n.neighbourDirections[i];
+            parts.Add(n.neighbours[i].gridPosition.x + ":" + n.stepCosts[d] + ":" + n.slopes[d]);
+        }
         return string.Join(" ", parts.ToArray());
     }
 
@@ -19,18 +24,18 @@ public class PointGraphTests
     public void WaypointsConnectWhereACharacterCouldWalkStraight()
     {
         Vector3 p0 = new Vector3(0f, 0f, 30f);
-        // name, positions, cast mask, longest link, node 0's links as "index:cost:slope:direction"
+        // name, positions, cast mask, longest link, node 0's links
         object[][] cases =
         {
-            new object[] { "3 apart", new[] { p0, new Vector3(3f, 0f, 30f) }, 1, float.PositiveInfinity, "1:300:0:0" },
+            new object[] { "3 apart", new[] { p0, new Vector3(3f, 0f, 30f) }, 1, float.PositiveInfinity, "1:300:0" },
             new object[] { "climb 10 is allowed, 10.5 is not", new[] { p0, new Vector3(3f, 10f, 30f), new Vector3(0f, 10.5f, 31f) }, 1,
-                           float.PositiveInfinity, "1:1044:0:0" },
+                           float.PositiveInfinity, "1:1044:0" },
             new object[] { "a wall in the mask", new[] { new Vector3(-3f, 1f, 50f), new Vector3(3f, 1f, 50f) }, 1 << 8, float.PositiveInfinity, "" },
             new object[] { "a wall outside the mask", new[] { new Vector3(-3f, 1f, 60f), new Vector3(3f, 1f, 60f) }, 1 << 8, float.PositiveInfinity,
-                           "1:600:0:0" },
+                           "1:600:0" },
             new object[] { "a cast blocked one way only", new[] { new Vector3(0f, 1f, 70f), new Vector3(5f, 1f, 70f) }, 1 << 8, float.PositiveInfinity, "" },
-            new object[] { "equal positions", new[] { p0, p0, new Vector3(2f, 0f, 30f) }, 1, float.PositiveInfinity, "2:200:0:0" },
-            new object[] { "5 is in reach, 5.01 is not", new[] { p0, new Vector3(5f, 0f, 30f), new Vector3(-5.01f, 0f, 30f) }, 1, 5f, "1:500:0:0" },
+            new object[] { "equal positions", new[] { p0, p0, new Vector3(2f, 0f, 30f) }, 1, float.PositiveInfinity, "2:200:0" },
+            new object[] { "5 is in reach, 5.01 is not", new[] { p0, new Vector3(5f, 0f, 30f), new Vector3(-5.01f, 0f, 30f) }, 1, 5f, "1:500:0" },
         };
         RaycastHit hit;
         Assert.IsTrue(!Physics.CastSegment(new Vector3(0f, 1f, 70f), new Vector3(5f, 1f, 70f), out hit, 1 << 8) &&
@@ -47,8 +52,11 @@ public class PointGraphTests
             Assert.AreEqual((string)c[4], Neighbours(row[0]), name);
             foreach (PathNode a in row)
             {
-                foreach (PathNode b in a.neighbours)
-                    Assert.IsTrue(System.Array.IndexOf(b.neighbours, a) >= 0, name + ": links are symmetric");
+                for (int i = 0; i < a.neighbours.Length; ++i)
+                {
+                    Assert.IsTrue(System.Array.IndexOf(a.neighbours[i].neighbours, a) >= 0, name + ": links are symmetric");
+                    Assert.AreEqual(i, a.neighbourDirections[i], name + ": each connection has its own direction index");
+                }
             }
             LogCapture.Take(LogType.Log, "a point graph of " + row.Length + " nodes", 1);
         }
@@ -108,7 +116,7 @@ public class PointGraphTests
         manager.Scan();
         PathNode[] row = GraphTestSupport.Row(manager, 0);
         Assert.AreEqual(new Vector3(3f, 0f, 204f), row[2].position, 0f, "world positions");
-        Assert.AreEqual("1:300:0:0 2:500:0:1", Neighbours(row[0]), "links");
+        Assert.AreEqual("1:300:0 2:500:0", Neighbours(row[0]), "links");
         Assert.IsNotNull(manager.openList, "the scan makes the open list");
         Assert.AreEqual(1, manager.areaCount, "areas are counted");
     }
@@ -126,8 +134,8 @@ public class PointGraphTests
             manager.linkMarkers = new[] { new LinkMarker { start = points[0], end = points[2], kind = LinkKind.Connect, oneWay = oneWay } };
             manager.BuildPointGraph(points);
             PathNode[] row = GraphTestSupport.Row(manager, 0);
-            Assert.AreEqual("1:300:0:0 2:7:0:1", Neighbours(row[0]), "one way " + oneWay + ": the start gains the link");
-            Assert.AreEqual(oneWay ? "" : "0:7:0:0", Neighbours(row[2]), "one way " + oneWay + ": the end");
+            Assert.AreEqual("1:300:0 2:7:0", Neighbours(row[0]), "one way " + oneWay + ": the start gains the link");
+            Assert.AreEqual(oneWay ? "" : "0:7:0", Neighbours(row[2]), "one way " + oneWay + ": the end");
             Assert.AreEqual(1, manager.areaCount, "the link joins the areas");
         }
     }

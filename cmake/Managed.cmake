@@ -82,3 +82,6 @@ vemta_add_managed_assembly(PathfindingGraphsTests.dll Scripts/pathfinding/Tests/
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(PathfindingDrawingFixtures.dll Scripts/pathfinding/Tests/DebugDrawing
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll)
+
+# The managed GUI's tests (they reach the engine assembly's internal layout and ID-list classes).
+vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES VemtaEngine.dll VemtaTestRunner.dll)

@@ -78,6 +78,10 @@ vemta_add_managed_assembly(TweeningTests.dll Scripts/tweening/Tests
                            REFERENCES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(PathfindingCoreTests.dll Scripts/pathfinding/Tests/Core
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(PathfindingGraphsTests.dll Scripts/pathfinding/Tests/Graphs
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(PathfindingDrawingFixtures.dll Scripts/pathfinding/Tests/DebugDrawing
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll)
 
 # The managed GUI's tests (they reach the engine assembly's internal layout and ID-list classes).
 vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES VemtaEngine.dll VemtaTestRunner.dll)

@@ -40,3 +40,16 @@ vemta_add_managed_library_test(PathfindingCore Data/Tests/PathfindingCore
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingCoreTests.dll)
 vemta_add_managed_library_test(GUI Data/Tests/GUI
                                ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll GUITests.dll)
+vemta_add_managed_library_test(PathfindingGraphs Data/Tests/PathfindingGraphs
+                               ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingGraphsTests.dll)
+
+# The pathfinding manager's debug drawing: a native program hosts the runtime, records the gizmo
+# bindings' calls and sends managers set up by managed fixtures their gizmo message.
+if(TARGET vemta_managed AND VEMTA_MCS)
+  add_executable(test_PathfindingDebugDrawing ${CMAKE_SOURCE_DIR}/Scripts/pathfinding/Tests/DebugDrawing/DebugDrawingTests.cpp)
+  target_link_libraries(test_PathfindingDebugDrawing PRIVATE vemta_engine GTest::gtest)
+  set_target_properties(test_PathfindingDebugDrawing PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(test_PathfindingDebugDrawing vemta_managed)
+  add_test(NAME ManagedLibraries.PathfindingDebugDrawing COMMAND test_PathfindingDebugDrawing WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(ManagedLibraries.PathfindingDebugDrawing PROPERTIES TIMEOUT 120)
+endif()

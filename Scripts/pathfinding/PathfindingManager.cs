@@ -123,7 +123,9 @@ namespace AstarClasses
                 case GraphKind.ColliderCorners:
                 case GraphKind.Points:
                 case GraphKind.Mesh:
-                    if (all)
+                    if (all && BuildSingleRowKind())
+                        ClearPathCache();
+                    else if (all)
                         Debug.LogError("Pathfinding: graphs of kind " + graphKind + " are not built by this library");
                     else
                         Debug.LogWarning("Pathfinding: a graph of kind " + graphKind + " can only be scanned whole");

@@ -1,7 +1,8 @@
 // Internal calls of VemtaEngine.Screen and Gizmos. The player has no scene view, so the gizmo
-// calls accept their arguments and draw nothing.
+// calls accept their arguments and draw nothing, unless a recorder is installed.
 
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Export/Generated/GizmoRecorder.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
@@ -18,11 +19,37 @@ int Screen_Get_Custom_PropHeight()
     return GetScreenManager().GetHeight();
 }
 
-void Gizmos_CUSTOM_INTERNAL_set_color(const ColorRGBAf*) {}
-void Gizmos_CUSTOM_INTERNAL_CALL_DrawCube(const Vector3f*, const Vector3f*) {}
-void Gizmos_CUSTOM_INTERNAL_CALL_DrawSphere(const Vector3f*, float) {}
-void Gizmos_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*) {}
+GizmoRecorder* s_GizmoRecorder = nullptr;
+
+void Gizmos_CUSTOM_INTERNAL_set_color(const ColorRGBAf* color)
+{
+    if (s_GizmoRecorder != nullptr)
+        s_GizmoRecorder->SetColor(*color);
+}
+
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawCube(const Vector3f* center, const Vector3f* size)
+{
+    if (s_GizmoRecorder != nullptr)
+        s_GizmoRecorder->DrawCube(*center, *size);
+}
+
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawSphere(const Vector3f* center, float radius)
+{
+    if (s_GizmoRecorder != nullptr)
+        s_GizmoRecorder->DrawSphere(*center, radius);
+}
+
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f* from, const Vector3f* to)
+{
+    if (s_GizmoRecorder != nullptr)
+        s_GizmoRecorder->DrawLine(*from, *to);
+}
 }  // namespace
+
+void SetGizmoRecorder(GizmoRecorder* recorder)
+{
+    s_GizmoRecorder = recorder;
+}
 
 void RegisterBindings_Screen()
 {

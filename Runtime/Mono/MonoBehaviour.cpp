@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -344,6 +345,15 @@ void MonoBehaviour::RenderImageFilter(Object* object, Object* source, Object* de
         LogException(exception, behaviour->GetInstanceID());
 }
 
+ImageFilter MonoBehaviour::ImageFilterEntry()
+{
+    ImageFilter filter;
+    filter.object = this;
+    filter.render = &MonoBehaviour::RenderImageFilter;
+    filter.order = &MonoBehaviour::GetRenderImageOrder;
+    return filter;
+}
+
 int MonoBehaviour::GetRenderImageOrder(Object* object)
 {
     MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
@@ -402,6 +412,12 @@ void MonoBehaviour::AddToManager()
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, key);
     if (GetMethod(kRenderObject) != nullptr && !m_RenderObjectNode.IsInList())
         RenderManager::GetOnRenderObjectList().PushBack(m_RenderObjectNode);
+    if (GetMethod(kRenderImageFilter) != nullptr)
+        if (Camera* camera = QueryComponent<Camera>())
+        {
+            camera->RemoveImageFilter(ImageFilterEntry());
+            camera->AddImageFilter(ImageFilterEntry());
+        }
     if (!IsScriptInstanceAlive())
         return;
     if (GetMethod(kOnEnable) != nullptr)
@@ -420,6 +436,9 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    // Removed even without an instance: the camera must never call into a behaviour that left.
+    if (Camera* camera = QueryComponent<Camera>())
+        camera->RemoveImageFilter(ImageFilterEntry());
     if (GetInstance() == nullptr)
         return;
     if (IsScriptInstanceAlive() && m_DidAwake)

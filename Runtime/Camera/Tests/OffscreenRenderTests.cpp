@@ -1,6 +1,7 @@
 // Cameras drawing off screen, played from fixture folders on both GL devices: a camera drawing the
-// lit cube (on a layer of its own) into a render texture that a GUI texture shows, and a camera whose two script image
-// filters invert its frame and copy it to the screen.
+// lit cube (on a layer of its own) into a render texture that a GUI texture shows, restyled by a
+// script (Managed/TestScripts/GUIApiProbe.cs); and a camera whose two script image filters
+// (ImageFilterProbes.cs) invert its frame and copy it to the screen.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,19 @@ Pixel Inverted(const Pixel& p)
     return Pixel{255 - p.r, 255 - p.g, 255 - p.b};
 }
 
+// Near-white pixels of the rectangle.
+int CountBright(const Screenshot& shot, int x0, int y0, int width, int height)
+{
+    int count = 0;
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x)
+        {
+            const Pixel p = shot.At(x, y);
+            count += p.r >= 200 && p.g >= 200 && p.b >= 200;
+        }
+    return count;
+}
+
 size_t Occurrences(const std::string& text, const std::string& what)
 {
     size_t count = 0;
@@ -34,14 +48,22 @@ size_t Occurrences(const std::string& text, const std::string& what)
 }
 }  // namespace
 
-TEST(OffscreenRender, ACameraDrawsIntoARenderTextureThatAGUITextureShows)
+TEST(OffscreenRender, ACameraDrawsIntoARenderTextureThatAGUITextureShowsAndScriptsRestyleTheNextFrame)
 {
     for (const char* api : {"1", "2"})
     {
         SCOPED_TRACE(std::string("--gles ") + api);
-        const Screenshot shot = RenderFixture("render-rendertarget", api);
-        ASSERT_FALSE(shot.image.pixels.empty());
-        const int width = shot.image.width, height = shot.image.height;
+        PlayerRun run;
+        const std::vector<Screenshot> shots = RenderFixtureFrames("render-rendertarget", api, {0, 1}, &run);
+        for (const char* fault : {"Exception", "rror:", "Error "})
+            EXPECT_EQ(std::string::npos, run.output.find(fault)) << fault << "\n" << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("GUIApiProbe 2 0.25 0.25 0.25 0.5")) << run.output;
+        ASSERT_EQ(2u, shots.size());
+        const Screenshot& before = shots[0];
+        const Screenshot& after = shots[1];
+        ASSERT_FALSE(before.image.pixels.empty());
+        ASSERT_FALSE(after.image.pixels.empty());
+        const int width = before.image.width, height = before.image.height;
         // Position (0.5, 0.5), scale (0.5, 0.5): the middle half of each side shows the texture.
         const int left = width / 4, bottom = height / 4, right = left + width / 2 - 1, top = bottom + height / 2 - 1;
         const Pixel green = SurfaceColor(0, 1, 0), blue{0, 0, 255};
@@ -58,8 +80,14 @@ TEST(OffscreenRender, ACameraDrawsIntoARenderTextureThatAGUITextureShows)
             {width / 2, top + 2, blue, 0},
         };
         for (const auto& probe : probes)
-            EXPECT_TRUE(Near(shot.At(probe.x, probe.y), probe.expected, probe.tolerance))
-                << probe.x << ", " << probe.y << ": " << shot.At(probe.x, probe.y) << " expected " << probe.expected;
+            EXPECT_TRUE(Near(before.At(probe.x, probe.y), probe.expected, probe.tolerance))
+                << probe.x << ", " << probe.y << ": " << before.At(probe.x, probe.y) << " expected " << probe.expected;
+
+        // The script's colour of 0.25 shows the texture at half brightness; its text appears.
+        EXPECT_TRUE(Near(after.At(left + 1, bottom + 1), SurfaceColor(0, 0.5f, 0), 5)) << after.At(left + 1, bottom + 1);
+        const int textY = int(height * 0.1f);
+        EXPECT_EQ(0, CountBright(before, width / 2 - 40, textY - 12, 80, 24));
+        EXPECT_GT(CountBright(after, width / 2 - 40, textY - 12, 80, 24), 40);
     }
 }
 

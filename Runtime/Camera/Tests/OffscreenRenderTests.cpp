@@ -1,6 +1,6 @@
 // Cameras drawing off screen, played from fixture folders on both GL devices: a camera drawing the
 // lit cube (on a layer of its own) into a render texture that a GUI texture shows, restyled by a
-// script (Managed/TestScripts/GUIApiProbe.cs); and a camera whose two script image filters
+// script (Managed/TestScripts/GUIApiProbe.cs) that also moves a line into view; and a camera whose two script image filters
 // (ImageFilterProbes.cs) invert its frame and copy it to the screen.
 
 #include <gtest/gtest.h>
@@ -88,6 +88,10 @@ TEST(OffscreenRender, ACameraDrawsIntoARenderTextureThatAGUITextureShowsAndScrip
         const int textY = int(height * 0.1f);
         EXPECT_EQ(0, CountBright(before, width / 2 - 40, textY - 12, 80, 24));
         EXPECT_GT(CountBright(after, width / 2 - 40, textY - 12, 80, 24), 40);
+        // The line the script moved: a white bar 1.2 below the middle of the world, at z = 0.
+        const int barY = int(height / 2 - 1.2f / (3.0f * std::tan(3.14159265f / 6.0f)) * (height / 2));
+        EXPECT_EQ(0, CountBright(before, width / 2 - 20, barY - 2, 40, 5));
+        EXPECT_EQ(200, CountBright(after, width / 2 - 20, barY - 2, 40, 5));
     }
 }
 

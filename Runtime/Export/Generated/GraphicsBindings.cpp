@@ -1,10 +1,11 @@
-// Internal calls of VemtaEngine.RenderTexture, Graphics, GUIText and GUITexture.
+// Internal calls of VemtaEngine.RenderTexture, Graphics, GUIText, GUITexture and LineRenderer.
 
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLayers/GUIText.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Export/Generated/BindingResolvers.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
@@ -83,6 +84,30 @@ void GUITexture_CUSTOM_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* va
     if (GUITexture* element = ObjectFromScriptingAs<GUITexture>(self))
         element->SetColor(*value);
 }
+
+void LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth(MonoObject* self, float start, float end)
+{
+    if (LineRenderer* line = ObjectFromScriptingAs<LineRenderer>(self))
+        line->SetWidth(start, end);
+}
+
+void LineRenderer_CUSTOM_INTERNAL_CALL_SetColors(MonoObject* self, const ColorRGBAf* start, const ColorRGBAf* end)
+{
+    if (LineRenderer* line = ObjectFromScriptingAs<LineRenderer>(self))
+        line->SetColors(*start, *end);
+}
+
+void LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount(MonoObject* self, int count)
+{
+    if (LineRenderer* line = ObjectFromScriptingAs<LineRenderer>(self))
+        line->SetVertexCount(count);
+}
+
+void LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition(MonoObject* self, int index, const Vector3f* position)
+{
+    if (LineRenderer* line = ObjectFromScriptingAs<LineRenderer>(self))
+        line->SetPosition(index, *position);
+}
 }  // namespace
 
 void RegisterBindings_Graphics()
@@ -95,4 +120,9 @@ void RegisterBindings_Graphics()
     RegisterInternalCall<&GUIText_Set_Custom_PropText>("VemtaEngine.GUIText::set_text");
     RegisterInternalCall<&GUITexture_CUSTOM_INTERNAL_get_color>("VemtaEngine.GUITexture::INTERNAL_get_color");
     RegisterInternalCall<&GUITexture_CUSTOM_INTERNAL_set_color>("VemtaEngine.GUITexture::INTERNAL_set_color");
+    RegisterInternalCall<&LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth>("VemtaEngine.LineRenderer::INTERNAL_CALL_SetWidth");
+    RegisterInternalCall<&LineRenderer_CUSTOM_INTERNAL_CALL_SetColors>("VemtaEngine.LineRenderer::INTERNAL_CALL_SetColors");
+    RegisterInternalCall<&LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount>(
+        "VemtaEngine.LineRenderer::INTERNAL_CALL_SetVertexCount");
+    RegisterInternalCall<&LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition>("VemtaEngine.LineRenderer::INTERNAL_CALL_SetPosition");
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -375,7 +377,8 @@ void Camera::Clear(std::uint32_t clearFlags, const RectInt& pixels, const ColorR
     GfxDevice& device = GetGfxDevice();
     // The clear stays inside the camera's rectangle.
     device.EnableScissor(true);
-    device.SetScissorRect(pixels.x, pixels.y, pixels.width, pixels.height);
+    const RectInt scissor = ToDeviceViewportRect(pixels);
+    device.SetScissorRect(scissor.x, scissor.y, scissor.width, scissor.height);
     const float rgba[4] = {color.r, color.g, color.b, color.a};
     device.Clear(bits, rgba, 1.0f, 0);
     device.EnableScissor(false);
@@ -518,7 +521,8 @@ void Camera::SetupRender(int renderFlags, const RectInt& pixels)
         CameraTargetHooks& targets = GetCameraTargetHooks();
         const int target = targets.IsRenderTarget(m_TargetTexture.GetInstanceID()) ? m_TargetTexture.GetInstanceID() : 0;
         targets.SetActiveTarget(target, -1);
-        device.SetViewport(pixels.x, pixels.y, pixels.width, pixels.height);
+        const RectInt viewport = ToDeviceViewportRect(pixels);
+        device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     }
     device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
@@ -703,6 +707,20 @@ RectInt RoundToPixelRect(const Rectf& rect)
     r.y = int(std::floor(rect.y + 0.5f));
     r.width = int(rect.width + 0.5f);
     r.height = int(rect.height + 0.5f);
+    return r;
+}
+
+RectInt ToDeviceViewportRect(const RectInt& rect)
+{
+    RectInt r = rect;
+    if (GetGfxDevice().GetActiveRenderColorSurface())
+        return r;
+    const int orientation = GetScreenManager().GetOrientation();
+    if (orientation == ScreenManager::kLandscapeLeft || orientation == ScreenManager::kLandscapeRight)
+    {
+        std::swap(r.x, r.y);
+        std::swap(r.width, r.height);
+    }
     return r;
 }
 

@@ -192,6 +192,10 @@ bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const M
                      const Rectf& viewport, Vector3f& out);
 bool PerspectiveMultiplyPoint3(const Matrix4x4f& m, const Vector3f& in, Vector3f& out);
 RectInt RoundToPixelRect(const Rectf& rect);
+// A pixel rect as the device takes it: drawing to the screen in a landscape orientation, the
+// device's frame stays portrait (it turns the projection instead), so x and y, width and height
+// swap; render textures never turn.
+RectInt ToDeviceViewportRect(const RectInt& rect);
 // The plane rows of a clip matrix, normalised: left, right, bottom, top, near, far.
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6]);
 

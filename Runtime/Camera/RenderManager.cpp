@@ -1,7 +1,9 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "External/shaderform/Library/FastPropertyName.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraTargetHooks.h"
 #include "Runtime/Camera/Renderer.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -193,9 +196,23 @@ IMPLEMENT_CLASS_HAS_INIT(RenderManager)
 void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType)
 {
     GfxDevice& device = GetGfxDevice();
+    static int scaleIndex = -1;
+    if (scaleIndex >= 0 || FindBuiltinVectorParam("vemta_Scale", &scaleIndex))
+    {
+        // The drawn matrix, not the transform, holds the scale: skinned renderers draw without it.
+        float inverseScale = 1.0f;
+        if ((transformType & (ScaleUniform | ScaleNonUniform)) == ScaleUniform)
+        {
+            const float scale = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
+                                          matrix.Get(2, 0) * matrix.Get(2, 0));
+            if (scale > 0.0f)
+                inverseScale = 1.0f / scale;
+        }
+        device.GetBuiltinParamValues().SetVector(scaleIndex, 0.0f, 0.0f, 0.0f, inverseScale);
+    }
     device.SetWorldMatrix(matrix.GetPtr());
-    const NormalizationMode normals = (transformType & 4)   ? kNormalize
-                                      : (transformType & 2) ? kRescaleNormals
-                                                            : kNormalizationDisabled;
-    device.SetNormalizationBackface(normals, (transformType & 8) != 0);
+    const NormalizationMode normals = (transformType & ScaleNonUniform) ? kNormalize
+                                      : (transformType & ScaleUniform) ? kRescaleNormals
+                                                                       : kNormalizationDisabled;
+    device.SetNormalizationBackface(normals, (transformType & ScaleNegative) != 0);
 }

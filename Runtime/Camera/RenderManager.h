@@ -67,5 +67,6 @@ DECLARE_REGISTER_CLASS(RenderManager);
 
 // Loads an object's world matrix into the device together with the normal handling its scale
 // needs (transform type bits: 2 uniform scale rescales normals, 4 non-uniform normalizes them,
-// 8 mirroring flips the front face).
+// 8 mirroring flips the front face). The device rescales a uniformly scaled object's normals by the
+// fourth component of "vemta_Scale", taken from the matrix.
 void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType);

@@ -3,6 +3,8 @@
 #include "External/shaderform/Library/FastPropertyName.h"
 #include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
+#include "External/shaderform/Library/TexEnv.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -46,6 +48,19 @@ void BindClipTexture(Material& material)
         material.SetTexture(FastPropertyName("_GUIClipTexture"), texture);
 }
 
+// The clip unit of a material: coordinates from the eye-space position through the clip matrix.
+void ApplyClipMatrix(int materialID, const Matrix4x4f& matrix)
+{
+    Material* material = Resolve<Material>(materialID);
+    if (material == nullptr)
+        return;
+    if (ShaderForm::TexEnv* env = material->GetProperties().GetOrCreateTexEnv(FastPropertyName("_GUIClipTexture")))
+    {
+        env->SetTexGen(kTexGenEyeLinear);
+        env->SetMatrix(matrix.GetPtr());
+    }
+}
+
 Material* GetOrCreateMaterial(int& instanceID, const char* shaderName)
 {
     if (Material* existing = Resolve<Material>(instanceID))
@@ -60,6 +75,7 @@ Material* GetOrCreateMaterial(int& instanceID, const char* shaderName)
     InitializeGUIClipTexture();
     BindClipTexture(*material);
     instanceID = material->GetInstanceID();
+    ApplyClipMatrix(instanceID, CalculateGUIClipTextureMatrix(gResources.clipRect));
     return material;
 }
 } // namespace
@@ -123,8 +139,11 @@ Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect)
 void SetGUIClipRect(const Rectf& rect)
 {
     gResources.clipRect = rect;
+    const Matrix4x4f matrix = CalculateGUIClipTextureMatrix(rect);
     if (ShaderForm::PropertySheet* global = ShaderForm::GetGlobalProperties())
-        global->SetMatrix(FastPropertyName("_GUIClipTextureMatrix"), CalculateGUIClipTextureMatrix(rect));
+        global->SetMatrix(FastPropertyName("_GUIClipTextureMatrix"), matrix);
+    for (int materialID : {gResources.clipMaterial, gResources.blitMaterial, gResources.textMaterial})
+        ApplyClipMatrix(materialID, matrix);
 }
 
 const Rectf& GetGUIClipRect()

@@ -450,7 +450,10 @@ void GUIStyle::DrawWithTextSelection(Rectf rect, UTF16View text, Texture* image,
     if (hasKeyboardFocus)
     {
         if (drawSelectionAsComposition)
+        {
+            DrawCompositionUnderline(rect, text, image, state, first, last);
             first = last;
+        }
         DrawSelectionRects(rect, text, image, first, last, cursorColor, selectionColor);
     }
     DrawContent(rect, text, image, state);
@@ -497,4 +500,31 @@ void GUIStyle::DrawSelectionRects(const Rectf& rect, UTF16View text, Texture* im
     DrawWhiteRect(Rectf(content.x, a.y + lineHeight, content.width, b.y - a.y - lineHeight), color);
     if (b.x != content.x)
         DrawWhiteRect(Rectf(content.x, b.y, b.x - content.x + 1.0f, lineHeight), color);
+}
+
+void GUIStyle::DrawCompositionUnderline(const Rectf& rect, UTF16View text, Texture* image, const GUIStyleState& state,
+                                        int first, int last) const
+{
+    const GUIDrawingState& drawing = GetGUIDrawingState();
+    if (!drawing.enabled)
+        return;
+    const float lineHeight = GetLineHeight();
+    const Rectf content = padding.Remove(rect);
+    const ColorRGBAf color = Multiply(Multiply(state.textColor, drawing.color), drawing.contentColor);
+    const float thickness = std::max(0.03f * lineHeight, 1.0f);
+    auto position = [&](int index) {
+        const Vector2f p = GetCursorPixelPosition(rect, text, image, index);
+        return Vector2f(p.x - clipOffset.x, p.y - clipOffset.y);
+    };
+    const Vector2f a = position(std::min(first, last)), b = position(std::max(first, last));
+    float x = a.x, y = a.y;
+    // One underline per line the composition spans, at 95 % of the line height.
+    while (b.y - 0.01f > y && lineHeight > 0.0f)
+    {
+        DrawWhiteRect(Rectf(x, y + 0.95f * lineHeight - thickness, content.x + content.width - x + 1.0f, thickness),
+                      color);
+        y += std::ceil(lineHeight);
+        x = content.x;
+    }
+    DrawWhiteRect(Rectf(x, y + 0.95f * lineHeight - thickness, b.x - x + 1.0f, thickness), color);
 }

@@ -85,6 +85,8 @@ public:
 
 private:
     Rectf ApplyFixedSize(Rectf rect) const;
+    void DrawCompositionUnderline(const Rectf& rect, UTF16View text, Texture* image, const GUIStyleState& state,
+                                  int first, int last) const;
     void DrawSelectionRects(const Rectf& rect, UTF16View text, Texture* image, int first, int last,
                             const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
 };

@@ -239,7 +239,7 @@ void TextMeshGenerator2::Generate()
             const float atX = at == i ? x : breakX;
             // Quads of the characters from the break on move to the next line.
             std::size_t firstMoved = m_Vertices.size();
-            for (std::size_t q = 0; q < quadCharacter.size(); ++q)
+            for (std::size_t q = lineFirstVertex / 4; q < quadCharacter.size(); ++q)
                 if (quadCharacter[q] >= at)
                 {
                     firstMoved = q * 4;
@@ -272,13 +272,11 @@ void TextMeshGenerator2::Generate()
         const Vector2f* uvs = flipped ? turned : plain;
         const Vector2f corners[4] = {Vector2f(left, bottom), Vector2f(right, bottom), Vector2f(right, top),
                                      Vector2f(left, top)};
-        const std::uint16_t first = std::uint16_t(m_Vertices.size());
         for (int k = 0; k < 4; ++k)
             m_Vertices.push_back(TextVertex{Vector3f(corners[k].x, corners[k].y, 0.0f), uvs[k]});
         quadCharacter.push_back(i);
         x += advance;
         previous = c;
-        (void)first;
     }
 
     // Line breaks can reorder nothing: quads stay in character order, indices follow.

@@ -42,6 +42,15 @@ void GfxDeviceStats::AddDrawCall(int triangles, int vertices, int64_t drawTicks,
     m_Draws.primitives += primitives > 0 ? primitives : triangles;
 }
 
+void GfxDeviceStats::AddBatch(int objects, int primitives, int vertices, int64_t ticks)
+{
+    ++m_Draws.batches;
+    m_Draws.batchedObjects += objects;
+    m_Draws.batchedPrimitives += primitives;
+    m_Draws.batchedVertices += vertices;
+    m_Draws.batchTicks += ticks;
+}
+
 void GfxDeviceStats::SetScreenParams(int width, int height, int antiAliasing, int bytesA, int bytesB, int bytesC)
 {
     m_ScreenWidth = width;

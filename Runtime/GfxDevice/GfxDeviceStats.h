@@ -28,7 +28,13 @@ public:
         int32_t primitives;
         int32_t vertices;
         int64_t drawTicks;
-        uint8_t reserved[40];  // keeps the group at 64 bytes
+        // Draws that merged several objects (dynamic batches).
+        int32_t batches;
+        int32_t batchedObjects;
+        int32_t batchedPrimitives;
+        int32_t batchedVertices;
+        int64_t batchTicks;
+        uint8_t reserved[16];  // keeps the group at 64 bytes
     };
 
     GfxDeviceStats();
@@ -40,6 +46,7 @@ public:
     void AddRedundant(GfxStatCounter counter, int amount = 1) { m_Redundant[counter] += amount; }
     // Primitives of 0 or less count the triangles instead.
     void AddDrawCall(int triangles, int vertices, int64_t drawTicks, int primitives);
+    void AddBatch(int objects, int primitives, int vertices, int64_t ticks);
 
     void SetScreenParams(int width, int height, int antiAliasing, int bytesA, int bytesB, int bytesC);
     void ChangeRenderTextureBytes(int64_t delta) { m_RenderTextureBytes += delta; }

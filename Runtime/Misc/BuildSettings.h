@@ -30,6 +30,7 @@ public:
 
     bool GetHasShadows() const { return m_HasShadows; }
     bool GetEnableDynamicBatching() const { return m_EnableDynamicBatching; }
+    void SetEnableDynamicBatching(bool enable) { m_EnableDynamicBatching = enable; }
     bool GetIsDebugBuild() const { return m_IsDebugBuild; }
     const std::string& GetVersion() const { return m_Version; }
 

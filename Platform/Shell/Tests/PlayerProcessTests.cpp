@@ -54,6 +54,20 @@ int LargestDifference(const DecodedPNG& a, const DecodedPNG& b)
     return largest;
 }
 
+// Pixels of two frames of the same size where some channel differs by more than the tolerance.
+int PixelsDifferingBeyond(const DecodedPNG& a, const DecodedPNG& b, int tolerance)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        for (std::size_t c = i; c < i + 3; ++c)
+            if (std::abs(int(a.rgba[c]) - int(b.rgba[c])) > tolerance)
+            {
+                ++count;
+                break;
+            }
+    return count;
+}
+
 // The demo's frame N under the fixed clock, read back from a headless run with that context API.
 DecodedPNG HeadlessFrame(const char* api, int frame, const std::string& folder)
 {
@@ -64,8 +78,12 @@ DecodedPNG HeadlessFrame(const char* api, int frame, const std::string& folder)
     return DecodePNGFile(path);
 }
 
-// Devices of the two context APIs may round colours differently by a few levels.
+// Devices of the two context APIs may round colours differently by a few levels. Where the demo's
+// fog passes a colour across a step of the 16-bit surface (up to 9 levels of red and blue, 4 of
+// green, as 5 and 6 bits read back), the two may land on neighbouring steps: under one pixel in a
+// hundred may differ by one step.
 const int kDeviceTolerance = 3;
+const int kSurfaceStep = 9;
 
 struct HeadlessCase
 {
@@ -116,7 +134,8 @@ TEST(PlayerFrames, BothContextAPIsDrawTheSameFrame)
     ASSERT_TRUE(es1.ok && es2.ok);
     const int difference = LargestDifference(es1, es2);
     EXPECT_GE(difference, 0);
-    EXPECT_LE(difference, kDeviceTolerance);
+    EXPECT_LE(difference, kSurfaceStep);
+    EXPECT_LE(PixelsDifferingBeyond(es1, es2, kDeviceTolerance), es1.width * es1.height / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothContextAPIs, PlayerHeadlessRun,

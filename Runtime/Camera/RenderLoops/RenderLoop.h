@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Camera/DynamicBatcher.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
 class Camera;
+class Light;
 class Material;
 class Renderer;
 class Shader;
@@ -55,6 +57,9 @@ public:
     const Matrix4x4f& GetWorldToCamera() const { return m_WorldToCamera; }
     std::vector<RenderObjectRecord>& GetOpaque() { return m_Opaque; }
     std::vector<RenderObjectRecord>& GetTransparent() { return m_Transparent; }
+    DynamicBatcher& GetBatcher() { return m_Batcher; }
+    // Per record of the list being drawn, its vertex lights; kept between frames for capacity.
+    std::vector<std::vector<Light*>>& GetObjectLights() { return m_ObjectLights; }
 
 private:
     Camera& m_Camera;
@@ -68,6 +73,8 @@ private:
     size_t m_NextCallback = 0;
     std::vector<RenderObjectRecord> m_Opaque;
     std::vector<RenderObjectRecord> m_Transparent;
+    DynamicBatcher m_Batcher;
+    std::vector<std::vector<Light*>> m_ObjectLights;
 };
 
 // Builds both lists and draws them with the loop of the rendering path (0 vertex lit, 1 forward).

@@ -6,6 +6,7 @@
 
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "External/shaderform/Library/FastPropertyName.h"
+#include "Runtime/Camera/DynamicBatcher.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -15,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -82,31 +84,40 @@ private:
     const std::vector<RenderObjectRecord>& m_List;
     bool m_Opaque;
 };
-// Loads the matrix a renderer draws with and the normal handling its transform needs: the
-// device rescales a uniformly scaled object's normals by the fourth component of "vemta_Scale",
-// and the transform type's mirroring bit flips the front face.
-void SetupRendererMatrix(GfxDevice& device, const Renderer& renderer)
+// The matrix a renderer draws with and its transform type. A non-uniformly scaled mesh renderer
+// draws a copy of its mesh with the scale already applied, so its matrix leaves the scale out.
+int GetDrawMatrix(const Renderer& renderer, Matrix4x4f& matrix)
 {
-    const Matrix4x4f world = renderer.GetWorldMatrix();
+    const Transform& transform = renderer.GetRenderTransform();
     Matrix4x4f cached;
-    const int transformType = renderer.GetRenderTransform().GetLocalToWorldMatrixAndType(cached);
-
-    static int scaleIndex = -1;
-    if (scaleIndex >= 0 || FindBuiltinVectorParam("vemta_Scale", &scaleIndex))
-    {
-        // The drawn matrix, not the transform, holds the scale: skinned renderers draw without it.
-        float inverseScale = 1.0f;
-        if ((transformType & (ScaleUniform | ScaleNonUniform)) == ScaleUniform)
-        {
-            const float scale = std::sqrt(world.Get(0, 0) * world.Get(0, 0) + world.Get(1, 0) * world.Get(1, 0) +
-                                          world.Get(2, 0) * world.Get(2, 0));
-            if (scale > 0.0f)
-                inverseScale = 1.0f / scale;
-        }
-        device.GetBuiltinParamValues().SetVector(scaleIndex, 0.0f, 0.0f, 0.0f, inverseScale);
-    }
-    SetupObjectMatrix(world, transformType);
+    const int type = transform.GetLocalToWorldMatrixAndType(cached);
+    if (renderer.GetRendererType() == kRendererMesh && (type & ScaleNonUniform) != 0)
+        matrix = transform.GetLocalToWorldMatrixNoScale();
+    else
+        matrix = renderer.GetWorldMatrix();
+    return type;
 }
+
+// What consecutive entries must share to be drawn with one pass set-up, and so to join a batch.
+struct BatchKey
+{
+    int transformType = -1;
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int pass = -1;
+    const std::vector<Light*>* lights = nullptr;
+    int lightmapIndex = -1;
+    Vector4f lightmapST = Vector4f(-1, -1, -1, -1);
+
+    bool operator==(const BatchKey& o) const
+    {
+        return transformType == o.transformType && material == o.material && shader == o.shader && pass == o.pass &&
+               lights != nullptr && o.lights != nullptr && *lights == *o.lights && lightmapIndex == o.lightmapIndex &&
+               lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y && lightmapST.z == o.lightmapST.z &&
+               lightmapST.w == o.lightmapST.w;
+    }
+    bool operator!=(const BatchKey& o) const { return !(*this == o); }
+};
 }  // namespace
 
 void RunVertexLitLoop(RenderLoop& loop, const std::vector<RenderObjectRecord>& list, bool opaque)
@@ -122,42 +133,85 @@ void RunVertexLitLoop(RenderLoop& loop, const std::vector<RenderObjectRecord>& l
     }
     std::sort(entries.begin(), entries.end(), EntryOrder(list, opaque));
 
+    // Each object's lights, chosen once for all its passes.
+    const LightManager* lightManager = GetLightManagerPtr();
+    std::vector<std::vector<Light*>>& objectLights = loop.GetObjectLights();
+    if (objectLights.size() < list.size())
+        objectLights.resize(list.size());
+    for (size_t n = 0; n < list.size(); ++n)
+        if (lightManager == nullptr)
+            objectLights[n].clear();
+        else
+            lightManager->FindVertexLights(LightTarget::FromRenderer(*list[n].renderer), gGraphicsCaps.maxLights,
+                                           objectLights[n]);
+
     GfxDevice& device = GetGfxDevice();
     const RenderSettings* settings = GetRenderSettingsPtr();
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
-    const LightManager* lightManager = GetLightManagerPtr();
     const float noAmbient[4] = {0, 0, 0, 0};
     const Matrix4x4f& worldToCamera = loop.GetWorldToCamera();
-    std::vector<Light*> lights;
+    DynamicBatcher& batcher = loop.GetBatcher();
+    BatchKey previous;
+    const ChannelAssigns* channels = nullptr;
+    int batchCount = 0;
     int lastQueue = loop.GetQueueRangeStart();
     device.SetViewMatrix(worldToCamera.GetPtr());
     for (const PassEntry& entry : entries)
     {
         const RenderObjectRecord& record = list[size_t(entry.record)];
+        Renderer& renderer = *record.renderer;
         if (record.queue > lastQueue)
         {
+            batcher.Flush();
             loop.RunQueueCallbacksUpTo(record.queue);
             lastQueue = record.queue;
             device.SetViewMatrix(worldToCamera.GetPtr());
+            // The callbacks drew with pass set-ups of their own.
+            previous = BatchKey();
+            batchCount = 0;
         }
-        Renderer& renderer = *record.renderer;
+        Matrix4x4f matrix;
+        BatchKey key;
+        key.transformType = GetDrawMatrix(renderer, matrix);
+        key.material = record.material;
+        key.shader = record.shader;
+        key.pass = entry.Pass();
+        key.lights = &objectLights[size_t(entry.record)];
+        key.lightmapIndex = renderer.GetLightmapIndexInt();
+        key.lightmapST = record.staticBatchKey != 0 ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+        const bool multiPass = (entry.flags & kMultiPassFlag) != 0;
+        if ((record.staticBatchKey == 0 && multiPass) || key != previous)
+        {
+            batcher.Flush();
+            previous = key;
+            batchCount = 0;
+        }
+        else
+            ++batchCount;
+
         device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
         if (settings != nullptr)
             settings->SetupAmbient();
         else
             device.SetAmbient(noAmbient);
-        renderer.ApplyCustomProperties(record.materialIndex);
-        SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), renderer.GetLightmapTilingOffset(), true);
-        lights.clear();
-        if (lightManager != nullptr)
-            lightManager->FindVertexLights(LightTarget::FromRenderer(renderer), gGraphicsCaps.maxLights, lights);
-        SetupVertexLights(lights);
-        const ChannelAssigns* channels = record.material->SetPass(entry.Pass());
-        if (channels == nullptr)
-            continue;
-        SetupRendererMatrix(device, renderer);
-        renderer.Render(record.subsetIndex, *channels);
+        bool setUp = batchCount == 0;
+        if (renderer.ApplyCustomProperties(record.materialIndex))
+        {
+            batcher.Flush();
+            previous.material = nullptr;
+            batchCount = 0;
+            setUp = true;
+        }
+        if (setUp)
+        {
+            SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), renderer.GetLightmapTilingOffset(), true);
+            SetupVertexLights(objectLights[size_t(entry.record)]);
+            channels = record.material->SetPass(entry.Pass());
+        }
+        if (channels != nullptr)
+            batcher.Add(renderer, record.subsetIndex, channels, matrix, key.transformType);
     }
+    batcher.Flush();
     device.SetViewMatrix(worldToCamera.GetPtr());
     loop.RunRemainingQueueCallbacks();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Shaders/Shader.h"
 
 void RegisterCameraTestClassesOnce()
 {
@@ -49,8 +50,20 @@ Renderer& CameraTest::MakeTriangleRenderer(const char* name, const Vector3f& pos
     mesh->Awake(4);
     const Vector3f corners[3] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(0, 1, 0)};
     mesh->SetVertices(corners, 3);
+    const std::int32_t triangle[3] = {0, 1, 2};
+    mesh->SetTriangles(triangle, 3, 0, false);
     go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
     go.QueryComponent<Transform>()->SetPosition(position);
     Renderer::ProcessPendingUpdates();
     return *go.QueryComponent<Renderer>();
+}
+
+Material* CameraTest::MakeMaterial(const char* source)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
+    m_Assets.push_back(shader);
+    shader->SetScript(source, true);
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Assets.push_back(material);
+    return material;
 }

@@ -34,6 +34,8 @@ protected:
     // A game object with a mesh filter and mesh renderer holding a triangle in the z = 0 plane
     // spanning (-1..1, -1..1), registered in the scene.
     Renderer& MakeTriangleRenderer(const char* name, const Vector3f& position);
+    // A material on a new shader parsed from the source; both destroyed after the test.
+    Material* MakeMaterial(const char* source);
 
     std::vector<GameObject*> m_Made;
     std::vector<Object*> m_Assets;

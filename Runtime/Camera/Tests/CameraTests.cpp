@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
+#include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -173,3 +175,63 @@ TEST_F(CameraTest, ARendererStaysVisibleOneFrameAfterItWasLastCulledIn)
     Object::DestroyAndDelete(mesh);
 }
 }  // namespace
+
+namespace
+{
+class OrientedScreen : public ScreenManager
+{
+public:
+    explicit OrientedScreen(int orientation) { m_Orientation = orientation; }
+};
+}  // namespace
+
+// On the screen in landscape the device's frame stays portrait (the devices turn the projection),
+// so the camera's pixel rect turns with it; in portrait and in render textures it is kept.
+TEST_F(CameraTest, LandscapeScreensTurnThePixelRectForTheDevice)
+{
+    HeadlessGfx gfx(1, &CreateGfxDeviceGLES, 320, 480);
+    ASSERT_TRUE(gfx.IsValid());
+    const RectInt rect = {10, 20, 240, 320};
+    const struct Case
+    {
+        int orientation;
+        RectInt expected;
+    } cases[] = {
+        {ScreenManager::kPortrait, {10, 20, 240, 320}},
+        {ScreenManager::kPortraitUpsideDown, {10, 20, 240, 320}},
+        {ScreenManager::kLandscapeLeft, {20, 10, 320, 240}},
+        {ScreenManager::kLandscapeRight, {20, 10, 320, 240}},
+    };
+    for (const Case& c : cases)
+    {
+        OrientedScreen screen(c.orientation);
+        ScreenManager* previous = SetScreenManagerForTesting(&screen);
+        const RectInt got = ToDeviceViewportRect(rect);
+        EXPECT_EQ(std::vector<int>({got.x, got.y, got.width, got.height}),
+                  std::vector<int>({c.expected.x, c.expected.y, c.expected.width, c.expected.height}))
+            << "orientation " << c.orientation;
+
+        // A camera filling a 480x320 landscape window draws into the whole portrait surface.
+        if (c.orientation == ScreenManager::kLandscapeLeft)
+        {
+            GetRenderPlayerLoopHooks().SetWindowRect(Rectf(0, 0, 480, 320), Rectf(0, 0, 320, 480));
+            MakeCamera().Render();
+            int viewport[4];
+            gfx.Device().GetViewport(viewport);
+            EXPECT_EQ(std::vector<int>(viewport, viewport + 4), std::vector<int>({0, 0, 320, 480}));
+            GetRenderPlayerLoopHooks().SetWindowRect(Rectf(0, 0, 480, 320), Rectf(0, 0, 480, 320));
+
+            int bytes = 0;
+            const TextureID texture = gfx.Device().CreateTextureID();
+            RenderSurfaceHandle surface =
+                gfx.Device().CreateRenderColorSurface(texture, 64, 64, kRTFormatARGB32, true, false, false, bytes);
+            gfx.Device().SetRenderTargets(surface, nullptr, 0);
+            const RectInt kept = ToDeviceViewportRect(rect);
+            EXPECT_EQ(kept.x, rect.x);
+            EXPECT_EQ(kept.width, rect.width);
+            gfx.Device().SetRenderTargets(nullptr, nullptr, 0);
+            gfx.Device().DestroyRenderSurface(surface, bytes);
+        }
+        SetScreenManagerForTesting(previous);
+    }
+}

@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -101,9 +102,11 @@ protected:
     {
         CameraTest::SetUp();
         ManagerTable& table = GetManagerTable();
-        const int slot = ManagerTable::kRenderSettings;
-        if (table.managers[slot] == nullptr)
-            table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+        for (int slot : {int(ManagerTable::kRenderSettings), int(ManagerTable::kBuildSettings)})
+            if (table.managers[slot] == nullptr)
+                table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+        // Objects drawn one by one show their order in the world matrices they are drawn with.
+        GetBuildSettings().SetEnableDynamicBatching(false);
         m_Gfx.reset(new HeadlessGfx(1, &CreateRecordingDevice, 480, 320));
         ASSERT_TRUE(m_Gfx->IsValid());
         gEvents.clear();
@@ -111,18 +114,9 @@ protected:
     void TearDown() override
     {
         GetRenderSettingsPtr()->SetSkyboxMaterial(PPtr<Material>());
+        GetBuildSettings().SetEnableDynamicBatching(true);
         CameraTest::TearDown();
         m_Gfx.reset();
-    }
-
-    Material* MakeMaterial(const char* source)
-    {
-        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
-        m_Assets.push_back(shader);
-        shader->SetScript(source, true);
-        Material* material = Material::CreateMaterial(shader, 0);
-        m_Assets.push_back(material);
-        return material;
     }
 
     // Camera at the origin looking down +z at objects placed along x at depth z.

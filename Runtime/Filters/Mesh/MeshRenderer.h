@@ -48,6 +48,9 @@ public:
     bool ApplyCustomProperties(int materialIndex) override;
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // Draws the entries of one pass: runs of small meshes merged into one dynamic batch in world
+    // space (unless the build settings turn dynamic batching off), the rest one by one.
+    static void RenderMultiple(const MeshBatchEntry* entries, int count, const ChannelAssigns& channels);
     AABB GetLocalAABB() override;
     int GetStaticBatchIndex() override;
 

@@ -36,7 +36,7 @@ void AppendFogBlock(std::string& s)
     s += "\tmediump float scale;\n";
     s += "};\n";
     s += "uniform _glesFogParameters _glesFog;\n";
-    s += "varying lowp float _glesFogFactor;\n";
+    s += "varying mediump float _glesFogCoord;\n";
 }
 
 bool NeedsEyePosition(const FixedFunctionStateKey& key)
@@ -111,34 +111,33 @@ void AppendLightingFunctions(std::string& s, const FixedFunctionStateKey& key, c
     s += "}\n";
 }
 
+// The fixed-function pipeline's fog: the distance to the eye plane, not along the ray, passed on per
+// vertex and turned into a factor per fragment (a factor interpolated between distant vertices,
+// exponential fog above all, would fog large polygons visibly differently).
+void AppendFogCoordinate(std::string& s, int fogMode)
+{
+    if (fogMode >= 1 && fogMode <= 3)
+        s += "\t_glesFogCoord = abs(eyePosition.z);\n";
+}
+
 void AppendFogFactor(std::string& s, int fogMode)
 {
     switch (fogMode)
     {
     case 1:
-        s += "\tfloat fogFragCoord = length(eyePosition.xyz);\n";
         // A zero fog range gives full fog rather than a division by zero, as the user programs' fog does.
-        s += "\tfloat fogRange = _glesFog.end - _glesFog.start;\n";
-        s += "\t_glesFogFactor = abs(fogRange) > 0.0001 ? clamp((_glesFog.end - fogFragCoord) / fogRange, 0.0, "
-             "1.0) : 0.0;\n";
+        s += "\tmediump float fogRange = _glesFog.end - _glesFog.start;\n";
+        s += "\tlowp float _glesFogFactor = abs(fogRange) > 0.0001 ? clamp((_glesFog.end - _glesFogCoord) / fogRange, "
+             "0.0, 1.0) : 0.0;\n";
         break;
     case 2:
-        s += "\tconst float LOG2 = 1.442695;\n";
-        s += "\tfloat fogFragCoord = length(eyePosition.xyz);\n";
-        s += "\t_glesFogFactor = exp2( -_glesFog.density * \n";
-        s += "\t\t\t\t\t      fogFragCoord * \n";
-        s += "\t\t\t\t\t      LOG2 );\n";
-        s += "\t_glesFogFactor = clamp(_glesFogFactor, 0.0, 1.0);\n";
+        s += "\tconst mediump float LOG2 = 1.442695;\n";
+        s += "\tlowp float _glesFogFactor = clamp(exp2(-_glesFog.density * _glesFogCoord * LOG2), 0.0, 1.0);\n";
         break;
     case 3:
-        s += "\tconst float LOG2 = 1.442695;\n";
-        s += "\tfloat fogFragCoord = length(eyePosition.xyz);\n";
-        s += "\t_glesFogFactor = exp2( -_glesFog.density * \n";
-        s += "\t\t\t\t\t   _glesFog.density * \n";
-        s += "\t\t\t\t\t   fogFragCoord * \n";
-        s += "\t\t\t\t\t   fogFragCoord * \n";
-        s += "\t\t\t\t\t   LOG2 );\n";
-        s += "\t_glesFogFactor = clamp(_glesFogFactor, 0.0, 1.0);\n";
+        s += "\tconst mediump float LOG2 = 1.442695;\n";
+        s += "\tmediump float fogDensityDistance = _glesFog.density * _glesFogCoord;\n";
+        s += "\tlowp float _glesFogFactor = clamp(exp2(-fogDensityDistance * fogDensityDistance * LOG2), 0.0, 1.0);\n";
         break;
     default:
         break;
@@ -414,7 +413,7 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionStateKey& key)
         }
     }
 
-    AppendFogFactor(s, key.fogMode);
+    AppendFogCoordinate(s, key.fogMode);
 
     if (lighting)
     {
@@ -512,6 +511,9 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionStateKey& key
             AppendCombinerLine(s, i, key.colorCombiners[i], kCombinerPartRGB);
             AppendCombinerLine(s, i, key.alphaCombiners[i], kCombinerPartAlpha);
         }
+        // Every stage's result is clamped, as the fixed-function pipeline does: a doubled stage
+        // must not carry values above 1 into the next stage or the fog.
+        s += "        color = clamp(color, 0.0, 1.0);\n";
         s += "    }\n";
     }
 
@@ -530,6 +532,7 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionStateKey& key
         }
     }
 
+    AppendFogFactor(s, key.fogMode);
     s += key.fogMode > 0 ? "    gl_FragColor = vec4 (mix(_glesFog.color.rgb, color.rgb, _glesFogFactor), color.a);\n"
                          : "    gl_FragColor = color;\n";
     s += "}\n";

@@ -1,6 +1,7 @@
 // The same drawing on the OpenGL ES 1.1 and the OpenGL ES 2.0 device: the fixed-function state table and a
 // small scene, compared with each other and with values computed by hand.
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -9,29 +10,12 @@
 
 namespace
 {
-// Fog rows: the 2.0 device measures the radial eye distance per vertex, the 1.1 pipeline the distance to the
-// eye plane. Where the table's quad corners make the two differ, each device has its own hand value.
+// The spot light row: this device ramps linearly between the cosines of half and a quarter of the
+// spot angle, the 1.1 pipeline by its spot exponent; each device has its own hand value.
 RGBA8Pixel ExpectedOnGLES20(const FixedFunctionCase& testCase)
 {
-    const float distance = std::sqrt(27.0f);
-    if (testCase.name == "FogLinear")
-    {
-        const float f = (10.0f - distance) / 10.0f;
-        return MakePixel(f, 0, 1 - f, 1);
-    }
-    if (testCase.name == "FogExp")
-    {
-        const float f = std::exp(-0.1f * distance);
-        return MakePixel(f, 0, 1 - f, 1);
-    }
-    if (testCase.name == "FogExp2")
-    {
-        const float f = std::exp(-(0.1f * distance) * (0.1f * distance));
-        return MakePixel(f, 0, 1 - f, 1);
-    }
     if (testCase.name == "SpotLight")
     {
-        // A linear ramp between the cosines of half and a quarter of the spot angle.
         const float cosine = 2.0f / std::sqrt(6.0f);
         const float outer = std::cos(45.0f * 3.14159265f / 180.0f), inner = std::cos(22.5f * 3.14159265f / 180.0f);
         return LitPixel(cosine * std::min(std::max((cosine - outer) / (inner - outer), 0.0f), 1.0f));
@@ -186,12 +170,8 @@ TEST(CrossDevice, FixedFunctionTableAgreesBetweenTheDevicesAndWithTheHandValues)
         const RGBA8Pixel expected2 = ExpectedOnGLES20(c);
         EXPECT_TRUE(PixelNear(gles2[i], expected2, c.tolerance)) << c.name << " on 2.0: " << gles2[i];
         if (c.sameOnBothDevices)
-        {
-            // Fog distances differ a little between the pipelines (see above); everything else agrees closely.
-            const bool fog = c.name.compare(0, 3, "Fog") == 0;
-            EXPECT_TRUE(PixelNear(gles1[i], gles2[i], fog ? 6 : c.tolerance))
+            EXPECT_TRUE(PixelNear(gles1[i], gles2[i], c.tolerance))
                 << c.name << ": 1.1 " << gles1[i] << " vs 2.0 " << gles2[i];
-        }
     }
 }
 
@@ -233,5 +213,63 @@ TEST(CrossDevice, SceneRendersAlikeOnBothDevices)
                                                                      << gles1[p.y * 64 + p.x] << " expected " << p.expected;
         EXPECT_TRUE(PixelNear(gles2[p.y * 64 + p.x], p.expected, 3)) << "2.0 at " << p.x << "," << p.y << ": "
                                                                      << gles2[p.y * 64 + p.x] << " expected " << p.expected;
+    }
+}
+
+namespace
+{
+// A white floor at y = -1 from 1 to 60 units ahead, seen through a 60-degree perspective, fogged to
+// blue: the fog distance changes across every one of its two triangles.
+std::vector<RGBA8Pixel> DrawFoggedFloor(int api, GfxDeviceFactory factory, int mode)
+{
+    HeadlessGfx gfx(api, factory);
+    if (!gfx.IsValid())
+        return {};
+    GfxDevice& device = gfx.Device();
+    ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    device.Clear(kGfxClearAll, grey, 1, 0);
+    const float nearPlane = 0.3f, farPlane = 100.0f, f = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+    float projection[16] = {0};
+    projection[0] = projection[5] = f;
+    projection[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
+    projection[11] = -1.0f;
+    projection[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
+    device.SetProjectionMatrix(projection);
+    SetWorld(device, 1, 0, 0, 0);
+    GfxFogParams fog = {mode, {0, 0, 1, 1}, 2.0f, 40.0f, 0.05f};
+    device.EnableFog(fog);
+    const float corners[4][2] = {{-30, -1}, {-30, -60}, {30, -60}, {30, -1}};
+    device.ImmediateBegin(kPrimitiveQuads);
+    for (const auto& corner : corners)
+    {
+        device.ImmediateNormal(0, 1, 0);
+        device.ImmediateColor(1, 1, 1, 1);
+        device.ImmediateVertex(corner[0], -1.0f, corner[1]);
+    }
+    device.ImmediateEnd();
+    return gfx.ReadFrame();
+}
+}  // namespace
+
+// Fog is measured to the eye plane and evaluated per pixel on both devices, so a floor receding
+// into fog of every mode looks the same on them.
+TEST(CrossDevice, AFloorRecedingIntoFogLooksAlikeOnBothDevices)
+{
+    for (int mode : {int(kFogLinear), int(kFogExp), int(kFogExp2)})
+    {
+        const std::vector<RGBA8Pixel> gles1 = DrawFoggedFloor(1, &CreateGfxDeviceGLES, mode);
+        const std::vector<RGBA8Pixel> gles2 = DrawFoggedFloor(2, &CreateGfxDeviceGLES20, mode);
+        ASSERT_EQ(gles1.size(), 64u * 64u);
+        ASSERT_EQ(gles2.size(), 64u * 64u);
+        int worst = 0, fogged = 0;
+        for (size_t i = 0; i < gles1.size(); ++i)
+        {
+            worst = std::max({worst, std::abs(gles1[i].r - gles2[i].r), std::abs(gles1[i].b - gles2[i].b)});
+            if (gles1[i].b > gles1[i].r + 8)
+                ++fogged;
+        }
+        EXPECT_LE(worst, 2) << "fog mode " << mode;
+        EXPECT_GT(fogged, 64 * 8) << "fog mode " << mode;
     }
 }

@@ -10,21 +10,6 @@
 
 namespace
 {
-// Fog on this device is computed per vertex from the radial eye distance; the table's quad corners lie
-// at (+-1, +-1, -5), distance sqrt(27).
-RGBA8Pixel RadialFogPixel(int mode)
-{
-    const float distance = std::sqrt(27.0f);
-    float factor = 0.0f;
-    if (mode == kFogLinear)
-        factor = (10.0f - distance) / 10.0f;
-    else if (mode == kFogExp)
-        factor = std::exp(-0.1f * distance);
-    else
-        factor = std::exp(-(0.1f * distance) * (0.1f * distance));
-    return MakePixel(factor, 0, 1 - factor, 1);
-}
-
 // The 90-degree spot of the table on this device: a linear ramp from cos(45) to cos(22.5) degrees.
 RGBA8Pixel SpotPixel()
 {
@@ -37,12 +22,6 @@ RGBA8Pixel SpotPixel()
 
 RGBA8Pixel ExpectedOnThisDevice(const FixedFunctionCase& testCase)
 {
-    if (testCase.name == "FogLinear")
-        return RadialFogPixel(kFogLinear);
-    if (testCase.name == "FogExp")
-        return RadialFogPixel(kFogExp);
-    if (testCase.name == "FogExp2")
-        return RadialFogPixel(kFogExp2);
     if (testCase.name == "SpotLight")
         return SpotPixel();
     return testCase.expected;

@@ -132,7 +132,7 @@ TEST(ShaderGeneratorGLES20, FragmentCombinerLinesPerUnit)
     key.alphaCombiners[1] = kReplaceTexture;
     const std::string text = GenerateFixedFunctionFragmentShader(key);
     EXPECT_NE(text.find("        /* Combiner 0 */\n        lowp vec4 texture = texture2D(u_sampler0, v_texCoord0);\n"
-                        "        lowp vec4 prev = v_color;\n        color = (texture).rgba;\n    }\n"),
+                        "        lowp vec4 prev = v_color;\n        color = (texture).rgba;\n        color = clamp(color, 0.0, 1.0);\n    }\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("        lowp vec4 prev = color;\n        color.rgb = (texture).rgb * (prev).rgb;\n"
@@ -263,28 +263,30 @@ TEST(ShaderGeneratorGLES20, TextureCoordinateSources)
     EXPECT_NE(vertex.find("uniform highp mat4 glstate_matrix_modelview0;\n"), std::string::npos);
 }
 
+// The vertex shader passes the eye-plane distance on; the fragment shader turns it into the factor.
 TEST(ShaderGeneratorGLES20, FogFactorsByMode)
 {
     struct Case
     {
         int mode;
-        const char* piece;
+        const char* factor;
     } cases[] = {
-        {1, "\tfloat fogRange = _glesFog.end - _glesFog.start;\n\t_glesFogFactor = abs(fogRange) > 0.0001 ? "
-            "clamp((_glesFog.end - fogFragCoord) / fogRange, 0.0, 1.0) : 0.0;\n"},
-        {2, "\t_glesFogFactor = exp2( -_glesFog.density * \n\t\t\t\t\t      fogFragCoord * \n\t\t\t\t\t      LOG2 );\n"},
-        {3, "\t\t\t\t\t   _glesFog.density * \n\t\t\t\t\t   fogFragCoord * \n\t\t\t\t\t   fogFragCoord * \n"},
+        {1, "\tlowp float _glesFogFactor = abs(fogRange) > 0.0001 ? clamp((_glesFog.end - _glesFogCoord) / fogRange, "
+            "0.0, 1.0) : 0.0;\n"},
+        {2, "\tlowp float _glesFogFactor = clamp(exp2(-_glesFog.density * _glesFogCoord * LOG2), 0.0, 1.0);\n"},
+        {3, "\tlowp float _glesFogFactor = clamp(exp2(-fogDensityDistance * fogDensityDistance * LOG2), 0.0, 1.0);\n"},
     };
     for (const Case& c : cases)
     {
         FixedFunctionStateKey key;
         key.fogMode = int8_t(c.mode);
         const std::string vertex = GenerateFixedFunctionVertexShader(key);
-        EXPECT_NE(vertex.find(c.piece), std::string::npos) << vertex;
-        EXPECT_NE(vertex.find("uniform _glesFogParameters _glesFog;\nvarying lowp float _glesFogFactor;\n"),
+        const std::string fragment = GenerateFixedFunctionFragmentShader(key);
+        EXPECT_NE(vertex.find("\t_glesFogCoord = abs(eyePosition.z);\n"), std::string::npos) << vertex;
+        EXPECT_NE(vertex.find("uniform _glesFogParameters _glesFog;\nvarying mediump float _glesFogCoord;\n"),
                   std::string::npos);
-        EXPECT_NE(GenerateFixedFunctionFragmentShader(key).find(
-                      "    gl_FragColor = vec4 (mix(_glesFog.color.rgb, color.rgb, _glesFogFactor), color.a);\n"),
+        EXPECT_NE(fragment.find(c.factor), std::string::npos) << fragment;
+        EXPECT_NE(fragment.find("    gl_FragColor = vec4 (mix(_glesFog.color.rgb, color.rgb, _glesFogFactor), color.a);\n"),
                   std::string::npos);
     }
 }

@@ -1,0 +1,80 @@
+// The GUI's text layout cache takes texts from scripts and the on-screen keyboard: arbitrary UTF-16
+// (unpaired surrogates, tabs, newlines, any length), wrap and tab widths (zero, negative, NaN,
+// huge), any alignment code, and cursor queries at any index and point. Nothing may crash, divide
+// by zero, hang or return an index outside the text.
+// Input: wrap width, tab width (floats), alignment (int32), glyph advance (float), a cursor index
+// (int32), a point (two floats), then the text as UTF-16 units.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
+#include "Runtime/Misc/RegisterEngineClasses.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+namespace
+{
+template <class T>
+T Take(const std::uint8_t*& data, std::size_t& size)
+{
+    T value{};
+    if (size >= sizeof(T))
+    {
+        std::memcpy(&value, data, sizeof(T));
+        data += sizeof(T);
+        size -= sizeof(T);
+    }
+    return value;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static bool registered = []() {
+        RegisterEngineClassTable();
+        Object::InitializeClassRegistry();
+        return true;
+    }();
+    (void)registered;
+    ScopedLogCapture quiet;
+    const float wrapWidth = Take<float>(data, size), tabWidth = Take<float>(data, size);
+    const std::int32_t alignment = Take<std::int32_t>(data, size);
+    const float advance = Take<float>(data, size);
+    const std::int32_t index = Take<std::int32_t>(data, size);
+    const float px = Take<float>(data, size), py = Take<float>(data, size);
+    std::vector<std::uint16_t> text(size / 2);
+    if (!text.empty())
+        std::memcpy(text.data(), data, text.size() * 2);
+
+    Font* font = static_cast<Font*>(Object::Produce(Font::GetClassIDStatic()));
+    font->Reset();
+    font->SetGridFont(false);
+    font->SetLineSpacing(16.0f);
+    for (unsigned c = 0; c < 256; ++c)
+    {
+        CharacterInfo info;
+        info.index = c;
+        info.width = advance;
+        info.vert = Rectf(0.0f, 0.0f, advance, -16.0f);
+        info.uv = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+        font->GetCharacterRects().push_back(info);
+    }
+    font->Awake(1);
+
+    TextMeshGenerator2& layout = TextMeshGenerator2::Get(text.data(), int(text.size()), font, alignment, wrapWidth,
+                                                         tabWidth, 0, 0);
+    const Rectf rect(px, py, wrapWidth, 100.0f);
+    layout.GetCursorPosition(rect, index);
+    const int found = layout.GetCursorIndex(rect, Vector2f(px, py));
+    if (found < 0 || std::size_t(found) >= layout.GetCursorPositions().size())
+        std::abort();
+    if (layout.GetVertices().size() > 65536)
+        std::abort();
+    TextMeshGenerator2::Flush();
+    Object::DestroyAndDelete(font);
+    return 0;
+}

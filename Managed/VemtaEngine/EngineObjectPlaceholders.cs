@@ -4,16 +4,7 @@ namespace VemtaEngine
     // that the component shortcuts (GameObject.rigidbody, Component.light ...) promise; each subsystem
     // replaces its line here with its class.
 
-    public sealed class RenderTexture : Object {}
-
     public class Joint : Component {}
 
     public class HingeJoint : Joint {}
-
-
-    public class GUIElement : Behaviour {}
-
-    public class GUIText : GUIElement {}
-
-    public class GUITexture : GUIElement {}
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -455,26 +456,67 @@ void Camera::RenderCulled(int renderFlags)
         return;
     RenderManager::SetCurrentCamera(this);
     UpdateVelocity();
-    SetupRender(renderFlags, pixels);
+    SetupRender(renderFlags | kRenderPrepareImageFilters, pixels);
     // Last registered first before the render, registration order after it.
     const std::vector<CameraRenderable*> layers = m_RenderLayers;
     for (size_t i = layers.size(); i-- > 0;)
         layers[i]->BeforeCameraRender(*this);
     DoRender();
+    CameraTargetHooks& targets = GetCameraTargetHooks();
+    const int finalTarget = targets.IsRenderTarget(m_TargetTexture.GetInstanceID()) ? m_TargetTexture.GetInstanceID() : 0;
     if ((renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled())
     {
         for (CameraRenderable* layer : m_RenderLayers)
             layer->AfterCameraRender(*this);
         RenderManager::InvokeOnRenderObject();
+        if (m_ImageFilters.GetTemporaryTarget() != nullptr)
+        {
+            GrabBackBufferForImageFilters();
+            m_ImageFilters.DoRender(PPtr<RenderTexture>::FromInstanceID(finalTarget).Resolve(), true);
+            targets.SetActiveTarget(finalTarget, -1);
+            // The GUI layer draws over the camera's own rectangle of its target.
+            GetGfxDevice().SetViewport(pixels.x, pixels.y, pixels.width, pixels.height);
+        }
+        else
+            targets.SetActiveTarget(finalTarget, -1);
         RenderCameraGUILayer(*this);
     }
-    GetCameraTargetHooks().SetActiveTarget(m_TargetTexture.GetInstanceID(), -1);
+    else
+        targets.SetActiveTarget(finalTarget, -1);
+    // A render that never reached its filters (a disabled camera) gives its target back.
+    m_ImageFilters.ReleaseTemporaryTarget();
+}
+
+bool Camera::RendersToBackBuffer() const
+{
+    if (GetCameraTargetHooks().IsRenderTarget(m_TargetTexture.GetInstanceID()))
+        return false;
+    // No device here offers a multisampled back buffer, so anti-aliasing never forces it.
+    return m_ClearFlags != kSkybox && m_ClearFlags != kSolidColor;
+}
+
+void Camera::GrabBackBufferForImageFilters()
+{
+    RenderTexture* target = m_ImageFilters.GetTemporaryTarget();
+    if (!target || !m_ImageFilters.HasImageFilters() || !RendersToBackBuffer())
+        return;
+    const RectInt pixels = RoundToPixelRect(GetScreenViewportRect());
+    target->GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
 }
 
 void Camera::SetupRender(int renderFlags, const RectInt& pixels)
 {
     GfxDevice& device = GetGfxDevice();
-    if ((renderFlags & kRenderSetTarget) != 0)
+    if ((renderFlags & kRenderPrepareImageFilters) != 0)
+        m_ImageFilters.Prepare(false);
+    RenderTexture* filterTarget = RendersToBackBuffer() ? nullptr : m_ImageFilters.GetTemporaryTarget();
+    if ((renderFlags & kRenderSetTarget) != 0 && filterTarget != nullptr)
+    {
+        RenderTexture::SetActive(filterTarget, -1, 0);
+        const RectInt rect = RoundToPixelRect(GetCameraRect());
+        device.SetViewport(rect.x, rect.y, rect.width, rect.height);
+    }
+    else if ((renderFlags & kRenderSetTarget) != 0)
     {
         CameraTargetHooks& targets = GetCameraTargetHooks();
         const int target = targets.IsRenderTarget(m_TargetTexture.GetInstanceID()) ? m_TargetTexture.GetInstanceID() : 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -109,7 +110,8 @@ public:
     enum RenderFlags
     {
         kRenderEvenIfDisabled = 1,
-        kRenderSetTarget = 2
+        kRenderSetTarget = 2,
+        kRenderPrepareImageFilters = 4
     };
     // Culls and draws the scene into the camera's rectangle.
     void Render();
@@ -133,6 +135,15 @@ public:
     // World displacement since the previous render over that frame's delta time; 0 at the first
     // render and when the delta time is at most 1e-5.
     const Vector3f& GetVelocity() const { return m_Velocity; }
+
+    // Image filters: scripts' post-processing of what the camera drew.
+    void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
+    void RemoveImageFilter(const ImageFilter& filter) { m_ImageFilters.RemoveImageFilter(filter); }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    // False with a target texture; true for depth-only and don't-clear cameras, which draw over what
+    // the back buffer already holds (their filters then work on a copy grabbed from it).
+    bool RendersToBackBuffer() const;
+    void GrabBackBufferForImageFilters();
 
 protected:
     void AddToManager() override;
@@ -170,6 +181,7 @@ private:
     bool m_HasRendered = false;
     std::vector<CameraRenderable*> m_RenderLayers;
     RenderLoop* m_RenderLoop;
+    ImageFilters m_ImageFilters;
 };
 
 // Screen point of a world point (z: distance in front of the camera); false when it cannot be

@@ -1,7 +1,7 @@
 #pragma once
 // What cameras ask of render textures: whether a camera's target texture can be drawn into, and
-// making it (or the back buffer) the current target. Until render textures install theirs, no
-// texture is a target, so every camera draws to the back buffer.
+// making it (or the back buffer) the current target. Render textures answer by default; tests may
+// put their own answers in.
 
 class CameraTargetHooks
 {
@@ -9,11 +9,11 @@ public:
     virtual ~CameraTargetHooks() {}
 
     // The object of that instance ID is a render texture a camera can draw into.
-    virtual bool IsRenderTarget(int textureInstanceID) { return false; }
+    virtual bool IsRenderTarget(int textureInstanceID) = 0;
     // The pixel size of a render target; false when the texture is not one.
-    virtual bool GetTargetSize(int textureInstanceID, int& width, int& height) { return false; }
+    virtual bool GetTargetSize(int textureInstanceID, int& width, int& height) = 0;
     // Makes the texture current (0: the back buffer); cubeFace -1 unless the target is a cube map.
-    virtual void SetActiveTarget(int textureInstanceID, int cubeFace) {}
+    virtual void SetActiveTarget(int textureInstanceID, int cubeFace) = 0;
 };
 
 CameraTargetHooks& GetCameraTargetHooks();

@@ -1,4 +1,3 @@
 #include "Runtime/Camera/RenderComponentPlaceholders.h"
 
-IMPLEMENT_CLASS(LineRenderer)
 IMPLEMENT_CLASS(FlareLayer)

@@ -3,6 +3,7 @@
 #include "Runtime/GUI/GUIManager.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -350,6 +351,15 @@ void MonoBehaviour::RenderImageFilter(Object* object, Object* source, Object* de
         LogException(exception, behaviour->GetInstanceID());
 }
 
+ImageFilter MonoBehaviour::ImageFilterEntry()
+{
+    ImageFilter filter;
+    filter.object = this;
+    filter.render = &MonoBehaviour::RenderImageFilter;
+    filter.order = &MonoBehaviour::GetRenderImageOrder;
+    return filter;
+}
+
 int MonoBehaviour::GetRenderImageOrder(Object* object)
 {
     MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
@@ -408,6 +418,12 @@ void MonoBehaviour::AddToManager()
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, key);
     if (GetMethod(kRenderObject) != nullptr && !m_RenderObjectNode.IsInList())
         RenderManager::GetOnRenderObjectList().PushBack(m_RenderObjectNode);
+    if (GetMethod(kRenderImageFilter) != nullptr)
+        if (Camera* camera = QueryComponent<Camera>())
+        {
+            camera->RemoveImageFilter(ImageFilterEntry());
+            camera->AddImageFilter(ImageFilterEntry());
+        }
     if (GetMethod(kGUI) != nullptr)
         if (GUIManager* gui = GetGUIManagerPtr())
             gui->AddGUIBehaviour(m_GUINode);
@@ -429,6 +445,9 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    // Removed even without an instance: the camera must never call into a behaviour that left.
+    if (Camera* camera = QueryComponent<Camera>())
+        camera->RemoveImageFilter(ImageFilterEntry());
     if (GetInstance() == nullptr)
         return;
     if (IsScriptInstanceAlive() && m_DidAwake)

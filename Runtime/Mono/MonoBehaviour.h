@@ -15,6 +15,7 @@ typedef struct _MonoMethod MonoMethod;
 typedef struct _MonoClass MonoClass;
 struct CoroutineRecord;
 struct MessageData;
+struct ImageFilter;
 class EventRecord;
 class GUIControlIDRecord;
 
@@ -77,6 +78,8 @@ public:
     static void RenderImageFilter(Object* behaviour, Object* source, Object* destination);
     // The behaviour's index in its game object's component list; -1 without a game object.
     static int GetRenderImageOrder(Object* behaviour);
+    // This behaviour's entry in its camera's image filters.
+    ImageFilter ImageFilterEntry();
     bool WillUnloadScriptableObject();
 
     // Immediate-mode GUI: runs OnGUI for one event; true when the script used the event.

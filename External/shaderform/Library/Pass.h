@@ -93,6 +93,6 @@ bool IsShadowPass(const Pass& pass);
 // The text of the pass's tag, or null when it lacks it.
 const std::string* FindTagValueText(const ShaderTagMap& tags, const char* tagName);
 
-// The process-wide grab texture reference (no grab pass runs yet, so it stays null).
+// Returns the texture the last grab pass filled to the pool.
 void ForgetGrabTexture();
 }  // namespace ShaderForm

@@ -15,8 +15,16 @@ public:
         kMouseUp = 1,
         kMouseMove = 2,
         kMouseDrag = 3,
+        kKeyDown = 4,
+        kKeyUp = 5,
+        kScrollWheel = 6,
+        kRepaint = 7,
+        kLayout = 8,
         kIgnore = 11,
+        kUsed = 12,
     };
+    // Modifier bits.
+    enum { kShift = 1, kControl = 2, kAlt = 4, kCommand = 8, kFunctionKey = 64 };
 
     EventRecord() = default;
     EventRecord(const EventRecord& other);

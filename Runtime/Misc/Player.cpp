@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -119,6 +120,7 @@ bool InitializeEngine()
     InitializeManagerClassIDs();
     RegisterDefaultTagsAndLayers();
     InstallPlayerLevelLoadingHooks();
+    CreateGUIManager();
     return true;
 }
 
@@ -387,6 +389,7 @@ void CleanupEngineSystems()
     Shader::CleanupDefault();
     gEngineGraphicsInitialized = false;
     UninstallPlayerLevelLoadingHooks();
+    DestroyGUIManager();
 }
 
 void DestroyAllObjects()

@@ -1,8 +1,11 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/GUI/GUIManager.h"
+
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptComponentRequirements.h"
@@ -48,6 +51,8 @@ MonoBehaviour::MonoBehaviour(BaseAllocator* allocator)
       m_LateUpdateNode(this),
       m_GUINode(this),
       m_RenderObjectNode(this),
+      m_GUIIDRecord(nullptr),
+      m_GUIIDListHandle(0),
       m_ScriptType(kScriptTypeNotInitialized),
       m_DidAwake(false),
       m_DidStart(false),
@@ -68,6 +73,7 @@ MonoBehaviour::~MonoBehaviour()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    ReleaseGUIIDList();
 }
 
 void MonoBehaviour::InitializeClass()
@@ -402,6 +408,9 @@ void MonoBehaviour::AddToManager()
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, key);
     if (GetMethod(kRenderObject) != nullptr && !m_RenderObjectNode.IsInList())
         RenderManager::GetOnRenderObjectList().PushBack(m_RenderObjectNode);
+    if (GetMethod(kGUI) != nullptr)
+        if (GUIManager* gui = GetGUIManagerPtr())
+            gui->AddGUIBehaviour(m_GUINode);
     if (!IsScriptInstanceAlive())
         return;
     if (GetMethod(kOnEnable) != nullptr)

@@ -15,6 +15,8 @@ typedef struct _MonoMethod MonoMethod;
 typedef struct _MonoClass MonoClass;
 struct CoroutineRecord;
 struct MessageData;
+class EventRecord;
+class GUIControlIDRecord;
 
 class MonoBehaviour : public Behaviour
 {
@@ -77,6 +79,11 @@ public:
     static int GetRenderImageOrder(Object* behaviour);
     bool WillUnloadScriptableObject();
 
+    // Immediate-mode GUI: runs OnGUI for one event; true when the script used the event.
+    bool DoGUI(EventRecord& event, bool layoutAtBegin, bool layoutAtEnd, bool doWindows, int skinMode);
+    // The behaviour's managed control-ID list, made on first use (and again if it was lost).
+    MonoObject* GetGUIIDList();
+
     // Calls with an optional argument, coroutines and messages.
     CoroutineRecord* InvokeMethodOrCoroutineChecked(MonoMethod* method, void* code, MonoObject* argument);
     CoroutineRecord* CreateCoroutine(MonoMethod* method, MonoObject* enumerator);
@@ -104,6 +111,7 @@ protected:
     void TransferFixedPart(TransferFunction& transfer);
 
 private:
+    void ReleaseGUIIDList();
     CoroutineRecord* StartCoroutineRecord(MonoMethod* method, MonoObject* enumerator, bool logMissing);
 
     PPtr<MonoScript> m_Script;
@@ -118,6 +126,8 @@ private:
     BehaviourListNode m_LateUpdateNode;
     ListNode<MonoBehaviour> m_GUINode;
     ListNode<MonoBehaviour> m_RenderObjectNode;
+    GUIControlIDRecord* m_GUIIDRecord;
+    std::uint32_t m_GUIIDListHandle;
     int m_ScriptType;
     bool m_DidAwake;
     bool m_DidStart;

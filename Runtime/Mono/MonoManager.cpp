@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GUI/ManagedGUIStyle.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -77,6 +78,39 @@ const ExpectedFieldOffset kExpectedFieldOffsets[] = {
     {"NetworkMessageInfo", "m_TimeStamp", kScriptingNativeHandleOffset},
     {"NetworkMessageInfo", "sender", kScriptingNativeHandleOffset + 8},
     {"NetworkMessageInfo", "networkView", kScriptingNativeHandleOffset + 12},
+    // The GUI event record is copied flat into the managed Event and read back in place.
+    {"Event", "m_Type", kScriptingNativeHandleOffset + 0},
+    {"Event", "m_MousePosition", kScriptingNativeHandleOffset + 4},
+    {"Event", "m_Delta", kScriptingNativeHandleOffset + 12},
+    {"Event", "m_Button", kScriptingNativeHandleOffset + 20},
+    {"Event", "m_Modifiers", kScriptingNativeHandleOffset + 24},
+    {"Event", "m_Pressure", kScriptingNativeHandleOffset + 28},
+    {"Event", "m_ClickCount", kScriptingNativeHandleOffset + 32},
+    {"Event", "m_Character", kScriptingNativeHandleOffset + 36},
+    {"Event", "m_KeyCode", kScriptingNativeHandleOffset + 38},
+    {"Event", "m_CommandNamePtr", kScriptingNativeHandleOffset + 40},
+#define GUI_STYLE_FIELD(cls, name, type, member) {cls, name, kScriptingNativeHandleOffset + int(offsetof(type, member))}
+    GUI_STYLE_FIELD("GUIStyle", "m_Ptr", ManagedGUIStyleFields, nativeStyle),
+    GUI_STYLE_FIELD("GUIStyle", "m_Normal", ManagedGUIStyleFields, states),
+    GUI_STYLE_FIELD("GUIStyle", "m_OnFocused", ManagedGUIStyleFields, states[7]),
+    GUI_STYLE_FIELD("GUIStyle", "m_Border", ManagedGUIStyleFields, offsets),
+    GUI_STYLE_FIELD("GUIStyle", "m_Overflow", ManagedGUIStyleFields, offsets[3]),
+    GUI_STYLE_FIELD("GUIStyle", "m_Font", ManagedGUIStyleFields, font),
+    GUI_STYLE_FIELD("GUIStyle", "m_ImagePosition", ManagedGUIStyleFields, imagePosition),
+    GUI_STYLE_FIELD("GUIStyle", "m_Alignment", ManagedGUIStyleFields, alignment),
+    GUI_STYLE_FIELD("GUIStyle", "m_WordWrap", ManagedGUIStyleFields, wordWrap),
+    GUI_STYLE_FIELD("GUIStyle", "m_TextClipping", ManagedGUIStyleFields, textClipping),
+    GUI_STYLE_FIELD("GUIStyle", "m_ContentOffset", ManagedGUIStyleFields, contentOffset),
+    GUI_STYLE_FIELD("GUIStyle", "m_ClipOffset", ManagedGUIStyleFields, clipOffset),
+    GUI_STYLE_FIELD("GUIStyle", "m_FixedWidth", ManagedGUIStyleFields, fixedWidth),
+    GUI_STYLE_FIELD("GUIStyle", "m_FixedHeight", ManagedGUIStyleFields, fixedHeight),
+    GUI_STYLE_FIELD("GUIStyle", "m_FontSize", ManagedGUIStyleFields, fontSize),
+    GUI_STYLE_FIELD("GUIStyle", "m_FontStyle", ManagedGUIStyleFields, fontStyle),
+    GUI_STYLE_FIELD("GUIStyleState", "m_Background", ManagedGUIStyleStateFields, background),
+    GUI_STYLE_FIELD("GUIStyleState", "m_TextColor", ManagedGUIStyleStateFields, textColor),
+    GUI_STYLE_FIELD("RectOffset", "m_Left", ManagedRectOffsetFields, left),
+    GUI_STYLE_FIELD("RectOffset", "m_Bottom", ManagedRectOffsetFields, bottom),
+#undef GUI_STYLE_FIELD
 };
 
 // The symbol file next to an assembly, handed to the runtime before the assembly is loaded.

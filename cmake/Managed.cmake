@@ -78,3 +78,6 @@ vemta_add_managed_assembly(TweeningTests.dll Scripts/tweening/Tests
                            REFERENCES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(PathfindingCoreTests.dll Scripts/pathfinding/Tests/Core
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
+
+# The managed GUI's tests (they reach the engine assembly's internal layout and ID-list classes).
+vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES VemtaEngine.dll VemtaTestRunner.dll)

@@ -38,3 +38,5 @@ vemta_add_managed_library_test(Tweening Data/Tests/Tweening
                                ASSEMBLIES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll TweeningTests.dll)
 vemta_add_managed_library_test(PathfindingCore Data/Tests/PathfindingCore
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingCoreTests.dll)
+vemta_add_managed_library_test(GUI Data/Tests/GUI
+                               ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll GUITests.dll)

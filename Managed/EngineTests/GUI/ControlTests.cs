@@ -1,0 +1,102 @@
+using System;
+using VemtaEngine;
+using VemtaTesting;
+
+// Basic controls through real GUI passes (the engine's clip stack and control-ID list), driven by
+// made-up pointer events.
+public class ControlTests
+{
+    const int kOwner = 2602;
+    static readonly Rect kButton = new Rect(10, 10, 100, 30);
+
+    // One pass of the given event at the pointer position; returns whether the event was used.
+    static bool Pass(EventType type, float x, float y, Action gui)
+    {
+        IDList list = GUIUtility.GetInGameWindowsIDList();
+        Event e = new Event();
+        e.type = type;
+        e.m_MousePosition = new Vector2(x, y);
+        GUIUtility.BeginGUI(e, 0, kOwner, false, list);
+        try
+        {
+            gui();
+        }
+        finally
+        {
+            GUIUtility.EndGUI(false, false, list);
+        }
+        return e.rawType == EventType.Used;
+    }
+
+    static bool Click(EventType type, float x, float y)
+    {
+        bool clicked = false;
+        Pass(type, x, y, () => clicked = GUI.Button(kButton, "OK"));
+        return clicked;
+    }
+
+    [Test]
+    public static void ButtonsClickOnlyForPressAndReleaseInside()
+    {
+        Assert.IsFalse(Click(EventType.MouseDown, 20, 20), "a press is not a click");
+        Assert.IsTrue(GUIUtility.hotControl != 0, "the pressed button is hot");
+        Assert.IsTrue(Pass(EventType.MouseDrag, 500, 500, () => GUI.Button(kButton, "OK")), "while hot it uses every drag");
+        Assert.IsTrue(Click(EventType.MouseUp, 30, 25), "released inside: a click");
+        Assert.AreEqual(0, GUIUtility.hotControl, "the release clears hot");
+
+        Click(EventType.MouseDown, 20, 20);
+        Assert.IsFalse(Click(EventType.MouseUp, 300, 300), "released outside: no click");
+        Assert.AreEqual(0, GUIUtility.hotControl, "and hot is cleared");
+
+        Assert.IsFalse(Click(EventType.MouseDown, 300, 300), "a press outside");
+        Assert.AreEqual(0, GUIUtility.hotControl, "does not make the button hot");
+        Assert.IsFalse(Click(EventType.MouseUp, 20, 20), "so a release inside is no click");
+    }
+
+    [Test]
+    public static void TogglesFlipOnAClickAndReportTheChange()
+    {
+        bool value = false;
+        Action toggle = () => value = GUI.Toggle(kButton, value, "Sound");
+        Pass(EventType.MouseDown, 20, 20, toggle);
+        Assert.IsFalse(value, "a press does not flip");
+        Assert.IsFalse(GUI.changed, "nor change");
+        bool changedAfterRelease = false;
+        Pass(EventType.MouseUp, 20, 20, () => { toggle(); changedAfterRelease = GUI.changed; });
+        Assert.IsTrue(value, "the click flips");
+        Assert.IsTrue(changedAfterRelease, "and sets changed");
+        Pass(EventType.MouseUp, 20, 20, toggle);
+        Assert.IsTrue(value, "a release that is not the toggle's keeps the value");
+    }
+
+    [Test]
+    public static void ControlsOutsideAPassThrow()
+    {
+        GUITestSupport.Throws<ArgumentException>(() => GUI.Button(kButton, "OK"), "a button outside OnGUI");
+        GUITestSupport.Throws<ArgumentException>(() => { GUISkin unused = GUI.skin; }, "the skin outside OnGUI");
+    }
+
+    [Test]
+    public static void TexturesScaleIntoTheirRectangle()
+    {
+        Rect position = new Rect(10, 20, 100, 100);
+        // mode, image aspect -> screen rectangle, source rectangle
+        object[][] cases =
+        {
+            new object[] { ScaleMode.ScaleToFit, 2f, new Rect(10, 45, 100, 50), new Rect(0, 0, 1, 1) },
+            new object[] { ScaleMode.ScaleToFit, 0.5f, new Rect(35, 20, 50, 100), new Rect(0, 0, 1, 1) },
+            new object[] { ScaleMode.ScaleAndCrop, 2f, position, new Rect(0.25f, 0, 0.5f, 1) },
+            new object[] { ScaleMode.ScaleAndCrop, 0.5f, position, new Rect(0, 0.25f, 1, 0.5f) },
+            new object[] { ScaleMode.StretchToFill, 2f, position, new Rect(0, 0, 1, 1) },
+        };
+        foreach (object[] c in cases)
+        {
+            Rect screen, source;
+            Assert.IsTrue(GUI.CalculateScaledTextureRects(position, (ScaleMode)c[0], (float)c[1], out screen, out source), c[0] + " draws");
+            Assert.AreEqual(GUITestSupport.Show((Rect)c[2]), GUITestSupport.Show(screen), c[0] + " " + c[1] + " screen");
+            Assert.AreEqual(GUITestSupport.Show((Rect)c[3]), GUITestSupport.Show(source), c[0] + " " + c[1] + " source");
+        }
+        Rect s1, s2;
+        Assert.IsFalse(GUI.CalculateScaledTextureRects(position, (ScaleMode)7, 1, out s1, out s2), "an unknown mode draws nothing");
+    }
+}

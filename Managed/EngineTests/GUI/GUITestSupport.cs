@@ -1,0 +1,53 @@
+using System;
+using VemtaEngine;
+using VemtaTesting;
+
+// Small builders for the GUI tests.
+public static class GUITestSupport
+{
+    public static void Throws<T>(Action action, string what) where T : Exception
+    {
+        try
+        {
+            action();
+        }
+        catch (T)
+        {
+            return;
+        }
+        catch (Exception other)
+        {
+            Assert.Fail(what + ": expected " + typeof(T).Name + ", got " + other.GetType().Name + ": " + other.Message);
+        }
+        Assert.Fail(what + ": expected " + typeof(T).Name + ", nothing was thrown");
+    }
+
+    public static T ThrowsAndReturns<T>(Action action, string what) where T : Exception
+    {
+        try
+        {
+            action();
+        }
+        catch (T expected)
+        {
+            return expected;
+        }
+        Assert.Fail(what + ": expected " + typeof(T).Name + ", nothing was thrown");
+        return null;
+    }
+
+    public static GUIStyle StyleWithMargin(int left, int right, int top, int bottom)
+    {
+        GUIStyle style = new GUIStyle();
+        style.margin.left = left;
+        style.margin.right = right;
+        style.margin.top = top;
+        style.margin.bottom = bottom;
+        return style;
+    }
+
+    public static string Show(Rect r)
+    {
+        return "(" + r.x + ", " + r.y + ", " + r.width + ", " + r.height + ")";
+    }
+}

@@ -10,7 +10,7 @@ public class ControlTests
     static readonly Rect kButton = new Rect(10, 10, 100, 30);
 
     // One pass of the given event at the pointer position; returns whether the event was used.
-    static bool Pass(EventType type, float x, float y, Action gui)
+    internal static bool Pass(EventType type, float x, float y, Action gui)
     {
         IDList list = GUIUtility.GetInGameWindowsIDList();
         Event e = new Event();
@@ -98,5 +98,43 @@ public class ControlTests
         }
         Rect s1, s2;
         Assert.IsFalse(GUI.CalculateScaledTextureRects(position, (ScaleMode)7, 1, out s1, out s2), "an unknown mode draws nothing");
+    }
+
+    [Test]
+    public static void ButtonGridsLayOutRowsAndPickTheNearestCell()
+    {
+        GUIStyle style = GUITestSupport.StyleWithMargin(4, 4, 6, 2);
+        Rect[] cells = GUI.CalcButtonGridCells(new Rect(10, 20, 104, 100), 5, 2, style, style, style, style);
+        Assert.AreEqual(5, cells.Length, "one cell per content");
+        // 2 columns of (104 - 4) / 2, 3 rows of (100 - 2 * 6) / 3
+        Assert.AreEqual(GUITestSupport.Show(new Rect(10, 20, 50, 88f / 3)), GUITestSupport.Show(cells[0]), "first cell");
+        Assert.AreEqual(GUITestSupport.Show(new Rect(64, 20, 50, 88f / 3)), GUITestSupport.Show(cells[1]), "second cell after the margin");
+        Assert.AreEqual(10, cells[4].x, 0, "the fifth content starts the third row");
+        Assert.AreEqual(20 + 2 * (88f / 3 + 6), cells[4].y, 0.001, "third row");
+
+        // Released in the gap between two cells: the nearer one.
+        float[][] points = { new[] { 61f, 30f, 0f }, new[] { 63f, 30f, 1f }, new[] { 30f, 30f, 0f }, new[] { 500f, 500f, 3f } };
+        foreach (float[] p in points)
+            Assert.AreEqual((int)p[2], GUI.SelectionAt(cells, new Vector2(p[0], p[1]), true), "nearest to " + p[0] + ", " + p[1]);
+        Assert.AreEqual(-1, GUI.SelectionAt(cells, new Vector2(62, 30), false), "in a gap without nearest");
+
+        Rect[] column = GUI.CalcButtonGridCells(new Rect(0, 0, 50, 90), 3, 0, GUIStyle.none, GUIStyle.none, GUIStyle.none, GUIStyle.none);
+        Assert.AreEqual(GUITestSupport.Show(new Rect(0, 60, 50, 30)), GUITestSupport.Show(column[2]), "no columns is one column");
+    }
+
+    [Test]
+    public static void ToolbarsSelectOnRelease()
+    {
+        GUIContent[] tabs = { new GUIContent("A"), new GUIContent("B") };
+        Rect bar = new Rect(0, 0, 200, 20);
+        int selected = 0;
+        Action toolbar = () => selected = GUI.Toolbar(bar, selected, tabs);
+        Pass(EventType.MouseDown, 150, 10, toolbar);
+        Assert.AreEqual(0, selected, "a press selects nothing yet");
+        Pass(EventType.MouseUp, 150, 10, toolbar);
+        Assert.AreEqual(1, selected, "the release over the second tab selects it");
+        int kept = 0;
+        Pass(EventType.MouseDown, 10, 10, () => kept = GUI.Toolbar(bar, 7, new GUIContent[0]));
+        Assert.AreEqual(7, kept, "no contents keep the selection");
     }
 }

@@ -3,35 +3,21 @@
 // player on the scene of bench/Fixtures/TweenFrames (bench/Managed/TweenFrameBench.cs).
 // Counters: "tweens_ms" and "behaviours_ms" per frame, and "ratio" = tweens / behaviours.
 
+#include "BenchPlayerRun.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 
 namespace
 {
-std::string RunPlayer()
-{
-    const std::string command = std::string(VEMTA_PLAYER) + " --data " + VEMTA_BENCH_DATA +
-                                " --headless --fixed-clock --frames 2000 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
 void BM_TweensToBehavioursFrameTime(benchmark::State& state)
 {
     double tweens = 0.0, behaviours = 0.0;
     for (auto _ : state)
     {
-        const std::string output = RunPlayer();
+        const std::string output = RunBenchPlayer(VEMTA_PLAYER, VEMTA_BENCH_DATA, 2000);
         const std::string::size_type at = output.find("TweenFrameBench objects ");
         if (at == std::string::npos)
         {

@@ -60,7 +60,7 @@ endfunction()
 vemta_add_managed_assembly(VemtaEngine.dll Managed/VemtaEngine NOWARN 0169 0414 0649)
 vemta_add_managed_assembly(Assembly-CSharp.dll Managed/TestScripts REFERENCES VemtaEngine.dll NOWARN 0169 0414 0649)
 # The demo data's own script assembly (copied into the demo's "Managed" folder by Player/).
-vemta_add_managed_assembly(Assembly-CSharp.dll Managed/Demo REFERENCES VemtaEngine.dll VemtaGame.dll
+vemta_add_managed_assembly(Assembly-CSharp.dll Managed/Demo REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll
                            OUTPUT_DIRECTORY ${VEMTA_MANAGED_OUTPUT_DIR}/Demo TARGET managed_Demo)
 # The script assembly of the data folder that the player tests run (Platform/Shell/Tests).
 vemta_add_managed_assembly(Assembly-CSharp.dll Managed/PlayerTests REFERENCES VemtaEngine.dll

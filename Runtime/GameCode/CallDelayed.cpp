@@ -42,6 +42,9 @@ DelayedCallManager::DelayedCallManager(BaseAllocator* allocator)
     : GlobalGameManager(allocator),
       m_Calls(std::less<Entry>(), MemoryPoolAllocator<Entry>(GetDelayedCallNodePool())),
       m_NextIterator(m_Calls.end()),
+      m_NextFrameDeadCount(0),
+      m_Updating(0),
+      m_Sequence(0),
       m_UpdateCount(0)
 {
 }
@@ -88,7 +91,13 @@ void DelayedCallManager::CallDelayed(Callback* callback, PPtr<Object> object, fl
     entry.runUpdate = m_UpdateCount;
     entry.runCount = 0;
     entry.reportedStall = false;
-    m_Calls.insert(entry);
+    entry.sequence = ++m_Sequence;
+    // Registration order is time order for these as long as the clock does not go back.
+    const bool nextFrameOnce = !entry.repeat && (mode & kWaitForNextFrame) != 0 && delay == 0.0f;
+    if (nextFrameOnce && (m_NextFrameCalls.empty() || !(entry.time < m_NextFrameCalls.back().time)))
+        m_NextFrameCalls.push_back(entry);
+    else
+        m_Calls.insert(entry);
 }
 
 void DelayedCallManager::Remove(Container::iterator it)
@@ -118,8 +127,41 @@ void DelayedCallManager::RemoveIf(Predicate predicate)
             cleanups.push_back(std::make_pair(current->cleanup, current->userData));
         m_Calls.erase(current);
     }
+    for (size_t i = 0; i < m_NextFrameCalls.size(); ++i)
+    {
+        Entry& entry = m_NextFrameCalls[i];
+        if (entry.callback == nullptr || !predicate(entry))
+            continue;
+        if (entry.cleanup != nullptr && entry.userData != nullptr)
+            cleanups.push_back(std::make_pair(entry.cleanup, entry.userData));
+        entry.callback = nullptr;
+        ++m_NextFrameDeadCount;
+    }
+    DropFinishedNextFrameCalls();
     for (size_t i = 0; i < cleanups.size(); ++i)
         cleanups[i].first(cleanups[i].second);
+}
+
+void DelayedCallManager::DropFinishedNextFrameCalls()
+{
+    if (m_Updating)
+        return;
+    while (!m_NextFrameCalls.empty() && m_NextFrameCalls.front().callback == nullptr)
+    {
+        m_NextFrameCalls.pop_front();
+        --m_NextFrameDeadCount;
+    }
+    if (m_NextFrameDeadCount * 2 > m_NextFrameCalls.size())
+    {
+        std::deque<Entry> live;
+        for (size_t i = 0; i < m_NextFrameCalls.size(); ++i)
+        {
+            if (m_NextFrameCalls[i].callback != nullptr)
+                live.push_back(m_NextFrameCalls[i]);
+        }
+        m_NextFrameCalls.swap(live);
+        m_NextFrameDeadCount = 0;
+    }
 }
 
 void DelayedCallManager::CancelCallDelayed(PPtr<Object> object, Callback* callback,
@@ -148,11 +190,43 @@ void DelayedCallManager::ClearAll()
     Container pending(m_Calls.key_comp(), m_Calls.get_allocator());
     pending.swap(m_Calls);
     m_NextIterator = m_Calls.end();
+    std::deque<Entry> pendingNextFrame;
+    pendingNextFrame.swap(m_NextFrameCalls);
+    m_NextFrameDeadCount = 0;
     for (Container::iterator it = pending.begin(); it != pending.end(); ++it)
     {
         if (it->cleanup != nullptr && it->userData != nullptr)
             it->cleanup(it->userData);
     }
+    for (size_t i = 0; i < pendingNextFrame.size(); ++i)
+    {
+        const Entry& entry = pendingNextFrame[i];
+        if (entry.callback != nullptr && entry.cleanup != nullptr && entry.userData != nullptr)
+            entry.cleanup(entry.userData);
+    }
+}
+
+bool DelayedCallManager::Skips(const Entry& entry, int mask, int frame) const
+{
+    // Calls added during this Update, also by its own callbacks, wait for a later one.
+    return (entry.mode & mask) == 0 || entry.registrationStamp == m_UpdateCount || frame < entry.frame;
+}
+
+void DelayedCallManager::RunNextFrameCall(size_t index, int mask, int frame)
+{
+    Entry& entry = m_NextFrameCalls[index];
+    if (Skips(entry, mask, frame))
+        return;
+    Object* object = entry.object.Resolve();
+    Callback* callback = entry.callback;
+    CleanupCallback* cleanup = entry.cleanup;
+    void* userData = entry.userData;
+    entry.callback = nullptr;
+    ++m_NextFrameDeadCount;
+    if (object != nullptr)
+        callback(object, userData);
+    if (cleanup != nullptr && userData != nullptr)
+        cleanup(userData);
 }
 
 void DelayedCallManager::Update(int mask)
@@ -160,16 +234,32 @@ void DelayedCallManager::Update(int mask)
     const float now = static_cast<float>(gTimeSource->GetCurTime());
     const int frame = gTimeSource->GetFrameCount();
     ++m_UpdateCount;
+    ++m_Updating;
 
     Container::iterator it = m_Calls.begin();
-    while (it != m_Calls.end() && it->time <= now)
+    size_t nextFrameIndex = 0;
+    for (;;)
     {
+        while (nextFrameIndex < m_NextFrameCalls.size() && m_NextFrameCalls[nextFrameIndex].callback == nullptr)
+            ++nextFrameIndex;
+        const bool setDue = it != m_Calls.end() && it->time <= now;
+        const bool queueDue = nextFrameIndex < m_NextFrameCalls.size() && m_NextFrameCalls[nextFrameIndex].time <= now;
+        if (!setDue && !queueDue)
+            break;
+        if (queueDue && (!setDue || m_NextFrameCalls[nextFrameIndex].RunsBefore(*it)))
+        {
+            // The callback may remove the set's next call; m_NextIterator follows it.
+            m_NextIterator = it;
+            RunNextFrameCall(nextFrameIndex++, mask, frame);
+            it = m_NextIterator;
+            continue;
+        }
+
         m_NextIterator = it;
         ++m_NextIterator;
 
         const Entry& entry = *it;
-        // Calls added during this Update, also by its own callbacks, wait for a later one.
-        if ((entry.mode & mask) == 0 || entry.registrationStamp == m_UpdateCount || frame < entry.frame)
+        if (Skips(entry, mask, frame))
         {
             it = m_NextIterator;
             continue;
@@ -196,6 +286,7 @@ void DelayedCallManager::Update(int mask)
         else
         {
             Entry next = entry;
+            next.sequence = ++m_Sequence;
             next.time = entry.time + entry.repeatRate;
             if (next.mode & kWaitForNextFrame)
                 next.frame = frame + 1;
@@ -230,6 +321,8 @@ void DelayedCallManager::Update(int mask)
         }
         it = m_NextIterator;
     }
+    --m_Updating;
+    DropFinishedNextFrameCalls();
 }
 
 DelayedCallManager* GetDelayedCallManagerPtr()

@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/MemoryPoolAllocator.h"
 
 #include <cstdint>
+#include <deque>
 #include <set>
 
 // Where the delayed calls read the game time and the frame count. The time manager installs its
@@ -57,7 +58,7 @@ public:
     void CancelAllCallDelayed(PPtr<Object> object);
     void ClearAll();
 
-    size_t GetPendingCallCount() const { return m_Calls.size(); }
+    size_t GetPendingCallCount() const { return m_Calls.size() + m_NextFrameCalls.size() - m_NextFrameDeadCount; }
 
 private:
     struct Entry
@@ -76,17 +77,34 @@ private:
         std::int32_t runUpdate;
         std::int32_t runCount;
         bool reportedStall;
+        // Registration order: the order of calls of equal time.
+        std::uint64_t sequence;
 
         bool operator<(const Entry& other) const { return time < other.time; }
+        bool RunsBefore(const Entry& other) const
+        {
+            return time < other.time || (time == other.time && sequence < other.sequence);
+        }
     };
     typedef std::multiset<Entry, std::less<Entry>, MemoryPoolAllocator<Entry> > Container;
 
     void Remove(Container::iterator it);
     template <class Predicate>
     void RemoveIf(Predicate predicate);
+    bool Skips(const Entry& entry, int mask, int frame) const;
+    void RunNextFrameCall(size_t index, int mask, int frame);
+    void DropFinishedNextFrameCalls();
 
     Container m_Calls;
     Container::iterator m_NextIterator;
+    // Calls that run once, as soon as possible from the next frame on (coroutines resuming every
+    // frame): kept in registration order, which is also time order, instead of in the set. Update
+    // merges them with the set by time and registration order, so they run exactly where the set
+    // would have run them. A run or cancelled call is marked by a null callback until Update ends.
+    std::deque<Entry> m_NextFrameCalls;
+    size_t m_NextFrameDeadCount;
+    int m_Updating;
+    std::uint64_t m_Sequence;
     std::int32_t m_UpdateCount;
 };
 

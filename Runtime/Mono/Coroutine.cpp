@@ -558,8 +558,14 @@ void MonoBehaviour::ProcessCoroutine(CoroutineRecord* record)
         return;
     }
 
-    const MonoScriptClasses& classes = GetMonoScriptClasses();
     MonoClass* klass = mono_object_get_class(current);
+    // Every wait instruction is a class: a value (yield return 0) waits for the next frame.
+    if (mono_class_is_valuetype(klass))
+    {
+        QueueContinuation(record, 0.0f, kNextFrameMode);
+        return;
+    }
+    const MonoScriptClasses& classes = GetMonoScriptClasses();
     if (DerivesFrom(klass, classes.waitForSeconds))
     {
         QueueContinuation(record, ReadFirstField<float>(current), kNextFrameMode);

@@ -11,6 +11,7 @@ namespace AstarClasses
         public NodeGrid textureGrid = new NodeGrid(20f);
         public NodeGrid meshGrid = new NodeGrid(20f);
         public LinkMarker[] linkMarkers = new LinkMarker[0];
+        public Texture2D walkabilityTexture;
         public NodeHeap openList;
         public Color[] areaColors;
         public PathRequest debugPath;
@@ -71,7 +72,7 @@ namespace AstarClasses
         };
         // The scene queries of the node test; replaceable so that the grid can be built against any
         // physics scene.
-        public static IGridPhysics physics = new EmptyGridPhysics();
+        public static IGridPhysics physics = new EngineGridPhysics();
 
         // Grid directions as (dx, dz) by index; d and 7 - d are opposite.
         internal static readonly int[] s_DirX = { -1, 0, 1, -1, 1, -1, 0, 1 };
@@ -120,6 +121,12 @@ namespace AstarClasses
             switch (graphKind)
             {
                 case GraphKind.Texture:
+                    if (all)
+                        ScanTexture();
+                    else
+                        Debug.LogWarning("Pathfinding: a graph of kind " + graphKind + " can only be scanned whole");
+                    MakeOpenList();
+                    return;
                 case GraphKind.ColliderCorners:
                 case GraphKind.Points:
                 case GraphKind.Mesh:
@@ -156,8 +163,10 @@ namespace AstarClasses
                 MeasureSlopes();
             if (all || stage == 3)
             {
+                ApplyWalkabilityMarkers();
                 for (int g = 0; g < grids.Length; ++g)
                     ForEachNode(g, ConnectNode);
+                ApplyLinkMarkers();
             }
             if (all || stage == 4)
                 FloodFillAll();

@@ -3,10 +3,11 @@ using VemtaEngine;
 
 namespace AstarClasses
 {
-    // Markers that correct a generated graph: walkability before the connections are built,
-    // extra links after.
+    // Corrections of a generated graph by the link markers: forced walkability, and connections the
+    // generator did not make. Every graph builder runs both passes.
     public partial class PathfindingManager
     {
+        // Before any neighbour list is built: a node made unwalkable gets no connections.
         public void ApplyWalkabilityMarkers()
         {
             if (linkMarkers == null)
@@ -15,8 +16,7 @@ namespace AstarClasses
             {
                 if (marker == null)
                     continue;
-                Int3 p = ToGridPosition(marker.start);
-                PathNode node = p == Int3.None ? null : GetNode(p);
+                PathNode node = NodeAt(marker.start);
                 if (node == null)
                     continue;
                 if (marker.kind == LinkKind.MakeUnwalkable)
@@ -26,50 +26,78 @@ namespace AstarClasses
             }
         }
 
+        // After the neighbour lists are complete and before the areas are numbered.
         public void ApplyLinkMarkers()
         {
-            if (linkMarkers == null)
+            ApplyLinkMarkers(null);
+        }
+
+        // Adds the links leaving the given nodes only (null: every node), for nodes whose neighbour
+        // lists were just rebuilt, so that links to untouched nodes are not doubled.
+        internal void ApplyLinkMarkers(HashSet<PathNode> rebuilt)
+        {
+            if (linkMarkers == null || linkMarkers.Length == 0)
                 return;
             foreach (LinkMarker marker in linkMarkers)
             {
                 if (marker == null || marker.kind == LinkKind.MakeUnwalkable || marker.kind == LinkKind.MakeWalkable)
                     continue;
-                Int3 pa = ToGridPosition(marker.start);
-                Int3 pb = ToGridPosition(marker.end);
-                if (pa == Int3.None || pb == Int3.None)
+                PathNode a = NodeAt(marker.start);
+                if (a == null)
                     continue;
-                PathNode a = GetNode(pa), b = GetNode(pb);
-                if (a == null || b == null || !a.walkable || !b.walkable)
+                PathNode b = NodeAt(marker.end);
+                if (b == null || !a.walkable || !b.walkable)
                     continue;
-                // Whole world units, truncated.
                 int cost = (int)Vector3.Distance(a.position, b.position);
-                AppendLink(a, b, cost);
-                if (!marker.oneWay)
-                    AppendLink(b, a, cost);
+                if (rebuilt == null || rebuilt.Contains(a))
+                    AppendConnection(a, b, cost, marker.kind == LinkKind.Connect);
+                if (!marker.oneWay && (rebuilt == null || rebuilt.Contains(b)))
+                    AppendConnection(b, a, cost, true);
             }
         }
 
-        static void AppendLink(PathNode from, PathNode to, int cost)
+        static PathNode NodeAt(Vector3 point)
         {
-            int n = from.neighbours == null ? 0 : from.neighbours.Length;
-            List<PathNode> neighbours = new List<PathNode>(n + 1);
-            List<int> directions = new List<int>(n + 1);
-            if (from.neighbours != null)
-                neighbours.AddRange(from.neighbours);
-            if (from.neighbourDirections != null)
-                directions.AddRange(from.neighbourDirections);
-            // A single-row node's own (possibly empty) cost list; a grid node has none and starts from
-            // the direction table.
-            List<int> costs = new List<int>(from.stepCosts ?? directionCosts);
-            List<float> slopes = new List<float>(from.slopes ?? new float[0]);
-            directions.Add(n);
-            slopes.Add(0f);
-            costs.Add(cost);
-            neighbours.Add(to);
-            from.neighbours = neighbours.ToArray();
-            from.neighbourDirections = directions.ToArray();
-            from.stepCosts = costs.ToArray();
-            from.slopes = slopes.ToArray();
+            Int3 p = ToGridPosition(point);
+            return p == Int3.None ? null : GetNode(p);
+        }
+
+        // The link's direction entry is the index at which its own step cost and slope are stored:
+        // past the nine direction entries of a grid node, past the earlier connections of a node
+        // with one entry per connection.
+        static void AppendConnection(PathNode node, PathNode other, int cost, bool append)
+        {
+            List<PathNode> neighbours = new List<PathNode>(node.neighbours ?? new PathNode[0]);
+            List<int> directions = new List<int>(node.neighbourDirections ?? new int[0]);
+            List<float> slopes = new List<float>(node.slopes ?? new float[0]);
+            bool ownCosts = node.stepCosts != null && node.stepCosts.Length > 0;
+            List<int> costs = new List<int>(ownCosts ? node.stepCosts : directionCosts);
+            if (append)
+            {
+                int index = System.Math.Max(costs.Count, slopes.Count);
+                while (costs.Count < index)
+                    costs.Add(0);
+                while (slopes.Count < index)
+                    slopes.Add(0f);
+                directions.Add(index);
+                slopes.Add(0f);
+                costs.Add(cost);
+                neighbours.Add(other);
+            }
+            node.neighbours = neighbours.ToArray();
+            node.neighbourDirections = directions.ToArray();
+            node.slopes = slopes.ToArray();
+            node.stepCosts = costs.ToArray();
+        }
+
+        // Local updates rebuild neighbour lists, which drops the links of the rebuilt nodes; this
+        // connects the nodes and adds their links again.
+        internal void Reconnect(List<PathNode> rebuilt)
+        {
+            foreach (PathNode node in rebuilt)
+                ConnectNode(node);
+            if (linkMarkers != null && linkMarkers.Length > 0)
+                ApplyLinkMarkers(new HashSet<PathNode>(rebuilt));
         }
     }
 }

@@ -147,6 +147,10 @@ namespace AstarClasses
             }
             node.neighbours = found.ToArray();
             node.neighbourDirections = directions.ToArray();
+            // Links of an earlier pass are gone with the old list; their entries go too.
+            node.stepCosts = null;
+            if (node.slopes.Length > 9)
+                System.Array.Resize(ref node.slopes, 9);
         }
 
         // Numbers every connected region of walkable nodes 1, 2, ... in scan order.

@@ -1,4 +1,5 @@
 using System.Collections;
+using System.Collections.Generic;
 using VemtaEngine;
 
 namespace AstarClasses
@@ -44,11 +45,13 @@ namespace AstarClasses
                 PathNode[,] table = nodes[i];
                 PathNode node = table[p.x, p.z];
                 node.walkable = walkable;
+                List<PathNode> rebuilt = new List<PathNode>(9);
                 for (int z = System.Math.Max(p.z - 1, 0); z <= p.z + 1 && z < table.GetLength(1); ++z)
                 {
                     for (int x = System.Math.Max(p.x - 1, 0); x <= p.x + 1 && x < table.GetLength(0); ++x)
-                        ConnectNode(table[x, z]);
+                        rebuilt.Add(table[x, z]);
                 }
+                Reconnect(rebuilt);
                 // Joined regions become one area; a split one is numbered again part by part.
                 for (int z = System.Math.Max(p.z - 1, 0); z <= p.z + 1 && z < table.GetLength(1); ++z)
                 {
@@ -152,6 +155,7 @@ namespace AstarClasses
                 for (int x = x0; x < x1; ++x)
                     table[x, z].walkable = walkable;
             bool blocked = false;
+            List<PathNode> rebuilt = new List<PathNode>();
             for (int z = System.Math.Max(z0 - 1, 0); z <= z1 && z < depth; ++z)
             {
                 for (int x = System.Math.Max(x0 - 1, 0); x <= x1 && x < width; ++x)
@@ -160,11 +164,12 @@ namespace AstarClasses
                     if (!walkable && inner)
                         continue;
                     if (table[x, z].walkable)
-                        ConnectNode(table[x, z]);
+                        rebuilt.Add(table[x, z]);
                     else
                         blocked = true;
                 }
             }
+            Reconnect(rebuilt);
             int tag = NextFloodTag();
             if (blocked && !walkable)
             {
@@ -199,10 +204,12 @@ namespace AstarClasses
                     TestNode(table[x, z], grids[grid], extraMask);
             int zLow = System.Math.Max(z0 - m - 1, 0), zHigh = System.Math.Min(z1 + m, depth - 1);
             int xLow = System.Math.Max(x0 - m - 1, 0), xHigh = System.Math.Min(x1 + m, width - 1);
+            List<PathNode> rebuilt = new List<PathNode>();
             for (int z = zLow; z <= zHigh; ++z)
                 for (int x = xLow; x <= xHigh; ++x)
                     if (table[x, z].walkable)
-                        ConnectNode(table[x, z]);
+                        rebuilt.Add(table[x, z]);
+            Reconnect(rebuilt);
             int tag = NextFloodTag();
             for (int z = zLow; z <= zHigh; ++z)
                 for (int x = xLow; x <= xHigh; ++x)

@@ -6,52 +6,52 @@ using VemtaEngine;
 // or renderer material.
 public partial class MotionTween
 {
-    // The colour of one engine object, read and written through its "color" property. The engine
-    // classes gain their colour members with the rendering subsystems; reaching them by name keeps
-    // this library independent of which of them a build has.
+    // The colour of one engine object: a GUI texture's, a light's or the renderer's own material's.
     sealed class ColourTarget
     {
-        readonly object m_Owner;
-        readonly PropertyInfo m_Colour;
+        readonly System.Func<Color> m_Get;
+        readonly System.Action<Color> m_Set;
 
-        ColourTarget(object owner)
+        ColourTarget(System.Func<Color> get, System.Action<Color> set)
         {
-            if (owner == null)
-                throw new System.NullReferenceException("The tweened object has no colour to change.");
-            m_Owner = owner;
-            m_Colour = owner.GetType().GetProperty("color", typeof(Color));
-            if (m_Colour == null)
-                throw new System.MissingMemberException(owner.GetType().Name, "color");
+            m_Get = get;
+            m_Set = set;
         }
 
         public Color colour
         {
-            get { return (Color)m_Colour.GetValue(m_Owner, null); }
-            set { m_Colour.SetValue(m_Owner, value, null); }
+            get { return m_Get(); }
+            set { m_Set(value); }
         }
 
         public static ColourTarget Of(MotionTween tween, bool lightToo)
         {
             GUITexture texture = tween.guiTexture;
             if (texture != null)
-                return new ColourTarget(texture);
+                return ByName(texture);
             if (lightToo)
             {
                 Light light = tween.light;
                 if (light != null)
-                    return new ColourTarget(light);
+                    return new ColourTarget(() => light.color, c => light.color = c);
             }
-            return new ColourTarget(MaterialOf(tween.renderer));
-        }
-
-        static object MaterialOf(Renderer renderer)
-        {
+            Renderer renderer = tween.renderer;
             if (renderer == null)
                 throw new System.NullReferenceException("The tweened object has no renderer.");
-            PropertyInfo material = renderer.GetType().GetProperty("material");
+            Material material = renderer.material;
             if (material == null)
-                throw new System.MissingMemberException(renderer.GetType().Name, "material");
-            return material.GetValue(renderer, null);
+                throw new System.NullReferenceException("The tweened object's renderer has no material.");
+            return new ColourTarget(() => material.color, c => material.color = c);
+        }
+
+        // The GUI texture's colour member is reached by name: the GUI texture class gains it with
+        // the GUI subsystem, and a build without it reports the missing member.
+        static ColourTarget ByName(object owner)
+        {
+            PropertyInfo colour = owner.GetType().GetProperty("color", typeof(Color));
+            if (colour == null)
+                throw new System.MissingMemberException(owner.GetType().Name, "color");
+            return new ColourTarget(() => (Color)colour.GetValue(owner, null), c => colour.SetValue(owner, c, null));
         }
     }
 

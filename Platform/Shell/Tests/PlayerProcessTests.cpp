@@ -190,6 +190,23 @@ TEST(PlayerDemoScript, LoadsTheScriptAssemblyAndTheBehaviourMovesItsObject)
         EXPECT_EQ(run.output.find(fault), std::string::npos) << fault << "\n" << run.output;
 }
 
+// The scout on the demo's floor scans a grid against the two walls' colliders and finds a way
+// around both (a straight line would be one leg), through the first-pass script assembly.
+TEST(PlayerDemoScript, TheScoutFindsAWayAroundTheWalls)
+{
+    const PlayerRun run = RunPlayer({"--headless", "--frames", "2", "--fixed-clock"});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const std::string found = "DemoScout found a way of ";
+    const std::size_t at = run.output.find(found);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    int legs = 0;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at + found.size(), "%d legs to (%f, %f, %f)", &legs, &x, &y, &z), 4);
+    EXPECT_GE(legs, 3) << "around the near wall's open end and then the far one's";
+    EXPECT_FLOAT_EQ(z, 4.5f) << "the node at the destination";
+    EXPECT_NE(run.output.find("Pathfinding: 1 areas\n"), std::string::npos) << run.output;
+}
+
 // The managed runtime's teardown used to wait out a 2 s timeout for its finalizer thread at every
 // exit, with this line.
 TEST(PlayerShutdown, AOneFrameRunEndsWithoutWaitingForTheRuntimesThreads)

@@ -158,19 +158,63 @@ TEST_F(DelayedCalls, CancellingTheNextCallFromACallbackKeepsTheWalkIntact)
     static DelayedCallManager* sManager;
     sManager = manager;
     static const char kCancelled[] = "cancelled";
+    // Calls waiting for the next frame are kept apart from the others; the walk is the same.
+    for (int mode : {2, 2 | 8})
+    {
+        SCOPED_TRACE(mode);
+        gFired.clear();
+        manager->CallDelayed(
+            [](Object* object, void*) {
+                Fire(object, const_cast<char*>("first"));
+                sManager->CancelCallDelayed(object, &Fire,
+                                            [](void* userData, void*) { return userData == kCancelled; }, nullptr);
+            },
+            target, 0, nullptr, 0, nullptr, mode);
+        manager->CallDelayed(&Fire, target, 0, const_cast<char*>(kCancelled), 0, nullptr, mode);
+        manager->CallDelayed(&Fire, target, 0, const_cast<char*>("third"), 0, nullptr, mode);
+        EXPECT_EQ(manager->GetPendingCallCount(), 3u);
+
+        RunFrame();
+        EXPECT_EQ(gFired, (Events{std::to_string(clock.frame) + ":update:first", std::to_string(clock.frame) + ":update:third"}));
+        EXPECT_EQ(manager->GetPendingCallCount(), 0u);
+    }
+}
+
+TEST_F(DelayedCalls, NextFrameCallsRunInTimeAndRegistrationOrderWithTheRest)
+{
+    const int kNext = DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame;
+    const int kNow = DelayedCallManager::kRunDynamicFrameRate;
+    static DelayedCallManager* sManager;
+    sManager = manager;
+    manager->CallDelayed(&Fire, target, 0, const_cast<char*>("a"), 0, nullptr, kNow);
+    manager->CallDelayed(&Fire, target, 0, const_cast<char*>("b"), 0, nullptr, kNext);
+    manager->CallDelayed(&Fire, target, 0.1f, const_cast<char*>("d"), 0, nullptr, kNow);
+    manager->CallDelayed(&Fire, target, 0, const_cast<char*>("c"), 0, nullptr, kNow);
+    // Resumes itself every frame, as a coroutine does, between calls of the same time.
     manager->CallDelayed(
         [](Object* object, void*) {
-            Fire(object, const_cast<char*>("first"));
-            sManager->CancelCallDelayed(object, &Fire,
-                                        [](void* userData, void*) { return userData == kCancelled; }, nullptr);
+            Fire(object, const_cast<char*>("e"));
+            if (gFired.size() < 10)
+                sManager->CallDelayed(&Fire, object, 0, const_cast<char*>("f"), 0, nullptr,
+                                      DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
         },
-        target, 0, nullptr, 0, nullptr, 2);
-    manager->CallDelayed(&Fire, target, 0, const_cast<char*>(kCancelled), 0, nullptr, 2);
-    manager->CallDelayed(&Fire, target, 0, const_cast<char*>("third"), 0, nullptr, 2);
+        target, 0, nullptr, 0, nullptr, kNext);
+    manager->CallDelayed(&Fire, target, 0, const_cast<char*>("g"), 0, nullptr, kNow);
 
     RunFrame();
-    EXPECT_EQ(gFired, (Events{"1:update:first", "1:update:third"}));
-    EXPECT_EQ(manager->GetPendingCallCount(), 0u);
+    RunFrame();
+    EXPECT_EQ(gFired, (Events{"1:update:a", "1:update:b", "1:update:c", "1:update:e", "1:update:g", "1:update:d",
+                              "2:update:f"}));
+
+    // A clock that goes back: the later call still runs first.
+    gFired.clear();
+    clock.time = 5.0;
+    manager->CallDelayed(&Fire, target, 0, const_cast<char*>("late"), 0, nullptr, kNext);
+    clock.time = 1.0;
+    manager->CallDelayed(&Fire, target, 0, const_cast<char*>("early"), 0, nullptr, kNext);
+    while (clock.time < 4.0)
+        RunFrame();
+    EXPECT_EQ(gFired, (Events{"3:update:early", "14:update:late"}));
 }
 
 TEST_F(DelayedCalls, ARepeatingCallMayCancelItselfFromItsCallback)
@@ -232,8 +276,10 @@ TEST_F(DelayedCalls, CancelsRemoveTheMatchingCallsAndReleaseTheirUserData)
 TEST_F(DelayedCalls, ACallOfADestroyedObjectIsDroppedWithOneCleanup)
 {
     CleanupCounter dueLater, dueNow, unaffected;
+    CleanupCounter dueNextFrame, pendingNextFrame;
     Object* doomed = Object::Produce(GameObject::GetClassIDStatic());
     manager->CallDelayed(&Fire, doomed, 0, &dueNow, 0, &CleanupCounter::Cleanup, 2);
+    manager->CallDelayed(&Fire, doomed, 0, &dueNextFrame, 0, &CleanupCounter::Cleanup, 2 | 8);
     manager->CallDelayed(&Fire, doomed, 10, &dueLater, 0, &CleanupCounter::Cleanup, 2);
     manager->CallDelayed(&Fire, target, 10, &unaffected, 0.5f, &CleanupCounter::Cleanup, 2);
     Object::DestroyAndDelete(doomed);
@@ -241,14 +287,18 @@ TEST_F(DelayedCalls, ACallOfADestroyedObjectIsDroppedWithOneCleanup)
     RunFrame();
     EXPECT_TRUE(gFired.empty());
     EXPECT_EQ(dueNow.cleanups, 1);
+    EXPECT_EQ(dueNextFrame.cleanups, 1);
     EXPECT_EQ(dueLater.cleanups, 0);
+    manager->CallDelayed(&Fire, target, 0, &pendingNextFrame, 0, &CleanupCounter::Cleanup, 2 | 8);
 
     // The manager going away cleans up every pending call once, and nothing twice.
     Object::DestroyAndDelete(manager);
     manager = nullptr;
     EXPECT_EQ(dueNow.cleanups, 1);
+    EXPECT_EQ(dueNextFrame.cleanups, 1);
     EXPECT_EQ(dueLater.cleanups, 1);
     EXPECT_EQ(unaffected.cleanups, 1);
+    EXPECT_EQ(pendingNextFrame.cleanups, 1);
 }
 
 TEST_F(DelayedCalls, AOnceCallRunsItsCleanupAfterTheCallbackAndOnlyWithUserData)

@@ -1,3 +1,4 @@
+using System.Collections;
 using System.Collections.Generic;
 using AstarClasses;
 using VemtaEngine;
@@ -53,14 +54,56 @@ public class GraphTests
         }
     }
 
+    // A at (1, 1) on layer 8, B at (4, 1) on layer 9, both from y -1 to 2; C floats over (3, 0).
+    static readonly Vector3[] kBoxes =
+    {
+        new Vector3(0.6f, -1f, 0.6f), new Vector3(1.4f, 2f, 1.4f), new Vector3(3.6f, -1f, 0.6f), new Vector3(4.4f, 2f, 1.4f),
+        new Vector3(2.6f, 5f, -0.4f), new Vector3(3.4f, 6f, 0.4f)
+    };
+    static readonly int[] kBoxLayers = { 8, 9, 8 };
+
     [Test]
     public void NodeTestsAgainstCollidersOnTwoLayers()
     {
-        // A at (1, 1) on layer 8, B at (4, 1) on layer 9, both from y -1 to 2; C floats over (3, 0).
-        BoxPhysics scene = new BoxPhysics()
-            .AddBox(new Vector3(0.6f, -1f, 0.6f), new Vector3(1.4f, 2f, 1.4f), 8)
-            .AddBox(new Vector3(3.6f, -1f, 0.6f), new Vector3(4.4f, 2f, 1.4f), 9)
-            .AddBox(new Vector3(2.6f, 5f, -0.4f), new Vector3(3.4f, 6f, 0.4f), 8);
+        BoxPhysics scene = new BoxPhysics();
+        for (int i = 0; i < kBoxLayers.Length; ++i)
+            scene.AddBox(kBoxes[2 * i], kBoxes[2 * i + 1], kBoxLayers[i]);
+        CheckObstacleTests(scene);
+    }
+
+    // The same boxes as colliders of the engine's physics scene, asked through the engine's queries.
+    [Test]
+    public IEnumerator NodeTestsAgainstTheEnginesPhysicsScene()
+    {
+        for (int i = 0; i < kBoxLayers.Length; ++i)
+        {
+            GameObject box = Fixture.Create("Box" + i);
+            box.layer = kBoxLayers[i];
+            box.transform.position = (kBoxes[2 * i] + kBoxes[2 * i + 1]) * 0.5f;
+            box.transform.localScale = kBoxes[2 * i + 1] - kBoxes[2 * i];
+            box.AddComponent<BoxCollider>();
+        }
+        GameObject ground = Fixture.Create("Ground");
+        ground.layer = 10;
+        ground.transform.position = new Vector3(0.5f, -0.375f, 10f);
+        ground.transform.localScale = new Vector3(2f, 1.25f, 1f);
+        ground.AddComponent<BoxCollider>();
+        yield return 0;
+        CheckObstacleTests(new EngineGridPhysics());
+
+        // Ground under x 0..1 only, its top at y 0.25.
+        PathfindingManager manager = S.NewManager(3, 1, 1f);
+        manager.grids[0].offset = new Vector3(0f, -5f, 10f);
+        manager.grids[0].collisionCheck = 4;
+        manager.heightMode = 2;
+        manager.heightMask = 1 << 10;
+        S.ScanAgainst(manager, new EngineGridPhysics());
+        Assert.AreEqual("..#", S.WalkableMap(manager, 0)[0], "walkable on level ground, not where the ray misses");
+        Assert.AreEqual(0.25, manager.nodes[0][1, 0].position.y, 1e-5, "dropped onto the ground");
+    }
+
+    static void CheckObstacleTests(IGridPhysics scene)
+    {
         var cases = new[]
         {
             new { check = 0, mask = 0, extra = 0, ray = 1, expected = "......|.#....|......" },   // layer 9 is the grid's own
@@ -83,10 +126,11 @@ public class GraphTests
             S.ScanAgainst(manager, scene);
             if (c.extra != 0)
             {
+                IGridPhysics saved = PathfindingManager.physics;
                 PathfindingManager.physics = scene;
                 foreach (PathNode node in manager.nodes[0])
                     manager.TestNode(node, grid, c.extra);
-                PathfindingManager.physics = new EmptyGridPhysics();
+                PathfindingManager.physics = saved;
             }
             Assert.AreEqual(c.expected, S.Joined(S.WalkableMap(manager, 0)),
                             "check " + c.check + ", mask " + c.mask + ", extra " + c.extra + ", ray " + c.ray);

@@ -1,0 +1,22 @@
+#pragma once
+// Benchmarks that measure inside the player: run it headless on a bench data folder and read the
+// line its bench script prints.
+
+#include <cstdio>
+#include <string>
+
+// The player's whole console output of a fixed-clock headless run of the data folder.
+inline std::string RunBenchPlayer(const std::string& player, const std::string& data, int frames)
+{
+    const std::string command =
+        player + " --data " + data + " --headless --fixed-clock --frames " + std::to_string(frames) + " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}

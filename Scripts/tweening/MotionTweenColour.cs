@@ -1,5 +1,4 @@
 using System.Collections;
-using System.Reflection;
 using VemtaEngine;
 
 // Alpha and tint tweens, which work on the colour of the object's GUI texture, light (tint only)
@@ -28,7 +27,7 @@ public partial class MotionTween
         {
             GUITexture texture = tween.guiTexture;
             if (texture != null)
-                return ByName(texture);
+                return new ColourTarget(() => texture.color, c => texture.color = c);
             if (lightToo)
             {
                 Light light = tween.light;
@@ -42,16 +41,6 @@ public partial class MotionTween
             if (material == null)
                 throw new System.NullReferenceException("The tweened object's renderer has no material.");
             return new ColourTarget(() => material.color, c => material.color = c);
-        }
-
-        // The GUI texture's colour member is reached by name: the GUI texture class gains it with
-        // the GUI subsystem, and a build without it reports the missing member.
-        static ColourTarget ByName(object owner)
-        {
-            PropertyInfo colour = owner.GetType().GetProperty("color", typeof(Color));
-            if (colour == null)
-                throw new System.MissingMemberException(owner.GetType().Name, "color");
-            return new ColourTarget(() => (Color)colour.GetValue(owner, null), c => colour.SetValue(owner, c, null));
         }
     }
 

@@ -78,6 +78,24 @@ public class TweenColourTests
         Assert.AreEqual(0, recorder.CountOf("complete"), "no complete callback");
     }
 
+    // A GUI texture's own colour comes before the renderer's material, for alpha and tint alike.
+    [Test]
+    public IEnumerator GUITextureColourTakesTintAndAlpha()
+    {
+        GameObject box = Painted(kPaint);
+        GUITexture texture = (GUITexture)box.AddComponent(typeof(GUITexture));
+        Color start = new Color(0.5f, 0.5f, 0.5f, 0.5f);
+        texture.color = start;
+        MotionTween.TintTween(box, 0.25f, 0f, new Color(1f, 0f, 0f, 0f));
+        yield return Seconds(0.35f);
+        Assert.AreEqual(new Vector3(1f, 0f, 0f), Rgb(texture.color), 0f, "the GUI texture ends at the tint");
+        Assert.AreEqual(0.5, texture.color.a, 0.0, "and keeps its alpha");
+        MotionTween.AlphaTween(box, 0.25f, 0f, 0f);
+        yield return Seconds(0.35f);
+        Assert.AreEqual(0.0, texture.color.a, 0.0, "the alpha fades on the GUI texture");
+        Assert.AreEqual(kPaint, box.renderer.material.color, "the material is untouched");
+    }
+
     // Alpha runs only on a renderer: on a light it does nothing at all.
     [Test]
     public IEnumerator AlphaNeverReachesForALight()

@@ -537,7 +537,7 @@ void Animation::SampleAndBlend()
         BlendAllStates(m_States, m_BoundCurves, m_BoundMaterials);
     BlendAdditive(m_States, m_BoundCurves);
 
-    const int mask = static_cast<int>(m_AnimatedChannels | (m_AnimatePhysics ? kAnimatedInFixedStep : 0));
+    const int mask = static_cast<int>(m_AnimatedChannels | (m_AnimatePhysics ? std::uint32_t(kAnimatedInFixedStep) : 0u));
     for (Transform* transform : m_TransformsToNotify)
         transform->SendTransformChanged(mask);
 }

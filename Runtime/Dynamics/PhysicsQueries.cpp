@@ -170,5 +170,5 @@ void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
         ErrorString("Ignore collision failed. Both colliders need to be activated when calling this IgnoreCollision");
         return;
     }
-    scene->SetShapePairFlags(*shapeA, *shapeB, ignore ? PhysicsKit::kIgnorePair : 0);
+    scene->SetShapePairFlags(*shapeA, *shapeB, ignore ? std::uint32_t(PhysicsKit::kIgnorePair) : 0u);
 }

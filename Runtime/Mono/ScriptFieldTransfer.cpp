@@ -311,23 +311,6 @@ ArrayFieldPlace ResolveArrayField(const ScriptFieldContext& context, const Scrip
     return place;
 }
 
-std::uint32_t ElementSize(ScriptFieldKind kind)
-{
-    switch (kind)
-    {
-    case kScriptFieldBool:
-    case kScriptFieldByte: return 1;
-    case kScriptFieldVector2: return sizeof(ScriptVector2);
-    case kScriptFieldVector3: return sizeof(ScriptVector3);
-    case kScriptFieldVector4: return sizeof(ScriptVector4);
-    case kScriptFieldRect: return sizeof(ScriptRect);
-    case kScriptFieldQuaternion: return sizeof(ScriptQuaternion);
-    case kScriptFieldMatrix4x4: return sizeof(ScriptMatrix4x4);
-    case kScriptFieldColor: return sizeof(ScriptColor);
-    default: return 4;
-    }
-}
-
 // Arrays of values that copy as bytes (primitives and math types): a native vector in between.
 template <class Element, class TransferFunction>
 void TransferValueArray(const ScriptFieldContext& context, const ScriptField& field, TransferFunction& transfer)

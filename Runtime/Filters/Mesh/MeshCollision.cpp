@@ -90,7 +90,7 @@ bool Mesh::CookCollisionMesh(bool convex, const Matrix4x4f& transform, int trans
         triangleCount = 2;
     }
 
-    const std::uint32_t flip = (transformFlags & kTransformMirrors) ? PhysicsKit::kMeshFlipNormals : 0;
+    const std::uint32_t flip = (transformFlags & kTransformMirrors) ? std::uint32_t(PhysicsKit::kMeshFlipNormals) : 0u;
     auto describe = [&](PhysicsKit::MeshCookingDesc& desc) {
         desc.numVertices = std::uint32_t(m_CollisionVertexCount);
         desc.pointStrideBytes = sizeof(Vector3f);

@@ -21,7 +21,7 @@ std::uint32_t ToWord(ColorRGBA32 c)
 ColorRGBA32 FromWord(std::uint32_t word)
 {
     ColorRGBA32 c;
-    std::memcpy(&c, &word, 4);
+    std::memcpy(static_cast<void*>(&c), &word, 4);
     return c;
 }
 }  // namespace

@@ -14,7 +14,7 @@ typedef std::vector<std::string> Events;
 struct Observer
 {
     std::string name;
-    std::function<void()> whenTold;
+    std::function<void()> whenTold = {};
 };
 Events gTold;
 

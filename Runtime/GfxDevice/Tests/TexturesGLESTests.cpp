@@ -182,8 +182,10 @@ TEST_F(GLESTextureTest, S3tcFormatsTheContextRefusesAreDecoded)
         ScopedLogCapture capture;
         const TextureID texture = Upload(c.data, 4, 4, c.format);
         if (!gGraphicsCaps.textureFormatSupported[c.format])
+        {
             EXPECT_NE(capture.ConsoleText().find("WARNING: DXT texture format is not supported, decompressing texture\n"),
                       std::string::npos);
+        }
         const std::vector<RGBA8Pixel> frame = DrawTexture(texture);
         EXPECT_TRUE(PixelNear(At(frame, 32, 32), c.expected, 1)) << At(frame, 32, 32);
         EXPECT_EQ(m_Gfx.TakeGLError(), GLenum(GL_NO_ERROR));

@@ -198,7 +198,9 @@ TEST(DeformSkinnedMesh, BentStripMatchesDoublePrecisionOnEveryLayoutAndPath)
                     expectedBox.Encapsulate(position);
                     EXPECT_TRUE(Near(position, job.Read(v, 0), 1e-4f)) << "vertex " << v;
                     if (job.info.hasNormals)
+                    {
                         EXPECT_TRUE(Near(strip.Expected(v, bones, true, strip.normals[v]), job.Read(v, job.info.normalOffset), 1e-4f));
+                    }
                     const size_t first = size_t(v * job.info.sourceStride + job.info.copyOffset);
                     EXPECT_EQ(0, std::memcmp(&job.source[first], &job.destination[first], size_t(job.info.copySize)));
                     if (job.info.hasNormals && job.info.hasTangents)

@@ -170,8 +170,10 @@ TEST(CrossDevice, FixedFunctionTableAgreesBetweenTheDevicesAndWithTheHandValues)
         const RGBA8Pixel expected2 = ExpectedOnGLES20(c);
         EXPECT_TRUE(PixelNear(gles2[i], expected2, c.tolerance)) << c.name << " on 2.0: " << gles2[i];
         if (c.sameOnBothDevices)
+        {
             EXPECT_TRUE(PixelNear(gles1[i], gles2[i], c.tolerance))
                 << c.name << ": 1.1 " << gles1[i] << " vs 2.0 " << gles2[i];
+        }
     }
 }
 

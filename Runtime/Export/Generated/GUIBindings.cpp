@@ -26,7 +26,9 @@
 
 #include <mono/metadata/object.h>
 
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -191,16 +193,54 @@ GUIStyle* StyleOf(void* pointer)
     return static_cast<GUIStyle*>(pointer);
 }
 
+// Native records of the managed styles still alive. Styles that managed statics hold (the
+// default and skin styles) are never finalised before the process ends, and finalisations that
+// come after scripting shuts down are dropped: whatever is left is freed at exit.
+class LiveStyles
+{
+public:
+    GUIStyle* Create()
+    {
+        GUIStyle* style = new GUIStyle();
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Styles.insert(style);
+        return style;
+    }
+    void Delete(GUIStyle* style)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Styles.erase(style);
+        }
+        delete style;
+    }
+    ~LiveStyles()
+    {
+        for (GUIStyle* style : m_Styles)
+            delete style;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::unordered_set<GUIStyle*> m_Styles;
+};
+
+LiveStyles& GetLiveStyles()
+{
+    static LiveStyles styles;
+    return styles;
+}
+
 void GUIStyle_CUSTOM_Init(MonoObject* self)
 {
     ManagedGUIStyleFields* fields = GetManagedFields<ManagedGUIStyleFields>(self);
     if (fields->nativeStyle == nullptr)
-        fields->nativeStyle = new GUIStyle();
+        fields->nativeStyle = GetLiveStyles().Create();
 }
 
 void DeleteStyle(void* style)
 {
-    delete StyleOf(style);
+    GetLiveStyles().Delete(StyleOf(style));
 }
 
 void GUIStyle_CUSTOM_Cleanup(MonoObject* self)

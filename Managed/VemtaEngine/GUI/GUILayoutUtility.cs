@@ -71,6 +71,25 @@ namespace VemtaEngine
             }
         }
 
+        // A window's tree: as a script's, with the window's style, ID and options on its root.
+        internal static void BeginWindow(int windowID, GUIStyle style, GUILayoutOption[] options)
+        {
+            LayoutCache cache = SelectCache(windowID, true);
+            if (CurrentEventType == EventType.Layout)
+            {
+                GUILayoutGroup root = StartTree(cache);
+                root.style = style;
+                root.windowID = windowID;
+                if (options != null)
+                    root.ApplyOptions(options);
+            }
+            else
+            {
+                cache.activeGroup.RewindChildren();
+                cache.areaRoot.RewindChildren();
+            }
+        }
+
         // A layout event replaces the cache's tree with a new one.
         static GUILayoutGroup StartTree(LayoutCache cache)
         {
@@ -174,6 +193,36 @@ namespace VemtaEngine
         public static Rect GetRect(float width, float height, GUIStyle style, params GUILayoutOption[] options)
         {
             return RequestRect(width, width, height, height, style, options);
+        }
+
+        // A rectangle big enough for the content drawn with the style.
+        public static Rect GetRect(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return RequestRect(content, style, options);
+        }
+
+        internal static Rect RequestRect(GUIContent content, GUIStyle style, GUILayoutOption[] options)
+        {
+            GUIUtility.CheckOnGUI();
+            EventType type = CurrentEventType;
+            if (type == EventType.Layout)
+            {
+                content = content ?? GUIContent.none;
+                style = style ?? GUIStyle.none;
+                if (style.heightDependsOnWidth)
+                {
+                    current.activeGroup.Add(new GUIWordWrapSizer(style, content, options));
+                }
+                else
+                {
+                    Vector2 size = style.CalcSize(content);
+                    current.activeGroup.Add(new GUILayoutEntry(size.x, size.x, size.y, size.y, style, options));
+                }
+                return dummyRect;
+            }
+            if (type == EventType.Used)
+                return dummyRect;
+            return current.activeGroup.GetNext().rect;
         }
 
         internal static Rect RequestRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,

@@ -10,7 +10,7 @@ public class DemoPanel : MonoBehaviour
     GUIStyle m_Caption;
     float m_Volume = 0.25f;
     bool m_Sound = true;
-    static readonly Rect kPanel = new Rect(10, 90, 180, 130);
+    static readonly Rect kPanel = new Rect(10, 340, 180, 130);
 
     void OnGUI()
     {

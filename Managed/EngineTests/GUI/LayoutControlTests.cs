@@ -81,6 +81,28 @@ public class LayoutControlTests
     }
 
     [Test]
+    public static void WrappingTextGrowsAsTallAsItsWidthNeeds()
+    {
+        const string text = "a label long enough to wrap over several lines in a narrow column";
+        Rect label = new Rect();
+        GUIStyle wrapping = null;
+        Frame(kLook, 0, 0, () =>
+        {
+            wrapping = GUI.skin.label;
+            GUILayout.BeginArea(new Rect(0, 0, 100, 400));
+            GUILayout.Label(text);
+            label = GUILayoutUtility.GetRect(0, 0, GUIStyle.none);
+            GUILayout.EndArea();
+        });
+        Assert.IsTrue(wrapping.wordWrap, "the built-in label style wraps");
+        float oneLine = wrapping.CalcSize(new GUIContent("a")).y;
+        float wrapped = wrapping.CalcHeight(new GUIContent(text), 100 - wrapping.padding.horizontal);
+        Assert.IsTrue(wrapped > 2 * oneLine, "the text needs several lines at that width");
+        // The control after the label starts below all its lines (and its margin).
+        Assert.IsTrue(label.y >= wrapped, "below the wrapped label at " + label.y + ", it is " + wrapped + " tall");
+    }
+
+    [Test]
     public static void ALayoutButtonClicksWhereTheLayoutPutIt()
     {
         GUIStyle style = FixedStyle(80, 20, 0);

@@ -52,10 +52,10 @@ struct Shot
     }
 };
 
-// The panel: area (10, 90, 180, 130) with the window style's 8-pixel padding and 20-pixel title,
+// The panel: area (10, 340, 180, 130), below the demo's spinner, with the window style's 8-pixel padding and 20-pixel title,
 // a 31-pixel button, then the 12-pixel slider track and thumb over 164 pixels.
 const int kInnerLeft = 18, kInnerWidth = 164, kThumbWidth = 12;
-const int kButtonProbeX = 22, kButtonProbeY = 125, kSliderRow = 150;
+const int kButtonProbeX = 22, kButtonProbeY = 375, kSliderRow = 400;
 const Rgb kButtonNormal{90, 90, 100}, kButtonPressed{50, 100, 200};
 
 int ThumbLeftFor(float value)
@@ -70,7 +70,7 @@ TEST(GUILayoutDemoPanel, ScriptedTouchesPressTheButtonAndDragTheSliderAlikeOnBot
     std::string touches;
     ASSERT_TRUE(ReadFileToString(touches, std::string(source) + "/Data/Demo/gui-touches.txt"));
     // After the demo's own touches: a press on the track centres the thumb under it, a drag moves it.
-    touches += "14 touch 2 began 140 150\n16 touch 2 moved 100 150\n18 touch 2 ended 100 150\n";
+    touches += "14 touch 2 began 140 400\n16 touch 2 moved 100 400\n18 touch 2 ended 100 400\n";
 
     for (const char* api : {"1", "2"})
     {

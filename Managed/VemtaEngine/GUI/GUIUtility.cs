@@ -63,6 +63,8 @@ namespace VemtaEngine
                 Event evt = Event.current;
                 if (computeLayout && evt != null && evt.type == EventType.Layout)
                     GUILayoutUtility.Layout();
+                if (doWindows && evt != null)
+                    GUI.EndWindows(GetInGameWindowsIDList());
                 SetCurrentIDList(idList, s_OwnerInstanceID, false, false, true);
                 GUIClip.End();
             }

@@ -67,6 +67,9 @@ public class TextFieldTests
         {
             Assert.IsNotNull(first, "a keyboard opened");
             Assert.AreEqual("hello", first.text, "with the field's text");
+            ControlTests.Pass(EventType.MouseUp, 300, 300, field);
+            Assert.AreEqual(0, GUIUtility.hotControl, "the release frees the pointer");
+            Assert.AreEqual(id, GUIUtility.keyboardControl, "but keeps the focus");
             ControlTests.Pass(EventType.MouseDown, 300, 300, field);
             Assert.IsTrue(ReferenceEquals(first, editor.keyboardOnScreen) && !first.isClosed, "a press outside keeps the keyboard");
 

@@ -115,6 +115,12 @@ namespace VemtaEngine
                                                               multiline, secureText != null);
                 evt.Use();
                 break;
+            case EventType.MouseUp:
+                // Holding the pointer past the release would keep every control that waits for a
+                // free pointer (dragging a window, for one) from taking the next press.
+                if (GUIUtility.hotControl == id)
+                    GUIUtility.hotControl = 0;
+                break;
             case EventType.Repaint:
                 iPhoneKeyboard keyboard = editor.keyboardOnScreen;
                 if (keyboard != null)

@@ -196,6 +196,19 @@ public class WindowTests
     }
 
     [Test]
+    public static void AThrowingWindowFunctionLeavesNoWindowBehind()
+    {
+        Clear();
+        Action throwing = () => GUI.Window(9, new Rect(0, 0, 50, 50), id => { throw new InvalidOperationException("window failed"); }, "", GUIStyle.none);
+        GUITestSupport.Throws<InvalidOperationException>(() => Frame(EventType.Layout, 0, 0, throwing), "the exception reaches the pass");
+        Assert.AreEqual(-1, GUI.currentWindowID, "no window is current afterwards");
+        Assert.IsTrue(GUIStyle.showKeyboardFocus, "keyboard focus shows again");
+        bool clean = false;
+        ControlTests.Pass(EventType.MouseDown, 30, 40, () => clean = Event.current.mousePosition.y == 40);
+        Assert.IsTrue(clean, "and the next pass starts without the window's clip rectangle");
+    }
+
+    [Test]
     public static void MisusedWindowCallsReportTheirError()
     {
         Clear();

@@ -4,8 +4,6 @@ namespace VemtaEngine
     // its rectangle.
     public partial class GUILayout
     {
-        static readonly int s_AreaHash = "GUILayout.Area".GetHashCode();
-
         public static void BeginArea(Rect screenRect) { BeginArea(screenRect, GUIContent.none, GUIStyle.none); }
         public static void BeginArea(Rect screenRect, string text) { BeginArea(screenRect, GUIContent.Temp(text), GUIStyle.none); }
         public static void BeginArea(Rect screenRect, Texture image) { BeginArea(screenRect, GUIContent.Temp(image), GUIStyle.none); }
@@ -27,7 +25,7 @@ namespace VemtaEngine
                 group.minHeight = group.maxHeight = screenRect.height;
                 group.rect = Rect.MinMaxRect(screenRect.xMin, screenRect.yMin, group.rect.xMax, group.rect.yMax);
             }
-            OpenAreaClip(group.rect, content, style);
+            GUI.BeginGroup(group.rect, content, style);
         }
 
         // In the used event the area's group and clip stay open: the next layout event starts over.
@@ -37,22 +35,7 @@ namespace VemtaEngine
             if (Event.current.type == EventType.Used)
                 return;
             GUILayoutUtility.EndLayoutGroup();
-            GUIClip.Pop();
-        }
-
-        // The area's background and clip rectangle, as a fixed-position group draws them.
-        static void OpenAreaClip(Rect position, GUIContent content, GUIStyle style)
-        {
-            int id = GUIUtility.GetControlID(s_AreaHash, FocusType.Passive);
-            if (content != GUIContent.none || style != GUIStyle.none)
-            {
-                Event evt = Event.current;
-                if (evt.type == EventType.Repaint)
-                    style.Draw(position, content, id);
-                else if (position.Contains(evt.mousePosition))
-                    GUIUtility.mouseUsed = true;
-            }
-            GUIClip.Push(position);
+            GUI.EndGroup();
         }
     }
 }

@@ -71,7 +71,7 @@ namespace VemtaEngine
             }
         }
 
-        // A window's tree: as a script's, with the window's style, ID and options on its root.
+        // A window's tree: its root group carries the window's ID, style and options.
         internal static void BeginWindow(int windowID, GUIStyle style, GUILayoutOption[] options)
         {
             LayoutCache cache = SelectCache(windowID, true);

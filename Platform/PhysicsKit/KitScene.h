@@ -120,6 +120,14 @@ public:
     void ClearPairsOf(const btCollisionObject& object);
     // Forgets the shape's trigger pairs and ignored pairs; its actor goes on.
     void ShapeReleased(const ShapeImpl& shape);
+    // For character controllers: the first solid shape in the groups, on any collision object but
+    // `ignore`, that the convex shape meets moving from `from` by motion; a shape the motion leaves
+    // or grazes is passed.
+    bool SweepConvex(const btConvexShape& shape, const btTransform& from, const btVector3& motion,
+                     const btCollisionObject* ignore, std::uint32_t activeGroups, SweepHit& hit) const;
+    // The normal of the first solid face between two points, `ignore` passed.
+    bool FaceNormalAlong(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
+                         btVector3& normal) const;
 
 private:
     struct KnownContact

@@ -14,6 +14,7 @@
 namespace PhysicsKit
 {
 class ActorImpl;
+class JointImpl;
 class SDKImpl;
 class ShapeImpl;
 
@@ -91,7 +92,9 @@ public:
                                      SweepHit& hit, std::uint32_t activeGroups) override;
 
     std::uint32_t GetNbActors() const override { return static_cast<std::uint32_t>(m_Actors.size()); }
-    std::uint32_t GetNbJoints() const override { return 0; }
+    Joint* CreateJoint(const RevoluteJointDesc& desc) override;
+    void ReleaseJoint(Joint& joint) override;
+    std::uint32_t GetNbJoints() const override { return static_cast<std::uint32_t>(m_Joints.size()); }
     std::uint32_t GetNbControllers() const override { return 0; }
 
     void SetUserTriggerReport(TriggerReport* report) override { m_TriggerReport = report; }
@@ -103,6 +106,8 @@ public:
 
     // Inside the kit.
     SDKImpl& GetSDK() const { return m_SDK; }
+    // Whether the actor is null (the world) or one of this scene's.
+    bool OwnsActor(const Actor* actor) const;
     OutputStream* Output() const;
     btDiscreteDynamicsWorld& GetWorld() const;
     btCollisionDispatcher& GetDispatcher() const;
@@ -152,6 +157,7 @@ private:
     void RecheckCachedPairs();
     void WakeActorOf(const btCollisionObject& object);
     void ReportStep();
+    void ReportJointBreaks();
     void ReportTriggerOverlaps(const btPersistentManifold& manifold, bool firstIsTrigger);
     void CollectContacts(const btPersistentManifold& manifold);
     void ReportContact(Actor* actor0, Actor* actor1, const ContactShapePair* shapePairs, std::uint32_t count,
@@ -166,6 +172,7 @@ private:
     std::unique_ptr<KitDynamicsWorld> m_World;
 
     std::vector<ActorImpl*> m_Actors;
+    std::vector<JointImpl*> m_Joints;
     std::vector<MaterialImpl*> m_Materials;  // by index; released ones leave null
     std::uint32_t m_LastActorID;
     std::uint32_t m_LastShapeID;

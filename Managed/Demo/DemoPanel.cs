@@ -1,16 +1,17 @@
 using VemtaEngine;
 
-// On the demo's camera: a checkered box with a caption in the top left corner, and below it a panel
-// of laid-out controls in the built-in skin (Data/Demo/gui-touches.txt presses its button).
+// On the demo's camera: a checkered box with a caption in the top left corner, and below the scene a
+// laid-out window in the built-in skin (Data/Demo/gui-touches.txt presses its button).
 public class DemoPanel : MonoBehaviour
 {
     public Texture2D background;
 
     GUIStyle m_Box;
     GUIStyle m_Caption;
+    Rect m_Window = new Rect(10, 320, 180, 150);
     float m_Volume = 0.25f;
     bool m_Sound = true;
-    static readonly Rect kPanel = new Rect(10, 340, 180, 130);
+    string m_Name = "Scout";
 
     void OnGUI()
     {
@@ -23,13 +24,16 @@ public class DemoPanel : MonoBehaviour
         }
         GUI.Box(new Rect(10, 36, 150, 44), "", m_Box);
         GUI.Label(new Rect(20, 48, 130, 20), "Vemta GUI", m_Caption);
+        m_Window = GUILayout.Window(1, m_Window, DoWindow, "Demo");
+    }
 
-        GUISkin skin = GUI.skin;
-        GUILayout.BeginArea(kPanel, "Demo", skin != null ? skin.window : GUIStyle.none);
+    void DoWindow(int id)
+    {
         if (GUILayout.Button("Press me"))
             Debug.Log("Demo button clicked.");
         m_Volume = GUILayout.HorizontalSlider(m_Volume, 0, 1);
         m_Sound = GUILayout.Toggle(m_Sound, "Sound");
-        GUILayout.EndArea();
+        m_Name = GUILayout.TextField(m_Name);
+        GUI.DragWindow();
     }
 }

@@ -229,6 +229,68 @@ public class LayoutControlTests
     }
 
     [Test]
+    public static void LaidOutTextFieldsAreAsWideAsTheirText()
+    {
+        GUIStyle plain = new GUIStyle();
+        plain.stretchWidth = false;
+        string result = null, cut = null;
+        Rect beside = new Rect();
+        Frame(kLook, 0, 0, () =>
+        {
+            GUILayout.BeginHorizontal();
+            result = GUILayout.TextField("hello", plain);
+            beside = GUILayoutUtility.GetRect(1, 1, GUIStyle.none);
+            GUILayout.EndHorizontal();
+            cut = GUILayout.TextField("abcdef", 3, plain);
+        });
+        Assert.AreEqual("hello", result, "the text comes back");
+        Assert.AreEqual(plain.CalcSize(new GUIContent("hello")).x, beside.x, 0, "the field is as wide as its text");
+        Assert.AreEqual("abc", cut, "the maximum length holds");
+    }
+
+    [Test]
+    public static void LaidOutScrollViewsShowTheirContentAtItsOwnSize()
+    {
+        GUIStyle plain = FixedStyle(0, 0, 0);
+        Rect inside = new Rect();
+        Vector2 scroll = new Vector2(0, 0);
+        Action gui = () =>
+        {
+            scroll = GUILayout.BeginScrollView(scroll, GUILayout.Height(100));
+            inside = GUILayoutUtility.GetRect(50, 300, plain);
+            GUILayout.EndScrollView();
+        };
+        Frame(kLook, 0, 0, gui);
+        GUIScrollGroup group = (GUIScrollGroup)GUILayoutUtility.current.activeGroup.entries[0];
+        Assert.AreEqual(100, group.rect.height, 0, "the view takes the height it was given");
+        Assert.AreEqual(300, group.viewHeight, 0, "its content keeps its own height, for the scroll view to scroll");
+        Assert.AreEqual(0, inside.y, 0, "the content is placed from the view's own origin");
+    }
+
+    [Test]
+    public static void LaidOutWindowsPlaceTheirControlsInsideTheirPadding()
+    {
+        GUIStyle plain = FixedStyle(60, 20, 0);
+        GUIStyle frame = new GUIStyle();
+        frame.padding.left = 5;
+        frame.padding.top = 15;
+        Rect window = new Rect(40, 60, 200, 100), inside = new Rect();
+        bool clicked = false;
+        Action gui = () => window = GUILayout.Window(7, window, id =>
+        {
+            inside = GUILayoutUtility.GetRect(60, 20, plain);
+            clicked |= GUILayout.Button("b", plain);
+        }, "Title", frame);
+        WindowTests.FullFrame(EventType.MouseMove, 500, 500, gui);
+        AreEqualRects(new Rect(5, 15, 60, 20), inside, "the first control, in window coordinates");
+        Assert.AreEqual(40, window.x, 0, "the window stays where it was put");
+        Assert.AreEqual(60, window.y, 0, "in both directions");
+        WindowTests.FullFrame(EventType.MouseDown, 40 + 5 + 10, 60 + 15 + 20 + 10, gui);
+        WindowTests.FullFrame(EventType.MouseUp, 40 + 5 + 10, 60 + 15 + 20 + 10, gui);
+        Assert.IsTrue(clicked, "the second control, a button, clicks at its place on the screen");
+    }
+
+    [Test]
     public static void LayoutControlsCheckTheyRunInAPass()
     {
         GUITestSupport.Throws<ArgumentException>(() => GUILayout.Label("x"), "a label outside OnGUI");

@@ -20,7 +20,7 @@ public class WindowTests
     }
 
     // One event of a frame; returns whether something used it.
-    static bool Frame(EventType type, float x, float y, Action onGUI)
+    internal static bool Frame(EventType type, float x, float y, Action onGUI)
     {
         s_Ran.Clear();
         IDList list = GUIUtility.GetInGameWindowsIDList();
@@ -51,7 +51,7 @@ public class WindowTests
     }
 
     // Layout, the event, then repaint, as one frame of the player does.
-    static void FullFrame(EventType type, float x, float y, Action onGUI)
+    internal static void FullFrame(EventType type, float x, float y, Action onGUI)
     {
         Frame(EventType.Layout, x, y, onGUI);
         Frame(type, x, y, onGUI);

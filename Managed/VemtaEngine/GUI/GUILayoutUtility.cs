@@ -132,15 +132,38 @@ namespace VemtaEngine
             areas.RewindChildren();
         }
 
-        // An area keeps the size it was given before the pass.
+        // An area keeps the size it was given before the pass; a window takes its registered
+        // rectangle within its tree's limits, and a changed rectangle moves the window.
         static void LayoutOneGroup(GUILayoutGroup g)
         {
+            if (g.isWindow)
+            {
+                LayoutWindowGroup(g);
+                return;
+            }
             float minWidth = g.minWidth, maxWidth = g.maxWidth;
             g.CalcWidth();
             g.PlaceHorizontal(g.rect.x, Mathf.Clamp(g.maxWidth, minWidth, maxWidth));
             float minHeight = g.minHeight, maxHeight = g.maxHeight;
             g.CalcHeight();
             g.PlaceVertical(g.rect.y, Mathf.Clamp(g.maxHeight, minHeight, maxHeight));
+        }
+
+        static void LayoutWindowGroup(GUILayoutGroup g)
+        {
+            GUI.WindowRecord window = GUI.FindWindow(g.windowID);
+            if (window == null)
+                return;
+            Rect r = window.rect;
+            g.CalcWidth();
+            g.PlaceHorizontal(r.x, Mathf.Clamp(r.width, g.minWidth, g.maxWidth));
+            g.CalcHeight();
+            g.PlaceVertical(r.y, Mathf.Clamp(r.height, g.minHeight, g.maxHeight));
+            if (g.rect.x != r.x || g.rect.y != r.y || g.rect.width != r.width || g.rect.height != r.height)
+            {
+                window.rect = g.rect;
+                window.moved = true;
+            }
         }
 
         internal static GUILayoutGroup CreateGroupOfType(Type type)

@@ -1,4 +1,4 @@
-// The demo's laid-out panel (Managed/Demo/DemoPanel.cs) in the built-in skin, played on both GL
+// The demo's laid-out window (Managed/Demo/DemoPanel.cs) in the built-in skin, played on both GL
 // devices with the demo's scripted touches (Data/Demo/gui-touches.txt) and a slider drag: the
 // button's pressed background while held, the click in the log, and the slider's thumb at the x its
 // value gives, read back from the frames.
@@ -52,10 +52,10 @@ struct Shot
     }
 };
 
-// The panel: area (10, 340, 180, 130), below the demo's spinner, with the window style's 8-pixel padding and 20-pixel title,
+// The window: (10, 320, 180, 150), below the demo's spinner, with the window style's 8-pixel padding and 20-pixel title,
 // a 31-pixel button, then the 12-pixel slider track and thumb over 164 pixels.
 const int kInnerLeft = 18, kInnerWidth = 164, kThumbWidth = 12;
-const int kButtonProbeX = 22, kButtonProbeY = 375, kSliderRow = 400;
+const int kButtonProbeX = 22, kButtonProbeY = 355, kSliderRow = 380;
 const Rgb kButtonNormal{90, 90, 100}, kButtonPressed{50, 100, 200};
 
 int ThumbLeftFor(float value)
@@ -63,14 +63,14 @@ int ThumbLeftFor(float value)
     return kInnerLeft + int(value * float(kInnerWidth - kThumbWidth) + 0.5f);
 }
 
-TEST(GUILayoutDemoPanel, ScriptedTouchesPressTheButtonAndDragTheSliderAlikeOnBothDevices)
+TEST(GUILayoutDemoWindow, ScriptedTouchesPressTheButtonAndDragTheSliderAlikeOnBothDevices)
 {
     const char* source = std::getenv("VEMTA_SOURCE_DIR");
     ASSERT_NE(nullptr, source);
     std::string touches;
     ASSERT_TRUE(ReadFileToString(touches, std::string(source) + "/Data/Demo/gui-touches.txt"));
     // After the demo's own touches: a press on the track centres the thumb under it, a drag moves it.
-    touches += "14 touch 2 began 140 400\n16 touch 2 moved 100 400\n18 touch 2 ended 100 400\n";
+    touches += "14 touch 2 began 140 380\n16 touch 2 moved 100 380\n18 touch 2 ended 100 380\n";
 
     for (const char* api : {"1", "2"})
     {

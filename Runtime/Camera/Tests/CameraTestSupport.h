@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Math/Vector3.h"
 
 class GameObject;
+class HeadlessGfx;
 class Renderer;
 
 void RegisterCameraTestClassesOnce();
@@ -39,4 +41,19 @@ protected:
 
     std::vector<GameObject*> m_Made;
     std::vector<Object*> m_Assets;
+};
+
+// The same on a headless GL device of the API given as the test parameter (1 or 2), with the
+// level's render settings in place; skipped where no OpenGL ES context can be made.
+class DeviceCameraTest : public CameraTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    DeviceCameraTest();
+    ~DeviceCameraTest() override;
+    void SetUp() override;
+    void TearDown() override;
+    // A shader drawing the texture times the vertex colour, blended by the texture's alpha.
+    Material* MakeTexturedMaterial(Texture* texture, bool vertexColour);
+
+    std::unique_ptr<HeadlessGfx> m_Gfx;
 };

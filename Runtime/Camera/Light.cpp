@@ -175,15 +175,48 @@ void Light::AddToManager()
         m_Slot = manager->AddLight(*this);
     RefreshWorldToLight();
     m_RecordStale = true;
+    SetupHalo();
 }
 
 void Light::RemoveFromManager()
 {
+    if (m_HaloHandle != 0)
+    {
+        if (HaloManager* halos = GetHaloManagerPtr())
+            halos->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
     if (m_Slot == -1)
         return;
     if (LightManager* manager = GetLightManagerPtr())
         manager->RemoveLight(m_Slot);
     m_Slot = -1;
+}
+
+void Light::SetupHalo()
+{
+    HaloManager* halos = GetHaloManagerPtr();
+    if (!halos)
+        return;
+    if (m_DrawHalo && IsActive() && GetEnabled())
+    {
+        if (m_HaloHandle == 0)
+            m_HaloHandle = halos->AddHalo();
+        if (m_HaloHandle == 0)
+            return;
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const float e = (settings ? settings->GetHaloStrength() : 0.0f) * m_Intensity * m_Color.a;
+        const std::uint32_t layer = GetGameObject().GetLayer();
+        const Transform* transform = QueryComponent<Transform>();
+        halos->UpdateHalo(m_HaloHandle, transform ? transform->GetPosition() : Vector3f(0, 0, 0),
+                          ConvertColorToRGBA32(ColorRGBAf(m_Color.r * e, m_Color.g * e, m_Color.b * e, m_Color.a * e)),
+                          m_Range, layer < 32 ? 1u << layer : 0u);
+    }
+    else if (m_HaloHandle != 0)
+    {
+        halos->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
 }
 
 void Light::OnTransformChanged()
@@ -252,6 +285,7 @@ void Light::Precompute()
     }
     const float halfAngle = m_SpotAngle * 0.5f * 6.28318530718f / 360.0f;
     m_SpotCotangent = 1.0f / std::tan(halfAngle);
+    SetupHalo();
 }
 
 void Light::ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const

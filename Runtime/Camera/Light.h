@@ -110,6 +110,14 @@ public:
     void SetLightColorAndTexture(float scale) const;
     void SetupForwardLight(float scale) const;
     void OnTransformChanged();
+    // Keeps the light's halo in the level's halo manager while it draws one.
+    void SetupHalo();
+    int GetHaloHandle() const { return m_HaloHandle; }
+    void SetDrawHalo(bool draw)
+    {
+        m_DrawHalo = draw;
+        SetupHalo();
+    }
     // The light manager went away with its render settings.
     void ForgetLightManager() { m_Slot = -1; }
 
@@ -138,6 +146,7 @@ private:
     int m_LightTexture;
     int m_TextureKind;
     int m_KeywordIndex;
+    int m_HaloHandle = 0;
     int m_Slot;
 
     void RefreshWorldToLight();

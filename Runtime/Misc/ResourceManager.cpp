@@ -118,6 +118,16 @@ void BuiltinResourceManager::SortResources()
     std::sort(m_Resources.begin(), m_Resources.end(), ResourceLess);
 }
 
+void BuiltinResourceManager::ProvideResource(const std::string& name, Object& object)
+{
+    const int classID = object.GetClassID();
+    m_Resources.erase(std::remove_if(m_Resources.begin(), m_Resources.end(),
+                                     [&](const Resource& r) { return r.name == name && r.classID == classID; }),
+                      m_Resources.end());
+    m_Resources.push_back(Resource{name, classID, 0, object.GetInstanceID()});
+    SortResources();
+}
+
 Object* BuiltinResourceManager::GetBuiltinResource(int classID, const std::string& name)
 {
     Resource key;

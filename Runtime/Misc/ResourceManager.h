@@ -27,6 +27,9 @@ public:
     // SortResources when all rows are in.
     void RegisterResource(int localID, const std::string& name, const std::string& className);
     void SortResources();
+    // Makes an object already in memory the row of that name and its class (in place of any
+    // row there), for code that builds its resources instead of loading them: tests, tools.
+    void ProvideResource(const std::string& name, Object& object);
     void Clear() { m_Resources.clear(); }
 
     // The object, loaded from the built-in file on first use; null without a message when the

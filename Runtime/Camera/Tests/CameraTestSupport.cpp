@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 
 void RegisterCameraTestClassesOnce()
@@ -60,6 +61,15 @@ Renderer& CameraTest::MakeTriangleRenderer(const char* name, const Vector3f& pos
     go.QueryComponent<Transform>()->SetPosition(position);
     Renderer::ProcessPendingUpdates();
     return *go.QueryComponent<Renderer>();
+}
+
+Shader* CameraTest::ProvideBuiltinShader(const char* name, const char* source)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
+    m_Assets.push_back(shader);
+    shader->SetScript(source, true);
+    GetBuiltinResourceManager().ProvideResource(name, *shader);
+    return shader;
 }
 
 Material* CameraTest::MakeMaterial(const char* source)

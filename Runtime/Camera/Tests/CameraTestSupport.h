@@ -24,6 +24,7 @@
 class GameObject;
 class HeadlessGfx;
 class Renderer;
+class Shader;
 
 void RegisterCameraTestClassesOnce();
 
@@ -38,6 +39,9 @@ protected:
     Renderer& MakeTriangleRenderer(const char* name, const Vector3f& position);
     // A material on a new shader parsed from the source; both destroyed after the test.
     Material* MakeMaterial(const char* source);
+    // A shader parsed from the source that the built-in resources give under that name; destroyed
+    // after the test (with what the test made from it first).
+    Shader* ProvideBuiltinShader(const char* name, const char* source);
 
     std::vector<GameObject*> m_Made;
     std::vector<Object*> m_Assets;

@@ -8,6 +8,8 @@
 #include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderKeywords.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/LevelSettingsPlaceholders.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -176,6 +178,7 @@ void Light::AddToManager()
     RefreshWorldToLight();
     m_RecordStale = true;
     SetupHalo();
+    SetupFlare();
 }
 
 void Light::RemoveFromManager()
@@ -185,6 +188,11 @@ void Light::RemoveFromManager()
         if (HaloManager* halos = GetHaloManagerPtr())
             halos->DeleteHalo(m_HaloHandle);
         m_HaloHandle = 0;
+    }
+    if (m_FlareHandle != -1)
+    {
+        FlareManager::Get().DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
     }
     if (m_Slot == -1)
         return;
@@ -286,6 +294,34 @@ void Light::Precompute()
     const float halfAngle = m_SpotAngle * 0.5f * 6.28318530718f / 360.0f;
     m_SpotCotangent = 1.0f / std::tan(halfAngle);
     SetupHalo();
+    SetupFlare();
+}
+
+void Light::SetupFlare()
+{
+    Flare* flare = ResolveFlare(m_Flare.GetInstanceID());
+    if (flare && IsActive() && GetEnabled())
+    {
+        const Transform* transform = QueryComponent<Transform>();
+        const bool directional = m_Type == kDirectional;
+        Vector3f where(0, 0, 0);
+        if (transform)
+            where = directional ? transform->TransformDirection(Vector3f(0, 0, 1)) : transform->GetPosition();
+        FlareManager& flares = FlareManager::Get();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = flares.AddFlare();
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const std::uint32_t layer = GetGameObject().GetLayer();
+        flares.UpdateFlare(m_FlareHandle, flare, where, directional, settings ? settings->GetFlareStrength() : 1.0f,
+                           ColorRGBAf(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity,
+                                      m_Color.a * m_Intensity),
+                           layer < 32 ? 1u << layer : 0u, 6);
+    }
+    else if (m_FlareHandle != -1)
+    {
+        FlareManager::Get().DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
 }
 
 void Light::ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const

@@ -113,6 +113,14 @@ public:
     // Keeps the light's halo in the level's halo manager while it draws one.
     void SetupHalo();
     int GetHaloHandle() const { return m_HaloHandle; }
+    // Keeps the light's lens flare in the flare manager while its flare resolves.
+    void SetupFlare();
+    int GetFlareHandle() const { return m_FlareHandle; }
+    void SetFlare(PPtr<Object> flare)
+    {
+        m_Flare = flare;
+        SetupFlare();
+    }
     void SetDrawHalo(bool draw)
     {
         m_DrawHalo = draw;
@@ -147,6 +155,7 @@ private:
     int m_TextureKind;
     int m_KeywordIndex;
     int m_HaloHandle = 0;
+    int m_FlareHandle = -1;
     int m_Slot;
 
     void RefreshWorldToLight();

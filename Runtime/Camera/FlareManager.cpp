@@ -48,7 +48,7 @@ Material* FlareManager::GetMaterial()
     if (Material* material = gFlareMaterial.Resolve())
         return material;
     Shader* shader = static_cast<Shader*>(
-        GetBuiltinResourceManager().GetBuiltinResource(Shader::GetClassIDStatic(), kFlareShaderName));
+        GetBuiltinResourceManager().GetBuiltinResource(Shader::GetClassIDStatic(), kFlareShaderName, false));
     if (shader)
         gFlareMaterial = Material::CreateMaterial(shader, kHideAndDontSave);
     return gFlareMaterial.Resolve();

@@ -30,7 +30,7 @@ void MakeHaloMaterial()
     if (gHaloMaterial.Resolve())
         return;
     Shader* shader = static_cast<Shader*>(
-        GetBuiltinResourceManager().GetBuiltinResource(Shader::GetClassIDStatic(), kHaloShaderName));
+        GetBuiltinResourceManager().GetBuiltinResource(Shader::GetClassIDStatic(), kHaloShaderName, false));
     if (shader)
         gHaloMaterial = Material::CreateMaterial(shader, kHideAndDontSave);
 }

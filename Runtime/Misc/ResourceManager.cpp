@@ -128,7 +128,7 @@ void BuiltinResourceManager::ProvideResource(const std::string& name, Object& ob
     SortResources();
 }
 
-Object* BuiltinResourceManager::GetBuiltinResource(int classID, const std::string& name)
+Object* BuiltinResourceManager::GetBuiltinResource(int classID, const std::string& name, bool reportMissing)
 {
     Resource key;
     key.name = name;
@@ -141,7 +141,8 @@ Object* BuiltinResourceManager::GetBuiltinResource(int classID, const std::strin
     Object* object = ResolveInstanceIDAs(found->instanceID, Object::GetClassIDStatic());
     if (object != nullptr && object->IsDerivedFrom(classID))
         return object;
-    ErrorString("The resource " + name + " could not be loaded from the resource file!");
+    if (reportMissing)
+        ErrorString("The resource " + name + " could not be loaded from the resource file!");
     return nullptr;
 }
 

@@ -33,8 +33,9 @@ public:
     void Clear() { m_Resources.clear(); }
 
     // The object, loaded from the built-in file on first use; null without a message when the
-    // table has no such row, null with an error when the row's object is missing or of another class.
-    Object* GetBuiltinResource(int classID, const std::string& name);
+    // table has no such row, null with an error when the row's object is missing or of another class
+    // (without one for callers that treat a missing resource as a feature switched off).
+    Object* GetBuiltinResource(int classID, const std::string& name, bool reportMissing = true);
     const std::vector<Resource>& GetResources() const { return m_Resources; }
 
 private:

@@ -22,6 +22,8 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -286,6 +288,8 @@ void RunCameraToRaw(benchmark::State& state, BenchContext& context, Camera& came
             framebuffer.CopyToScreen();
         });
     }
+    // The pooled temporary textures belong to this context, which ends with the benchmark.
+    GetRenderBufferManager().Cleanup();
     state.counters["ratio"] = rawSeconds > 0 ? cameraSeconds / rawSeconds : 0;
     state.counters["camera_fps"] = cameraSeconds > 0 ? double(state.iterations()) / cameraSeconds : 0;
     state.counters["raw_fps"] = rawSeconds > 0 ? double(state.iterations()) / rawSeconds : 0;

@@ -8,23 +8,8 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/RenderPlayerLoopHooks.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "bench/GfxDeviceBenchScene.h"
+#include "bench/LevelCubesScene.h"
 #include "bench/RawGLES1Scene.h"
 
 namespace
@@ -32,98 +17,6 @@ namespace
 const int kColours = 4;
 const float kColourTable[kColours][4] = {
     {0.8f, 0.7f, 0.6f, 1}, {0.3f, 0.7f, 0.4f, 1}, {0.6f, 0.3f, 0.8f, 1}, {0.9f, 0.9f, 0.3f, 1}};
-
-void InitializeEngineOnce()
-{
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    InitializeEngine();
-    InitializeEngineGraphics();
-    ManagerTable& table = GetManagerTable();
-    for (int slot : {int(ManagerTable::kRenderSettings), int(ManagerTable::kBuildSettings)})
-        if (table.managers[slot] == nullptr)
-            table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
-    GetRenderPlayerLoopHooks().SetWindowRect(Rectf(0, 0, kWidth, kHeight), Rectf(0, 0, kWidth, kHeight));
-}
-
-// The cubes as game objects, seen by an orthographic camera as the raw loop's projection sees them.
-struct LevelScene
-{
-    std::vector<GameObject*> objects;
-    std::vector<Object*> assets;
-    Camera* camera = nullptr;
-
-    LevelScene()
-    {
-        GetRenderSettingsPtr()->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1));
-        std::vector<Material*> materials;
-        for (const auto& colour : kColourTable)
-        {
-            Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
-            const std::string source = "Shader \"Bench/Lit\" { SubShader { Pass { Material { Diffuse (" +
-                                       std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
-                                       std::to_string(colour[2]) + ",1) Ambient (1,1,1,1) } Lighting On } } }";
-            shader->SetScript(source, true);
-            Material* material = Material::CreateMaterial(shader, 0);
-            assets.push_back(shader);
-            assets.push_back(material);
-            materials.push_back(material);
-        }
-        std::vector<Mesh*> meshes;
-        for (int i = 0; i < kDistinctMeshes; ++i)
-        {
-            const CubeMesh cube(MeshSize(i));
-            Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic()));
-            mesh->Reset();
-            mesh->Awake(4);
-            mesh->SetVertices(reinterpret_cast<const Vector3f*>(cube.positions.data()), 24);
-            mesh->SetNormals(reinterpret_cast<const Vector3f*>(cube.normals.data()), 24);
-            mesh->SetIndicesUInt16(cube.indices.data(), 36, 0, false);
-            mesh->RecalculateBounds();
-            assets.push_back(mesh);
-            meshes.push_back(mesh);
-        }
-        const std::vector<std::vector<float>> worlds = MakeWorldMatrices();
-        for (int i = 0; i < kMeshCount; ++i)
-        {
-            GameObject& go = CreateGameObjectWithComponents("Cube", {"MeshFilter", "MeshRenderer"});
-            objects.push_back(&go);
-            go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(meshes[size_t(i % kDistinctMeshes)]));
-            const float* m = worlds[size_t(i)].data();
-            Transform& transform = *go.QueryComponent<Transform>();
-            transform.SetPosition(Vector3f(m[12], m[13], 2.0f));
-            transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), -0.1f * float(i)));
-            go.QueryComponent<Renderer>()->SetMaterial(materials[size_t(i % kColours)]->GetInstanceID(), 0);
-        }
-        GameObject& light = CreateGameObjectWithComponents("Light", {"Light"});
-        objects.push_back(&light);
-        light.QueryComponent<Light>()->SetType(Light::kDirectional);
-        GameObject& eye = CreateGameObjectWithComponents("Camera", {"Camera"});
-        objects.push_back(&eye);
-        camera = eye.QueryComponent<Camera>();
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.5f);  // every cube in view, as in the raw loop
-        camera->SetNear(0.1f);
-        camera->SetFar(10.0f);
-        camera->SetClearFlags(Camera::kSolidColor);
-        Renderer::ProcessPendingUpdates();
-    }
-    ~LevelScene()
-    {
-        for (GameObject* go : objects)
-            DestroyObjectNow(go, true);
-        for (Object* asset : assets)
-            Object::DestroyAndDelete(asset);
-    }
-
-    void DrawFrame()
-    {
-        camera->Render();
-        GetGfxDevice().FinishRendering();
-    }
-};
 
 void RunLevelToRawRatio(benchmark::State& state, bool batching)
 {
@@ -135,7 +28,7 @@ void RunLevelToRawRatio(benchmark::State& state, bool batching)
     }
     InitializeEngineOnce();
     GetBuildSettings().SetEnableDynamicBatching(batching);
-    LevelScene level;
+    LevelScene level(kColourTable, kColours);
     RawGLES1Scene raw(context.gl, kColourTable, kColours);
     level.DrawFrame();  // uploads the meshes
     double levelSeconds = 0, rawSeconds = 0;

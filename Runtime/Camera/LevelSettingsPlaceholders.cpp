@@ -8,13 +8,5 @@ void Scene::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
 }
 
-template <class TransferFunction>
-void HaloManager::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-
 IMPLEMENT_CLASS(Scene)
 IMPLEMENT_OBJECT_SERIALIZE(Scene)
-IMPLEMENT_CLASS(HaloManager)
-IMPLEMENT_OBJECT_SERIALIZE(HaloManager)

@@ -1,10 +1,11 @@
 #pragma once
-// Placeholders for two of the four per-level managers that every level file carries (scene and
-// halos), registered under their own names and class IDs so that level files and the manager table
-// validate. The render settings and lightmap settings are built (their headers, included here for
-// the placeholders' users).
+// Placeholder for one of the four per-level managers that every level file carries (the scene),
+// registered under its own name and class ID so that level files and the manager table validate.
+// The render settings, lightmap settings and halo manager are built (their headers, included here
+// for the placeholder's users).
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -23,13 +24,4 @@ public:
     explicit Scene(BaseAllocator* allocator) : LevelGameManager(allocator) {}
 };
 
-class HaloManager : public LevelGameManager
-{
-    REGISTER_DERIVED_CLASS(HaloManager, LevelGameManager, 127)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit HaloManager(BaseAllocator* allocator) : LevelGameManager(allocator) {}
-};
-
 DECLARE_REGISTER_CLASS(Scene);
-DECLARE_REGISTER_CLASS(HaloManager);

@@ -8,6 +8,8 @@
 #include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderKeywords.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/LevelSettingsPlaceholders.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -175,15 +177,54 @@ void Light::AddToManager()
         m_Slot = manager->AddLight(*this);
     RefreshWorldToLight();
     m_RecordStale = true;
+    SetupHalo();
+    SetupFlare();
 }
 
 void Light::RemoveFromManager()
 {
+    if (m_HaloHandle != 0)
+    {
+        if (HaloManager* halos = GetHaloManagerPtr())
+            halos->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+    if (m_FlareHandle != -1)
+    {
+        FlareManager::Get().DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
     if (m_Slot == -1)
         return;
     if (LightManager* manager = GetLightManagerPtr())
         manager->RemoveLight(m_Slot);
     m_Slot = -1;
+}
+
+void Light::SetupHalo()
+{
+    HaloManager* halos = GetHaloManagerPtr();
+    if (!halos)
+        return;
+    if (m_DrawHalo && IsActive() && GetEnabled())
+    {
+        if (m_HaloHandle == 0)
+            m_HaloHandle = halos->AddHalo();
+        if (m_HaloHandle == 0)
+            return;
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const float e = (settings ? settings->GetHaloStrength() : 0.0f) * m_Intensity * m_Color.a;
+        const std::uint32_t layer = GetGameObject().GetLayer();
+        const Transform* transform = QueryComponent<Transform>();
+        halos->UpdateHalo(m_HaloHandle, transform ? transform->GetPosition() : Vector3f(0, 0, 0),
+                          ConvertColorToRGBA32(ColorRGBAf(m_Color.r * e, m_Color.g * e, m_Color.b * e, m_Color.a * e)),
+                          m_Range, layer < 32 ? 1u << layer : 0u);
+    }
+    else if (m_HaloHandle != 0)
+    {
+        halos->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
 }
 
 void Light::OnTransformChanged()
@@ -252,6 +293,35 @@ void Light::Precompute()
     }
     const float halfAngle = m_SpotAngle * 0.5f * 6.28318530718f / 360.0f;
     m_SpotCotangent = 1.0f / std::tan(halfAngle);
+    SetupHalo();
+    SetupFlare();
+}
+
+void Light::SetupFlare()
+{
+    Flare* flare = ResolveFlare(m_Flare.GetInstanceID());
+    if (flare && IsActive() && GetEnabled())
+    {
+        const Transform* transform = QueryComponent<Transform>();
+        const bool directional = m_Type == kDirectional;
+        Vector3f where(0, 0, 0);
+        if (transform)
+            where = directional ? transform->TransformDirection(Vector3f(0, 0, 1)) : transform->GetPosition();
+        FlareManager& flares = FlareManager::Get();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = flares.AddFlare();
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const std::uint32_t layer = GetGameObject().GetLayer();
+        flares.UpdateFlare(m_FlareHandle, flare, where, directional, settings ? settings->GetFlareStrength() : 1.0f,
+                           ColorRGBAf(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity,
+                                      m_Color.a * m_Intensity),
+                           layer < 32 ? 1u << layer : 0u, 6);
+    }
+    else if (m_FlareHandle != -1)
+    {
+        FlareManager::Get().DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
 }
 
 void Light::ComputeLightMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const

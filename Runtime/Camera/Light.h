@@ -110,6 +110,22 @@ public:
     void SetLightColorAndTexture(float scale) const;
     void SetupForwardLight(float scale) const;
     void OnTransformChanged();
+    // Keeps the light's halo in the level's halo manager while it draws one.
+    void SetupHalo();
+    int GetHaloHandle() const { return m_HaloHandle; }
+    // Keeps the light's lens flare in the flare manager while its flare resolves.
+    void SetupFlare();
+    int GetFlareHandle() const { return m_FlareHandle; }
+    void SetFlare(PPtr<Object> flare)
+    {
+        m_Flare = flare;
+        SetupFlare();
+    }
+    void SetDrawHalo(bool draw)
+    {
+        m_DrawHalo = draw;
+        SetupHalo();
+    }
     // The light manager went away with its render settings.
     void ForgetLightManager() { m_Slot = -1; }
 
@@ -138,6 +154,8 @@ private:
     int m_LightTexture;
     int m_TextureKind;
     int m_KeywordIndex;
+    int m_HaloHandle = 0;
+    int m_FlareHandle = -1;
     int m_Slot;
 
     void RefreshWorldToLight();

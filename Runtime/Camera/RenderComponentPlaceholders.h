@@ -1,11 +1,10 @@
 #pragma once
-// Placeholders for the rendering components not built yet: flare layers, registered
-// under their real names, class IDs and bases so that the component requirement rules see them.
-// They hold no state and draw nothing. Cameras, renderers, lights, render layers, the particle
-// components and the GUI elements are built (their own headers, included here for the
-// placeholders' users), and so are line renderers.
+// The rendering components, gathered for the code that registers or creates them together:
+// cameras, renderers, lights, render layers, flare layers, the particle components, the GUI
+// elements and line renderers (their own headers).
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLayer.h"
 #include "Runtime/Camera/Renderer.h"
@@ -15,16 +14,6 @@
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 
-class FlareLayer : public RenderLayer
-{
-    REGISTER_DERIVED_CLASS(FlareLayer, RenderLayer, 124)
-public:
-    explicit FlareLayer(BaseAllocator* allocator) : RenderLayer(allocator) {}
-    void BeforeCameraRender(Camera&) override {}
-    void AfterCameraRender(Camera&) override {}
-};
-
-DECLARE_REGISTER_CLASS(FlareLayer);
 // The GUI elements and layer are built (their own headers); registration of them is declared
 // here for the placeholders' users.
 DECLARE_REGISTER_CLASS(GUILayer);

@@ -33,6 +33,8 @@ void SetBuiltinVector(const char* name, float x, float y, float z, float w)
         device->GetBuiltinParamValues().SetVector(index, x, y, z, w);
 }
 
+}  // namespace
+
 void SetBuiltinTexEnv(const char* name, Texture* texture)
 {
     int index = -1;
@@ -42,7 +44,6 @@ void SetBuiltinTexEnv(const char* name, Texture* texture)
     BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
     values.GetTexEnv(index).SetTexture(texture, values.GetVector(kShaderVecFirstTexelSize + index));
 }
-}  // namespace
 
 RenderSettings::RenderSettings(BaseAllocator* allocator)
     : LevelGameManager(allocator),

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Color.h"
 
 class Material;
+class Texture;
 class Texture2D;
 
 class RenderSettings : public LevelGameManager
@@ -75,5 +76,7 @@ private:
 
 // Manager-table entry 18; null when absent.
 RenderSettings* GetRenderSettingsPtr();
+// Binds the texture to the device's built-in texture property of that name, its texel size with it.
+void SetBuiltinTexEnv(const char* name, Texture* texture);
 
 DECLARE_REGISTER_CLASS(RenderSettings);

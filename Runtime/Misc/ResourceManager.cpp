@@ -118,7 +118,17 @@ void BuiltinResourceManager::SortResources()
     std::sort(m_Resources.begin(), m_Resources.end(), ResourceLess);
 }
 
-Object* BuiltinResourceManager::GetBuiltinResource(int classID, const std::string& name)
+void BuiltinResourceManager::ProvideResource(const std::string& name, Object& object)
+{
+    const int classID = object.GetClassID();
+    m_Resources.erase(std::remove_if(m_Resources.begin(), m_Resources.end(),
+                                     [&](const Resource& r) { return r.name == name && r.classID == classID; }),
+                      m_Resources.end());
+    m_Resources.push_back(Resource{name, classID, 0, object.GetInstanceID()});
+    SortResources();
+}
+
+Object* BuiltinResourceManager::GetBuiltinResource(int classID, const std::string& name, bool reportMissing)
 {
     Resource key;
     key.name = name;
@@ -131,7 +141,8 @@ Object* BuiltinResourceManager::GetBuiltinResource(int classID, const std::strin
     Object* object = ResolveInstanceIDAs(found->instanceID, Object::GetClassIDStatic());
     if (object != nullptr && object->IsDerivedFrom(classID))
         return object;
-    ErrorString("The resource " + name + " could not be loaded from the resource file!");
+    if (reportMissing)
+        ErrorString("The resource " + name + " could not be loaded from the resource file!");
     return nullptr;
 }
 

@@ -27,11 +27,15 @@ public:
     // SortResources when all rows are in.
     void RegisterResource(int localID, const std::string& name, const std::string& className);
     void SortResources();
+    // Makes an object already in memory the row of that name and its class (in place of any
+    // row there), for code that builds its resources instead of loading them: tests, tools.
+    void ProvideResource(const std::string& name, Object& object);
     void Clear() { m_Resources.clear(); }
 
     // The object, loaded from the built-in file on first use; null without a message when the
-    // table has no such row, null with an error when the row's object is missing or of another class.
-    Object* GetBuiltinResource(int classID, const std::string& name);
+    // table has no such row, null with an error when the row's object is missing or of another class
+    // (without one for callers that treat a missing resource as a feature switched off).
+    Object* GetBuiltinResource(int classID, const std::string& name, bool reportMissing = true);
     const std::vector<Resource>& GetResources() const { return m_Resources; }
 
 private:

@@ -1,6 +1,6 @@
 // Fonts and texts are outside input: a font's stored fields (grid counts, start offset, case mode,
 // glyph records, kerning) and a text's UTF-8 bytes are woken and laid out with every anchor and
-// alignment, snapped and not; nothing may crash, divide by zero, over-write the sized buffers or hang.
+// alignment, snapped and not, and into a text mesh; nothing may crash, divide by zero, over-write the sized buffers or hang.
 // Input: 24 bytes of font settings, then glyph records of 24 bytes while a record marker byte is
 // odd, then the text.
 
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/GUI/TextMeshGenerator.h"
 #include "Runtime/Misc/RegisterEngineClasses.h"
 #include "Runtime/Utilities/LogCapture.h"
@@ -91,6 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             if (indices[size_t(i)] >= vertexCount)
                 __builtin_trap();
     }
+    TextMesh* textMesh = TextMesh::Create();
+    textMesh->SetFont(font);
+    textMesh->SetText(text);
+    textMesh->SetAnchor(flags % 9);
+    textMesh->ApplyToMesh();
+    if (!textMesh->GetMesh()->IndicesInRange(textMesh->GetMesh()->GetVertexCount()))
+        __builtin_trap();
+    Object::DestroyAndDelete(textMesh);
     font->GetGridPixelScale();
     font->GetLineSpacing(17);
     Object::DestroyAndDelete(font);

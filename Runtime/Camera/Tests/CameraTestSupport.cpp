@@ -1,12 +1,17 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 
 void RegisterCameraTestClassesOnce()
@@ -58,6 +63,15 @@ Renderer& CameraTest::MakeTriangleRenderer(const char* name, const Vector3f& pos
     return *go.QueryComponent<Renderer>();
 }
 
+Shader* CameraTest::ProvideBuiltinShader(const char* name, const char* source)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
+    m_Assets.push_back(shader);
+    shader->SetScript(source, true);
+    GetBuiltinResourceManager().ProvideResource(name, *shader);
+    return shader;
+}
+
 Material* CameraTest::MakeMaterial(const char* source)
 {
     Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
@@ -65,5 +79,40 @@ Material* CameraTest::MakeMaterial(const char* source)
     shader->SetScript(source, true);
     Material* material = Material::CreateMaterial(shader, 0);
     m_Assets.push_back(material);
+    return material;
+}
+
+DeviceCameraTest::DeviceCameraTest() = default;
+DeviceCameraTest::~DeviceCameraTest() = default;
+
+void DeviceCameraTest::SetUp()
+{
+    CameraTest::SetUp();
+    ManagerTable& table = GetManagerTable();
+    const int slot = ManagerTable::kRenderSettings;
+    if (table.managers[slot] == nullptr)
+        table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+    m_Gfx.reset(new HeadlessGfx(GetParam(), GetParam() == 1 ? CreateGfxDeviceGLES : CreateGfxDeviceGLES20, 480, 320));
+    if (!m_Gfx->IsValid())
+        GTEST_SKIP() << "no OpenGL ES context";
+}
+
+void DeviceCameraTest::TearDown()
+{
+    CameraTest::TearDown();
+    m_Gfx.reset();
+}
+
+Material* DeviceCameraTest::MakeTexturedMaterial(Texture* texture, bool vertexColour)
+{
+    Material* material = MakeMaterial(
+        vertexColour ? "Shader \"Test/TexturedColour\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" { } } "
+                       "SubShader { Pass { Lighting Off Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha "
+                       "BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord0 } "
+                       "SetTexture [_MainTex] { combine texture * primary } } } }"
+                     : "Shader \"Test/Textured\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" { } } "
+                       "SubShader { Pass { Lighting Off Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha "
+                       "SetTexture [_MainTex] { combine texture } } } }");
+    material->SetTexture(FastPropertyName("_MainTex"), texture);
     return material;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -21,7 +22,9 @@
 #include "Runtime/Math/Vector3.h"
 
 class GameObject;
+class HeadlessGfx;
 class Renderer;
+class Shader;
 
 void RegisterCameraTestClassesOnce();
 
@@ -36,7 +39,25 @@ protected:
     Renderer& MakeTriangleRenderer(const char* name, const Vector3f& position);
     // A material on a new shader parsed from the source; both destroyed after the test.
     Material* MakeMaterial(const char* source);
+    // A shader parsed from the source that the built-in resources give under that name; destroyed
+    // after the test (with what the test made from it first).
+    Shader* ProvideBuiltinShader(const char* name, const char* source);
 
     std::vector<GameObject*> m_Made;
     std::vector<Object*> m_Assets;
+};
+
+// The same on a headless GL device of the API given as the test parameter (1 or 2), with the
+// level's render settings in place; skipped where no OpenGL ES context can be made.
+class DeviceCameraTest : public CameraTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    DeviceCameraTest();
+    ~DeviceCameraTest() override;
+    void SetUp() override;
+    void TearDown() override;
+    // A shader drawing the texture times the vertex colour, blended by the texture's alpha.
+    Material* MakeTexturedMaterial(Texture* texture, bool vertexColour);
+
+    std::unique_ptr<HeadlessGfx> m_Gfx;
 };

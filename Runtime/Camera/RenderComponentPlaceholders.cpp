@@ -1,3 +1,0 @@
-#include "Runtime/Camera/RenderComponentPlaceholders.h"
-
-IMPLEMENT_CLASS(FlareLayer)

@@ -43,6 +43,18 @@ void RenderLoop::BuildLists(const std::vector<Renderer*>& visible)
     }
 }
 
+int GetRendererDrawMatrix(const Renderer& renderer, Matrix4x4f& matrix)
+{
+    const Transform& transform = renderer.GetRenderTransform();
+    Matrix4x4f cached;
+    const int type = transform.GetLocalToWorldMatrixAndType(cached);
+    if (renderer.GetRendererType() == kRendererMesh && (type & ScaleNonUniform) != 0)
+        matrix = transform.GetLocalToWorldMatrixNoScale();
+    else
+        matrix = renderer.GetWorldMatrix();
+    return type;
+}
+
 void RenderLoop::SetQueueRange(int start, int end)
 {
     m_QueueStart = start;

@@ -77,6 +77,10 @@ private:
     std::vector<std::vector<Light*>> m_ObjectLights;
 };
 
+// The matrix a renderer draws with; returns its transform type. A non-uniformly scaled mesh
+// renderer draws a copy of its mesh with the scale already applied, so its matrix leaves it out.
+int GetRendererDrawMatrix(const Renderer& renderer, Matrix4x4f& matrix);
+
 // Builds both lists and draws them with the loop of the rendering path (0 vertex lit, 1 forward).
 void DoRenderLoop(Camera& camera, RenderLoop& loop, int renderingPath, const std::vector<Renderer*>& visible,
                   bool skipQueueCallbacks);

@@ -84,20 +84,6 @@ private:
     const std::vector<RenderObjectRecord>& m_List;
     bool m_Opaque;
 };
-// The matrix a renderer draws with and its transform type. A non-uniformly scaled mesh renderer
-// draws a copy of its mesh with the scale already applied, so its matrix leaves the scale out.
-int GetDrawMatrix(const Renderer& renderer, Matrix4x4f& matrix)
-{
-    const Transform& transform = renderer.GetRenderTransform();
-    Matrix4x4f cached;
-    const int type = transform.GetLocalToWorldMatrixAndType(cached);
-    if (renderer.GetRendererType() == kRendererMesh && (type & ScaleNonUniform) != 0)
-        matrix = transform.GetLocalToWorldMatrixNoScale();
-    else
-        matrix = renderer.GetWorldMatrix();
-    return type;
-}
-
 // What consecutive entries must share to be drawn with one pass set-up, and so to join a batch.
 struct BatchKey
 {
@@ -172,7 +158,7 @@ void RunVertexLitLoop(RenderLoop& loop, const std::vector<RenderObjectRecord>& l
         }
         Matrix4x4f matrix;
         BatchKey key;
-        key.transformType = GetDrawMatrix(renderer, matrix);
+        key.transformType = GetRendererDrawMatrix(renderer, matrix);
         key.material = record.material;
         key.shader = record.shader;
         key.pass = entry.Pass();

@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -719,10 +720,18 @@ void Camera::SetTargetTexture(PPtr<Object> texture)
     UpdateAspect();
 }
 
-// The forward path belongs to the per-pixel pipeline; until it exists every camera draws vertex lit.
+// Forward (and deferred, which falls back to it) needs shader programs; else vertex lit.
 int Camera::GetRenderingPath() const
 {
-    return 0;
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        const PlayerSettings* player = GetPlayerSettingsPtr();
+        path = player != nullptr ? player->renderingPath : 1;
+    }
+    if (path == 1 || path == 2)
+        return gGraphicsCaps.shaderCaps >= 20 && gGraphicsCaps.es20Flag1 ? 1 : 0;
+    return path;
 }
 
 void Camera::UpdateVelocity()

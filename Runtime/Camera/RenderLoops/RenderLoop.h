@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/DynamicBatcher.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -60,6 +61,8 @@ public:
     DynamicBatcher& GetBatcher() { return m_Batcher; }
     // Per record of the list being drawn, its vertex lights; kept between frames for capacity.
     std::vector<std::vector<Light*>>& GetObjectLights() { return m_ObjectLights; }
+    // The forward loop's light blocks, one per record; kept between frames for capacity.
+    std::vector<ForwardLightsBlock>& GetForwardLightBlocks() { return m_ForwardLightBlocks; }
 
 private:
     Camera& m_Camera;
@@ -75,6 +78,7 @@ private:
     std::vector<RenderObjectRecord> m_Transparent;
     DynamicBatcher m_Batcher;
     std::vector<std::vector<Light*>> m_ObjectLights;
+    std::vector<ForwardLightsBlock> m_ForwardLightBlocks;
 };
 
 // The matrix a renderer draws with; returns its transform type. A non-uniformly scaled mesh

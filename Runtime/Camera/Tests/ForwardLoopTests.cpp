@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -67,6 +71,31 @@ const char* const kVertexLitShader =
     "Pass { Tags { \"LightMode\" = \"Vertex\" } Cull Off Color (1,1,1,1) } "
     "Pass { Tags { \"LightMode\" = \"VertexLM\" } Cull Off Color (1,1,1,1) } } }";
 
+// Per-vertex lighting in programs: the base pass adds the main light to a dim ambient, each
+// additive pass one light with a gentle falloff. Without programs, fixed-function vertex lighting.
+#define FORWARD_PROGRAM(LIGHT)                                                                               \
+    "Program \"vp\" { SubProgram \"gles\" { \"!!GLES\n"                                                      \
+    "#ifdef VERTEX\n"                                                                                     \
+    "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\n"                                           \
+    "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\n"                                       \
+    "uniform vec4 _WorldSpaceLightPos0;\nuniform vec4 _LightColor0;\nvarying lowp vec4 v_color;\n"           \
+    "void main() {\n gl_Position = glstate_matrix_mvp * _glesVertex;\n"                                     \
+    " vec3 p = (_Object2World * _glesVertex).xyz;\n"                                                        \
+    " vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n"                                   \
+    " vec3 l = _WorldSpaceLightPos0.xyz - p * _WorldSpaceLightPos0.w;\n"                                     \
+    " float lit = max(0.0, dot(n, normalize(l))) / (1.0 + 0.5 * dot(l, l) * _WorldSpaceLightPos0.w);\n"        \
+    " v_color = " LIGHT ";\n}\n#endif\n"                                                                     \
+    "#ifdef FRAGMENT\nvarying lowp vec4 v_color;\nvoid main() { gl_FragColor = v_color; }\n#endif\n\" } } "
+
+const char* const kLitForwardShader =
+    "Shader \"Test/LitForward\" { SubShader { "
+    "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off "
+    FORWARD_PROGRAM("vec4(0.1, 0.1, 0.1, 1.0) + _LightColor0 * lit") "} "
+    "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Cull Off ZWrite Off ZTest LEqual Blend One One "
+    FORWARD_PROGRAM("_LightColor0 * lit") "} } "
+    "SubShader { Pass { Tags { \"LightMode\" = \"Vertex\" } Cull Off "
+    "Material { Diffuse (1,1,1,1) Ambient (0.1,0.1,0.1,1) } Lighting On } } }";
+
 class ForwardLoop : public CameraTest
 {
 protected:
@@ -112,9 +141,99 @@ protected:
         return renderer;
     }
 
+    // A grid of 16 x 16 quads facing the camera at z = 5, spanning x from -3 to 5 and y from -4 to 4,
+    // lit by a dim main light, a red point light on the left and a green one on the right.
+    void MakeLitScene()
+    {
+        MakeLight(Light::kDirectional, Vector3f(0, 0, 0), ColorRGBAf(0.2f, 0.2f, 0.2f, 1), 1.0f);
+        MakeLight(Light::kPoint, Vector3f(-2, 0, 4), ColorRGBAf(1, 0, 0, 1), 1.0f);
+        MakeLight(Light::kPoint, Vector3f(2, 0, 4), ColorRGBAf(0, 1, 0, 1), 1.0f);
+        std::vector<Vector3f> vertices, normals;
+        for (int j = 0; j <= 16; ++j)
+            for (int i = 0; i <= 16; ++i)
+            {
+                vertices.push_back(Vector3f(-4.0f + 0.5f * float(i), -4.0f + 0.5f * float(j), 0));
+                normals.push_back(Vector3f(0, 0, -1));
+            }
+        std::vector<std::int32_t> triangles;
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 16; ++i)
+            {
+                const int v = j * 17 + i;
+                for (int k : {v, v + 17, v + 1, v + 1, v + 17, v + 18})
+                    triangles.push_back(k);
+            }
+        Renderer& renderer = MakeTriangleRenderer("Quad", Vector3f(1, 0, 5));
+        Mesh* mesh = renderer.GetGameObjectPtr()->QueryComponent<MeshFilter>()->GetSharedMesh().Resolve();
+        mesh->SetVertices(vertices.data(), unsigned(vertices.size()));
+        mesh->SetNormals(normals.data(), int(normals.size()));
+        mesh->SetTriangles(triangles.data(), unsigned(triangles.size()), 0, false);
+        Renderer::ProcessPendingUpdates();
+        renderer.SetMaterial(MakeMaterial(kLitForwardShader)->GetInstanceID(), 0);
+    }
+
+    // The pixels at world x = -2, 0 and 2 on the quad (60 degree view, 480 x 320).
+    void ReadLitScene(RGBA8Pixel& left, RGBA8Pixel& middle, RGBA8Pixel& right)
+    {
+        left = m_Gfx->ReadPixel(240 - 83, 160);
+        middle = m_Gfx->ReadPixel(240, 160);
+        right = m_Gfx->ReadPixel(240 + 83, 160);
+    }
+
     std::unique_ptr<HeadlessGfx> m_Gfx;
 };
+
+// The same level on the ES 1.1 device, which has no programs.
+class ForwardLoopOnES1 : public ForwardLoop
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoop::SetUp();
+        m_Gfx.reset();
+        m_Gfx.reset(new HeadlessGfx(1, &CreateGfxDeviceGLES, 480, 320));
+        if (!m_Gfx->IsValid())
+            GTEST_SKIP() << "no OpenGL ES 1.1 context";
+    }
+};
 }  // namespace
+
+TEST_F(ForwardLoop, AQuadLitByAMainAndTwoPointLightsIsBrightestNearEachPointLight)
+{
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(Camera::kSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    MakeLitScene();
+    camera.Render();
+    RGBA8Pixel left, middle, right;
+    ReadLitScene(left, middle, right);
+    EXPECT_GT(left.r, middle.r + 20) << left << middle;
+    EXPECT_GT(right.g, middle.g + 20) << right << middle;
+    EXPECT_GT(left.r, right.r + 20) << left << right;
+    EXPECT_GT(right.g, left.g + 20) << left << right;
+    EXPECT_GE(middle.b, 20) << middle;  // the main light and ambient reach everywhere
+    // Drawn by its programs: the base pass with the main light, then one additive pass per light.
+    ASSERT_EQ(gLog.size(), 3u);
+    EXPECT_EQ(gLog[0], "draw 1 0.20,0.20,0.20");
+    EXPECT_EQ(std::set<std::string>(gLog.begin() + 1, gLog.end()),
+              (std::set<std::string>{"draw 1 1.00,0.00,0.00", "draw 1 0.00,1.00,0.00"}));
+}
+
+TEST_F(ForwardLoopOnES1, TheQuadIsLitPerVertexBrightestNearEachPointLight)
+{
+    Camera& camera = MakeCamera();
+    ASSERT_EQ(0, camera.GetRenderingPath());
+    camera.SetClearFlags(Camera::kSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    MakeLitScene();
+    camera.Render();
+    RGBA8Pixel left, middle, right;
+    ReadLitScene(left, middle, right);
+    EXPECT_GT(left.r, middle.r + 20) << left << middle;
+    EXPECT_GT(right.g, middle.g + 20) << right << middle;
+    EXPECT_GT(left.r, right.r + 20) << left << right;
+    EXPECT_GT(right.g, left.g + 20) << left << right;
+}
 
 TEST_F(ForwardLoop, OneBasePassThenOneAdditivePassPerExtraPixelLight)
 {

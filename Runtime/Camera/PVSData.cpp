@@ -12,7 +12,7 @@ enum
     kPVSVersion = 5,
     kMaxCodeTreeNodes = 512,
     // Cells times object columns; a level needs far less, and a stream must not claim more.
-    kMaxMatrixBits = 1 << 27
+    kMaxMatrixBits = 1 << 24
 };
 
 // Bits from the least significant upward, byte by byte; reading past the end marks the reader bad

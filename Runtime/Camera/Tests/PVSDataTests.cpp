@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/PVSData.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace
@@ -355,5 +358,30 @@ TEST(PVSData, EveryStreamCutShortIsRefused)
         const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
         PVSData data;
         EXPECT_FALSE(data.Decode(cut.data(), cut.size())) << size;
+    }
+}
+
+// Fixtures/PVSInputs holds inputs of the visibility-data fuzz target worth keeping (a query point
+// of three floats, then the stream); each decodes into bounded data or is refused.
+TEST(PVSData, KeptFuzzInputsDecodeIntoBoundedDataOrAreRefused)
+{
+    const char* source = std::getenv("VEMTA_SOURCE_DIR");
+    const std::string folder =
+        std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) + "/Runtime/Camera/Tests/Fixtures/PVSInputs";
+    std::set<std::string> inputs;
+    ASSERT_TRUE(GetDirectoryEntries(folder, inputs));
+    ASSERT_FALSE(inputs.empty());
+    for (const std::string& input : inputs)
+    {
+        SCOPED_TRACE(input);
+        std::string bytes;
+        ASSERT_TRUE(ReadFileToString(bytes, input));
+        ASSERT_GE(bytes.size(), 12u);
+        ScopedLogCapture log;
+        PVSData data;
+        if (data.Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 12, bytes.size() - 12))
+            EXPECT_LE(data.GetDecodedSize(), 108 + 64 * bytes.size() + (1u << 24) / 8);
+        else
+            EXPECT_TRUE(data.IsEmpty());
     }
 }

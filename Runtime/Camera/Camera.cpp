@@ -10,7 +10,9 @@
 #include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "Runtime/Camera/CameraTargetHooks.h"
+#include "External/shaderform/Library/ShaderKeywords.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -20,7 +22,13 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -447,44 +455,122 @@ void Camera::Render()
         RenderCulled(kRenderSetTarget);
 }
 
-void Camera::RenderCulled(int renderFlags)
+void Camera::RenderCulled(int renderFlags, Shader* replacementShader, const std::string& replacementTag)
 {
     if (!IsValidToRender())
         return;
     const RectInt pixels = RoundToPixelRect(GetScreenViewportRect());
     if (pixels.width <= 0 || pixels.height <= 0)
         return;
+    const bool isExplicit = replacementShader != nullptr;
+    std::string tag = replacementTag;
+    if (!isExplicit)
+    {
+        replacementShader = m_ReplacementShader.Resolve();
+        tag = m_ReplacementTag;
+    }
     RenderManager::SetCurrentCamera(this);
     UpdateVelocity();
-    SetupRender(renderFlags | kRenderPrepareImageFilters, pixels);
+    UpdateDepthTextures();
+    SetupRender(renderFlags | (isExplicit ? 0 : kRenderPrepareImageFilters), pixels);
     // Last registered first before the render, registration order after it.
     const std::vector<CameraRenderable*> layers = m_RenderLayers;
-    for (size_t i = layers.size(); i-- > 0;)
-        layers[i]->BeforeCameraRender(*this);
-    DoRender();
+    if (replacementShader == nullptr)
+        for (size_t i = layers.size(); i-- > 0;)
+            layers[i]->BeforeCameraRender(*this);
+    DoRender(isExplicit, replacementShader, tag);
     CameraTargetHooks& targets = GetCameraTargetHooks();
     const int finalTarget = targets.IsRenderTarget(m_TargetTexture.GetInstanceID()) ? m_TargetTexture.GetInstanceID() : 0;
     if ((renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled())
     {
-        for (CameraRenderable* layer : m_RenderLayers)
-            layer->AfterCameraRender(*this);
-        RenderManager::InvokeOnRenderObject();
-        if (m_ImageFilters.GetTemporaryTarget() != nullptr)
+        if (replacementShader == nullptr)
+        {
+            for (CameraRenderable* layer : m_RenderLayers)
+                layer->AfterCameraRender(*this);
+            RenderManager::InvokeOnRenderObject();
+        }
+        if (!isExplicit && m_ImageFilters.GetTemporaryTarget() != nullptr)
         {
             GrabBackBufferForImageFilters();
             m_ImageFilters.DoRender(PPtr<RenderTexture>::FromInstanceID(finalTarget).Resolve(), true);
-            targets.SetActiveTarget(finalTarget, -1);
+            targets.SetActiveTarget(finalTarget, GetTargetCubeFace());
             // The GUI layer draws over the camera's own rectangle of its target.
             GetGfxDevice().SetViewport(pixels.x, pixels.y, pixels.width, pixels.height);
         }
         else
-            targets.SetActiveTarget(finalTarget, -1);
-        RenderCameraGUILayer(*this);
+            targets.SetActiveTarget(finalTarget, GetTargetCubeFace());
+        if (!isExplicit)
+            RenderCameraGUILayer(*this);
     }
     else
-        targets.SetActiveTarget(finalTarget, -1);
+        targets.SetActiveTarget(finalTarget, GetTargetCubeFace());
     // A render that never reached its filters (a disabled camera) gives its target back.
     m_ImageFilters.ReleaseTemporaryTarget();
+    ReleaseDepthTextures();
+}
+
+void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
+{
+    m_ReplacementShader = PPtr<Shader>(shader);
+    m_ReplacementTag = tag;
+}
+
+void Camera::UpdateDepthTextures()
+{
+    static const int softParticles = GetOrCreateShaderKeyword("SOFTPARTICLES_ON");
+    DisableShaderKeyword(softParticles);
+    const int mode = m_DepthTextureMode;
+    if (mode == 0 || !RenderTexture::IsEnabled() || gGraphicsCaps.shaderCaps < 20 ||
+        !gGraphicsCaps.renderTextureFormatSupported[kRTFormatDepth])
+        return;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality != nullptr && quality->GetCurrent().softParticles && (mode & kDepthTexture) != 0)
+        EnableShaderKeyword(softParticles);
+    if (!IsValidToRender())
+        return;
+    auto findShader = [](const char* name) -> Shader* {
+        const ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+        return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+    };
+    if ((mode & kDepthTexture) != 0)
+        RenderDepthTexture(m_DepthTexture, kRTFormatDepth, findShader("Hidden/Camera-DepthTexture"),
+                           ColorRGBAf(1, 1, 1, 1), "_CameraDepthTexture");
+    if ((mode & kDepthNormalsTexture) != 0)
+        RenderDepthTexture(m_DepthNormalsTexture, kRTFormatARGB32, findShader("Hidden/Camera-DepthNormalTexture"),
+                           ColorRGBAf(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
+}
+
+void Camera::RenderDepthTexture(RenderTexture*& slot, int colorFormat, Shader* shader, const ColorRGBAf& clearColor,
+                                const char* propertyName)
+{
+    if (shader == nullptr)
+        return;
+    RenderBufferManager& pool = GetRenderBufferManager();
+    if (slot != nullptr)
+        pool.ReleaseTempBuffer(slot);
+    slot = pool.GetTempBuffer(-1, -1, kDepthFormat16, colorFormat, false, false);
+    if (slot == nullptr)
+        return;
+    RenderTexture::SetActive(slot, -1, 0);
+    GfxDevice& device = GetGfxDevice();
+    const float rgba[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    device.Clear(kGfxClearAll, rgba, 1.0f, 0);
+    SetupRender(0, RoundToPixelRect(GetScreenViewportRect()));
+    RenderWithReplacementShader(m_Visible, *shader, "RenderType");
+    device.SetNormalizationBackface(NormalizationMode(0), false);
+    slot->SetGlobalShaderProperty(propertyName);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    for (RenderTexture** slot : {&m_DepthTexture, &m_DepthNormalsTexture})
+        if (*slot != nullptr)
+        {
+            pool.ReleaseTempBuffer(*slot);
+            *slot = nullptr;
+        }
 }
 
 bool Camera::RendersToBackBuffer() const
@@ -520,7 +606,7 @@ void Camera::SetupRender(int renderFlags, const RectInt& pixels)
     {
         CameraTargetHooks& targets = GetCameraTargetHooks();
         const int target = targets.IsRenderTarget(m_TargetTexture.GetInstanceID()) ? m_TargetTexture.GetInstanceID() : 0;
-        targets.SetActiveTarget(target, -1);
+        targets.SetActiveTarget(target, m_TargetCubeFace);
         const RectInt viewport = ToDeviceViewportRect(pixels);
         device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     }
@@ -529,16 +615,22 @@ void Camera::SetupRender(int renderFlags, const RectInt& pixels)
     SetupShaderGlobals();
 }
 
-void Camera::DoRender()
+void Camera::DoRender(bool skipMessages, Shader* replacementShader, const std::string& replacementTag)
 {
     if (!IsValidToRender())
         return;
     MessageData none;
-    SendMessageToGameObject(kOnPreRender, none);
-    Clear(m_ClearFlags, RoundToPixelRect(GetCameraRect()), m_BackGroundColor, GetSkyboxMaterial() != nullptr);
-    DoRenderLoop(*this, *m_RenderLoop, GetRenderingPath(), m_Visible, false);
+    if (!skipMessages)
+        SendMessageToGameObject(kOnPreRender, none);
+    const bool hasSkybox = replacementShader == nullptr && GetSkyboxMaterial() != nullptr;
+    Clear(m_ClearFlags, RoundToPixelRect(GetCameraRect()), m_BackGroundColor, hasSkybox);
+    if (replacementShader != nullptr)
+        RenderWithReplacementShader(m_Visible, *replacementShader, replacementTag);
+    else
+        DoRenderLoop(*this, *m_RenderLoop, GetRenderingPath(), m_Visible, false);
     GetGfxDevice().SetNormalizationBackface(NormalizationMode(0), false);
-    SendMessageToGameObject(kOnPostRender, none);
+    if (!skipMessages)
+        SendMessageToGameObject(kOnPostRender, none);
 }
 
 void Camera::SetupShaderGlobals()
@@ -628,10 +720,18 @@ void Camera::SetTargetTexture(PPtr<Object> texture)
     UpdateAspect();
 }
 
-// The forward path belongs to the per-pixel pipeline; until it exists every camera draws vertex lit.
+// Forward (and deferred, which falls back to it) needs shader programs; else vertex lit.
 int Camera::GetRenderingPath() const
 {
-    return 0;
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        const PlayerSettings* player = GetPlayerSettingsPtr();
+        path = player != nullptr ? player->renderingPath : 1;
+    }
+    if (path == 1 || path == 2)
+        return gGraphicsCaps.shaderCaps >= 20 && gGraphicsCaps.es20Flag1 ? 1 : 0;
+    return path;
 }
 
 void Camera::UpdateVelocity()

@@ -5,6 +5,7 @@
 // rectangle in depth order with the other cameras (the render manager drives them).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
@@ -20,6 +21,8 @@ class Camera;
 class Material;
 class RenderLoop;
 class Renderer;
+class RenderTexture;
+class Shader;
 
 // What draws as part of a camera on the camera's own game object (flares, halos, the GUI).
 class CameraRenderable
@@ -85,6 +88,9 @@ public:
     // Moves the camera between the on-screen and off-screen lists when it is registered.
     void SetTargetTexture(PPtr<Object> texture);
     int GetRenderingPath() const;
+    // The face (0..5: +x, -x, +y, -y, +z, -z) drawn into when the target texture is a cube map.
+    int GetTargetCubeFace() const { return m_TargetCubeFace; }
+    void SetTargetCubeFace(int face) { m_TargetCubeFace = face; }
 
     // Matrices.
     const Matrix4x4f& GetWorldToCameraMatrix();
@@ -116,7 +122,22 @@ public:
     // Culls and draws the scene into the camera's rectangle.
     void Render();
     // Draws the last cull's renderers: clear, render layers, the render loop, "OnRenderObject".
-    void RenderCulled(int renderFlags);
+    // An explicit replacement shader draws every renderer with it (see RenderWithReplacementShader)
+    // and leaves out messages, render layers, the skybox, image filters and the GUI layer.
+    void RenderCulled(int renderFlags, Shader* replacementShader = nullptr, const std::string& replacementTag = "");
+    // The shader (and tag) the camera draws every renderer with instead of their own; null: none.
+    void SetReplacementShader(Shader* shader, const std::string& tag);
+
+    // Depth texture mode bits: 1 a depth texture, 2 a depth-and-normals texture, rendered before
+    // the camera's own render (shader level 20 and up) and shared as global shader textures.
+    enum { kDepthTexture = 1, kDepthNormalsTexture = 2 };
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+    void UpdateDepthTextures();
+    void ReleaseDepthTextures();
+    // The depth textures of the render in progress; null outside a render or when not rendered.
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     // Clears the rectangle by the clear flags, inside a scissor.
     static void Clear(std::uint32_t clearFlags, const RectInt& pixels, const ColorRGBAf& color, bool hasSkybox);
     // The built-in camera values shaders read ("_ZBufferParams", "_Time", ...).
@@ -152,7 +173,9 @@ protected:
 private:
     void UpdateVelocity();
     void SetupRender(int renderFlags, const RectInt& pixels);
-    void DoRender();
+    void DoRender(bool skipMessages, Shader* replacementShader, const std::string& replacementTag);
+    void RenderDepthTexture(RenderTexture*& slot, int colorFormat, Shader* shader, const ColorRGBAf& clearColor,
+                            const char* propertyName);
 
     std::uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;
@@ -181,6 +204,12 @@ private:
     bool m_HasRendered = false;
     std::vector<CameraRenderable*> m_RenderLayers;
     RenderLoop* m_RenderLoop;
+    int m_TargetCubeFace = 0;
+    PPtr<Shader> m_ReplacementShader;
+    std::string m_ReplacementTag;
+    int m_DepthTextureMode = 0;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     ImageFilters m_ImageFilters;
 };
 

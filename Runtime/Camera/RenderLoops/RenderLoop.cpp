@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
@@ -43,6 +44,18 @@ void RenderLoop::BuildLists(const std::vector<Renderer*>& visible)
     }
 }
 
+int GetRendererDrawMatrix(const Renderer& renderer, Matrix4x4f& matrix)
+{
+    const Transform& transform = renderer.GetRenderTransform();
+    Matrix4x4f cached;
+    const int type = transform.GetLocalToWorldMatrixAndType(cached);
+    if (renderer.GetRendererType() == kRendererMesh && (type & ScaleNonUniform) != 0)
+        matrix = transform.GetLocalToWorldMatrixNoScale();
+    else
+        matrix = renderer.GetWorldMatrix();
+    return type;
+}
+
 void RenderLoop::SetQueueRange(int start, int end)
 {
     m_QueueStart = start;
@@ -83,7 +96,6 @@ void DoRenderLoop(Camera& camera, RenderLoop& loop, int renderingPath, const std
     loop.Prepare(skipQueueCallbacks);
     loop.BuildLists(visible);
     loop.SetQueueRange(0, kTransparentQueueStart);
-    // The forward loop belongs to the per-pixel pipeline; until it exists every path draws vertex lit.
     if (renderingPath == 2)
     {
         ErrorString("Pre-pass rendering loop should never happen on this platform!");
@@ -92,8 +104,15 @@ void DoRenderLoop(Camera& camera, RenderLoop& loop, int renderingPath, const std
         RunVertexLitLoop(loop, loop.GetTransparent(), false);
         return;
     }
-    RunVertexLitLoop(loop, loop.GetOpaque(), true);
+    const bool forward = renderingPath == 1;
+    if (forward)
+        RunForwardShaderLoop(loop, loop.GetOpaque(), true, false);
+    else
+        RunVertexLitLoop(loop, loop.GetOpaque(), true);
     camera.RenderSkybox();
     loop.SetQueueRange(kTransparentQueueStart, kQueueRangeEnd);
-    RunVertexLitLoop(loop, loop.GetTransparent(), false);
+    if (forward)
+        RunForwardShaderLoop(loop, loop.GetTransparent(), false, false);
+    else
+        RunVertexLitLoop(loop, loop.GetTransparent(), false);
 }

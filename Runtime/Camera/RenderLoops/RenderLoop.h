@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/DynamicBatcher.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -60,6 +61,8 @@ public:
     DynamicBatcher& GetBatcher() { return m_Batcher; }
     // Per record of the list being drawn, its vertex lights; kept between frames for capacity.
     std::vector<std::vector<Light*>>& GetObjectLights() { return m_ObjectLights; }
+    // The forward loop's light blocks, one per record; kept between frames for capacity.
+    std::vector<ForwardLightsBlock>& GetForwardLightBlocks() { return m_ForwardLightBlocks; }
 
 private:
     Camera& m_Camera;
@@ -75,7 +78,12 @@ private:
     std::vector<RenderObjectRecord> m_Transparent;
     DynamicBatcher m_Batcher;
     std::vector<std::vector<Light*>> m_ObjectLights;
+    std::vector<ForwardLightsBlock> m_ForwardLightBlocks;
 };
+
+// The matrix a renderer draws with; returns its transform type. A non-uniformly scaled mesh
+// renderer draws a copy of its mesh with the scale already applied, so its matrix leaves it out.
+int GetRendererDrawMatrix(const Renderer& renderer, Matrix4x4f& matrix);
 
 // Builds both lists and draws them with the loop of the rendering path (0 vertex lit, 1 forward).
 void DoRenderLoop(Camera& camera, RenderLoop& loop, int renderingPath, const std::vector<Renderer*>& visible,

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 
+#include "Runtime/Camera/RenderLoops/PassEntry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,83 +23,6 @@
 
 namespace
 {
-enum
-{
-    kPassIndexMask = 0xff,
-    kFirstPassFlag = 0x10000,
-    kMultiPassFlag = 0x20000
-};
-
-struct PassEntry
-{
-    int record;
-    std::uint32_t flags;
-
-    int Pass() const { return int(flags & kPassIndexMask); }
-    bool IsFirstPass() const { return (flags & kFirstPassFlag) != 0; }
-};
-
-// Static batch key ascending; when both are 0, material index ascending.
-int CompareBatchKeys(const RenderObjectRecord& a, const RenderObjectRecord& b)
-{
-    if (a.staticBatchKey != b.staticBatchKey)
-        return a.staticBatchKey < b.staticBatchKey ? -1 : 1;
-    if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
-        return a.materialIndex < b.materialIndex ? -1 : 1;
-    return 0;
-}
-
-int CompareMaterials(const RenderObjectRecord& a, const RenderObjectRecord& b)
-{
-    if (a.material == b.material)
-        return 0;
-    return a.material->GetInstanceID() < b.material->GetInstanceID() ? -1 : 1;
-}
-
-class EntryOrder
-{
-public:
-    EntryOrder(const std::vector<RenderObjectRecord>& list, bool opaque) : m_List(list), m_Opaque(opaque) {}
-
-    bool operator()(const PassEntry& x, const PassEntry& y) const
-    {
-        const RenderObjectRecord& a = m_List[size_t(x.record)];
-        const RenderObjectRecord& b = m_List[size_t(y.record)];
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        if (!m_Opaque && a.nearSortKey != b.nearSortKey)
-            return a.nearSortKey < b.nearSortKey;  // farthest first
-        if (x.IsFirstPass() != y.IsFirstPass())
-            return x.IsFirstPass();
-        if (const int keys = CompareBatchKeys(a, b))
-            return keys < 0;
-        if (const int materials = CompareMaterials(a, b))
-            return materials < 0;
-        if (x.Pass() != y.Pass())
-            return x.Pass() < y.Pass();
-        if (m_Opaque && a.nearSortKey != b.nearSortKey)
-            return a.nearSortKey > b.nearSortKey;  // nearest first
-        return x.record < y.record;
-    }
-
-private:
-    const std::vector<RenderObjectRecord>& m_List;
-    bool m_Opaque;
-};
-// The matrix a renderer draws with and its transform type. A non-uniformly scaled mesh renderer
-// draws a copy of its mesh with the scale already applied, so its matrix leaves the scale out.
-int GetDrawMatrix(const Renderer& renderer, Matrix4x4f& matrix)
-{
-    const Transform& transform = renderer.GetRenderTransform();
-    Matrix4x4f cached;
-    const int type = transform.GetLocalToWorldMatrixAndType(cached);
-    if (renderer.GetRendererType() == kRendererMesh && (type & ScaleNonUniform) != 0)
-        matrix = transform.GetLocalToWorldMatrixNoScale();
-    else
-        matrix = renderer.GetWorldMatrix();
-    return type;
-}
-
 // What consecutive entries must share to be drawn with one pass set-up, and so to join a batch.
 struct BatchKey
 {
@@ -126,12 +51,11 @@ void RunVertexLitLoop(RenderLoop& loop, const std::vector<RenderObjectRecord>& l
     entries.reserve(list.size());
     for (size_t n = 0; n < list.size(); ++n)
     {
-        const int passes = std::min(list[n].material->GetPassCount(), int(kPassIndexMask) + 1);
-        const std::uint32_t multi = passes > 1 ? kMultiPassFlag : 0;
+        const int passes = std::min(list[n].material->GetPassCount(), int(PassEntry::kPassIndexMask) + 1);
         for (int pass = 0; pass < passes; ++pass)
-            entries.push_back(PassEntry{int(n), (pass == 0 ? kFirstPassFlag : 0) | multi | std::uint32_t(pass)});
+            entries.push_back(PassEntry::Make(int(n), pass, 0, pass == 0, passes > 1));
     }
-    std::sort(entries.begin(), entries.end(), EntryOrder(list, opaque));
+    SortPassEntries(entries, list, opaque);
 
     // Each object's lights, chosen once for all its passes.
     const LightManager* lightManager = GetLightManagerPtr();
@@ -172,14 +96,14 @@ void RunVertexLitLoop(RenderLoop& loop, const std::vector<RenderObjectRecord>& l
         }
         Matrix4x4f matrix;
         BatchKey key;
-        key.transformType = GetDrawMatrix(renderer, matrix);
+        key.transformType = GetRendererDrawMatrix(renderer, matrix);
         key.material = record.material;
         key.shader = record.shader;
         key.pass = entry.Pass();
         key.lights = &objectLights[size_t(entry.record)];
         key.lightmapIndex = renderer.GetLightmapIndexInt();
         key.lightmapST = record.staticBatchKey != 0 ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
-        const bool multiPass = (entry.flags & kMultiPassFlag) != 0;
+        const bool multiPass = entry.IsMultiPass();
         if ((record.staticBatchKey == 0 && multiPass) || key != previous)
         {
             batcher.Flush();

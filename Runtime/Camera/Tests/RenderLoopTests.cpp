@@ -14,6 +14,8 @@
 #include "External/shaderform/Library/BuiltinShaderParams.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraTargetHooks.h"
+#include "External/shaderform/Library/ShaderTags.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
@@ -300,5 +302,92 @@ TEST_F(RenderLoopTest, CamerasWithATargetTextureRenderFirstIntoTheirTexture)
     offscreen.SetTargetTexture(PPtr<Object>());
     EXPECT_TRUE(RenderManager::GetOffscreenCameras().empty());
     (void)onscreen;
+}
+
+// Own shaders of the replacement cases: by their "RenderType" in the first subshader.
+const char* const kTypeAShader =
+    "Shader \"Test/TypeA\" { SubShader { Tags { \"RenderType\" = \"A\" } Pass { Color (1,1,1,1) } } }";
+const char* const kTypeBShader =
+    "Shader \"Test/TypeB\" { SubShader { Tags { \"RenderType\" = \"B\" } Pass { Color (1,1,1,1) } } }";
+const char* const kTypeCShader =
+    "Shader \"Test/TypeC\" { SubShader { Tags { \"RenderType\" = \"C\" } Pass { Color (1,1,1,1) } } }";
+const char* const kTypeInSecondSubShader =
+    "Shader \"Test/Late\" { SubShader { Pass { Color (1,1,1,1) } } "
+    "SubShader { Tags { \"RenderType\" = \"A\" } Pass { Color (1,1,1,1) } } }";
+const char* const kReplacementAB =
+    "Shader \"Test/ReplaceAB\" { SubShader { Tags { \"RenderType\" = \"A\" } Pass { Color (1,1,1,1) } } "
+    "SubShader { Tags { \"RenderType\" = \"B\" } Pass { Color (1,1,1,1) } Pass { Color (1,1,1,1) } } }";
+
+TEST_F(RenderLoopTest, ReplacementPicksTheSubShaderByTheMaterialsFirstSubShaderTag)
+{
+    Shader* replacement = MakeMaterial(kReplacementAB)->GetShader();
+    Renderer& renderer = Place(1, 5, MakeMaterial(kOpaqueShader));
+    const int tag = GetShaderTagID("RenderType");
+    struct Case
+    {
+        const char* ownShader;  // null: an empty material slot
+        bool noTag;
+        int subShader;  // -1: not drawn
+    } cases[] = {
+        {kTypeAShader, false, 0},
+        {kTypeBShader, false, 1},
+        {kTypeCShader, false, -1},           // a value the replacement does not offer
+        {kOpaqueShader, false, -1},          // no tag at all
+        {kTypeInSecondSubShader, false, -1}, // only the first subshader counts
+        {kOpaqueShader, true, 0},            // without a tag everything draws with the first
+        {kTypeBShader, true, 0},
+        {nullptr, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Material* material = c.ownShader != nullptr ? MakeMaterial(c.ownShader) : nullptr;
+        std::vector<ReplacementRenderObject> records;
+        AddReplacementRenderObject(records, material, *replacement, c.noTag, tag, renderer, -4.0f, 2);
+        const std::string name = c.ownShader != nullptr ? c.ownShader : "empty slot";
+        if (c.subShader < 0)
+        {
+            EXPECT_TRUE(records.empty()) << name;
+            continue;
+        }
+        ASSERT_EQ(records.size(), 1u) << name;
+        EXPECT_EQ(records[0].subShaderIndex, c.subShader) << name;
+        EXPECT_EQ(records[0].material, material != nullptr ? material : Material::GetDefault()) << name;
+        EXPECT_EQ(records[0].materialIndex, 2);
+        EXPECT_EQ(records[0].depth, -4.0f);
+        EXPECT_EQ(records[0].shader, replacement);
+    }
+}
+
+TEST_F(RenderLoopTest, ReplacementDrawsAllOfTheFirstSubShaderBeforeTheSecondNearestFirst)
+{
+    Material* a = MakeMaterial(kTypeAShader);
+    Material* b = MakeMaterial(kTypeBShader);
+    Shader* replacement = MakeMaterial(kReplacementAB)->GetShader();
+    GetRenderSettingsPtr()->SetSkyboxMaterial(PPtr<Material>(MakeMaterial(kOpaqueShader)));
+    Camera& camera = MakeSceneCamera();
+    camera.SetClearFlags(Camera::kSkybox);
+    EventLayer layer("layer");
+    camera.AddRenderLayer(layer);
+    Place(1, 9, b);
+    Place(2, 5, a);
+    Place(3, 7, b);
+    Place(4, 6, a);
+    Place(5, 12, MakeMaterial(kTypeCShader));
+    Place(6, 11, MakeMaterial(kOpaqueShader));
+    camera.Cull();
+
+    gEvents.clear();
+    camera.RenderCulled(Camera::kRenderSetTarget, replacement, "RenderType");
+    // B's subshader has two passes; the skybox and the render layers stay out, and the skybox clear
+    // flags clear colour too.
+    EXPECT_EQ(EventsWithout("target"),
+              (std::vector<std::string>{"clear 7 in 0,0,480,320", "draw 2", "draw 4", "draw 3", "draw 3", "draw 1",
+                                        "draw 1"}));
+
+    gEvents.clear();
+    camera.RenderCulled(Camera::kRenderSetTarget, replacement, "");
+    EXPECT_EQ(EventsWithout("clear"),
+              (std::vector<std::string>{"draw 2", "draw 4", "draw 3", "draw 1", "draw 6", "draw 5"}));
+    camera.RemoveRenderLayer(layer);
 }
 }  // namespace

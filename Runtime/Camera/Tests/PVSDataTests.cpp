@@ -1,0 +1,387 @@
+// Precomputed visibility: a test encoder writes streams of a small level (two cells split at x = 0,
+// two object slots split the same way), which decode into the tables, the bit matrix and the split
+// trees the queries walk; streams of another version, cut short or inconsistent are refused whole.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/PVSData.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogCapture.h"
+
+namespace
+{
+class BitWriter
+{
+public:
+    void Write(std::uint64_t value, int bits)
+    {
+        for (int i = 0; i < bits; ++i, ++m_Bit)
+        {
+            if ((m_Bit & 7) == 0)
+                bytes.push_back(0);
+            if ((value >> i) & 1)
+                bytes.back() |= std::uint8_t(1u << (m_Bit & 7));
+        }
+    }
+    void Float(float value)
+    {
+        std::uint32_t raw;
+        std::memcpy(&raw, &value, 4);
+        Write(raw, 32);
+    }
+    std::vector<std::uint8_t> bytes;
+
+private:
+    std::uint64_t m_Bit = 0;
+};
+
+struct TreeNode
+{
+    bool leaf;
+    std::uint32_t a;  // split: child A; leaf: the value
+    std::uint32_t b;
+    int axis;
+    float offset;
+};
+
+TreeNode Leaf(std::uint32_t value)
+{
+    return TreeNode{true, value, 0, 0, 0};
+}
+TreeNode Split(int axis, float offset, std::uint32_t a, std::uint32_t b)
+{
+    return TreeNode{false, a, b, axis, offset};
+}
+
+// The description of one stream. The matrix is written with a complete 16-leaf code for 2x2 blocks
+// and, for larger blocks, a code of one symbol: by default "decode every quadrant".
+struct Stream
+{
+    std::uint32_t version = 5;
+    int width = 8;
+    std::uint32_t columns = 2, rows = 2;
+    std::vector<int> rowOfCell = {0, 1};
+    std::vector<int> columnOfSlot = {0, 1};
+    int objectWidth = 8;
+    std::vector<std::uint32_t> objects = {7, 9};
+    std::vector<std::vector<bool>> matrix = {{true, false}, {true, true}};  // [row][column]
+    int largeSymbol = 2 + 2 * 3 + 2 * 9 + 2 * 27;
+    int largeCodeLeaves = 1;  // leaves of the larger blocks' code (all of the same symbol)
+    float boundsMin = -10, boundsMax = 10;
+    // Cell 0 for x <= 0, cell 1 beyond; slot 0 for x <= 0, slot 1 beyond.
+    std::vector<TreeNode> cellTree = {Split(0, 0, 1, 2), Leaf(0), Leaf(1)};
+    std::vector<TreeNode> boundsTree = {Split(0, 0, 1, 2), Leaf(0), Leaf(1)};
+    std::uint32_t cellCount = ~0u, slotCount = ~0u, objectCount = ~0u, cellNodeCount = ~0u;  // ~0: the real size
+
+    std::vector<std::uint8_t> Encode() const
+    {
+        BitWriter w;
+        w.Write(0xdeadbeef, 32);
+        w.Write(version, 16);
+        w.Write(std::uint32_t(width), 5);
+        w.Write(columns, width);
+        w.Write(rows, width);
+        w.Write(slotCount != ~0u ? slotCount : columnOfSlot.size(), width);
+        w.Write(cellCount != ~0u ? cellCount : rowOfCell.size(), width);
+        w.Write(objectCount != ~0u ? objectCount : objects.size(), 32);
+        w.Write(cellNodeCount != ~0u ? cellNodeCount : cellTree.size(), 32);
+        w.Write(0, 32);
+        w.Write(boundsTree.size(), 32);
+        for (const std::vector<int>* table : {&rowOfCell, &columnOfSlot})
+        {
+            w.Write(8, 5);
+            for (int value : *table)
+            {
+                w.Write(value >= 0 ? 1 : 0, 1);
+                if (value >= 0)
+                    w.Write(std::uint32_t(value), 8);
+            }
+        }
+        w.Write(std::uint32_t(objectWidth), 6);
+        for (std::uint32_t index : objects)
+            w.Write(index, objectWidth);
+        // (a matrix too large to decode is not written: the decoder stops before it)
+        if (columns * rows > 0 && std::uint64_t(columns) * rows < (1u << 20))
+        {
+            w.Write(1, 1);
+            WriteCompleteCode(w, 0, 0);
+            for (int tree = 1; tree < 3; ++tree)
+            {
+                w.Write(1, 1);
+                WriteOneSymbolCode(w, largeCodeLeaves);
+            }
+            int side = 2;
+            while (side < int(columns) || side < int(rows))
+                side *= 2;
+            WriteBlock(w, 0, 0, side);
+        }
+        for (int i = 0; i < 3; ++i)
+            w.Float(boundsMin);
+        for (int i = 0; i < 3; ++i)
+            w.Float(boundsMax);
+        for (const std::vector<TreeNode>* tree : {&cellTree, &boundsTree})
+            for (const TreeNode& node : *tree)
+            {
+                w.Write(node.leaf ? 1 : 0, 1);
+                if (node.leaf)
+                {
+                    w.Write(node.a, 32);
+                    continue;
+                }
+                w.Write(node.a, 32);
+                w.Write(node.b, 32);
+                w.Write(std::uint32_t(node.axis), 2);
+                w.Float(node.offset);
+            }
+        return w.bytes;
+    }
+
+private:
+    bool Bit(int x, int y) const { return y < int(matrix.size()) && x < int(matrix[y].size()) && matrix[y][x]; }
+
+    // Leaves 0..15 at depth 4; a 1 bit takes the first subtree, which holds the higher values.
+    static void WriteCompleteCode(BitWriter& w, int depth, int prefix)
+    {
+        if (depth == 4)
+        {
+            w.Write(0, 1);
+            w.Write(std::uint32_t(prefix), 8);
+            return;
+        }
+        w.Write(1, 1);
+        WriteCompleteCode(w, depth + 1, prefix * 2 + 1);
+        WriteCompleteCode(w, depth + 1, prefix * 2);
+    }
+    // A chain of internal nodes ending in leaves that all carry the large symbol.
+    void WriteOneSymbolCode(BitWriter& w, int leaves) const
+    {
+        for (int i = 1; i < leaves; ++i)
+        {
+            w.Write(1, 1);
+            w.Write(0, 1);
+            w.Write(std::uint32_t(largeSymbol), 8);
+        }
+        w.Write(0, 1);
+        w.Write(std::uint32_t(largeSymbol), 8);
+    }
+    void WriteBlock(BitWriter& w, int x, int y, int size) const
+    {
+        if (x >= int(columns) || y >= int(rows))
+            return;
+        if (size == 2)
+        {
+            const int symbol = (Bit(x, y) ? 1 : 0) | (Bit(x + 1, y) ? 2 : 0) | (Bit(x, y + 1) ? 4 : 0) |
+                               (Bit(x + 1, y + 1) ? 8 : 0);
+            for (int i = 3; i >= 0; --i)
+                w.Write((symbol >> i) & 1, 1);
+            return;
+        }
+        for (int i = 1; i < largeCodeLeaves; ++i)
+            w.Write(0, 1);  // past the chain's internal nodes to the last leaf
+        int symbol = largeSymbol;
+        const int half = size / 2;
+        for (int n = 3; n >= 0; --n, symbol /= 3)
+            if (symbol % 3 == 2)
+                WriteBlock(w, x + ((n & 1) ? half : 0), y + ((n & 2) ? half : 0), half);
+    }
+};
+
+PVSData Decoded(const Stream& stream)
+{
+    PVSData data;
+    const std::vector<std::uint8_t> bytes = stream.Encode();
+    EXPECT_TRUE(data.Decode(bytes.data(), bytes.size()));
+    return data;
+}
+
+std::vector<int> VisibleObjects(const PVSData& data, int cell)
+{
+    std::vector<int> out(size_t(data.GetVisibleCount(cell)));
+    data.GetVisibleObjects(cell, out.data());
+    return out;
+}
+}  // namespace
+
+TEST(PVSData, CellsSeeTheirRowOfTheMatrixAndBoundsAreInclusive)
+{
+    const PVSData data = Decoded(Stream());
+    struct
+    {
+        Vector3f p;
+        int cell;
+    } points[] = {
+        {Vector3f(-1, 0, 0), 0}, {Vector3f(0, 0, 0), 0},   {Vector3f(1, 0, 0), 1},
+        {Vector3f(10, 10, -10), 1}, {Vector3f(-10, 0, 0), 0}, {Vector3f(10.001f, 0, 0), -1},
+        {Vector3f(0, -10.5f, 0), -1},
+    };
+    for (const auto& c : points)
+        EXPECT_EQ(c.cell, data.FindCell(c.p)) << c.p.x << "," << c.p.y;
+
+    EXPECT_TRUE(data.IsObjectVisible(0, 0));
+    EXPECT_FALSE(data.IsObjectVisible(1, 0));
+    EXPECT_TRUE(data.IsObjectVisible(1, 1));
+    EXPECT_FALSE(data.IsObjectVisible(2, 1));
+    EXPECT_FALSE(data.IsObjectVisible(0, -1));
+    EXPECT_EQ(VisibleObjects(data, 0), std::vector<int>{7});
+    EXPECT_EQ(VisibleObjects(data, 1), (std::vector<int>{7, 9}));
+    EXPECT_EQ(VisibleObjects(data, -1), (std::vector<int>{7, 9}));  // out of range: everything
+    EXPECT_EQ(VisibleObjects(data, 2), (std::vector<int>{7, 9}));
+    EXPECT_EQ(data.GetDecodedSize(), 108u + 4 * (2 + 2 + 2) + 12 * (3 + 3) + 1);
+}
+
+TEST(PVSData, BoxesAreHiddenOnlyInsideTheBoundsWhenNoSlotTheyTouchIsSeen)
+{
+    const PVSData data = Decoded(Stream());
+    struct
+    {
+        int cell;
+        Vector3f min, max;
+        bool visible;
+    } cases[] = {
+        {0, Vector3f(2, -1, -1), Vector3f(4, 1, 1), false},      // only slot 1, unseen from cell 0
+        {1, Vector3f(2, -1, -1), Vector3f(4, 1, 1), true},
+        {0, Vector3f(-4, -1, -1), Vector3f(-2, 1, 1), true},
+        {0, Vector3f(-1, -1, -1), Vector3f(1, 1, 1), true},      // straddles the split: slot 0 counts
+        {0, Vector3f(8, -1, -1), Vector3f(12, 1, 1), true},      // straddles the bounds surface
+        {-1, Vector3f(2, -1, -1), Vector3f(4, 1, 1), true},      // no cell
+        {5, Vector3f(2, -1, -1), Vector3f(4, 1, 1), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.visible, data.IsAABBVisible(c.cell, c.min, c.max)) << c.cell << " " << c.min.x;
+}
+
+TEST(PVSData, AbsentTableEntriesSeeNothingButAnInvalidCellStillListsEverything)
+{
+    Stream stream;
+    stream.rowOfCell = {0, -1};
+    stream.columnOfSlot = {-1, 1};
+    const PVSData data = Decoded(stream);
+    EXPECT_FALSE(data.IsObjectVisible(0, 0));
+    EXPECT_FALSE(data.IsObjectVisible(1, 1));
+    EXPECT_TRUE(VisibleObjects(data, 1).empty());
+    EXPECT_EQ(VisibleObjects(data, 9), (std::vector<int>{7, 9}));
+}
+
+TEST(PVSData, MatricesDecodeOnAPowerOfTwoQuadtreeClippedToTheirSize)
+{
+    const std::vector<std::vector<bool>> full3 = {{true, true, true}, {true, true, true}, {true, true, true}};
+    const std::vector<std::vector<bool>> diagonal5x3 = {
+        {true, false, false, false, false}, {false, true, false, false, true}, {false, false, true, false, false}};
+    struct Case
+    {
+        const char* name;
+        std::uint32_t columns, rows;
+        std::vector<std::vector<bool>> bits;
+        int largeSymbol;  // how blocks above 2x2 are written
+    } cases[] = {
+        {"3x3 block by block", 3, 3, full3, 80},
+        {"3x3 filled whole", 3, 3, full3, 40},  // every quadrant filled, clipped to the matrix
+        {"5x3 diagonal", 5, 3, diagonal5x3, 80},
+        {"1x1", 1, 1, {{true}}, 80},
+    };
+    for (const Case& c : cases)
+    {
+        Stream stream;
+        stream.columns = c.columns;
+        stream.rows = c.rows;
+        stream.matrix = c.bits;
+        stream.largeSymbol = c.largeSymbol;
+        stream.rowOfCell = {0};
+        stream.columnOfSlot = {0};
+        const PVSData data = Decoded(stream);
+        for (std::uint32_t y = 0; y < c.rows; ++y)
+            for (std::uint32_t x = 0; x < c.columns; ++x)
+                EXPECT_EQ(c.bits[y][x], data.GetMatrixBit(int(x), int(y))) << c.name << " " << x << "," << y;
+        EXPECT_FALSE(data.GetMatrixBit(int(c.columns), 0)) << c.name;
+        EXPECT_EQ(data.GetDecodedSize() - (108 + 4 * 4 + 12 * 6), (c.columns * c.rows + 7) / 8) << c.name;
+    }
+}
+
+TEST(PVSData, UnusableStreamsAreRefusedWholeAndLogged)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(Stream&);
+    } cases[] = {
+        {"another version", [](Stream& s) { s.version = 4; }},
+        {"object indices wider than 32 bits", [](Stream& s) { s.objectWidth = 33; }},
+        {"a row beyond the matrix", [](Stream& s) { s.rowOfCell = {0, 2}; }},
+        {"a cell count beyond the stream", [](Stream& s) { s.width = 31; s.cellCount = 0x7fffffff; }},
+        {"an object count beyond the stream", [](Stream& s) { s.objectCount = 0xfffffff0u; }},
+        {"a node count beyond the stream", [](Stream& s) { s.cellNodeCount = 0x40000000; }},
+        {"a matrix too large", [](Stream& s) { s.width = 20; s.columns = s.rows = 0xfffff; }},
+        {"a child out of range", [](Stream& s) { s.cellTree[0].b = 3; }},
+        {"a child pointing back", [](Stream& s) { s.cellTree = {Split(0, 0, 1, 2), Split(1, 0, 2, 0), Leaf(1)}; }},
+        {"a shared child", [](Stream& s) { s.boundsTree = {Split(0, 0, 1, 2), Split(1, 0, 2, 0), Leaf(1)}; }},
+        {"a bad axis", [](Stream& s) { s.boundsTree[0].axis = 3; }},
+        {"a code tree over 512 nodes", [](Stream& s) { s.largeCodeLeaves = 300; s.columns = s.rows = 4; }},
+        {"a block symbol beyond four digits", [](Stream& s) { s.largeSymbol = 81; s.columns = s.rows = 4; }},
+    };
+    for (const Case& c : cases)
+    {
+        Stream stream;
+        c.change(stream);
+        const std::vector<std::uint8_t> bytes = stream.Encode();
+        ScopedLogCapture log;
+        PVSData data;
+        EXPECT_FALSE(data.Decode(bytes.data(), bytes.size())) << c.name;
+        EXPECT_TRUE(data.IsEmpty()) << c.name;
+        EXPECT_EQ(-1, data.FindCell(Vector3f(1, 0, 0))) << c.name;
+        EXPECT_TRUE(data.IsAABBVisible(0, Vector3f(2, -1, -1), Vector3f(4, 1, 1))) << c.name;
+        EXPECT_EQ(1u, log.CountContaining("Visibility data ignored")) << c.name;
+    }
+}
+
+TEST(PVSData, EveryStreamCutShortIsRefused)
+{
+    Stream stream;
+    stream.columns = stream.rows = 5;
+    stream.matrix = {{true, false, true, false, true}, {false, true}, {true}, {}, {true, true, true, true, true}};
+    const std::vector<std::uint8_t> bytes = stream.Encode();
+    {
+        PVSData whole;
+        ASSERT_TRUE(whole.Decode(bytes.data(), bytes.size()));
+        EXPECT_TRUE(whole.GetMatrixBit(4, 4));
+    }
+    ScopedLogCapture log;
+    for (size_t size = 0; size < bytes.size(); ++size)
+    {
+        // A copy of exactly that size, so that reading past it is caught by the sanitizer too.
+        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
+        PVSData data;
+        EXPECT_FALSE(data.Decode(cut.data(), cut.size())) << size;
+    }
+}
+
+// Fixtures/PVSInputs holds inputs of the visibility-data fuzz target worth keeping (a query point
+// of three floats, then the stream); each decodes into bounded data or is refused.
+TEST(PVSData, KeptFuzzInputsDecodeIntoBoundedDataOrAreRefused)
+{
+    const char* source = std::getenv("VEMTA_SOURCE_DIR");
+    const std::string folder =
+        std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) + "/Runtime/Camera/Tests/Fixtures/PVSInputs";
+    std::set<std::string> inputs;
+    ASSERT_TRUE(GetDirectoryEntries(folder, inputs));
+    ASSERT_FALSE(inputs.empty());
+    for (const std::string& input : inputs)
+    {
+        SCOPED_TRACE(input);
+        std::string bytes;
+        ASSERT_TRUE(ReadFileToString(bytes, input));
+        ASSERT_GE(bytes.size(), 12u);
+        ScopedLogCapture log;
+        PVSData data;
+        if (data.Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 12, bytes.size() - 12))
+            EXPECT_LE(data.GetDecodedSize(), 108 + 64 * bytes.size() + (1u << 24) / 8);
+        else
+            EXPECT_TRUE(data.IsEmpty());
+    }
+}

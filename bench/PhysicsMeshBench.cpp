@@ -191,7 +191,8 @@ void RawBullet_Raycast(benchmark::State& state)
     btBvhTriangleMeshShape pyramid(&array, true);
     btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
     btSphereShape sphere(0.5f);
-    btCapsuleShape capsule(0.5f, 1.0f);
+    // The capsule collider's defaults: radius 0.5, full height 1, so its cylinder part is nothing.
+    btCapsuleShape capsule(0.5f, 0.00001f);
     btCollisionShape* shapes[4] = {&box, &sphere, &capsule, &pyramid};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     for (int i = 0; i < kObjects; ++i)

@@ -5,6 +5,8 @@
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -169,6 +171,29 @@ TEST_F(CharacterControllerTest, ScaleActivationAndRefusedSettings)
     EXPECT_EQ(nullptr, controller.GetShapeIfCreated());
     EXPECT_EQ(0, ScriptMove(controller, Vector3f(1, 0, 0)));
     EXPECT_EQ(actors - 1, scene.GetNbActors());
+}
+
+TEST_F(CharacterControllerTest, FittingToARendererBelowTheTransformGivesAPositiveSize)
+{
+    // Local bounds centred 3 below the transform: 2 x 2 x 1.
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic()));
+    mesh->Reset();
+    mesh->Awake(4);
+    const Vector3f corners[4] = {Vector3f(-1, -4, -0.5f), Vector3f(1, -4, -0.5f), Vector3f(1, -2, 0.5f),
+                                 Vector3f(-1, -2, 0.5f)};
+    const std::int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetVertices(corners, 4));
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, false));
+    GameObject& go = Make("Fitted", Vector3f(0, 10, 0), {"MeshFilter", "MeshRenderer"});
+    go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    std::string error;
+    AddComponent(go, CharacterController::kClassID, nullptr, &error);
+    CharacterController& controller = Get<CharacterController>(go);
+    EXPECT_FLOAT_EQ(1.0f, controller.GetRadius());
+    EXPECT_FLOAT_EQ(8.0f, controller.GetHeight());
+    EXPECT_NE(nullptr, controller.GetKitController());
+    DestroyObjectNow(&go, true);
+    Object::DestroyAndDelete(mesh);
 }
 
 TEST_F(CharacterControllerTest, DestroyedControllersRaiseInScripts)

@@ -28,5 +28,5 @@ TEST(PhysicsObjectFuzzInputs, KeptInputsAreRefusedOrSimulatedWithoutHarm)
 TEST(PhysicsObjectFuzzInputs, TheSeedIsReadBack)
 {
     const std::vector<std::uint8_t> seed = MakePhysicsObjectSeed();
-    EXPECT_EQ(12, ReadPhysicsObjectInput(seed.data(), seed.size()));
+    EXPECT_EQ(15, ReadPhysicsObjectInput(seed.data(), seed.size()));
 }

@@ -4,12 +4,16 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -31,11 +35,15 @@ enum RecordKind
     kConstantForceRecord,
     kMaterialRecord,
     kSettingsRecord,
+    kControllerRecord,
+    kHingeRecord,
+    kMeshColliderRecord,
     kRecordKinds,
 };
 
-const int kMaxRecords = 24;
+const int kMaxRecords = 32;
 const int kSteps = 12;
+const int kMaxMeshVertices = 64;
 
 int ClassIDOf(int kind)
 {
@@ -47,6 +55,8 @@ int ClassIDOf(int kind)
     case kCapsuleRecord: return CapsuleCollider::GetClassIDStatic();
     case kConstantForceRecord: return ConstantForce::GetClassIDStatic();
     case kMaterialRecord: return PhysicMaterial::GetClassIDStatic();
+    case kControllerRecord: return CharacterController::GetClassIDStatic();
+    case kHingeRecord: return HingeJoint::GetClassIDStatic();
     default: return -1;
     }
 }
@@ -75,6 +85,8 @@ public:
         }
         for (PhysicMaterial* material : materials)
             Object::DestroyAndDelete(material);
+        for (Mesh* mesh : meshes)
+            Object::DestroyAndDelete(mesh);
         GetManagerTable().managers[ManagerTable::kPhysicsManager] = m_Previous;
         Object::DestroyAndDelete(m_Manager);
         // The kit's settings outlive a manager: the next input starts from the defaults.
@@ -87,6 +99,7 @@ public:
     std::vector<GameObject*> gameObjects;
     std::vector<int> gameObjectIDs;
     std::vector<PhysicMaterial*> materials;
+    std::vector<Mesh*> meshes;
 
 private:
     PhysicsManager* m_Manager;
@@ -107,6 +120,52 @@ void PlaceGameObject(InputWorld& world, const std::vector<std::uint8_t>& body)
     transform.SetLocalScale(Vector3f(values[7], values[8], values[9]));
     world.gameObjects.push_back(&go);
     world.gameObjectIDs.push_back(go.GetInstanceID());
+}
+
+// A mesh from the body (flags byte, vertex count, that many float triples, then 16-bit indices
+// taken as they come) under a mesh collider of the current game object; flag bit 1 asks for a
+// convex one.
+void AddMeshColliderFromBody(InputWorld& world, const std::vector<std::uint8_t>& body)
+{
+    if (world.gameObjects.empty())
+        PlaceGameObject(world, {});
+    if (body.size() < 2)
+        return;
+    const bool convex = (body[0] & 1) != 0;
+    const std::size_t count = std::min<std::size_t>({body[1], kMaxMeshVertices, (body.size() - 2) / 12});
+    std::vector<Vector3f> vertices(count);
+    if (count > 0)
+        std::memcpy(vertices.data(), body.data() + 2, count * 12);
+    std::vector<std::int32_t> triangles;
+    for (std::size_t at = 2 + count * 12; at + 1 < body.size(); at += 2)
+        triangles.push_back(body[at] | (body[at + 1] << 8));
+    triangles.resize(triangles.size() / 3 * 3);
+
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic()));
+    mesh->Reset();
+    mesh->Awake(4);
+    world.meshes.push_back(mesh);
+    mesh->SetVertices(vertices.data(), static_cast<unsigned>(vertices.size()));
+    mesh->SetTriangles(triangles.data(), static_cast<unsigned>(triangles.size()), 0, false);
+
+    MeshCollider* collider = static_cast<MeshCollider*>(Object::Produce(MeshCollider::GetClassIDStatic()));
+    collider->Reset();
+    collider->SetConvex(convex);
+    world.gameObjects.back()->AddComponentInternal(*collider);
+    collider->SetSharedMesh(PPtr<Mesh>(mesh));
+}
+
+void MoveControllers(InputWorld& world, int step)
+{
+    const Vector3f motion(0.05f * ((step & 1) != 0 ? 1.0f : -1.0f), -0.1f, 0.03f);
+    for (int id : world.gameObjectIDs)
+    {
+        GameObject* go = static_cast<GameObject*>(FindLoadedObject(id));
+        CharacterController* controller = go != nullptr ? go->QueryComponent<CharacterController>() : nullptr;
+        if (controller != nullptr)
+            controller->Move(motion);
+    }
+    CharacterController::UpdateControllers();
 }
 
 void AddComponentFromBody(InputWorld& world, int classID, const std::vector<std::uint8_t>& body,
@@ -146,6 +205,8 @@ int ReadPhysicsObjectInput(const std::uint8_t* data, std::size_t size)
             world.Manager().CheckConsistency();
             world.Manager().Awake(0);
         }
+        else if (kind == kMeshColliderRecord)
+            AddMeshColliderFromBody(world, body);
         else if (kind == kMaterialRecord)
         {
             material = static_cast<PhysicMaterial*>(Object::Produce(ClassIDOf(kind)));
@@ -164,6 +225,7 @@ int ReadPhysicsObjectInput(const std::uint8_t* data, std::size_t size)
         GetFixedBehaviourManager().Update();
         world.Manager().Simulate();
         world.Manager().Interpolate();
+        MoveControllers(world, step);
     }
     // Inactive, then active again: the bodies move to the parking scene and back.
     if (!world.gameObjects.empty())
@@ -246,6 +308,42 @@ std::vector<std::uint8_t> MakePhysicsObjectSeed()
     force.SetTorque(Vector3f(0, 1, 0));
     AppendObject(bytes, kConstantForceRecord, force);
     Object::DestroyAndDelete(&force);
+
+    // A controller walking on the floor; a hinge on the box body; a mesh floor and a convex cube.
+    AppendRecord(bytes, kGameObjectRecord, Floats({4.0f, 0.2f, 0}));
+    CharacterController& controller = Fresh<CharacterController>();
+    controller.SetCenter(Vector3f(0, 1, 0));
+    AppendObject(bytes, kControllerRecord, controller);
+    Object::DestroyAndDelete(&controller);
+    AppendRecord(bytes, kGameObjectRecord, Floats({-3.0f, 1.0f, 0}));
+    Rigidbody& hung = Fresh<Rigidbody>();
+    AppendObject(bytes, kRigidbodyRecord, hung);
+    Object::DestroyAndDelete(&hung);
+    HingeJoint& hinge = Fresh<HingeJoint>();
+    hinge.SetAnchor(Vector3f(0, 1, 0));
+    JointLimits limits;
+    limits.min = -45.0f;
+    limits.max = 45.0f;
+    hinge.SetLimits(limits);
+    hinge.SetUseLimits(true);
+    hinge.SetSpring(JointSpring{2.0f, 0.5f, 10.0f});
+    hinge.SetUseSpring(true);
+    hinge.SetBreakForce(50.0f);
+    AppendObject(bytes, kHingeRecord, hinge);
+    Object::DestroyAndDelete(&hinge);
+    for (int convex = 0; convex < 2; ++convex)
+    {
+        AppendRecord(bytes, kGameObjectRecord, Floats({6.0f, 0.5f + convex, 0}));
+        std::vector<std::uint8_t> mesh = {static_cast<std::uint8_t>(convex), 4};
+        const std::vector<std::uint8_t> corners = Floats({-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0.5f, 1});
+        mesh.insert(mesh.end(), corners.begin(), corners.end());
+        for (std::uint16_t index : {0, 2, 1, 0, 3, 2, 0, 1, 3})
+        {
+            mesh.push_back(static_cast<std::uint8_t>(index));
+            mesh.push_back(0);
+        }
+        AppendRecord(bytes, kMeshColliderRecord, mesh);
+    }
 
     // A child body under the capsule, a sphere of its own.
     AppendRecord(bytes, kGameObjectRecord, Floats({0, 2.0f, 0}, true));

@@ -6,8 +6,12 @@
 //   kind 1 to 5: a Rigidbody, BoxCollider, SphereCollider, CapsuleCollider or ConstantForce read
 //           from the body and added to the current game object;
 //   kind 6: a PhysicMaterial read from the body, given to the colliders that follow;
-//   kind 7: the physics manager's settings read from the body.
-// Then the scene is stepped and interpolated as the player does it, and everything is destroyed.
+//   kind 7: the physics manager's settings read from the body;
+//   kind 8, 9: a CharacterController or HingeJoint read from the body;
+//   kind 10: a mesh made from the body (flags byte, vertex count, float triples, 16-bit indices)
+//            under a mesh collider, convex when flag bit 1 is set.
+// Then the scene is stepped and interpolated as the player does it, every controller moving after
+// each step, and everything is destroyed.
 // Each input has a physics manager of its own; the engine's classes must be initialized already.
 
 #include <cstddef>
@@ -17,5 +21,6 @@
 // Answers how many of the input's bodies were read.
 int ReadPhysicsObjectInput(const std::uint8_t* data, std::size_t size);
 
-// The seeds: settings, a material, a body of each collider on a floor, a constant force, a child.
+// The seeds: settings, a material, a body of each collider on a floor, a constant force, a
+// controller, a hinge, a mesh floor and a convex mesh, a child.
 std::vector<std::uint8_t> MakePhysicsObjectSeed();

@@ -347,8 +347,19 @@ void GameObject::RelinkIntoActiveLists()
         lists.untagged.PushBack(m_ActiveGONode);
 }
 
+namespace
+{
+std::uint32_t gSupportedMessagesRefreshes = 0;
+}
+
+std::uint32_t GameObject::GetSupportedMessagesGeneration()
+{
+    return gSupportedMessagesRefreshes;
+}
+
 void GameObject::RefreshSupportedMessages()
 {
+    ++gSupportedMessagesRefreshes;
     const std::uint32_t oldMask = m_SupportedMessages;
     m_SupportedMessages = kSupportsAllMessages;
     if (IsDestroying() || !IsActive())

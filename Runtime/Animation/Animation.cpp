@@ -45,7 +45,8 @@ void Animation::InitializeClass()
 Animation::Animation(BaseAllocator* allocator)
     : Behaviour(allocator), m_WrapMode(0), m_PlayAutomatically(true), m_AnimatePhysics(false),
       m_AnimateOnlyIfVisible(false), m_Visible(false), m_QuietSubtreesGeneration(0),
-      m_QuietSubtreesBuilt(false), m_SubtreesHaveReceivers(false), m_AnimatedChannels(0), m_BlendList(), m_BlendListCount(0),
+      m_QuietSubtreesBuilt(false), m_SubtreesHaveReceivers(false), m_AnimatedChannels(0), m_BlendList(),
+      m_BlendListCount(0),
       m_Dirty(0), m_ManagerNode(this)
 {
 }

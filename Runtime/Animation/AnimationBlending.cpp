@@ -238,7 +238,8 @@ bool BuildBlendList(const std::vector<AnimationState*>& states, std::vector<Boun
                 continue;
             const int single = (mask & (mask - 1)) == 0 ? __builtin_ctz(mask) : -1;
             if (single >= 0 && curve.kind == kBindLocalRotation)
-                plan.rotations.push_back({static_cast<Quaternionf*>(curve.value), stateCurves[single][k].rotation, single});
+                plan.rotations.push_back(
+                    {static_cast<Quaternionf*>(curve.value), stateCurves[single][k].rotation, single});
             else if (single >= 0 && curve.kind == kBindLocalPosition)
                 plan.positions.push_back({static_cast<Vector3f*>(curve.value), stateCurves[single][k].vector, single});
             else

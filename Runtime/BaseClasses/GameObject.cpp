@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <atomic>
 #include <set>
 
 IMPLEMENT_CLASS(GameObject)
@@ -349,12 +350,12 @@ void GameObject::RelinkIntoActiveLists()
 
 namespace
 {
-std::uint32_t gSupportedMessagesRefreshes = 0;
+std::atomic<std::uint32_t> gSupportedMessagesRefreshes{0};
 }
 
 std::uint32_t GameObject::GetSupportedMessagesGeneration()
 {
-    return gSupportedMessagesRefreshes;
+    return gSupportedMessagesRefreshes.load(std::memory_order_relaxed);
 }
 
 void GameObject::RefreshSupportedMessages()

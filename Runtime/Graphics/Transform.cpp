@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -165,7 +166,8 @@ bool IsOwnAncestor(const Transform& transform)
 }
 
 int gFindByPathDepth = 0;
-std::uint32_t gHierarchyChanges = 0;
+// Transforms may be made by a loading thread: the count is atomic (its order does not matter).
+std::atomic<std::uint32_t> gHierarchyChanges{0};
 
 struct FindByPathDepthScope
 {
@@ -374,7 +376,8 @@ bool Transform::CollectSubtreeWithoutReceivers(std::vector<Transform*>& out)
 
 std::uint64_t Transform::GetHierarchyGeneration()
 {
-    return (static_cast<std::uint64_t>(gHierarchyChanges) << 32) | GameObject::GetSupportedMessagesGeneration();
+    const std::uint64_t links = gHierarchyChanges.load(std::memory_order_relaxed);
+    return (links << 32) | GameObject::GetSupportedMessagesGeneration();
 }
 
 void Transform::InvalidateTransformCache()

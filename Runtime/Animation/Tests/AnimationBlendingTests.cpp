@@ -259,7 +259,8 @@ TEST_F(PoseBlending, TransformTargetsFollowTheirSourcesAsStatesJoinAndLeave)
         {"walk alone", true, false, 0, 1.0f, 2.0f, qa, 0.0f},
         {"both, one layer", true, true, 0, 1.0f, 3.0f, half, 6.0f},
         {"run alone", false, true, 0, 1.0f, 4.0f, qb, 6.0f},
-        {"walk a quarter above run", true, true, 1, 0.25f, 3.5f, NormalizeQuaternionSafe(qa * 0.25f + qb * 0.75f), 6.0f},
+        {"walk a quarter above run", true, true, 1, 0.25f, 3.5f, NormalizeQuaternionSafe(qa * 0.25f + qb * 0.75f),
+         6.0f},
     };
     double time = 0.1;
     for (const Step& step : steps)

@@ -44,7 +44,9 @@ void Animation::InitializeClass()
 
 Animation::Animation(BaseAllocator* allocator)
     : Behaviour(allocator), m_WrapMode(0), m_PlayAutomatically(true), m_AnimatePhysics(false),
-      m_AnimateOnlyIfVisible(false), m_Visible(false), m_AnimatedChannels(0), m_BlendList(), m_BlendListCount(0),
+      m_AnimateOnlyIfVisible(false), m_Visible(false), m_QuietSubtreesGeneration(0),
+      m_QuietSubtreesBuilt(false), m_SubtreesHaveReceivers(false), m_AnimatedChannels(0), m_BlendList(),
+      m_BlendListCount(0),
       m_Dirty(0), m_ManagerNode(this)
 {
 }
@@ -528,18 +530,45 @@ void Animation::SampleAndBlend()
     if (m_BoundCurves.empty())
         return;
 
-    if (BuildBlendList(m_States, m_BoundCurves, m_BlendList, m_BlendListCount))
+    if (BuildBlendList(m_States, m_BoundCurves, m_BlendList, m_BlendListCount, m_BlendPlan))
     {
         if (m_BlendListCount != 0)
-            BlendMasked(m_BlendList, m_BlendListCount, m_BoundCurves, m_BoundMaterials);
+            BlendMasked(m_BlendList, m_BlendListCount, m_BoundCurves, m_BoundMaterials, m_BlendPlan);
     }
     else
         BlendAllStates(m_States, m_BoundCurves, m_BoundMaterials);
     BlendAdditive(m_States, m_BoundCurves);
 
-    const int mask = static_cast<int>(m_AnimatedChannels | (m_AnimatePhysics ? std::uint32_t(kAnimatedInFixedStep) : 0u));
-    for (Transform* transform : m_TransformsToNotify)
-        transform->SendTransformChanged(mask);
+    NotifyTransformsChanged(
+        static_cast<int>(m_AnimatedChannels | (m_AnimatePhysics ? std::uint32_t(kAnimatedInFixedStep) : 0u)));
+}
+
+void Animation::NotifyTransformsChanged(int mask)
+{
+    const std::uint64_t generation = Transform::GetHierarchyGeneration();
+    if (!m_QuietSubtreesBuilt || generation != m_QuietSubtreesGeneration)
+    {
+        m_QuietSubtrees.clear();
+        m_SubtreesHaveReceivers = false;
+        for (Transform* transform : m_TransformsToNotify)
+        {
+            if (!transform->CollectSubtreeWithoutReceivers(m_QuietSubtrees))
+                m_SubtreesHaveReceivers = true;
+        }
+        if (m_SubtreesHaveReceivers)
+            m_QuietSubtrees.clear();
+        m_QuietSubtreesGeneration = generation;
+        m_QuietSubtreesBuilt = true;
+    }
+    if (m_SubtreesHaveReceivers)
+    {
+        // A receiver may change the hierarchy: the walk reads it afresh for every subtree.
+        for (Transform* transform : m_TransformsToNotify)
+            transform->SendTransformChanged(mask);
+        return;
+    }
+    for (Transform* transform : m_QuietSubtrees)
+        transform->DropCachedMatrix();
 }
 
 // ---- Visibility culling ---------------------------------------------------------------------

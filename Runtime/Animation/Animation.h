@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Animation/AnimationBlending.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -135,6 +136,9 @@ private:
     void DestroyState(int index);
     void LogStateNotFound(const std::string& name) const;
     void LogStateNotAttached(const AnimationState& state) const;
+    // Tells the animated subtrees that their poses changed: drops their cached matrices directly
+    // while no game object in them handles "OnTransformChanged", else sends the message.
+    void NotifyTransformsChanged(int mask);
 
     // Serialized.
     PPtr<AnimationClip> m_Animation;
@@ -147,6 +151,12 @@ private:
     // Run time.
     bool m_Visible;
     std::vector<Transform*> m_TransformsToNotify;
+    // Every transform of the subtrees above, valid while built and the hierarchy generation is the
+    // one it was built in; empty when a game object in them handles the message.
+    std::vector<Transform*> m_QuietSubtrees;
+    std::uint64_t m_QuietSubtreesGeneration;
+    bool m_QuietSubtreesBuilt;
+    bool m_SubtreesHaveReceivers;
     std::uint32_t m_AnimatedChannels;
     std::vector<Component*> m_CullingRenderers;
     std::vector<BoundCurve> m_BoundCurves;
@@ -154,6 +164,7 @@ private:
     States m_States;
     AnimationState* m_BlendList[kMaxBlendedStates];
     std::int32_t m_BlendListCount;
+    BlendPlan m_BlendPlan;
     std::uint32_t m_Dirty;
     ListNode<Animation> m_ManagerNode;
     std::vector<QueuedAnimation> m_Queue;

@@ -678,6 +678,7 @@ void Animation::RebuildBindings()
         m_TransformsToNotify.clear();
         m_AnimatedChannels = 0;
     }
+    m_QuietSubtreesBuilt = false;
 
     if (NotificationManager* notifications = GetNotificationManagerPtr())
     {
@@ -731,6 +732,8 @@ void Animation::ClearBindings()
     m_BoundCurves.clear();
     m_BoundMaterials.clear();
     m_TransformsToNotify.clear();
+    m_QuietSubtrees.clear();
+    m_QuietSubtreesBuilt = false;
     m_BlendListCount = 0;
     m_Dirty |= AnimationState::kRebindCurves;
 }

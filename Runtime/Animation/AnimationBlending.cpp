@@ -195,7 +195,7 @@ void CalculateLayerWeights(const AnimationState* const* states, const bool* cont
 }
 
 bool BuildBlendList(const std::vector<AnimationState*>& states, std::vector<BoundCurve>& curves,
-                    AnimationState** blendList, int& blendListCount)
+                    AnimationState** blendList, int& blendListCount, BlendPlan& plan)
 {
     int count = 0;
     bool changed = false;
@@ -217,23 +217,44 @@ bool BuildBlendList(const std::vector<AnimationState*>& states, std::vector<Boun
     if (changed || count != blendListCount)
     {
         blendListCount = count;
+        plan.rotations.clear();
+        plan.positions.clear();
+        plan.others.clear();
+        plan.singleSources = 0;
+        BoundStateCurve* stateCurves[Animation::kMaxBlendedStates];
+        for (int i = 0; i < count; ++i)
+            stateCurves[i] = blendList[i]->GetCurves();
         for (size_t k = 0; k < curves.size(); ++k)
         {
             std::uint32_t mask = 0;
             for (int i = 0; i < count; ++i)
             {
-                BoundStateCurve* stateCurves = blendList[i]->GetCurves();
-                if (stateCurves != nullptr && stateCurves[k].any != nullptr)
+                if (stateCurves[i] != nullptr && stateCurves[i][k].any != nullptr)
                     mask |= 1u << i;
             }
-            curves[k].stateMask = mask;
+            BoundCurve& curve = curves[k];
+            curve.stateMask = mask;
+            if (mask == 0)
+                continue;
+            const int single = (mask & (mask - 1)) == 0 ? __builtin_ctz(mask) : -1;
+            if (single >= 0 && curve.kind == kBindLocalRotation)
+                plan.rotations.push_back(
+                    {static_cast<Quaternionf*>(curve.value), stateCurves[single][k].rotation, single});
+            else if (single >= 0 && curve.kind == kBindLocalPosition)
+                plan.positions.push_back({static_cast<Vector3f*>(curve.value), stateCurves[single][k].vector, single});
+            else
+            {
+                plan.others.push_back(static_cast<std::int32_t>(k));
+                continue;
+            }
+            plan.singleSources |= mask;
         }
     }
     return true;
 }
 
 void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vector<BoundCurve>& curves,
-                 std::vector<BoundMaterial>& materials)
+                 std::vector<BoundMaterial>& materials, const BlendPlan& plan)
 {
     float weights[Animation::kMaxBlendedStates];
     bool contributes[Animation::kMaxBlendedStates];
@@ -245,17 +266,39 @@ void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vect
         stateCurves[i] = blendList[i]->GetCurves();
         times[i] = blendList[i]->GetWrappedTime();
     }
+
+    // A state that is a target's only source contributes the weight it has when alone.
+    float singleWeights[Animation::kMaxBlendedStates];
+    for (std::uint32_t bits = plan.singleSources; bits != 0; bits &= bits - 1)
+    {
+        const int i = __builtin_ctz(bits);
+        for (int j = 0; j < blendListCount; ++j)
+            contributes[j] = j == i;
+        CalculateLayerWeights(blendList, contributes, blendListCount, weights);
+        singleWeights[i] = weights[i];
+    }
+    // At weight 1 (a state alone on its targets, the usual case) the weighted sum is the value.
+    for (const SingleSourceTarget<Quaternionf>& target : plan.rotations)
+    {
+        const float weight = singleWeights[target.state];
+        const Quaternionf v = target.curve->EvaluateClamp(times[target.state]);
+        *target.value = NormalizeSafe(weight == 1.0f ? v : Quaternionf(0, 0, 0, 0) + v * weight);
+    }
+    for (const SingleSourceTarget<Vector3f>& target : plan.positions)
+    {
+        const float weight = singleWeights[target.state];
+        const Vector3f v = target.curve->EvaluateClamp(times[target.state]);
+        *target.value = weight == 1.0f ? v : Vector3f() + v * weight;
+    }
+
     std::uint32_t weightsMask = 0;
     bool haveWeights = false;
     AwakeAfterWrites awake;
     BoundCurve* const curveData = curves.data();
-    const size_t curveCount = curves.size();
-    for (size_t k = 0; k < curveCount; ++k)
+    for (const std::int32_t k : plan.others)
     {
         BoundCurve& curve = curveData[k];
         const std::uint32_t mask = curve.stateMask;
-        if (mask == 0)
-            continue;
         if (!haveWeights || mask != weightsMask)
         {
             for (int i = 0; i < blendListCount; ++i)
@@ -264,28 +307,19 @@ void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vect
             weightsMask = mask;
             haveWeights = true;
         }
-        // The usual target has one source: the sum of one weighted value, with nothing to flip.
-        const bool single = (mask & (mask - 1)) == 0;
         switch (curve.kind)
         {
         case kBindLocalRotation:
         {
             Quaternionf q(0, 0, 0, 0);
-            if (single)
+            for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
             {
-                const int i = __builtin_ctz(mask);
-                q = q + stateCurves[i][k].rotation->EvaluateClamp(times[i]) * weights[i];
-            }
-            else
-            {
-                for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
-                {
-                    const int i = __builtin_ctz(bits);
-                    Quaternionf v = stateCurves[i][k].rotation->EvaluateClamp(times[i]);
-                    if (Dot(q, v) < 0.0f)
-                        v = -v;
-                    q = q + v * weights[i];
-                }
+                const int i = __builtin_ctz(bits);
+                Quaternionf v = stateCurves[i][k].rotation->EvaluateClamp(times[i]);
+                // Rotations on the other hemisphere are the same rotation: blend the near one.
+                if (Dot(q, v) < 0.0f)
+                    v = -v;
+                q = q + v * weights[i];
             }
             *static_cast<Quaternionf*>(curve.value) = NormalizeSafe(q);
             break;
@@ -294,18 +328,10 @@ void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vect
         case kBindLocalScale:
         {
             Vector3f v;
-            if (single)
+            for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
             {
-                const int i = __builtin_ctz(mask);
+                const int i = __builtin_ctz(bits);
                 v += stateCurves[i][k].vector->EvaluateClamp(times[i]) * weights[i];
-            }
-            else
-            {
-                for (std::uint32_t bits = mask; bits != 0; bits &= bits - 1)
-                {
-                    const int i = __builtin_ctz(bits);
-                    v += stateCurves[i][k].vector->EvaluateClamp(times[i]) * weights[i];
-                }
             }
             *static_cast<Vector3f*>(curve.value) = v;
             if (curve.kind == kBindLocalScale)

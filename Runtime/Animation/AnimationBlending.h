@@ -10,15 +10,38 @@
 
 #include "Runtime/Animation/AnimationBinding.h"
 
+#include "Runtime/Animation/AnimationCurve.h"
+
 class AnimationState;
 
+// A local rotation or position that exactly one state of the blend list drives.
+template <class T>
+struct SingleSourceTarget
+{
+    T* value;
+    AnimationCurveTpl<T>* curve;
+    std::int32_t state;
+};
+
+// The masked path's targets laid out for sampling, built with the state masks and valid as long
+// as they are: the usual targets (one state drives a rotation or position) as destination and
+// curve in arrays of their own, every other target with a contributing state by its index.
+struct BlendPlan
+{
+    std::vector<SingleSourceTarget<Quaternionf> > rotations;
+    std::vector<SingleSourceTarget<Vector3f> > positions;
+    std::vector<std::int32_t> others;
+    // Bit i: blend-list state i is the single source of some rotation or position.
+    std::uint32_t singleSources = 0;
+};
+
 // Fills the blend list with the states that take part in the normal blend; false when more than
-// 32 would (the general path is then used). Recomputes the targets' state masks when the list
-// changed.
+// 32 would (the general path is then used). Recomputes the targets' state masks and the plan when
+// the list changed.
 bool BuildBlendList(const std::vector<AnimationState*>& states, std::vector<BoundCurve>& curves,
-                    AnimationState** blendList, int& blendListCount);
+                    AnimationState** blendList, int& blendListCount, BlendPlan& plan);
 void BlendMasked(AnimationState* const* blendList, int blendListCount, std::vector<BoundCurve>& curves,
-                 std::vector<BoundMaterial>& materials);
+                 std::vector<BoundMaterial>& materials, const BlendPlan& plan);
 void BlendAllStates(const std::vector<AnimationState*>& states, std::vector<BoundCurve>& curves,
                     std::vector<BoundMaterial>& materials);
 void BlendAdditive(const std::vector<AnimationState*>& states, std::vector<BoundCurve>& curves);

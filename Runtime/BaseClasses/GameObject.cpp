@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <atomic>
 #include <set>
 
 IMPLEMENT_CLASS(GameObject)
@@ -347,8 +348,19 @@ void GameObject::RelinkIntoActiveLists()
         lists.untagged.PushBack(m_ActiveGONode);
 }
 
+namespace
+{
+std::atomic<std::uint32_t> gSupportedMessagesRefreshes{0};
+}
+
+std::uint32_t GameObject::GetSupportedMessagesGeneration()
+{
+    return gSupportedMessagesRefreshes.load(std::memory_order_relaxed);
+}
+
 void GameObject::RefreshSupportedMessages()
 {
+    ++gSupportedMessagesRefreshes;
     const std::uint32_t oldMask = m_SupportedMessages;
     m_SupportedMessages = kSupportsAllMessages;
     if (IsDestroying() || !IsActive())

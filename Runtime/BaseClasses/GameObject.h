@@ -118,6 +118,8 @@ public:
     std::uint16_t GetTag() const { return m_Tag; }
     void SetTag(std::uint16_t tag);
     std::uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
+    // Counts the recomputations of any game object's supported-messages mask.
+    static std::uint32_t GetSupportedMessagesGeneration();
     void RefreshSupportedMessages();
 
     // Messages to the components whose class handles them; answers the component count.

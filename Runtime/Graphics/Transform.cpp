@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -165,6 +166,8 @@ bool IsOwnAncestor(const Transform& transform)
 }
 
 int gFindByPathDepth = 0;
+// Transforms may be made by a loading thread: the count is atomic (its order does not matter).
+std::atomic<std::uint32_t> gHierarchyChanges{0};
 
 struct FindByPathDepthScope
 {
@@ -213,14 +216,16 @@ Transform::Transform(BaseAllocator* allocator)
       m_LocalPosition(Vector3f::zero),
       m_LocalScale(Vector3f::one),
       m_InternalTransformType(ScaleNone),
+      m_HasCachedTransformMatrix(false),
       m_Children(ObjectAllocator<LazyPPtr<Transform> >(allocator)),
-      m_CachedTransformType(ScaleNone),
-      m_HasCachedTransformMatrix(false)
+      m_CachedTransformType(ScaleNone)
 {
+    ++gHierarchyChanges;
 }
 
 Transform::~Transform()
 {
+    ++gHierarchyChanges;
 }
 
 void Transform::Reset()
@@ -233,6 +238,7 @@ void Transform::Reset()
 
 void Transform::Awake(int awakeMode)
 {
+    ++gHierarchyChanges;
     Component::Awake(awakeMode);
     InvalidateTransformCache();
     // Bit 0: just read from a file, whose pose nobody has seen yet.
@@ -253,6 +259,7 @@ std::uint32_t Transform::GetSupportedMessages()
 
 void Transform::CheckConsistency()
 {
+    ++gHierarchyChanges;
     for (int i = 0; i < 4; ++i)
         m_LocalRotation[i] = CheckFiniteOrZero(m_LocalRotation[i]);
     for (int i = 0; i < 3; ++i)
@@ -351,6 +358,28 @@ void Transform::SendTransformChanged(int mask)
     });
 }
 
+bool Transform::CollectSubtreeWithoutReceivers(std::vector<Transform*>& out)
+{
+    bool quiet = true;
+    WalkSubtree(*this, [&out, &quiet](Transform& transform, bool) {
+        out.push_back(&transform);
+        GameObject* go = transform.GetGameObjectPtr();
+        if (go == nullptr)
+            return;
+        // A mask that is not computed may change without notice: such a subtree is not quiet.
+        const std::uint32_t supported = go->GetSupportedMessages();
+        if (supported == kSupportsAllMessages || (supported & kTransformChangedMask) != 0)
+            quiet = false;
+    });
+    return quiet;
+}
+
+std::uint64_t Transform::GetHierarchyGeneration()
+{
+    const std::uint64_t links = gHierarchyChanges.load(std::memory_order_relaxed);
+    return (links << 32) | GameObject::GetSupportedMessagesGeneration();
+}
+
 void Transform::InvalidateTransformCache()
 {
     WalkSubtree(*this, [](Transform& transform, bool) { transform.m_HasCachedTransformMatrix = false; });
@@ -394,6 +423,7 @@ bool Transform::SetParent(Transform* newParent, std::uint32_t mode)
         worldRotationAndScale = GetWorldRotationAndScale();
     }
 
+    ++gHierarchyChanges;
     if (Transform* oldParent = GetParent())
     {
         iterator found = oldParent->FindChild(this);
@@ -452,6 +482,7 @@ Transform::iterator Transform::FindChild(const Transform* child)
 
 void Transform::RemoveFromParentChildren()
 {
+    ++gHierarchyChanges;
     Transform* parent = GetParent();
     if (parent == nullptr)
         return;

@@ -61,6 +61,15 @@ public:
     int GetLocalTransformType() const { return m_InternalTransformType; }
     void SendTransformChanged(int mask);
     void InvalidateTransformCache();
+    // For owners that change many poses every frame: appends the subtree's transforms and answers
+    // whether none of their game objects may handle "OnTransformChanged". While it does and the
+    // hierarchy generation stays the same, dropping each listed transform's cached matrix is all
+    // that SendTransformChanged on the subtree would do.
+    bool CollectSubtreeWithoutReceivers(std::vector<Transform*>& out);
+    void DropCachedMatrix() { m_HasCachedTransformMatrix = false; }
+    // Changes whenever any transform is created, loaded, destroyed or changes its parent or
+    // children, and whenever a game object recomputes the messages it handles.
+    static std::uint64_t GetHierarchyGeneration();
     void SendMessageToHierarchy(const MessageIdentifier& message, MessageData& data);
 
     // Hierarchy.
@@ -132,11 +141,12 @@ private:
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     std::int32_t m_InternalTransformType;
+    // Next to the pose, so that writing a pose and dropping the cache touch one cache line.
+    mutable bool m_HasCachedTransformMatrix;
     TransformComList m_Children;
     LazyPPtr<Transform> m_Father;
     mutable Matrix4x4f m_CachedTransformMatrix;
     mutable std::int32_t m_CachedTransformType;
-    mutable bool m_HasCachedTransformMatrix;
 };
 
 // The transform at the path below the active game objects' roots ("/Root/Child" only accepts a

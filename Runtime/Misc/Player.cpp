@@ -36,6 +36,9 @@
 #include <algorithm>
 #include <map>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -110,6 +113,18 @@ void DeleteLiveObjects(Predicate select)
             Object::DestroyAndDelete(object);
     }
 }
+
+// The graphics driver allocates and frees buffers of a megabyte or more on every draw. With the C
+// library's default thresholds those are mapped and unmapped (or the heap top trimmed and grown
+// again) each frame, and every frame pays the page faults of touching fresh memory; kept for reuse
+// they cost nothing after the first frames.
+void KeepFreedMemoryForReuse()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
+}
 } // namespace
 
 bool InitializeEngine()
@@ -128,6 +143,7 @@ bool InitializeEngineGraphics()
 {
     if (gEngineGraphicsInitialized)
         return true;
+    KeepFreedMemoryForReuse();
     InitShaderForm();
     Object::CallClassInitCallbacks();
     InitializeMessageHandlers();

@@ -1,5 +1,6 @@
 using System.Collections;
 using System.Globalization;
+using System.Runtime.InteropServices;
 using VemtaEngine;
 using Object = VemtaEngine.Object;
 
@@ -30,32 +31,81 @@ public class EasedMover : MonoBehaviour
 }
 
 // Frame time of a crowd of objects moved by move tweens against the same crowd moved by behaviours
-// whose Update writes the same eased positions, in one run; prints both and quits.
+// whose Update writes the same eased positions, in one run; prints both and quits. The machine may
+// be shared: every frame is timed by the CPU time of the main thread (where scripts, coroutines and
+// transform writes run), the two sides alternate over a few rounds, and each reports the median of
+// its frames, which the frames another process disturbed do not move.
 public class TweenFrameBench : MonoBehaviour
 {
     public int objects = 2000;
-    public int warmUpFrames = 30;
-    public int measuredFrames = 300;
+    public int warmUpFrames = 20;
+    public int measuredFrames = 50;
+    public int rounds = 8;
 
     GameObject[] m_Crowd;
-    float m_Seconds;
+    System.Collections.Generic.List<double> m_Frames;
+
+    struct TimeSpec
+    {
+        public long seconds;
+        public long nanoseconds;
+    }
+
+    const int kThreadCpuClock = 3;
+
+    [DllImport("libc.so.6", EntryPoint = "clock_gettime")]
+    static extern int ClockGetTime(int clock, out TimeSpec time);
+
+    static bool s_NoThreadClock;
+    static System.Diagnostics.Stopwatch s_Wall = System.Diagnostics.Stopwatch.StartNew();
+
+    // This thread's CPU seconds; wall-clock seconds where that clock is not available.
+    static double ThreadSeconds()
+    {
+        if (!s_NoThreadClock)
+        {
+            try
+            {
+                TimeSpec now;
+                if (ClockGetTime(kThreadCpuClock, out now) == 0)
+                    return now.seconds + now.nanoseconds * 1e-9;
+            }
+            catch (System.Exception)
+            {
+            }
+            s_NoThreadClock = true;
+        }
+        return s_Wall.Elapsed.TotalSeconds;
+    }
 
     IEnumerator Start()
     {
         yield return 0;
-        MakeCrowd(false);
-        yield return StartCoroutine(Measure());
-        float tweens = m_Seconds;
-        DestroyCrowd();
-        yield return 0;
-        MakeCrowd(true);
-        yield return StartCoroutine(Measure());
-        float behaviours = m_Seconds;
-        DestroyCrowd();
+        var tweens = new System.Collections.Generic.List<double>();
+        var behaviours = new System.Collections.Generic.List<double>();
+        for (int round = 0; round < rounds; ++round)
+        {
+            MakeCrowd(false);
+            m_Frames = tweens;
+            yield return StartCoroutine(Measure());
+            DestroyCrowd();
+            yield return 0;
+            MakeCrowd(true);
+            m_Frames = behaviours;
+            yield return StartCoroutine(Measure());
+            DestroyCrowd();
+            yield return 0;
+        }
         CultureInfo invariant = CultureInfo.InvariantCulture;
-        Debug.Log("TweenFrameBench objects " + objects + " tweens_ms " + (tweens * 1000f / measuredFrames).ToString("F4", invariant) +
-                  " behaviours_ms " + (behaviours * 1000f / measuredFrames).ToString("F4", invariant));
+        Debug.Log("TweenFrameBench objects " + objects + " tweens_ms " + (Median(tweens) * 1000.0).ToString("F4", invariant) +
+                  " behaviours_ms " + (Median(behaviours) * 1000.0).ToString("F4", invariant));
         Application.Quit();
+    }
+
+    static double Median(System.Collections.Generic.List<double> values)
+    {
+        values.Sort();
+        return values.Count == 0 ? 0.0 : values[values.Count / 2];
     }
 
     void MakeCrowd(bool behaviours)
@@ -86,10 +136,14 @@ public class TweenFrameBench : MonoBehaviour
     {
         for (int i = 0; i < warmUpFrames; ++i)
             yield return 0;
-        System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+        double previous = ThreadSeconds();
         for (int i = 0; i < measuredFrames; ++i)
+        {
             yield return 0;
-        m_Seconds = (float)watch.Elapsed.TotalSeconds;
+            double now = ThreadSeconds();
+            m_Frames.Add(now - previous);
+            previous = now;
+        }
     }
 
     void DestroyCrowd()

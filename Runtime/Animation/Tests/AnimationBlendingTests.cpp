@@ -230,6 +230,102 @@ TEST_F(PoseBlending, TransformsAreWrittenAndToldOnceThroughTheirTopAnimatedTrans
     EXPECT_FLOAT_EQ(1.0f, scene().b().GetPosition().x);
 }
 
+TEST_F(PoseBlending, TransformTargetsFollowTheirSourcesAsStatesJoinAndLeave)
+{
+    const Quaternionf qa = AxisAngleToQuaternionSafe(Vector3f(0, 1, 0), 0.5f);
+    const Quaternionf qb = AxisAngleToQuaternionSafe(Vector3f(1, 0, 0), 0.3f);
+    ClipBuilder walk("Walk"), run("Run");
+    walk.Position("A", {{0.0f, Vector3f(2, 0, 0)}, {1.0f, Vector3f(2, 0, 0)}}).Rotation("A", {{0.0f, qa}, {1.0f, qa}});
+    run.Position("A", {{0.0f, Vector3f(4, 0, 0)}, {1.0f, Vector3f(4, 0, 0)}})
+        .Rotation("A", {{0.0f, qb}, {1.0f, qb}})
+        .Position("A/B", {{0.0f, Vector3f(0, 6, 0)}, {1.0f, Vector3f(0, 6, 0)}});
+    scene().UseClips({&scene().Clip(walk), &scene().Clip(run)});
+    Animation& animation = scene().animation();
+    const Quaternionf half = NormalizeQuaternionSafe(qa * 0.5f + qb * 0.5f);
+
+    // Each step changes which states drive A; B only ever has Run. Values: A's x, A's rotation,
+    // B's y (B keeps what it had while Run is off).
+    struct Step
+    {
+        const char* what;
+        bool walkOn, runOn;
+        int walkLayer;
+        float walkWeight;
+        float ax;
+        Quaternionf rotation;
+        float by;
+    };
+    const Step steps[] = {
+        {"walk alone", true, false, 0, 1.0f, 2.0f, qa, 0.0f},
+        {"both, one layer", true, true, 0, 1.0f, 3.0f, half, 6.0f},
+        {"run alone", false, true, 0, 1.0f, 4.0f, qb, 6.0f},
+        {"walk a quarter above run", true, true, 1, 0.25f, 3.5f, NormalizeQuaternionSafe(qa * 0.25f + qb * 0.75f),
+         6.0f},
+    };
+    double time = 0.1;
+    for (const Step& step : steps)
+    {
+        AnimationState& w = *animation.GetState("Walk");
+        AnimationState& r = *animation.GetState("Run");
+        w.SetLayer(step.walkLayer);
+        w.SetEnabled(step.walkOn);
+        w.SetWeightImmediate(step.walkWeight, false);
+        r.SetEnabled(step.runOn);
+        r.SetWeightImmediate(1.0f, false);
+        scene().UpdateAt(time);
+        time += 0.1;
+        EXPECT_NEAR(step.ax, scene().a().GetLocalPosition().x, 1e-5f) << step.what;
+        const Quaternionf q = scene().a().GetLocalRotation();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(step.rotation[i], q[i], 1e-5f) << step.what << " component " << i;
+        EXPECT_NEAR(step.by, scene().b().GetLocalPosition().y, 1e-5f) << step.what;
+    }
+}
+
+TEST_F(PoseBlending, TransformsJoiningAnAnimatedSubtreeLaterFollowItAndHearOfIt)
+{
+    ClipBuilder builder("Slide");
+    builder.Position("A", {{0.0f, Vector3f(0, 0, 0)}, {1.0f, Vector3f(4, 0, 0)}});
+    scene().UseClips({&scene().Clip(builder)});
+    scene().animation().Play("Slide", Animation::kStopSameLayer);
+    scene().UpdateAt(0.25);
+    // Children at the origin of B, itself at the origin of A: their world x is A's animated x.
+    auto attach = [&](Transform& parent, const char* name) -> GameObject& {
+        GameObject& go = scene().NewChild(parent, name);
+        go.QueryComponent<Transform>()->SetLocalPosition(Vector3f(0, 0, 0));
+        return go;
+    };
+    auto animatedX = [&] { return scene().a().GetLocalPosition().x; };
+
+    // Attached after the first frame; its world matrix is read (and cached) before the next
+    // frame moves A.
+    Transform& quiet = *attach(scene().b(), "Quiet").QueryComponent<Transform>();
+    const float before = animatedX();
+    EXPECT_FLOAT_EQ(before, quiet.GetPosition().x);
+    scene().UpdateAt(0.75);
+    ASSERT_GT(animatedX(), before + 1.0f);
+    EXPECT_FLOAT_EQ(animatedX(), quiet.GetPosition().x);
+
+    // A game object in the subtree starts handling the message: it hears of every frame.
+    GameObject& listening = attach(quiet, "Listening");
+    TransformChangeCounter& counter =
+        *static_cast<TransformChangeCounter*>(Object::Produce(TransformChangeCounter::kClassID));
+    listening.AddComponentInternal(counter);
+    scene().UpdateAt(0.5);
+    EXPECT_EQ(1, counter.changes);
+    EXPECT_EQ(PositionChanged, counter.lastMask & PositionChanged);
+    EXPECT_FLOAT_EQ(animatedX(), listening.QueryComponent<Transform>()->GetPosition().x);
+    scene().UpdateAt(0.6);
+    EXPECT_EQ(2, counter.changes);
+
+    // Moved out of the subtree (below the root, which is not animated), it no longer does.
+    listening.QueryComponent<Transform>()->SetParent(&scene().root());
+    const int afterLeaving = counter.changes;
+    scene().UpdateAt(0.7);
+    EXPECT_EQ(afterLeaving, counter.changes);
+    EXPECT_FLOAT_EQ(animatedX(), quiet.GetPosition().x);
+}
+
 // Renderers that answer with one real material; the material setters are the default ones.
 class OneMaterialRenderers : public AnimationRenderingHooks
 {

@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
@@ -30,6 +31,19 @@ IMPLEMENT_CLASS(AnimatedTestComponent)
 IMPLEMENT_OBJECT_SERIALIZE(AnimatedTestComponent)
 DECLARE_REGISTER_CLASS(AnimatedTestComponent);
 
+IMPLEMENT_CLASS(TransformChangeCounter)
+DECLARE_REGISTER_CLASS(TransformChangeCounter);
+
+namespace
+{
+void CountTransformChange(Object* receiver, int, MessageData& data)
+{
+    TransformChangeCounter& counter = *static_cast<TransformChangeCounter*>(receiver);
+    ++counter.changes;
+    counter.lastMask = data.GetData<int>();
+}
+}
+
 void InitializeAnimationTestEngine()
 {
     static bool initialized = false;
@@ -37,7 +51,10 @@ void InitializeAnimationTestEngine()
         return;
     initialized = true;
     RegisterClass_AnimatedTestComponent();
+    RegisterClass_TransformChangeCounter();
     InitializeEngine();
+    GameObject::RegisterMessageHandler(TransformChangeCounter::GetClassIDStatic(), kOnTransformChanged,
+                                       &CountTransformChange, kIntParameterClass);
     InitializeEngineGraphics();
     ManagerTable& table = GetManagerTable();
     for (int slot : {ManagerTable::kTimeManager, ManagerTable::kAnimationManager, ManagerTable::kNotificationManager,

@@ -36,7 +36,18 @@ public:
     int revalidations = 0;
 };
 
-// The engine classes (with the test component), messages, class callbacks and the managers; once.
+// Counts the "OnTransformChanged" messages its game object receives and keeps the last mask.
+class TransformChangeCounter : public Component
+{
+    REGISTER_DERIVED_CLASS(TransformChangeCounter, Component, 197)
+public:
+    explicit TransformChangeCounter(BaseAllocator* allocator) : Component(allocator) {}
+
+    int changes = 0;
+    int lastMask = 0;
+};
+
+// The engine classes (with the test components), messages, class callbacks and the managers; once.
 void InitializeAnimationTestEngine();
 // Moves the time manager's clock.
 void SetAnimationTestTime(double time);

@@ -242,6 +242,51 @@ TEST_F(TransformHierarchyTest, OnlyGameObjectsThatAskReceiveTheMessage)
     EXPECT_EQ(Vector3f(0, 7, 0), quiet.GetLocalToWorldMatrix().GetPosition());
 }
 
+TEST_F(TransformHierarchyTest, QuietSubtreesAreListedInWalkOrderUntilSomeoneListens)
+{
+    Transform& root = scope.NewTransform("root");
+    Transform& a = scope.NewTransform("a", false, &root);
+    Transform& a1 = scope.NewTransform("a1", false, &a);
+    Transform& b = scope.NewTransform("b", false, &root);
+    std::vector<Transform*> listed;
+    EXPECT_TRUE(root.CollectSubtreeWithoutReceivers(listed));
+    EXPECT_EQ((std::vector<Transform*>{&root, &a, &a1, &b}), listed);
+
+    Transform& loudRoot = scope.NewTransform("loud root");
+    scope.NewTransform("loud", true, &loudRoot);
+    listed.clear();
+    EXPECT_FALSE(loudRoot.CollectSubtreeWithoutReceivers(listed));
+    EXPECT_EQ(2u, listed.size());
+}
+
+// What a list of quiet transforms depends on: the links between transforms and the messages game
+// objects handle; poses and cached matrices do not count.
+TEST_F(TransformHierarchyTest, TheHierarchyGenerationMovesWithLinksAndHandledMessagesOnly)
+{
+    Transform& root = scope.NewTransform("root");
+    Transform& child = scope.NewTransform("child", false, &root);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"reparent", [&] { child.SetParent(nullptr); child.SetParent(&root); }, true},
+        {"new transform", [&] { scope.NewTransform("other"); }, true},
+        {"child removed", [&] { child.RemoveFromParentChildren(); }, true},
+        {"messages recomputed", [&] { root.GetGameObject().RefreshSupportedMessages(); }, true},
+        {"pose written", [&] { root.SetLocalPosition(Vector3f(1, 2, 3)); }, false},
+        {"matrix read", [&] { child.GetLocalToWorldMatrix(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::uint64_t before = Transform::GetHierarchyGeneration();
+        c.change();
+        EXPECT_EQ(c.moves, Transform::GetHierarchyGeneration() != before) << c.name;
+    }
+}
+
 TEST_F(TransformHierarchyTest, SendMessageToHierarchyReachesTheSubtreeParentsFirst)
 {
     Transform& root = scope.NewTransform("root", true);

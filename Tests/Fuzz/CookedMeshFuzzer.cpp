@@ -4,30 +4,18 @@
 // writes the seeds there and stops.
 
 #include "Platform/PhysicsKit/Tests/CookedMeshInput.h"
+#include "Tests/Fuzz/FuzzSeeds.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    for (int i = 1; i < *argc; ++i)
-    {
-        if (std::strncmp((*argv)[i], "-seeds=", 7) != 0)
-            continue;
-        int index = 0;
+    WriteFuzzSeedsIfAsked(*argc, *argv, [] {
+        std::vector<FuzzSeed> seeds;
         for (const std::vector<std::uint8_t>& seed : PhysicsKitTest::CookedMeshSeeds())
-        {
-            const std::string path = std::string((*argv)[i] + 7) + "/seed-" + std::to_string(index++);
-            std::FILE* file = std::fopen(path.c_str(), "wb");
-            if (file == nullptr)
-                std::exit(1);
-            std::fwrite(seed.data(), 1, seed.size(), file);
-            std::fclose(file);
-        }
-        std::exit(0);
-    }
+            seeds.push_back(FuzzSeed{"seed-" + std::to_string(seeds.size()), seed});
+        return seeds;
+    });
     return 0;
 }
 

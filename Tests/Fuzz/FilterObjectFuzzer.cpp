@@ -8,15 +8,14 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/Tests/FilterObjectInput.h"
-#include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
+#include "Tests/Fuzz/FuzzGraphicsSetup.h"
+#include "Tests/Fuzz/FuzzSeeds.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 namespace
 {
@@ -26,10 +25,7 @@ void SetUpEngineOnce()
 {
     // Made by engine code only, outside the class table.
     RegisterClass_MeshParticleEmitter();
-    InitializeEngine();
-    InitializeEngineGraphics();
-    static HeadlessGfx gfx(1, &CreateGfxDeviceGLES);
-    if (!gfx.IsValid())
+    if (!SetUpFuzzGraphicsOnce())
     {
         std::fprintf(stderr, "no headless OpenGL ES 1.1 context\n");
         std::exit(1);
@@ -43,20 +39,8 @@ void SetUpEngineOnce()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     SetUpEngineOnce();
-    for (int i = 1; i < *argc; ++i)
-    {
-        if (std::strncmp((*argv)[i], "-seeds=", 7) != 0)
-            continue;
-        const std::string path = std::string((*argv)[i] + 7) + "/seed-fountains-and-strip";
-        const std::vector<std::uint8_t> seed = MakeFilterObjectSeed();
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file != nullptr)
-        {
-            std::fwrite(seed.data(), 1, seed.size(), file);
-            std::fclose(file);
-        }
-        std::exit(file != nullptr ? 0 : 1);
-    }
+    WriteFuzzSeedsIfAsked(*argc, *argv,
+                          [] { return std::vector<FuzzSeed>{{"seed-fountains-and-strip", MakeFilterObjectSeed()}}; });
     return 0;
 }
 

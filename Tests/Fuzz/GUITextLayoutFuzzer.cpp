@@ -13,8 +13,8 @@
 
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
-#include "Runtime/Misc/RegisterEngineClasses.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Fuzz/FuzzClassRegistry.h"
 
 namespace
 {
@@ -34,12 +34,7 @@ T Take(const std::uint8_t*& data, std::size_t& size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static bool registered = []() {
-        RegisterEngineClassTable();
-        Object::InitializeClassRegistry();
-        return true;
-    }();
-    (void)registered;
+    RegisterFuzzClassesOnce();
     ScopedLogCapture quiet;
     const float wrapWidth = Take<float>(data, size), tabWidth = Take<float>(data, size);
     const std::int32_t alignment = Take<std::int32_t>(data, size);

@@ -15,7 +15,6 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Misc/RegisterEngineClasses.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -23,6 +22,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Fuzz/FuzzClassRegistry.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -54,12 +54,7 @@ void UseObject(Object& object)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static bool registered = []() {
-        RegisterEngineClassTable();
-        Object::InitializeClassRegistry();
-        return true;
-    }();
-    (void)registered;
+    RegisterFuzzClassesOnce();
     ScopedLogCapture quiet;
     static TempFolder folder("vemta-fuzz-graphics");
     const std::string previous = GetCurrentDirectory();

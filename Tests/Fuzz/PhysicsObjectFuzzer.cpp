@@ -7,11 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/Tests/PhysicsObjectInput.h"
 #include "Runtime/Misc/Player.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#include "Tests/Fuzz/FuzzSeeds.h"
 
 namespace
 {
@@ -36,20 +32,7 @@ void SetUpEngineOnce()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     SetUpEngineOnce();
-    for (int i = 1; i < *argc; ++i)
-    {
-        if (std::strncmp((*argv)[i], "-seeds=", 7) != 0)
-            continue;
-        const std::string path = std::string((*argv)[i] + 7) + "/seed-scene";
-        const std::vector<std::uint8_t> seed = MakePhysicsObjectSeed();
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file != nullptr)
-        {
-            std::fwrite(seed.data(), 1, seed.size(), file);
-            std::fclose(file);
-        }
-        std::exit(file != nullptr ? 0 : 1);
-    }
+    WriteFuzzSeedsIfAsked(*argc, *argv, [] { return std::vector<FuzzSeed>{{"seed-scene", MakePhysicsObjectSeed()}}; });
     return 0;
 }
 

@@ -168,10 +168,14 @@ TEST_F(UserDefaultsTest, DamagedFilesAreReportedAndTheirGoodLinesKept)
         bool reported = store.TakeLoadError(&problem);
         EXPECT_EQ(c.problem != nullptr, reported) << problem;
         if (c.problem != nullptr)
+        {
             EXPECT_NE(std::string::npos, problem.find(c.problem)) << problem;
+        }
         EXPECT_FALSE(store.TakeLoadError(&problem));
         if (c.goodKey != nullptr)
+        {
             EXPECT_TRUE(store.HasValue(c.goodKey));
+        }
     }
 }
 

@@ -165,7 +165,9 @@ TEST_F(KitBodyTest, FrozenAxesKeepTheirPositionAndRotation)
             else
                 EXPECT_NEAR(0.2f, position[axis], 1e-4f);
             if (c.axis == axis + 3)
+            {
                 EXPECT_FLOAT_EQ(0.0f, spin[axis]);
+            }
         }
     }
 }

@@ -99,7 +99,9 @@ TEST(CurveBinding, NativeFieldsBindByTypeTree)
         EXPECT_EQ(c.kind != kUnbound, BindCurveAttribute(kFields, fields, c.attribute, result)) << c.attribute;
         EXPECT_EQ(c.kind, result.kind) << c.attribute;
         if (c.address != nullptr)
+        {
             EXPECT_EQ(c.address, result.value) << c.attribute;
+        }
     }
     // Transform attributes other than the three local ones are refused.
     CurveBindingResult result;

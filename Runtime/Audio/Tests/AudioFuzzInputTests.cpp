@@ -3,26 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "Runtime/Audio/Tests/AudioObjectInput.h"
 #include "Runtime/Utilities/File.h"
+#include "Tests/Support/KeptFuzzInputs.h"
 
 TEST(AudioObjectFuzzInputs, KeptInputsAreRefusedOrUsedWithoutHarm)
 {
-    const char* source = getenv("VEMTA_SOURCE_DIR");
-    if (source == nullptr)
-        source = VEMTA_SOURCE_ROOT;
-    std::set<std::string> inputs;
-    ASSERT_TRUE(GetDirectoryEntries(std::string(source) + "/Runtime/Audio/Tests/Fixtures/ObjectInputs", inputs));
     int read = 0;
-    for (const std::string& input : inputs)
+    for (const KeptFuzzInput& input : ReadKeptFuzzInputs("Runtime/Audio/Tests/Fixtures/ObjectInputs"))
     {
-        SCOPED_TRACE(input);
-        std::string bytes;
-        ASSERT_TRUE(ReadFileToString(bytes, input));
-        read += ReadAudioObjectInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) ? 1 : 0;
+        SCOPED_TRACE(input.path);
+        read += ReadAudioObjectInput(input.data(), input.size()) ? 1 : 0;
     }
     EXPECT_GE(read, 3);
 }

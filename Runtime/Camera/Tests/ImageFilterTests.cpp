@@ -245,8 +245,10 @@ TEST_P(ImageFilterDevice, FourFiltersPingPongBetweenTwoTemporariesAndTheLastWrit
         const std::pair<Object*, Object*>& call = filters[i].calls[0];
         ASSERT_NE(nullptr, call.first) << i;
         if (i > 0)
+        {
             EXPECT_EQ(previous, call.first) << i;  // each reads what the one before wrote
         temporaries.insert(call.first);
+        }
         previous = call.second;
     }
     EXPECT_EQ(static_cast<Object*>(target), previous);

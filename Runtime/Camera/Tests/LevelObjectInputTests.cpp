@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
@@ -12,6 +11,7 @@
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/KeptFuzzInputs.h"
 
 class LevelObjectInputs : public CameraTest
 {
@@ -21,19 +21,13 @@ TEST_F(LevelObjectInputs, KeptInputsRenderAFrameWithoutHarm)
 {
     HeadlessGfx gfx(1, &CreateGfxDeviceGLES, 480, 320);
     ASSERT_TRUE(gfx.IsValid());
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    const std::string folder = std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
-                               "/Runtime/Camera/Tests/Fixtures/LevelObjectInputs";
-    std::set<std::string> inputs;
-    ASSERT_TRUE(GetDirectoryEntries(folder, inputs));
+    const std::vector<KeptFuzzInput> inputs = ReadKeptFuzzInputs("Runtime/Camera/Tests/Fixtures/LevelObjectInputs");
     ASSERT_FALSE(inputs.empty());
-    for (const std::string& input : inputs)
+    for (const KeptFuzzInput& input : inputs)
     {
-        SCOPED_TRACE(input);
-        std::string bytes;
-        ASSERT_TRUE(ReadFileToString(bytes, input));
+        SCOPED_TRACE(input.path);
         ScopedLogCapture log;
-        RunLevelObjectInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        RunLevelObjectInput(input.data(), input.size());
         EXPECT_EQ(gfx.TakeGLError(), GLenum(GL_NO_ERROR));
     }
 }

@@ -98,7 +98,9 @@ TEST_F(PhysicsManagerTest, SettingsGoIntoTheKitAndComeBackAsRead)
         std::vector<std::uint8_t> written;
         ASSERT_TRUE(WriteObjectToVector(Manager(), written));
         if (c.iterations == c.storedIterations)
+        {
             EXPECT_EQ(bytes, written);
+        }
     }
 }
 

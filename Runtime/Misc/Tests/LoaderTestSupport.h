@@ -77,6 +77,6 @@ struct LoaderFileObject
     int localID;
     int classID;
     std::vector<int> references;
-    std::string name;
+    std::string name = std::string();
 };
 bool WriteLoaderTestFile(const std::string& path, const std::vector<LoaderFileObject>& objects);

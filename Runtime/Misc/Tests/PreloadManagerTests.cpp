@@ -553,7 +553,9 @@ TEST_F(PreloadManagerTest, ALevelLoadsOnTheThreadWhileTheMainThreadCreatesAndDes
         LoaderTestSceneObject* object = dynamic_cast<LoaderTestSceneObject*>(FindLoadedObject(id));
         ASSERT_NE(nullptr, object) << id;
         if (i > 0)
+        {
             EXPECT_EQ(operation->m_LevelObjectIDs[i - 1], object->m_Reference.GetInstanceID()) << id;
+        }
     }
     operation->Release();
     SetLevelLoadingHooks(nullptr);

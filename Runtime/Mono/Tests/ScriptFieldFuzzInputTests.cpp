@@ -64,7 +64,9 @@ TEST(ScriptFieldFuzzInputs, ACompleteBodyCutAtEveryWordIsReadWithinItsBytes)
         ScopedLogCapture log;
         ReadScriptFieldFuzzInput(body.data(), cut);
         if (cut < body.size())
+        {
             EXPECT_EQ(log.CountContaining("could not be read: its stored data is damaged"), 1u) << "cut at " << cut;
+        }
     }
     DestroyScriptFieldObjects();
 }

@@ -107,7 +107,9 @@ TEST(StatePackerDelta, BitCostsOfWholeValues)
         StatePacker update(second, &fresh, baseline.data(), baseline.size(), false);
         c.write(update, true);
         if (c.firstBits != 0)
+        {
             EXPECT_EQ(c.firstBits, first.GetNumberOfBitsUsed()) << c.what;
+        }
         EXPECT_EQ(c.secondBits, second.GetNumberOfBitsUsed()) << c.what;
     }
 }

@@ -178,7 +178,9 @@ TEST_F(GraphicsApiTest, RefusedMeshEditsLogTheirMessageAndChangeNothing)
         const std::string thrown = kFixtures.CallText("EditMesh", {ObjectToScripting(mesh), Text(c.edit)});
         EXPECT_EQ(c.thrown, thrown.substr(0, thrown.find(':') + (thrown.empty() ? 0 : 1)));
         if (c.message != nullptr)
+        {
             EXPECT_TRUE(log.HasError(c.message)) << log.ConsoleText();
+        }
         EXPECT_EQ(c.message != nullptr ? 1u : 0u, log.Count()) << log.ConsoleText();
         EXPECT_EQ(before, MeshState(*mesh));
     }
@@ -213,7 +215,9 @@ TEST_F(GraphicsApiTest, AcceptedMeshEditsReshapeChannelsAndSubMeshes)
         EXPECT_EQ(c.state, MeshState(*mesh));
         EXPECT_EQ(0u, log.Count()) << log.ConsoleText();
         if (std::string(c.edit) == "vertices 6")
+        {
             EXPECT_EQ(ColorRGBA32(255, 255, 255, 255), mesh->m_Colors[5]);
+        }
         if (std::string(c.edit) == "submesh 1")
         {
             int first = 0;
@@ -307,7 +311,9 @@ TEST_F(GraphicsApiTest, RendererMaterialSlotsFollowSharedAndOwnMaterials)
         for (int i = 0; i < c.slots; ++i)
             renderer->SetMaterial(blue->GetInstanceID(), i);
         if (c.slots == 0)
+        {
             EXPECT_EQ(nullptr, kFixtures.Call("SharedMaterial", {ObjectToScripting(renderer)}));
+        }
         kFixtures.Call("SetMaterial", {ObjectToScripting(renderer), ObjectToScripting(red)});
         ASSERT_EQ(c.slotsAfterSet, renderer->GetMaterialCount());
         EXPECT_EQ(red->GetInstanceID(), renderer->GetMaterial(0).GetInstanceID());

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/TransferValueSupport.h"
+#include "Tests/Support/KeptFuzzInputs.h"
 
 namespace
 {
@@ -322,19 +322,14 @@ TEST(CompressedMeshes, InconsistentChannelsAreLeftEmpty)
 // each must be read, unpacked (or refused) and packed again without harm.
 TEST(CompressedMeshInputs, KeptInputsUnpackAndPackWithoutHarm)
 {
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    const std::string folder =
-        std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) + "/Runtime/Filters/Mesh/Tests/Fixtures/CompressedMeshInputs";
-    std::set<std::string> inputs;
-    ASSERT_TRUE(GetDirectoryEntries(folder, inputs));
+    const std::vector<KeptFuzzInput> inputs =
+        ReadKeptFuzzInputs("Runtime/Filters/Mesh/Tests/Fixtures/CompressedMeshInputs");
     ASSERT_FALSE(inputs.empty());
-    for (const std::string& input : inputs)
+    for (const KeptFuzzInput& input : inputs)
     {
-        SCOPED_TRACE(input);
-        std::string bytes;
-        ASSERT_TRUE(ReadFileToString(bytes, input));
+        SCOPED_TRACE(input.path);
         ScopedLogCapture log;
-        EXPECT_TRUE(RunCompressedMeshInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_TRUE(RunCompressedMeshInput(input.data(), input.size()));
     }
 }
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/KeptFuzzInputs.h"
 
 namespace
 {
@@ -400,17 +400,12 @@ TEST_F(ParticleTest, KeptFuzzInputsRunTheirFramesWithoutHarm)
     const std::vector<std::uint8_t> seed = MakeFilterObjectSeed();
     EXPECT_EQ(7, ReadFilterObjectInput(seed.data(), seed.size(), camera));
 
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    const std::string folder = std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
-                               "/Runtime/Filters/Particles/Tests/Fixtures/FilterObjectInputs";
-    std::set<std::string> inputs;
-    ASSERT_TRUE(GetDirectoryEntries(folder, inputs));
+    const std::vector<KeptFuzzInput> inputs =
+        ReadKeptFuzzInputs("Runtime/Filters/Particles/Tests/Fixtures/FilterObjectInputs");
     ASSERT_FALSE(inputs.empty());
-    for (const std::string& input : inputs)
+    for (const KeptFuzzInput& input : inputs)
     {
-        SCOPED_TRACE(input);
-        std::string bytes;
-        ASSERT_TRUE(ReadFileToString(bytes, input));
-        ReadFilterObjectInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), camera);
+        SCOPED_TRACE(input.path);
+        ReadFilterObjectInput(input.data(), input.size(), camera);
     }
 }

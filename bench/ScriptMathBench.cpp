@@ -1,7 +1,9 @@
 // Vector arithmetic in script against the same loop on the engine's Vector3f: per vector an
 // addition, a scale, a dot product and a normalisation, over 1,000,000 vectors. Counter on
-// BM_ScriptToNativeRatio: "ratio" = script time / native time, both measured in the same run.
+// BM_ScriptToNativeRatio: "ratio" = script time / native time, both measured in the same run, the
+// fastest of alternating samples of each in thread CPU time.
 
+#include "BenchThreadTime.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -12,7 +14,7 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -115,21 +117,18 @@ void BM_ScriptToNativeRatio(benchmark::State& state)
         state.SkipWithError("bench fixture missing");
         return;
     }
-    double script = 0.0;
-    double native = 0.0;
+    double script = 1e30;
+    double native = 1e30;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(RunScript(loop));
-        auto middle = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(RunNative(Vectors()));
-        auto end = std::chrono::steady_clock::now();
-        script += std::chrono::duration<double>(middle - start).count();
-        native += std::chrono::duration<double>(end - middle).count();
+        script = std::min(script, SecondsOf([&] { benchmark::DoNotOptimize(RunScript(loop)); }));
+        native = std::min(native, SecondsOf([&] { benchmark::DoNotOptimize(RunNative(Vectors())); }));
     }
-    state.counters["ratio"] = native > 0.0 ? script / native : 0.0;
+    state.counters["ratio"] = script / native;
+    state.counters["script_ms"] = script * 1e3;
+    state.counters["native_ms"] = native * 1e3;
 }
-BENCHMARK(BM_ScriptToNativeRatio)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ScriptToNativeRatio)->Unit(benchmark::kMillisecond)->Iterations(40);
 }
 
 int main(int argc, char** argv)

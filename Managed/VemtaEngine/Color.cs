@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VemtaEngine
@@ -12,7 +13,9 @@ namespace VemtaEngine
         public float b;
         public float a;
 
+        [MethodImpl(Inline.Always)]
         public Color(float r, float g, float b, float a) { this.r = r; this.g = g; this.b = b; this.a = a; }
+        [MethodImpl(Inline.Always)]
         public Color(float r, float g, float b) { this.r = r; this.g = g; this.b = b; a = 1f; }
 
         public static Color red { get { return new Color(1f, 0f, 0f, 1f); } }
@@ -26,12 +29,14 @@ namespace VemtaEngine
 
         public float grayscale { get { return 0.299f * r + 0.587f * g + 0.114f * b; } }
 
+        [MethodImpl(Inline.Always)]
         public static Color Lerp(Color a, Color b, float t)
         {
             t = Mathf.Clamp01(t);
             return new Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
         }
 
+        [MethodImpl(Inline.Always)]
         public static implicit operator Vector4(Color c) { return new Vector4(c.r, c.g, c.b, c.a); }
 
         public override int GetHashCode()

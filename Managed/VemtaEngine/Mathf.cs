@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace VemtaEngine
 {
@@ -18,18 +19,24 @@ namespace VemtaEngine
         public static float Acos(float f) { return (float)Math.Acos(f); }
         public static float Atan(float f) { return (float)Math.Atan(f); }
         public static float Atan2(float y, float x) { return (float)Math.Atan2(y, x); }
+        [MethodImpl(Inline.Always)]
         public static float Sqrt(float f) { return (float)Math.Sqrt(f); }
         public static float Pow(float f, float p) { return (float)Math.Pow(f, p); }
 
         // -0 stays -0 and NaN stays NaN.
+        [MethodImpl(Inline.Always)]
         public static float Abs(float f) { return f < 0f ? -f : f; }
 
         public static int Abs(int value) { return Math.Abs(value); }
 
         // A NaN in either argument gives the second one.
+        [MethodImpl(Inline.Always)]
         public static float Min(float a, float b) { return a < b ? a : b; }
+        [MethodImpl(Inline.Always)]
         public static int Min(int a, int b) { return a < b ? a : b; }
+        [MethodImpl(Inline.Always)]
         public static float Max(float a, float b) { return a > b ? a : b; }
+        [MethodImpl(Inline.Always)]
         public static int Max(int a, int b) { return a > b ? a : b; }
 
         public static float Ceil(float f) { return (float)CeilDouble(f); }
@@ -41,9 +48,11 @@ namespace VemtaEngine
         public static int RoundToInt(float f) { return SaturateToInt(RoundHalfToEven(f)); }
 
         // -0 gives 1, NaN gives -1.
+        [MethodImpl(Inline.Always)]
         public static float Sign(float f) { return f >= 0f ? 1f : -1f; }
 
         // The lower bound is tested first; a NaN value comes back unchanged.
+        [MethodImpl(Inline.Always)]
         public static float Clamp(float value, float min, float max)
         {
             if (value < min)
@@ -62,6 +71,7 @@ namespace VemtaEngine
             return value;
         }
 
+        [MethodImpl(Inline.Always)]
         public static float Clamp01(float value)
         {
             if (value < 0f)
@@ -71,6 +81,7 @@ namespace VemtaEngine
             return value;
         }
 
+        [MethodImpl(Inline.Always)]
         public static float Lerp(float a, float b, float t)
         {
             return a + (b - a) * Clamp01(t);

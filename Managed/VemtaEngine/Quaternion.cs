@@ -13,10 +13,12 @@ namespace VemtaEngine
         public float z;
         public float w;
 
+        [MethodImpl(Inline.Always)]
         public Quaternion(float x, float y, float z, float w) { this.x = x; this.y = y; this.z = z; this.w = w; }
 
-        public static Quaternion identity { get { return new Quaternion(0f, 0f, 0f, 1f); } }
+        public static Quaternion identity { [MethodImpl(Inline.Always)] get { return new Quaternion(0f, 0f, 0f, 1f); } }
 
+        [MethodImpl(Inline.Always)]
         public static float Dot(Quaternion a, Quaternion b)
         {
             return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -117,6 +119,7 @@ namespace VemtaEngine
             return result;
         }
 
+        [MethodImpl(Inline.Always)]
         public static Quaternion operator *(Quaternion lhs, Quaternion rhs)
         {
             return new Quaternion(lhs.w * rhs.x + lhs.x * rhs.w + lhs.y * rhs.z - lhs.z * rhs.y,
@@ -126,6 +129,7 @@ namespace VemtaEngine
         }
 
         // The point turned by the rotation's matrix; the rotation is not normalised first.
+        [MethodImpl(Inline.Always)]
         public static Vector3 operator *(Quaternion rotation, Vector3 point)
         {
             float x2 = rotation.x * 2f;

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VemtaEngine
@@ -9,6 +10,7 @@ namespace VemtaEngine
         public float x;
         public float y;
 
+        [MethodImpl(Inline.Always)]
         public Vector2(float x, float y) { this.x = x; this.y = y; }
 
         public float this[int index]
@@ -33,6 +35,7 @@ namespace VemtaEngine
             }
         }
 
+        [MethodImpl(Inline.Always)]
         public void Normalize()
         {
             float m = magnitude;
@@ -42,22 +45,32 @@ namespace VemtaEngine
                 this = zero;
         }
 
-        public float magnitude { get { return Mathf.Sqrt(x * x + y * y); } }
-        public float sqrMagnitude { get { return x * x + y * y; } }
+        public float magnitude { [MethodImpl(Inline.Always)] get { return Mathf.Sqrt(x * x + y * y); } }
+        public float sqrMagnitude { [MethodImpl(Inline.Always)] get { return x * x + y * y; } }
+        [MethodImpl(Inline.Always)]
         public static float SqrMagnitude(Vector2 a) { return a.x * a.x + a.y * a.y; }
 
-        public static Vector2 zero { get { return new Vector2(0f, 0f); } }
-        public static Vector2 one { get { return new Vector2(1f, 1f); } }
+        public static Vector2 zero { [MethodImpl(Inline.Always)] get { return new Vector2(0f, 0f); } }
+        public static Vector2 one { [MethodImpl(Inline.Always)] get { return new Vector2(1f, 1f); } }
 
+        [MethodImpl(Inline.Always)]
         public static Vector2 operator +(Vector2 a, Vector2 b) { return new Vector2(a.x + b.x, a.y + b.y); }
+        [MethodImpl(Inline.Always)]
         public static Vector2 operator -(Vector2 a, Vector2 b) { return new Vector2(a.x - b.x, a.y - b.y); }
+        [MethodImpl(Inline.Always)]
         public static Vector2 operator -(Vector2 a) { return new Vector2(-a.x, -a.y); }
+        [MethodImpl(Inline.Always)]
         public static Vector2 operator *(Vector2 a, float d) { return new Vector2(a.x * d, a.y * d); }
+        [MethodImpl(Inline.Always)]
         public static Vector2 operator /(Vector2 a, float d) { return new Vector2(a.x / d, a.y / d); }
+        [MethodImpl(Inline.Always)]
         public static bool operator ==(Vector2 lhs, Vector2 rhs) { return SqrMagnitude(lhs - rhs) < 9.99999944E-11f; }
+        [MethodImpl(Inline.Always)]
         public static bool operator !=(Vector2 lhs, Vector2 rhs) { return SqrMagnitude(lhs - rhs) >= 9.99999944E-11f; }
 
+        [MethodImpl(Inline.Always)]
         public static implicit operator Vector2(Vector3 v) { return new Vector2(v.x, v.y); }
+        [MethodImpl(Inline.Always)]
         public static implicit operator Vector3(Vector2 v) { return new Vector3(v.x, v.y, 0f); }
 
         public override bool Equals(object other)

@@ -11,9 +11,12 @@ namespace VemtaEngine
         public float y;
         public float z;
 
+        [MethodImpl(Inline.Always)]
         public Vector3(float x, float y, float z) { this.x = x; this.y = y; this.z = z; }
+        [MethodImpl(Inline.Always)]
         public Vector3(float x, float y) { this.x = x; this.y = y; z = 0f; }
 
+        [MethodImpl(Inline.Always)]
         public static Vector3 Lerp(Vector3 from, Vector3 to, float t)
         {
             t = Mathf.Clamp01(t);
@@ -31,20 +34,33 @@ namespace VemtaEngine
         private static extern void INTERNAL_CALL_RotateTowards(ref Vector3 current, ref Vector3 target, float maxRadiansDelta,
                                                                float maxMagnitudeDelta, out Vector3 value);
 
+        [MethodImpl(Inline.Always)]
         public static Vector3 Cross(Vector3 lhs, Vector3 rhs)
         {
             return new Vector3(lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z, lhs.x * rhs.y - lhs.y * rhs.x);
         }
 
         // Vectors no longer than 1e-05 (NaN included) normalise to zero.
+        [MethodImpl(Inline.Always)]
         public static Vector3 Normalize(Vector3 value)
         {
-            float m = Magnitude(value);
+            float m = Mathf.Sqrt(value.x * value.x + value.y * value.y + value.z * value.z);
             if (m > 1E-05f)
-                return value / m;
-            return zero;
+            {
+                value.x /= m;
+                value.y /= m;
+                value.z /= m;
+            }
+            else
+            {
+                value.x = 0f;
+                value.y = 0f;
+                value.z = 0f;
+            }
+            return value;
         }
 
+        [MethodImpl(Inline.Always)]
         public void Normalize()
         {
             float m = Magnitude(this);
@@ -54,8 +70,9 @@ namespace VemtaEngine
                 this = zero;
         }
 
-        public Vector3 normalized { get { return Normalize(this); } }
+        public Vector3 normalized { [MethodImpl(Inline.Always)] get { return Normalize(this); } }
 
+        [MethodImpl(Inline.Always)]
         public static float Dot(Vector3 lhs, Vector3 rhs) { return lhs.x * rhs.x + lhs.y * rhs.y + lhs.z * rhs.z; }
 
         // In degrees.
@@ -64,43 +81,56 @@ namespace VemtaEngine
             return Mathf.Acos(Mathf.Clamp(Dot(from.normalized, to.normalized), -1f, 1f)) * 57.29578f;
         }
 
+        [MethodImpl(Inline.Always)]
         public static float Distance(Vector3 a, Vector3 b)
         {
             Vector3 d = a - b;
             return Mathf.Sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         }
 
+        [MethodImpl(Inline.Always)]
         public static float Magnitude(Vector3 a) { return Mathf.Sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-        public float magnitude { get { return Mathf.Sqrt(x * x + y * y + z * z); } }
+        public float magnitude { [MethodImpl(Inline.Always)] get { return Mathf.Sqrt(x * x + y * y + z * z); } }
+        [MethodImpl(Inline.Always)]
         public static float SqrMagnitude(Vector3 a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
-        public float sqrMagnitude { get { return x * x + y * y + z * z; } }
+        public float sqrMagnitude { [MethodImpl(Inline.Always)] get { return x * x + y * y + z * z; } }
 
+        [MethodImpl(Inline.Always)]
         public static Vector3 Min(Vector3 lhs, Vector3 rhs)
         {
             return new Vector3(Mathf.Min(lhs.x, rhs.x), Mathf.Min(lhs.y, rhs.y), Mathf.Min(lhs.z, rhs.z));
         }
 
+        [MethodImpl(Inline.Always)]
         public static Vector3 Max(Vector3 lhs, Vector3 rhs)
         {
             return new Vector3(Mathf.Max(lhs.x, rhs.x), Mathf.Max(lhs.y, rhs.y), Mathf.Max(lhs.z, rhs.z));
         }
 
-        public static Vector3 zero { get { return new Vector3(0f, 0f, 0f); } }
-        public static Vector3 one { get { return new Vector3(1f, 1f, 1f); } }
-        public static Vector3 forward { get { return new Vector3(0f, 0f, 1f); } }
-        public static Vector3 back { get { return new Vector3(0f, 0f, -1f); } }
-        public static Vector3 up { get { return new Vector3(0f, 1f, 0f); } }
-        public static Vector3 down { get { return new Vector3(0f, -1f, 0f); } }
-        public static Vector3 left { get { return new Vector3(-1f, 0f, 0f); } }
-        public static Vector3 right { get { return new Vector3(1f, 0f, 0f); } }
+        public static Vector3 zero { [MethodImpl(Inline.Always)] get { return new Vector3(0f, 0f, 0f); } }
+        public static Vector3 one { [MethodImpl(Inline.Always)] get { return new Vector3(1f, 1f, 1f); } }
+        public static Vector3 forward { [MethodImpl(Inline.Always)] get { return new Vector3(0f, 0f, 1f); } }
+        public static Vector3 back { [MethodImpl(Inline.Always)] get { return new Vector3(0f, 0f, -1f); } }
+        public static Vector3 up { [MethodImpl(Inline.Always)] get { return new Vector3(0f, 1f, 0f); } }
+        public static Vector3 down { [MethodImpl(Inline.Always)] get { return new Vector3(0f, -1f, 0f); } }
+        public static Vector3 left { [MethodImpl(Inline.Always)] get { return new Vector3(-1f, 0f, 0f); } }
+        public static Vector3 right { [MethodImpl(Inline.Always)] get { return new Vector3(1f, 0f, 0f); } }
 
-        public static Vector3 operator +(Vector3 a, Vector3 b) { return new Vector3(a.x + b.x, a.y + b.y, a.z + b.z); }
-        public static Vector3 operator -(Vector3 a, Vector3 b) { return new Vector3(a.x - b.x, a.y - b.y, a.z - b.z); }
-        public static Vector3 operator -(Vector3 a) { return new Vector3(-a.x, -a.y, -a.z); }
-        public static Vector3 operator *(Vector3 a, float d) { return new Vector3(a.x * d, a.y * d, a.z * d); }
-        public static Vector3 operator *(float d, Vector3 a) { return new Vector3(d * a.x, d * a.y, d * a.z); }
-        public static Vector3 operator /(Vector3 a, float d) { return new Vector3(a.x / d, a.y / d, a.z / d); }
+        [MethodImpl(Inline.Always)]
+        public static Vector3 operator +(Vector3 a, Vector3 b) { a.x += b.x; a.y += b.y; a.z += b.z; return a; }
+        [MethodImpl(Inline.Always)]
+        public static Vector3 operator -(Vector3 a, Vector3 b) { a.x -= b.x; a.y -= b.y; a.z -= b.z; return a; }
+        [MethodImpl(Inline.Always)]
+        public static Vector3 operator -(Vector3 a) { a.x = -a.x; a.y = -a.y; a.z = -a.z; return a; }
+        [MethodImpl(Inline.Always)]
+        public static Vector3 operator *(Vector3 a, float d) { a.x *= d; a.y *= d; a.z *= d; return a; }
+        [MethodImpl(Inline.Always)]
+        public static Vector3 operator *(float d, Vector3 a) { a.x *= d; a.y *= d; a.z *= d; return a; }
+        [MethodImpl(Inline.Always)]
+        public static Vector3 operator /(Vector3 a, float d) { a.x /= d; a.y /= d; a.z /= d; return a; }
+        [MethodImpl(Inline.Always)]
         public static bool operator ==(Vector3 lhs, Vector3 rhs) { return SqrMagnitude(lhs - rhs) < 9.99999944E-11f; }
+        [MethodImpl(Inline.Always)]
         public static bool operator !=(Vector3 lhs, Vector3 rhs) { return SqrMagnitude(lhs - rhs) >= 9.99999944E-11f; }
 
         public override bool Equals(object other)

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VemtaEngine
@@ -14,6 +15,7 @@ namespace VemtaEngine
         public float z;
         public float w;
 
+        [MethodImpl(Inline.Always)]
         public Vector4(float x, float y, float z, float w) { this.x = x; this.y = y; this.z = z; this.w = w; }
 
         public override bool Equals(object other)

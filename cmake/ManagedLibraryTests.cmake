@@ -4,10 +4,12 @@
 # 0 failed", N above 0.
 
 # vemta_add_managed_library_test(<Library> <fixture descriptions folder>
-#                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>])
+#                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>]
+#                                [FILES <file> ...])
 # The assemblies are names made by vemta_add_managed_assembly, in the order of the fixture's list.
+# FILES (such as built-in shaders) are copied beside the descriptions, where they can name them.
 function(vemta_add_managed_library_test library fixture)
-  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT" "ASSEMBLIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT" "ASSEMBLIES;FILES" ${ARGN})
   if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
     return()
   endif()
@@ -19,6 +21,15 @@ function(vemta_add_managed_library_test library fixture)
   endif()
   string(TOLOWER ${library} folder)
   set(root ${CMAKE_BINARY_DIR}/data/managed-${folder})
+  set(descriptions ${CMAKE_SOURCE_DIR}/${fixture})
+  if(ARG_FILES)
+    set(descriptions ${CMAKE_BINARY_DIR}/fixtures/managed-${folder})
+    file(GLOB fixture_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${fixture}/*)
+    foreach(file ${fixture_files} ${ARG_FILES})
+      get_filename_component(file_name ${file} NAME)
+      configure_file(${file} "${descriptions}/${file_name}" COPYONLY)
+    endforeach()
+  endif()
   set(files "")
   set(targets "")
   foreach(assembly ${ARG_ASSEMBLIES})
@@ -26,7 +37,7 @@ function(vemta_add_managed_library_test library fixture)
     string(REPLACE "." "_" target "managed_${assembly}")
     list(APPEND targets ${target})
   endforeach()
-  vemta_add_data_folder(vemta-fixture-managed-${folder} ${CMAKE_SOURCE_DIR}/${fixture} ${root}
+  vemta_add_data_folder(vemta-fixture-managed-${folder} ${descriptions} ${root}
                         ASSEMBLIES ${files} ASSEMBLY_TARGETS ${targets})
   add_test(NAME ManagedLibraries.${library}
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${root} -DFRAMES=${ARG_FRAMES}
@@ -39,7 +50,10 @@ vemta_add_managed_library_test(Tweening Data/Tests/Tweening
 vemta_add_managed_library_test(PathfindingCore Data/Tests/PathfindingCore
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingCoreTests.dll)
 vemta_add_managed_library_test(GUI Data/Tests/GUI
-                               ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll GUITests.dll)
+                               ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll GUITests.dll
+                               FILES ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Internal-GUITextureClip.shader
+                                     ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Internal-GUITextureClipText.shader
+                                     ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Font.shader)
 vemta_add_managed_library_test(PathfindingGraphs Data/Tests/PathfindingGraphs
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingGraphsTests.dll)
 

@@ -50,6 +50,16 @@ namespace VemtaEngine
             Destroy();
         }
 
+        // Releases the native keyboard now rather than at finalization; the keyboard stays on screen
+        // until another one opens or the user finishes.
+        internal void Close()
+        {
+            Destroy();
+            GC.SuppressFinalize(this);
+        }
+
+        internal bool isClosed { get { return m_Ptr == IntPtr.Zero; } }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void iPhoneKeyboard_InternalConstructorHelper(ref iPhoneKeyboard_InternalConstructorHelperArguments arguments,
                                                              string text, string textPlaceholder);

@@ -12,10 +12,16 @@ public class ControlTests
     // One pass of the given event at the pointer position; returns whether the event was used.
     internal static bool Pass(EventType type, float x, float y, Action gui)
     {
+        return PassWith(type, x, y, new Vector2(), gui);
+    }
+
+    internal static bool PassWith(EventType type, float x, float y, Vector2 delta, Action gui)
+    {
         IDList list = GUIUtility.GetInGameWindowsIDList();
         Event e = new Event();
         e.type = type;
         e.m_MousePosition = new Vector2(x, y);
+        e.m_Delta = delta;
         GUIUtility.BeginGUI(e, 0, kOwner, false, list);
         try
         {

@@ -51,3 +51,18 @@ public static class GUITestSupport
         return "(" + r.x + ", " + r.y + ", " + r.width + ", " + r.height + ")";
     }
 }
+
+// Styles with the fixed sizes that only a skin file can give.
+public static class FixedStyles
+{
+    const System.Reflection.BindingFlags kPrivate = System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic;
+
+    public static GUIStyle Make(float fixedWidth, float fixedHeight)
+    {
+        GUIStyle style = new GUIStyle();
+        typeof(GUIStyle).GetField("m_FixedWidth", kPrivate).SetValue(style, fixedWidth);
+        typeof(GUIStyle).GetField("m_FixedHeight", kPrivate).SetValue(style, fixedHeight);
+        style.Apply();
+        return style;
+    }
+}

@@ -130,19 +130,10 @@ namespace VemtaEngine
             set { GUIClip.matrix = value; }
         }
 
-        // The window whose function is running; -1 outside windows (windows are not built).
-        internal static int currentWindowID { get { return -1; } }
-
         public static void SetNextControlName(string name)
         {
             IDList.SetNextControlName(name);
         }
-
-        // Focusing no window (-1) clears the focus; there are no windows.
-        internal static void FocusWindow(int windowID) {}
-
-        internal static void BeginWindows(Event evt, int skinMode, IDList idList, int editorWindowInstanceID) {}
-        internal static void EndWindows() {}
 
         static bool Inside(Rect position)
         {

@@ -71,6 +71,25 @@ namespace VemtaEngine
             }
         }
 
+        // A window's tree: its root group carries the window's ID, style and options.
+        internal static void BeginWindow(int windowID, GUIStyle style, GUILayoutOption[] options)
+        {
+            LayoutCache cache = SelectCache(windowID, true);
+            if (CurrentEventType == EventType.Layout)
+            {
+                GUILayoutGroup root = StartTree(cache);
+                root.style = style;
+                root.windowID = windowID;
+                if (options != null)
+                    root.ApplyOptions(options);
+            }
+            else
+            {
+                cache.activeGroup.RewindChildren();
+                cache.areaRoot.RewindChildren();
+            }
+        }
+
         // A layout event replaces the cache's tree with a new one.
         static GUILayoutGroup StartTree(LayoutCache cache)
         {

@@ -16,6 +16,8 @@ namespace VemtaEngine
     {
         internal static Rect s_DefaultControlRect = new Rect(0, 0, 1, 1);
         internal static readonly Dictionary<int, Rect> s_FocusableRects = new Dictionary<int, Rect>();
+        // The scroll view around the keyboard control, as last seen in a key-down pass.
+        internal static ScrollViewState s_KeyboardScrollView;
         // 0 none, 1 before the keyboard control, 2 keyboard control seen, 3 a control after it seen.
         internal static int s_TabSearchState;
         internal static int s_FirstFocusable;
@@ -37,6 +39,7 @@ namespace VemtaEngine
             Event.current = evt;
             GUI.ClearMouseTooltip();
             GUI.ResetSettings();
+            GUI.s_ScrollViewStates.Clear();
             GUIClip.Begin();
             SetCurrentIDList(idList, instanceID, false, evt != null && evt.type == EventType.Layout, true);
             if (useGUILayout)
@@ -60,6 +63,8 @@ namespace VemtaEngine
                 Event evt = Event.current;
                 if (computeLayout && evt != null && evt.type == EventType.Layout)
                     GUILayoutUtility.Layout();
+                if (doWindows && evt != null)
+                    GUI.EndWindows(GetInGameWindowsIDList());
                 SetCurrentIDList(idList, s_OwnerInstanceID, false, false, true);
                 GUIClip.End();
             }
@@ -300,9 +305,21 @@ namespace VemtaEngine
             keyboardControl = i < 0 ? focusable[focusable.Count - 1] : focusable[0];
         }
 
+        // Moves focus as MoveFocus does and scrolls the scroll view holding the newly focused control
+        // so that the control's rectangle shows.
+        internal static void MoveNextAndScroll(bool forward)
+        {
+            int before = s_KeyboardControl;
+            MoveFocus(before, forward, true);
+            Rect target;
+            if (s_KeyboardControl != before && s_KeyboardScrollView != null && s_FocusableRects.TryGetValue(s_KeyboardControl, out target))
+                s_KeyboardScrollView.ScrollTo(target);
+        }
+
         internal static void ResetKeyboardNavigation()
         {
             s_FocusableRects.Clear();
+            s_KeyboardScrollView = null;
         }
     }
 }

@@ -72,7 +72,11 @@ namespace VemtaEngine
                 AdvanceTabSearch(id);
             }
             if (!SameRect(rect, GUIUtility.s_DefaultControlRect))
+            {
+                if (id == GUIUtility.keyboardControl)
+                    GUIUtility.s_KeyboardScrollView = GUI.topScrollView;
                 GUIUtility.s_FocusableRects[id] = rect;
+            }
             return id;
         }
 

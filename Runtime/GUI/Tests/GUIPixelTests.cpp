@@ -39,12 +39,14 @@ struct Frame
     }
 };
 
-Frame PlayFixture(const char* api, const std::string& inputFile = "")
+// Plays a fixture folder of build/data for the given frames and reads back the last one.
+Frame PlayFolder(const std::string& folder, int frames, const char* api, const std::string& inputFile)
 {
     TempFolder scratch("vemta-gui");
     const std::string shot = scratch.Path() + "/frame.png";
-    std::vector<std::string> arguments = {"--data", BuildFolder() + "/data/gui-styled", "--headless", "--gles", api,
-                                          "--fixed-clock", "--frames", "6", "--screenshot", "5:" + shot};
+    std::vector<std::string> arguments = {"--data", BuildFolder() + "/data/" + folder, "--headless", "--gles", api,
+                                          "--fixed-clock", "--frames", std::to_string(frames), "--screenshot",
+                                          std::to_string(frames - 1) + ":" + shot};
     if (!inputFile.empty())
     {
         arguments.push_back("--input");
@@ -58,6 +60,11 @@ Frame PlayFixture(const char* api, const std::string& inputFile = "")
     EXPECT_TRUE(DecodePNG(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), frame.image, error))
         << error;
     return frame;
+}
+
+Frame PlayFixture(const char* api, const std::string& inputFile = "")
+{
+    return PlayFolder("gui-styled", 6, api, inputFile);
 }
 
 bool Near(const Rgb& a, const Rgb& b, int tolerance)
@@ -145,5 +152,60 @@ TEST(GUIPixels, ScriptedTouchesReachOnGUIAsMouseDownsInGUICoordinates)
     const Frame frame = PlayFixture("2", input);
     EXPECT_NE(std::string::npos, frame.run.output.find("GUIPixelProbe click inside at 30,30")) << frame.run.output;
     EXPECT_NE(std::string::npos, frame.run.output.find("GUIPixelProbe click outside at 200,300"));
+}
+
+// Script GUIControlProbe (fixture GUIControls): a text field and a password field typed into through
+// the shell's on-screen keyboard, a window dragged by its title area whose button is then clicked,
+// and a 2:1 texture fitted into a square.
+TEST(GUIPixels, TextFieldsWindowsAndTexturesFollowScriptedInput)
+{
+    TempFolder scratch("vemta-gui-controls");
+    const std::string input = scratch.Path() + "/input.txt";
+    std::ofstream(input) << "1 touch 1 began 30 30\n2 touch 1 ended 30 30\n3 text xyz12345678\n5 key done\n"
+                            "7 touch 2 began 160 160\n8 touch 2 moved 200 190\n9 touch 2 ended 200 190\n"
+                            "11 touch 3 began 220 230\n12 touch 3 ended 220 230\n"
+                            "14 touch 4 began 30 70\n15 touch 4 ended 30 70\n16 text qr\n17 key done\n";
+    struct Probe
+    {
+        int x, y;
+        Rgb expected;
+        const char* what;
+    };
+    // The texture fills (20, 325, 100, 50); the window, dragged from (150, 150) by (40, 30), fills
+    // (190, 180, 120, 100) green.
+    const Probe probes[] = {
+        {70, 324, kClear, "above the fitted texture"},   {70, 325, kRed, "its top row"},
+        {70, 374, kRed, "its bottom row"},               {70, 375, kClear, "below it"},
+        {20, 350, kRed, "its left column"},              {119, 350, kRed, "its right column"},
+        {120, 350, kClear, "right of it"},               {189, 230, kClear, "left of the window"},
+        {190, 230, kGreen, "the window's left column"},  {309, 230, kGreen, "its right column"},
+        {310, 230, kClear, "right of the window"},       {250, 179, kClear, "above the window"},
+        {250, 180, kGreen, "its top row"},               {250, 279, kGreen, "its bottom row"},
+        {160, 160, kClear, "where the window was"},
+    };
+    const char* const lines[] = {
+        "GUIControlProbe field 'abcxyz12' changed False in Repaint",  // follows the keyboard, cut to 8
+        "GUIControlProbe field 'abcxyz12' changed True in Repaint",   // reported when done
+        "GUIControlProbe window at 190,180",
+        "GUIControlProbe window button clicked",
+        "GUIControlProbe password now 'pwqr' changed True",
+    };
+    for (const char* api : {"1", "2"})
+    {
+        SCOPED_TRACE(std::string("GLES ") + api);
+        const Frame frame = PlayFolder("gui-controls", 20, api, input);
+        ASSERT_FALSE(frame.image.pixels.empty());
+        for (const char* fault : {"Exception", "rror:", "Error "})
+            EXPECT_EQ(std::string::npos, frame.run.output.find(fault)) << frame.run.output;
+        for (const char* line : lines)
+            EXPECT_NE(std::string::npos, frame.run.output.find(line)) << line << "\n" << frame.run.output;
+        EXPECT_EQ(std::string::npos, frame.run.output.find("password now 'pw' ")) << "no change before done";
+        for (const Probe& probe : probes)
+        {
+            const Rgb p = frame.At(probe.x, probe.y);
+            EXPECT_TRUE(Near(p, probe.expected, 8)) << probe.what << " at " << probe.x << "," << probe.y << ": ("
+                                                     << p.r << "," << p.g << "," << p.b << ")";
+        }
+    }
 }
 } // namespace

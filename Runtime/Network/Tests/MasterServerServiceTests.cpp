@@ -229,7 +229,7 @@ private:
 
 TEST(MasterServerService, TheServicesProgramRegistersAndListsAGameServer)
 {
-    ServicesProgram program({"--master-server", "0", "--proxy", "0"});
+    ServicesProgram program({"--master-server", "0", "--facilitator", "-1", "--connection-tester", "-1", "--proxy", "0"});
     int masterPort = 0, proxyPort = 0;
     const std::string masterLine = program.ReadLine();
     const std::string proxyLine = program.ReadLine();

@@ -5,39 +5,12 @@
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Network/Kit/NatTypeDetectionClient.h"
 #include "Runtime/Network/Kit/Packet.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 
-ConnectionTesterService::ConnectionTesterService(const RakPeerSettings& settings, int natType) : m_NatType(natType)
+ConnectionTesterService::ConnectionTesterService(const RakPeerSettings& settings, int natType)
+    : KitService(settings, "Connection tester"), m_NatType(natType)
 {
-    m_Peer.SetSettings(settings);
-}
-
-ConnectionTesterService::~ConnectionTesterService()
-{
-    m_Peer.ShutDown(0, 0, LOW_PRIORITY);
-}
-
-bool ConnectionTesterService::Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections)
-{
-    SocketDescriptor socket;
-    socket.hostAddress = bindAddress;
-    socket.port = port;
-    if (!m_Peer.StartUp(maxConnections, 1, &socket, 1, 0))
-        return false;
-    m_Peer.SetMaxIncomingConnections(maxConnections);
-    return true;
-}
-
-void ConnectionTesterService::Update()
-{
-    while (Packet* packet = m_Peer.Receive())
-    {
-        if (packet->length != 0 && packet->data != nullptr)
-            Handle(*packet);
-        m_Peer.ReleasePacket(packet);
-    }
 }
 
 void ConnectionTesterService::Handle(Packet& packet)
@@ -62,8 +35,7 @@ void ConnectionTesterService::ConnectBack(Packet& packet)
     std::uint32_t port = 0;
     if (!in.Read(&port) || port == 0 || port > 65535)
     {
-        ++m_Refused;
-        ErrorString("Connection tester: test request without a port (from " + packet.systemAddress.ToString() + ")");
+        Refuse("test request without a port", packet.systemAddress);
         return;
     }
     // The test is of the address the request came from: nobody can aim the tester elsewhere.
@@ -75,8 +47,7 @@ void ConnectionTesterService::ConnectBack(Packet& packet)
                                        });
     if (pending >= kMaxPendingPerPeer)
     {
-        ++m_Refused;
-        ErrorString("Connection tester: too many tests under way (from " + packet.systemAddress.ToString() + ")");
+        Refuse("too many tests under way", packet.systemAddress);
         return;
     }
     m_Requester[target] = packet.systemAddress;

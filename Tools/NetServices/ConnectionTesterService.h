@@ -8,36 +8,22 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/Network/Kit/RakPeer.h"
+#include "Tools/NetServices/KitService.h"
 
-struct Packet;
-
-class ConnectionTesterService
+class ConnectionTesterService : public KitService
 {
 public:
     enum { kMaxPendingPerPeer = 4 };
 
     // natType: what NAT type requests are answered with (1 to 4).
     ConnectionTesterService(const RakPeerSettings& settings, int natType);
-    ~ConnectionTesterService();
-
-    // Listens on the address and port (0: any free port); false when the socket cannot be bound.
-    bool Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections = 64);
-    std::uint16_t Port() const { return m_Peer.GetBoundAddress().port; }
-    SystemAddress Address() const { return m_Peer.GetBoundAddress(); }
-    // Handles every packet waiting now.
-    void Update();
-
-    int GetRefusedCount() const { return m_Refused; }
 
 private:
-    void Handle(Packet& packet);
+    void Handle(Packet& packet) override;
     void ConnectBack(Packet& packet);
     void AnswerNatType(Packet& packet);
     void ConnectBackEnded(const SystemAddress& target, bool reached);
 
-    RakPeer m_Peer;
     int m_NatType;
     std::map<SystemAddress, SystemAddress> m_Requester;  // by connect-back target
-    int m_Refused = 0;
 };

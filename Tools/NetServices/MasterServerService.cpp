@@ -45,36 +45,7 @@ bool SkipPassword(BitStream& in)
 }
 }
 
-MasterServerService::MasterServerService(const RakPeerSettings& settings)
-{
-    m_Peer.SetSettings(settings);
-}
-
-MasterServerService::~MasterServerService()
-{
-    m_Peer.ShutDown(0, 0, LOW_PRIORITY);
-}
-
-bool MasterServerService::Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections)
-{
-    SocketDescriptor socket;
-    socket.hostAddress = bindAddress;
-    socket.port = port;
-    if (!m_Peer.StartUp(maxConnections, 1, &socket, 1, 0))
-        return false;
-    m_Peer.SetMaxIncomingConnections(maxConnections);
-    return true;
-}
-
-void MasterServerService::Update()
-{
-    while (Packet* packet = m_Peer.Receive())
-    {
-        if (packet->length != 0 && packet->data != nullptr)
-            Handle(*packet);
-        m_Peer.ReleasePacket(packet);
-    }
-}
+MasterServerService::MasterServerService(const RakPeerSettings& settings) : KitService(settings, "Master server") {}
 
 std::size_t MasterServerService::GetRowCount(const std::string& gameType) const
 {
@@ -240,8 +211,3 @@ void MasterServerService::ForgetPeer(const SystemAddress& peer)
     }
 }
 
-void MasterServerService::Refuse(const char* why, const SystemAddress& sender)
-{
-    ++m_Refused;
-    ErrorString(std::string("Master server: ") + why + " (from " + sender.ToString() + ")");
-}

@@ -13,28 +13,16 @@
 #include <vector>
 
 #include "Runtime/Network/Kit/LightweightDatabase.h"
-#include "Runtime/Network/Kit/RakPeer.h"
+#include "Tools/NetServices/KitService.h"
 
-struct Packet;
-
-class MasterServerService
+class MasterServerService : public KitService
 {
 public:
     enum { kMaxRowsPerPeer = 16 };
 
     explicit MasterServerService(const RakPeerSettings& settings);
-    ~MasterServerService();
-
-    // Listens on the address and port (0: any free port); false when the socket cannot be bound.
-    bool Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections = 64);
-    std::uint16_t Port() const { return m_Peer.GetBoundAddress().port; }
-    SystemAddress Address() const { return m_Peer.GetBoundAddress(); }
-    // Handles every packet waiting now.
-    void Update();
 
     std::size_t GetRowCount(const std::string& gameType) const;
-    // Messages refused (unreadable, another peer's row, too many rows), for tests.
-    int GetRefusedCount() const { return m_Refused; }
 
 private:
     struct Row
@@ -45,15 +33,12 @@ private:
         std::vector<RowUpdateCell> cells;
     };
 
-    void Handle(Packet& packet);
+    void Handle(Packet& packet) override;
     void UpdateRow(Packet& packet);
     void RemoveRow(Packet& packet);
     void AnswerQuery(Packet& packet);
     void ForgetPeer(const SystemAddress& peer);
-    void Refuse(const char* why, const SystemAddress& sender);
 
-    RakPeer m_Peer;
     std::map<std::string, std::vector<Row>> m_Tables;  // by game type
     std::uint32_t m_NextRowID = 1;
-    int m_Refused = 0;
 };

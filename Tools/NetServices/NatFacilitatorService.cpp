@@ -4,7 +4,6 @@
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Network/Kit/NatPunchthroughClient.h"
 #include "Runtime/Network/Kit/Packet.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -12,36 +11,7 @@ namespace
 const std::uint64_t kPunchDelayMilliseconds = 50;
 }
 
-NatFacilitatorService::NatFacilitatorService(const RakPeerSettings& settings)
-{
-    m_Peer.SetSettings(settings);
-}
-
-NatFacilitatorService::~NatFacilitatorService()
-{
-    m_Peer.ShutDown(0, 0, LOW_PRIORITY);
-}
-
-bool NatFacilitatorService::Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections)
-{
-    SocketDescriptor socket;
-    socket.hostAddress = bindAddress;
-    socket.port = port;
-    if (!m_Peer.StartUp(maxConnections, 1, &socket, 1, 0))
-        return false;
-    m_Peer.SetMaxIncomingConnections(maxConnections);
-    return true;
-}
-
-void NatFacilitatorService::Update()
-{
-    while (Packet* packet = m_Peer.Receive())
-    {
-        if (packet->length != 0 && packet->data != nullptr)
-            Handle(*packet);
-        m_Peer.ReleasePacket(packet);
-    }
-}
+NatFacilitatorService::NatFacilitatorService(const RakPeerSettings& settings) : KitService(settings, "NAT facilitator") {}
 
 void NatFacilitatorService::Handle(Packet& packet)
 {
@@ -64,9 +34,7 @@ void NatFacilitatorService::Introduce(Packet& packet)
     const auto requester = m_Peers.find(packet.guid.g);
     if (!BitStreamReadGUID(in, &target) || requester == m_Peers.end() || requester->second != packet.systemAddress)
     {
-        ++m_Refused;
-        ErrorString("NAT facilitator: punch request that cannot be read or from a peer not connected here (from " +
-                    packet.systemAddress.ToString() + ")");
+        Refuse("punch request that cannot be read or from a peer not connected here", packet.systemAddress);
         return;
     }
     BitStream answer;

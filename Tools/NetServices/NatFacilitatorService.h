@@ -10,35 +10,21 @@
 #include <map>
 #include <set>
 
-#include "Runtime/Network/Kit/RakPeer.h"
+#include "Tools/NetServices/KitService.h"
 
-struct Packet;
-
-class NatFacilitatorService
+class NatFacilitatorService : public KitService
 {
 public:
     explicit NatFacilitatorService(const RakPeerSettings& settings);
-    ~NatFacilitatorService();
-
-    // Listens on the address and port (0: any free port); false when the socket cannot be bound.
-    bool Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections = 64);
-    std::uint16_t Port() const { return m_Peer.GetBoundAddress().port; }
-    SystemAddress Address() const { return m_Peer.GetBoundAddress(); }
-    // Handles every packet waiting now.
-    void Update();
-
-    int GetRefusedCount() const { return m_Refused; }
 
 private:
-    void Handle(Packet& packet);
+    void Handle(Packet& packet) override;
     void Introduce(Packet& packet);
     void SendSchedule(const SystemAddress& to, std::uint64_t when, const SystemAddress& target,
                       const RakNetGUID& targetGuid, bool started);
     void Forget(const SystemAddress& peer);
 
-    RakPeer m_Peer;
     std::map<std::uint64_t, SystemAddress> m_Peers;  // connected peers by GUID
     std::set<SystemAddress> m_Punching;              // requesters with a punch under way
     std::uint16_t m_NextSession = 1;
-    int m_Refused = 0;
 };

@@ -157,7 +157,7 @@ struct TesterServiceSession
     bool started;
 
     TesterServiceSession(const char* interfaceAddress, int natType)
-        : service(Settings(clock), natType), started(service.Start("127.0.0.1", 0))
+        : service(ManualPeerSettings(clock), natType), started(service.Start("127.0.0.1", 0))
     {
         gInterface = interfaceAddress;
         SetInterfaceListForTesting(&OneInterface);
@@ -169,13 +169,6 @@ struct TesterServiceSession
     {
         SetInterfaceListForTesting(nullptr);
         unsetenv("VEMTA_CONNECTION_TESTER");
-    }
-    static RakPeerSettings Settings(ManualKitClock& clock)
-    {
-        RakPeerSettings settings;
-        settings.clock = &clock;
-        settings.manualUpdate = true;
-        return settings;
     }
     int Result() { return game->TestConnection(false, false); }
     // Frames until the test has a result; the result.

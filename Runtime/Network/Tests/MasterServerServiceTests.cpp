@@ -18,18 +18,10 @@
 
 namespace
 {
-RakPeerSettings ManualSettings(ManualKitClock& clock)
-{
-    RakPeerSettings settings;
-    settings.clock = &clock;
-    settings.manualUpdate = true;
-    return settings;
-}
-
 struct ServiceSession
 {
     ManualKitClock clock;
-    MasterServerService service{ManualSettings(clock)};
+    MasterServerService service{ManualPeerSettings(clock)};
     bool started;
     TestManager server{clock, 2};
     EventRecorder events;

@@ -100,20 +100,12 @@ TEST(NatPunchthrough, AClientReachesAServerThroughTheFacilitatorAndJoins)
     EXPECT_EQ(std::vector<std::string>{"OnFailedToConnect(70)"}, s.client.Events());
 }
 
-RakPeerSettings ManualSettings(ManualKitClock& clock)
-{
-    RakPeerSettings settings;
-    settings.clock = &clock;
-    settings.manualUpdate = true;
-    return settings;
-}
-
 // The same, against our facilitator service: a client reaches a server it knows only by GUID, and
 // a GUID nobody connected with gives "not connected".
 TEST(NatFacilitatorService, IntroducesAClientToAConnectedServerAndRefusesAnUnknownTarget)
 {
     ManualKitClock clock;
-    NatFacilitatorService facilitator(ManualSettings(clock));
+    NatFacilitatorService facilitator(ManualPeerSettings(clock));
     ASSERT_TRUE(facilitator.Start("127.0.0.1", 0));
     TestManager server{clock, 2};
     TestManager client{clock, 2};

@@ -19,17 +19,9 @@ namespace
 {
 struct ProxiedSession
 {
-    ProxiedSession() : proxy(Settings(clock), "relay secret")
+    ProxiedSession() : proxy(ManualPeerSettings(clock), "relay secret")
     {
         started = proxy.Start("127.0.0.1", 0);
-    }
-
-    static RakPeerSettings Settings(ManualKitClock& clock)
-    {
-        RakPeerSettings settings;
-        settings.clock = &clock;
-        settings.manualUpdate = true;
-        return settings;
     }
 
     bool Run(const std::function<bool()>& done, int rounds = 400)
@@ -137,7 +129,7 @@ struct ScoreName
 
 struct ProxiedScriptSession : ScoreName, NetworkSession
 {
-    ProxiedScriptSession() : NetworkSession(2), proxy(ProxiedSession::Settings(clock), "relay secret")
+    ProxiedScriptSession() : NetworkSession(2), proxy(ManualPeerSettings(clock), "relay secret")
     {
         started = proxy.Start("127.0.0.1", 0);
     }

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <string>
 
-// The player's whole console output of a fixed-clock headless run of the data folder.
-inline std::string RunBenchPlayer(const std::string& player, const std::string& data, int frames)
+// The player's whole console output of a fixed-clock headless run of the data folder; extra holds
+// further options.
+inline std::string RunBenchPlayer(const std::string& player, const std::string& data, int frames,
+                                  const std::string& extra = "")
 {
-    const std::string command =
-        player + " --data " + data + " --headless --fixed-clock --frames " + std::to_string(frames) + " 2>&1";
+    const std::string command = player + " --data " + data + " --headless --fixed-clock --frames " +
+                                std::to_string(frames) + (extra.empty() ? "" : " " + extra) + " 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {

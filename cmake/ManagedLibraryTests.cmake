@@ -51,7 +51,8 @@ vemta_add_managed_library_test(PathfindingCore Data/Tests/PathfindingCore
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingCoreTests.dll)
 vemta_add_managed_library_test(GUI Data/Tests/GUI
                                ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll GUITests.dll
-                               FILES ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Internal-GUITextureClip.shader
+                               FILES ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Internal-GUITexture.shader
+                                     ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Internal-GUITextureClip.shader
                                      ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Internal-GUITextureClipText.shader
                                      ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Font.shader)
 vemta_add_managed_library_test(PathfindingGraphs Data/Tests/PathfindingGraphs

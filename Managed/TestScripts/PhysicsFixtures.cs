@@ -196,3 +196,43 @@ public static class PhysicsQueryApi
         return all.Length + " " + named + " " + ordered;
     }
 }
+
+// CharacterController.Move as scripts call it.
+public static class ControllerApi
+{
+    public static int Move(CharacterController controller, float x, float y, float z)
+    {
+        return controller.Move(new Vector3(x, y, z));
+    }
+}
+
+// Every controller hit; with moveInside set, the first one moves the controller again from the
+// handler.
+public class ControllerHitTracer : MonoBehaviour
+{
+    public static bool moveInside;
+
+    void OnControllerColliderHit(ControllerColliderHit hit)
+    {
+        BehaviourTrace.Add(gameObject.name + ".Hit " + PhysicsTraceText.N(hit.collider) + " by " +
+                           PhysicsTraceText.N(hit.controller) + " point " + PhysicsTraceText.V(hit.point) +
+                           " normal " + PhysicsTraceText.V(hit.normal) + " dir " +
+                           PhysicsTraceText.V(hit.moveDirection) + " len " + PhysicsTraceText.F(hit.moveLength));
+        if (moveInside)
+        {
+            moveInside = false;
+            BehaviourTrace.Add("inner " + hit.controller.Move(new Vector3(0, -0.5f, 0)));
+        }
+    }
+}
+
+// Walks its controller by a fixed displacement each Update and traces the flags.
+public class ControllerWalker : MonoBehaviour
+{
+    public static Vector3 motion;
+
+    void Update()
+    {
+        BehaviourTrace.Add("flags " + GetComponent<CharacterController>().Move(motion));
+    }
+}

@@ -54,7 +54,19 @@ namespace VemtaEngine
         }
     }
 
-    public sealed class CharacterController : Collider {}
+    // An upright capsule that scripts move by displacements: it slides along walls and climbs steps
+    // and slopes up to its limits.
+    public sealed class CharacterController : Collider
+    {
+        // The collision flags of the move: 1 sides, 2 above, 4 below.
+        public int Move(Vector3 motion)
+        {
+            return INTERNAL_CALL_Move(this, ref motion);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern int INTERNAL_CALL_Move(CharacterController self, ref Vector3 motion);
+    }
 
     public sealed class ConstantForce : Behaviour {}
 

@@ -370,6 +370,54 @@ private:
     std::uint32_t m_Groups;
 };
 
+// A controller's sweep: its own actor is passed, and so is any shape the motion leaves or only
+// grazes (the floor under a sideways move), so that a controller resting on something moves on.
+class ControllerSweepCallback : public KitSweepCallback
+{
+public:
+    ControllerSweepCallback(std::uint32_t activeGroups, const btCollisionObject* ignore, const btVector3& motion)
+        : KitSweepCallback(activeGroups), m_Ignore(ignore), m_Motion(motion)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return proxy->m_clientObject != m_Ignore && KitSweepCallback::needsCollision(proxy);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                    : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                          result.m_hitNormalLocal;
+        if (normal.dot(m_Motion) >= -1e-6f * m_Motion.length())
+            return m_closestHitFraction;
+        return KitSweepCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+private:
+    const btCollisionObject* m_Ignore;
+    btVector3 m_Motion;
+};
+
+class SolidRayCallback : public btCollisionWorld::ClosestRayResultCallback
+{
+public:
+    SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+        : ClosestRayResultCallback(from, to), m_Ignore(ignore)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != m_Ignore && object->getUserIndex() == kActorObject;
+    }
+
+private:
+    const btCollisionObject* m_Ignore;
+};
+
 // A hit far along a long ray carries the float rounding of its fraction of the whole length (and
 // the convex cast's tolerance, relative to the length): tested again over a short piece of the
 // ray around it, its distance and point are as precise as near the origin.
@@ -565,5 +613,31 @@ std::uint32_t SceneImpl::LinearCapsuleSweep(const Capsule& capsule, const Vec3& 
         return 0;
     hit = callback.hit;
     return 1;
+}
+
+bool SceneImpl::SweepConvex(const btConvexShape& shape, const btTransform& from, const btVector3& motion,
+                            const btCollisionObject* ignore, std::uint32_t activeGroups, SweepHit& hit) const
+{
+    if (motion.length2() <= 0.0f)
+        return false;
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + motion);
+    ControllerSweepCallback callback(activeGroups, ignore, motion);
+    m_World->convexSweepTest(&shape, from, to, callback);
+    if (!callback.hasHit())
+        return false;
+    hit = callback.hit;
+    return true;
+}
+
+bool SceneImpl::FaceNormalAlong(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
+                                btVector3& normal) const
+{
+    SolidRayCallback callback(from, to, ignore);
+    m_World->rayTest(from, to, callback);
+    if (!callback.hasHit())
+        return false;
+    normal = callback.m_hitNormalWorld.normalized();
+    return true;
 }
 } // namespace PhysicsKit

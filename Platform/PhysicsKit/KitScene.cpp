@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/KitScene.h"
 
 #include "Platform/PhysicsKit/KitActor.h"
+#include "Platform/PhysicsKit/KitJoint.h"
 #include "Platform/PhysicsKit/KitSDK.h"
 #include "Platform/PhysicsKit/KitShape.h"
 #include "Platform/PhysicsKit/KitWorld.h"
@@ -95,6 +96,8 @@ SceneImpl::~SceneImpl()
 {
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
+    while (!m_Joints.empty())
+        ReleaseJoint(*m_Joints.back());
     for (MaterialImpl* material : m_Materials)
         KitDelete(m_SDK.GetAllocator(), material);
     m_World.reset();
@@ -291,6 +294,8 @@ void SceneImpl::ReleaseActor(Actor& actor)
     }
     ActorImpl* impl = *found;
     m_Actors.erase(found);
+    for (JointImpl* joint : m_Joints)
+        joint->ActorReleased(*impl);
     // Its pairs end without a report.
     m_KnownContacts.RemoveIf([&](KnownContact& k) { return k.actors[0] == impl || k.actors[1] == impl; });
     for (std::uint32_t i = 0; i < impl->GetNbShapes(); ++i)
@@ -437,6 +442,8 @@ void SceneImpl::Simulate(float elapsedTime)
     }
 
     std::uint32_t iterations = 0;
+    for (JointImpl* joint : m_Joints)
+        joint->PrepareStep(elapsedTime);
     for (ActorImpl* actor : m_Actors)
     {
         actor->PrepareStep(elapsedTime);
@@ -464,7 +471,54 @@ bool SceneImpl::FetchResults(std::uint32_t, bool, std::uint32_t* errorState)
         return false;
     m_HasResults = false;
     ReportStep();
+    ReportJointBreaks();
     return true;
+}
+
+void SceneImpl::ReportJointBreaks()
+{
+    const std::vector<JointImpl*> joints = m_Joints;
+    for (JointImpl* joint : joints)
+    {
+        const float excess = joint->ExcessAfterStep();
+        if (excess <= 0.0f)
+            continue;
+        joint->SwitchOff();
+        if (m_Notify != nullptr && m_Notify->OnJointBreak(excess, *joint))
+            ReleaseJoint(*joint);
+    }
+}
+
+bool SceneImpl::OwnsActor(const Actor* actor) const
+{
+    return actor == nullptr || std::find(m_Actors.begin(), m_Actors.end(), actor) != m_Actors.end();
+}
+
+Joint* SceneImpl::CreateJoint(const RevoluteJointDesc& desc)
+{
+    if (!desc.IsValid() || !OwnsActor(desc.actor[0]) || !OwnsActor(desc.actor[1]))
+    {
+        ReportRefusal(Output(), "Scene::CreateJoint", "invalid joint descriptor");
+        return nullptr;
+    }
+    JointImpl* joint = KitNew<JointImpl>(m_SDK.GetAllocator(), *this, desc);
+    if (joint == nullptr)
+        return nullptr;
+    m_Joints.push_back(joint);
+    return joint;
+}
+
+void SceneImpl::ReleaseJoint(Joint& joint)
+{
+    auto found = std::find(m_Joints.begin(), m_Joints.end(), &joint);
+    if (found == m_Joints.end())
+    {
+        ReportRefusal(Output(), "Scene::ReleaseJoint", "not a joint of this scene");
+        return;
+    }
+    JointImpl* impl = *found;
+    m_Joints.erase(found);
+    KitDelete(m_SDK.GetAllocator(), impl);
 }
 
 void SceneImpl::ReportStep()

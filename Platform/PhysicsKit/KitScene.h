@@ -14,6 +14,7 @@
 namespace PhysicsKit
 {
 class ActorImpl;
+class JointImpl;
 class SDKImpl;
 class ShapeImpl;
 
@@ -91,7 +92,9 @@ public:
                                      SweepHit& hit, std::uint32_t activeGroups) override;
 
     std::uint32_t GetNbActors() const override { return static_cast<std::uint32_t>(m_Actors.size()); }
-    std::uint32_t GetNbJoints() const override { return 0; }
+    Joint* CreateJoint(const RevoluteJointDesc& desc) override;
+    void ReleaseJoint(Joint& joint) override;
+    std::uint32_t GetNbJoints() const override { return static_cast<std::uint32_t>(m_Joints.size()); }
     std::uint32_t GetNbControllers() const override { return 0; }
 
     void SetUserTriggerReport(TriggerReport* report) override { m_TriggerReport = report; }
@@ -103,6 +106,8 @@ public:
 
     // Inside the kit.
     SDKImpl& GetSDK() const { return m_SDK; }
+    // Whether the actor is null (the world) or one of this scene's.
+    bool OwnsActor(const Actor* actor) const;
     OutputStream* Output() const;
     btDiscreteDynamicsWorld& GetWorld() const;
     btCollisionDispatcher& GetDispatcher() const;
@@ -120,6 +125,14 @@ public:
     void ClearPairsOf(const btCollisionObject& object);
     // Forgets the shape's trigger pairs and ignored pairs; its actor goes on.
     void ShapeReleased(const ShapeImpl& shape);
+    // For character controllers: the first solid shape in the groups, on any collision object but
+    // `ignore`, that the convex shape meets moving from `from` by motion; a shape the motion leaves
+    // or grazes is passed.
+    bool SweepConvex(const btConvexShape& shape, const btTransform& from, const btVector3& motion,
+                     const btCollisionObject* ignore, std::uint32_t activeGroups, SweepHit& hit) const;
+    // The normal of the first solid face between two points, `ignore` passed.
+    bool FaceNormalAlong(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
+                         btVector3& normal) const;
 
 private:
     struct KnownContact
@@ -144,6 +157,7 @@ private:
     void RecheckCachedPairs();
     void WakeActorOf(const btCollisionObject& object);
     void ReportStep();
+    void ReportJointBreaks();
     void ReportTriggerOverlaps(const btPersistentManifold& manifold, bool firstIsTrigger);
     void CollectContacts(const btPersistentManifold& manifold);
     void ReportContact(Actor* actor0, Actor* actor1, const ContactShapePair* shapePairs, std::uint32_t count,
@@ -158,6 +172,7 @@ private:
     std::unique_ptr<KitDynamicsWorld> m_World;
 
     std::vector<ActorImpl*> m_Actors;
+    std::vector<JointImpl*> m_Joints;
     std::vector<MaterialImpl*> m_Materials;  // by index; released ones leave null
     std::uint32_t m_LastActorID;
     std::uint32_t m_LastShapeID;

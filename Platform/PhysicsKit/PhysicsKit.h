@@ -31,6 +31,7 @@
 
 #include "Platform/PhysicsKit/PhysicsKitCooking.h"
 #include "Platform/PhysicsKit/PhysicsKitDescs.h"
+#include "Platform/PhysicsKit/PhysicsKitJoints.h"
 #include "Platform/PhysicsKit/PhysicsKitQueries.h"
 #include "Platform/PhysicsKit/PhysicsKitTypes.h"
 
@@ -42,14 +43,6 @@ namespace PhysicsKit
 class Actor;
 class Shape;
 class Stream;
-
-// A constraint between two actors; the kit makes none yet, so no break is ever reported.
-class Joint
-{
-public:
-    virtual ~Joint() {}
-    void* userData = nullptr;
-};
 
 // Where the kit's messages go.
 class OutputStream
@@ -304,6 +297,10 @@ public:
     // The first solid shape the capsule meets moving by motion (triggers are passed): 0 or 1.
     virtual std::uint32_t LinearCapsuleSweep(const Capsule& capsule, const Vec3& motion, std::uint32_t sweepFlags,
                                              SweepHit& hit, std::uint32_t activeGroups) = 0;
+
+    // Null (refused through the error stream) for an invalid descriptor or actors of another scene.
+    virtual Joint* CreateJoint(const RevoluteJointDesc& desc) = 0;
+    virtual void ReleaseJoint(Joint& joint) = 0;
 
     virtual std::uint32_t GetNbActors() const = 0;
     virtual std::uint32_t GetNbJoints() const = 0;

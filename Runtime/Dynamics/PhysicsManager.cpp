@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitConversion.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -157,6 +158,7 @@ void PhysicsManager::InitializeClass()
     SetWorldParticleCollideHook(&WorldParticleCollider::CollideHook);
     gSDK->SetParameter(kParamStored98, 0.0f);
     CreateScenes();
+    CreateControllerManager();
 }
 
 void PhysicsManager::CleanupClass()
@@ -168,6 +170,7 @@ void PhysicsManager::CleanupClass()
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->DetachReports();
     SetWorldParticleCollideHook(nullptr);
+    ReleaseControllerManager();
     PhysicsKit::CloseCooking();
     PhysicsKit::ReleaseSDK(gSDK);
     gSDK = nullptr;
@@ -508,6 +511,11 @@ void PhysicsManager::Simulate()
     SetTransformMessagesEnabled(true);
 
     DeliverPhysicsReports(m_Reports);
+}
+
+void PhysicsManager::AfterScriptUpdate()
+{
+    CharacterController::UpdateControllers();
 }
 
 void PhysicsManager::Interpolate()

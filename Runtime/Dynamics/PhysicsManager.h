@@ -56,6 +56,7 @@ public:
     void BeforeFixedSteps() override { ResetInterpolatedPoses(); }
     void FixedStep() override { Simulate(); }
     void AfterFixedSteps() override { Interpolate(); }
+    void AfterScriptUpdate() override;
     void AfterLevelObjectsDestroyed() override { RecreateSceneIfEmpty(); }
     void WhileTimeStopped() override { SimulateZeroStep(); }
     bool RaycastAny(const Ray& ray, float distance, int layerMask) override { return RaycastTest(ray, distance, layerMask); }

@@ -153,10 +153,14 @@ void ContactMessage::OnContactNotify(const PhysicsKit::ContactPair& pair, std::u
     }
 }
 
+// The kit releases the joint on our answer: the component forgets it at once.
 bool BrokenJointMessage::OnJointBreak(float breakingImpulse, PhysicsKit::Joint& brokenJoint)
 {
-    if (Object* joint = static_cast<Object*>(brokenJoint.userData))
+    if (Joint* joint = static_cast<Joint*>(brokenJoint.userData))
+    {
+        joint->ForgetKitJoint();
         m_Queue.push_back(BrokenJointRecord{breakingImpulse, joint->GetInstanceID()});
+    }
     return true;
 }
 

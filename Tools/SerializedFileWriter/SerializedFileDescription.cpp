@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Tools/SerializedFileWriter/BuiltinGUISkin.h"
 #include "Tools/SerializedFileWriter/FontRasterizer.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 #include "Tools/SerializedFileWriter/MeshDescription.h"
@@ -274,9 +275,10 @@ bool ParseTextureFormat(const JsonValue* value, int& format, std::string& error)
     return false;
 }
 
-// A PNG file becomes the texture's level 0 (rows turned bottom first) in the format asked for.
+// A PNG file (or an image painted here) becomes the texture's level 0 (rows turned bottom first)
+// in the format asked for.
 bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string& name,
-                      const DescriptionOptions& options, std::string& error)
+                      const DescriptionOptions& options, std::string& error, const RGBAImageData* painted = nullptr)
 {
     if (!object.IsDerivedFrom(Texture2D::GetClassIDStatic()))
     {
@@ -288,14 +290,21 @@ bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string&
         return false;
     const JsonValue* mipMap = entry.Find("mipMap");
     const bool withMipMaps = mipMap != nullptr && mipMap->GetKind() == JsonValue::kBool && mipMap->GetBool();
-    std::vector<std::uint8_t> bytes;
     RGBAImageData png;
-    if (!ReadNamedFile(name, options, bytes, error))
-        return false;
-    if (!DecodePNG(bytes.data(), bytes.size(), png, error))
+    if (painted != nullptr)
     {
-        error = "\"" + name + "\": " + error;
-        return false;
+        png = *painted;
+    }
+    else
+    {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadNamedFile(name, options, bytes, error))
+            return false;
+        if (!DecodePNG(bytes.data(), bytes.size(), png, error))
+        {
+            error = "\"" + name + "\": " + error;
+            return false;
+        }
     }
     Texture2D& texture = static_cast<Texture2D&>(object);
     if (!texture.InitTexture(png.width, png.height, format, withMipMaps ? Texture2D::kMipMapFlag : 0))
@@ -390,6 +399,17 @@ bool ApplySources(Object& object, const JsonValue& entry, const DescriptionOptio
             return false;
         }
         return LoadTextureImage(object, entry, image->GetString(), options, error);
+    }
+    if (const JsonValue* skinImage = entry.Find("guiSkinImage"))
+    {
+        RGBAImageData painted;
+        if (skinImage->GetKind() != JsonValue::kString || !PaintGUISkinImage(skinImage->GetString(), painted, error))
+        {
+            if (error.empty())
+                error = "\"guiSkinImage\" names an image of the built-in GUI skin";
+            return false;
+        }
+        return LoadTextureImage(object, entry, skinImage->GetString(), options, error, &painted);
     }
     if (const JsonValue* mesh = entry.Find("mesh"))
         return LoadMeshDescription(object, *mesh, error);
@@ -643,9 +663,20 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
             return false;
         }
         const JsonValue* given = described[i].second->Find("fields");
-        if (given == nullptr)
+        const JsonValue* skin = described[i].second->Find("guiSkin");
+        if (given == nullptr && skin == nullptr)
             continue;
-        expandedFields[i] = *given;
+        expandedFields[i] = JsonValue::Object();
+        if (skin != nullptr && !BuildGUISkinFields(*skin, expandedFields[i], error))
+        {
+            error = "object with path ID " + std::to_string(described[i].first) + ": " + error;
+            return false;
+        }
+        if (given != nullptr)
+        {
+            for (const auto& member : given->GetMembers())
+                expandedFields[i].Set(member.first, member.second);
+        }
         if (!ExpandFileValues(expandedFields[i], options, error))
         {
             Object& object = *produced.m_Objects[described[i].first];
@@ -658,7 +689,8 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
         for (size_t i = 0; i < described.size(); ++i)
         {
             Object& object = *produced.m_Objects[described[i].first];
-            const JsonValue* given = described[i].second->Find("fields") != nullptr ? &expandedFields[i] : nullptr;
+            const bool hasFields = described[i].second->Find("fields") != nullptr || described[i].second->Find("guiSkin") != nullptr;
+            const JsonValue* given = hasFields ? &expandedFields[i] : nullptr;
             if (!ApplyFields(object, given, references, lenient, options, error))
             {
                 error = "object with path ID " + std::to_string(described[i].first) + " (" + object.GetClassName() + "): " + error;

@@ -30,6 +30,7 @@
 //   {"pathID": 2, "class": "Texture2D", "image": "Textures/Soft.png",        a PNG as the texture's pixels
 //    "format": "Alpha8", "mipMap": true}                                     (format by name or number)
 //   {"pathID": 3, "class": "Mesh", "mesh": {"primitive": "Cube"}}           geometry (MeshDescription.h)
+// and the built-in GUI skin's painted textures and styles ("guiSkinImage", "guiSkin": BuiltinGUISkin.h).
 
 #include <cstdint>
 #include <functional>

@@ -46,6 +46,15 @@ public static class GUITestSupport
         return style;
     }
 
+    // Styles keep their fixed sizes private: scripts get them from skins.
+    public static void SetFixedSize(GUIStyle style, float width, float height)
+    {
+        const System.Reflection.BindingFlags kPrivate = System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance;
+        typeof(GUIStyle).GetField("m_FixedWidth", kPrivate).SetValue(style, width);
+        typeof(GUIStyle).GetField("m_FixedHeight", kPrivate).SetValue(style, height);
+        style.Apply();
+    }
+
     public static string Show(Rect r)
     {
         return "(" + r.x + ", " + r.y + ", " + r.width + ", " + r.height + ")";

@@ -15,7 +15,6 @@ namespace VemtaEngine
     {
         static bool s_Enabled = true;
         static GUISkin s_Skin;
-        static bool s_MissingSkinReported;
         static Color s_Color = new Color(1, 1, 1, 1);
         static Color s_BackgroundColor = new Color(1, 1, 1, 1);
         static Color s_ContentColor = new Color(1, 1, 1, 1);
@@ -71,14 +70,6 @@ namespace VemtaEngine
                 newSkin.MakeCurrent();
             else
                 GUISkin.current = null;
-        }
-
-        internal static void ReportMissingSkin(string name)
-        {
-            if (s_MissingSkinReported)
-                return;
-            s_MissingSkinReported = true;
-            Debug.LogError("The built-in GUI skin \"" + name + "\" is missing; controls draw without a skin.");
         }
 
         static GUIStyle SkinStyle(Func<GUISkin, GUIStyle> pick)

@@ -44,10 +44,15 @@ namespace VemtaEngine
             GUILayoutUtility.GetRect(0, 0, GUILayoutUtility.spacerStyle, option);
         }
 
-        public static void BeginHorizontal(params GUILayoutOption[] options)
+        public static void BeginHorizontal(params GUILayoutOption[] options) { BeginHorizontal(GUIContent.none, GUIStyle.none, options); }
+        public static void BeginHorizontal(GUIStyle style, params GUILayoutOption[] options) { BeginHorizontal(GUIContent.none, style, options); }
+        public static void BeginHorizontal(string text, GUIStyle style, params GUILayoutOption[] options) { BeginHorizontal(GUIContent.Temp(text), style, options); }
+        public static void BeginHorizontal(Texture image, GUIStyle style, params GUILayoutOption[] options) { BeginHorizontal(GUIContent.Temp(image), style, options); }
+
+        // A row of controls; a style other than none draws a box behind it.
+        public static void BeginHorizontal(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
         {
-            GUILayoutGroup group = GUILayoutUtility.BeginLayoutGroup(GUIStyle.none, options, typeof(GUILayoutGroup));
-            group.isVertical = false;
+            BeginGroup(content, style, options, false);
         }
 
         public static void EndHorizontal()
@@ -55,10 +60,24 @@ namespace VemtaEngine
             GUILayoutUtility.EndLayoutGroup();
         }
 
-        public static void BeginVertical(params GUILayoutOption[] options)
+        public static void BeginVertical(params GUILayoutOption[] options) { BeginVertical(GUIContent.none, GUIStyle.none, options); }
+        public static void BeginVertical(GUIStyle style, params GUILayoutOption[] options) { BeginVertical(GUIContent.none, style, options); }
+        public static void BeginVertical(string text, GUIStyle style, params GUILayoutOption[] options) { BeginVertical(GUIContent.Temp(text), style, options); }
+        public static void BeginVertical(Texture image, GUIStyle style, params GUILayoutOption[] options) { BeginVertical(GUIContent.Temp(image), style, options); }
+
+        // A column of controls; a style other than none draws a box behind it.
+        public static void BeginVertical(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
         {
-            GUILayoutGroup group = GUILayoutUtility.BeginLayoutGroup(GUIStyle.none, options, typeof(GUILayoutGroup));
-            group.isVertical = true;
+            BeginGroup(content, style, options, true);
+        }
+
+        static void BeginGroup(GUIContent content, GUIStyle style, GUILayoutOption[] options, bool vertical)
+        {
+            style = style ?? GUIStyle.none;
+            GUILayoutGroup group = GUILayoutUtility.BeginLayoutGroup(style, options, typeof(GUILayoutGroup));
+            group.isVertical = vertical;
+            if (style != GUIStyle.none)
+                GUI.Box(group.rect, content ?? GUIContent.none, style);
         }
 
         public static void EndVertical()

@@ -195,6 +195,36 @@ namespace VemtaEngine
             return RequestRect(width, width, height, height, style, options);
         }
 
+        // A rectangle big enough for the content drawn with the style.
+        public static Rect GetRect(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return RequestRect(content, style, options);
+        }
+
+        internal static Rect RequestRect(GUIContent content, GUIStyle style, GUILayoutOption[] options)
+        {
+            GUIUtility.CheckOnGUI();
+            EventType type = CurrentEventType;
+            if (type == EventType.Layout)
+            {
+                content = content ?? GUIContent.none;
+                style = style ?? GUIStyle.none;
+                if (style.heightDependsOnWidth)
+                {
+                    current.activeGroup.Add(new GUIWordWrapSizer(style, content, options));
+                }
+                else
+                {
+                    Vector2 size = style.CalcSize(content);
+                    current.activeGroup.Add(new GUILayoutEntry(size.x, size.x, size.y, size.y, style, options));
+                }
+                return dummyRect;
+            }
+            if (type == EventType.Used)
+                return dummyRect;
+            return current.activeGroup.GetNext().rect;
+        }
+
         internal static Rect RequestRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
                                          GUILayoutOption[] options)
         {

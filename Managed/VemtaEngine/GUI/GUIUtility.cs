@@ -36,6 +36,7 @@ namespace VemtaEngine
             s_InsideGUI = true;
             s_SkinMode = skinMode;
             s_OwnerInstanceID = instanceID;
+            GUI.DoSetSkin(null);
             Event.current = evt;
             GUI.ClearMouseTooltip();
             GUI.ResetSettings();
@@ -106,7 +107,8 @@ namespace VemtaEngine
             return GUIClip.Clip(screenPoint - s_ScreenOffset);
         }
 
-        // The built-in skin of the current skin mode; null (after one error) when the data lacks it.
+        // The built-in skin of the current skin mode; null when the data lacks it (the engine reports
+        // that once, naming the skin).
         internal static GUISkin GetDefaultSkin()
         {
             return GetBuiltinSkin(s_SkinMode);
@@ -114,10 +116,7 @@ namespace VemtaEngine
 
         internal static GUISkin GetBuiltinSkin(int skinMode)
         {
-            GUISkin loaded = Internal_LoadSkin(skinMode) as GUISkin;
-            if (loaded == null)
-                GUI.ReportMissingSkin("GameSkin/GameSkin.guiskin");
-            return loaded;
+            return Internal_LoadSkin(skinMode) as GUISkin;
         }
 
         public static void ExitGUI()

@@ -136,6 +136,16 @@ MonoScript& ScriptFor(const char* className)
 }
 } // namespace
 
+namespace
+{
+void OnJointBreak(Object* receiver, int, MessageData& data)
+{
+    char value[32];
+    std::snprintf(value, sizeof(value), "%.2f", data.GetData<float>());
+    PhysicsMessages().push_back(SelfName(receiver) + ".OnJointBreak(" + value + ")");
+}
+} // namespace
+
 void PhysicsMessageRecorder::InitializeClass()
 {
     const int id = kClassID;
@@ -147,6 +157,7 @@ void PhysicsMessageRecorder::InitializeClass()
     GameObject::RegisterMessageHandler(id, kOnTriggerExit, &OnTriggerExit, Collider::kClassID);
     GameObject::RegisterMessageHandler(id, kOnTransformChanged, &::OnTransformChanged, kIntParameterClass);
     GameObject::RegisterMessageHandler(id, kOnParticleCollision, &OnParticleCollision, GameObject::kClassID);
+    GameObject::RegisterMessageHandler(id, kOnJointBreak, &OnJointBreak, kFloatParameterClass);
 }
 
 std::vector<std::string>& PhysicsMessages()

@@ -473,8 +473,11 @@ MonoObject* GUIUtility_CUSTOM_Internal_LoadSkin(int index)
 {
     if (index < 0 || index >= kSkinSlots)
         return nullptr;
-    if (PPtr<Object>::FromInstanceID(gSkinSlots[0]).Resolve() == nullptr)
+    // Looked up once: a resource file without the skin reports it once, not in every GUI pass.
+    static bool lookedUp = false;
+    if (!lookedUp)
     {
+        lookedUp = true;
         Object* skin = GetBuiltinResourceManager().GetBuiltinResource(kMonoBehaviourClassID, kBuiltinSkinName);
         gSkinSlots[0] = skin != nullptr ? skin->GetInstanceID() : 0;
     }

@@ -1,6 +1,7 @@
 // Internal calls of VemtaEngine.Rigidbody and VemtaEngine.Collider, and the Collision object that
 // scripts receive with "OnCollisionEnter", "OnCollisionStay" and "OnCollisionExit".
 
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -406,6 +407,35 @@ MonoObject* ConvertCollisionRecord(void* record)
 {
     return ConvertCollisionToScripting(static_cast<ContactRecord*>(record));
 }
+
+int CharacterController_CUSTOM_INTERNAL_CALL_Move(MonoObject* self, const Vector3f* motion)
+{
+    CharacterController* controller = PhysicsObjectFromScripting<CharacterController>(self);
+    return controller != nullptr ? controller->Move(*motion) : 0;
+}
+
+// The fields are set one by one through the runtime, so that the references are stored with the
+// collector's barriers.
+void* ConvertControllerHit(CharacterController& controller, const ControllerHitRecord& hit)
+{
+    MonoClass* klass = GetMonoManager().GetCommonClasses().controllerColliderHit;
+    if (klass == nullptr)
+        return nullptr;
+    MonoObject* object = mono_object_new(mono_domain_get(), klass);
+    auto set = [&](const char* name, void* value) {
+        if (MonoClassField* field = mono_class_get_field_from_name(klass, name))
+            mono_field_set_value(object, field, value);
+    };
+    Vector3f point = hit.point, normal = hit.normal, direction = hit.moveDirection;
+    float length = hit.moveLength;
+    set("m_Controller", ObjectToScripting(&controller));
+    set("m_Collider", ObjectToScripting(hit.other));
+    set("m_Point", &point);
+    set("m_Normal", &normal);
+    set("m_MoveDirection", &direction);
+    set("m_MoveLength", &length);
+    return object;
+}
 } // namespace
 
 void RegisterBindings_Physics()
@@ -433,5 +463,7 @@ void RegisterBindings_Physics()
     RegisterInternalCall<&Physics_CUSTOM_INTERNAL_CALL_CheckSphere>("VemtaEngine.Physics::INTERNAL_CALL_CheckSphere");
     RegisterInternalCall<&Physics_CUSTOM_INTERNAL_CALL_CheckCapsule>("VemtaEngine.Physics::INTERNAL_CALL_CheckCapsule");
     RegisterInternalCall<&Physics_CUSTOM_IgnoreCollision>("VemtaEngine.Physics::IgnoreCollision");
+    RegisterInternalCall<&CharacterController_CUSTOM_INTERNAL_CALL_Move>("VemtaEngine.CharacterController::INTERNAL_CALL_Move");
     SetCollisionToScriptingFunction(&ConvertCollisionRecord);
+    SetControllerHitToScriptingFunction(&ConvertControllerHit);
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tools/SerializedFileWriter/BuiltinGUISkin.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileLayout.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -329,6 +330,11 @@ TEST_F(WriterTest, DescriptionsWithMistakesAreRefusedWithTheReason)
          "refers to external file 1, but the file has 0"},
         {R"({"objects": [{"pathID": 1, "classID": 160, "bytes": "abc"}]})", "hex digit pairs"},
         {R"({"object": []})", "unknown member \"object\""},
+        {R"({"objects": [{"pathID": 1, "classID": 160, "guiSkin": {"script": 2}}]})",
+         "\"guiSkin\" gives the path IDs of its \"script\", \"font\" and \"firstTexture\""},
+        {R"({"objects": [{"pathID": 1, "classID": 160, "guiSkinImage": "no such image"}]})",
+         "the built-in GUI skin has no image \"no such image\""},
+        {R"({"objects": [{"pathID": 1, "classID": 160, "guiSkinImage": "button"}]})", "\"image\" is for textures"},
     };
     for (const Case& c : cases)
     {
@@ -342,5 +348,41 @@ TEST_F(WriterTest, DescriptionsWithMistakesAreRefusedWithTheReason)
     std::vector<Object*> live;
     Object::FindObjectsDerivedFrom(DescribedObject::kClassID, &live);
     EXPECT_TRUE(live.empty());
+}
+
+// The built-in skin's images: a flat fill framed by an opaque darker rim (what nine-slice borders
+// keep), so a control's middle shows exactly its state's colour; toggles carry an empty or a checked box.
+TEST(GUISkinImages, AreFlatFillsInADarkerRimWithBoxesOnToggles)
+{
+    struct Case
+    {
+        const char* name;
+        int r, g, b, a;
+        int mark;
+    };
+    const Case cases[] = {
+        {"button active", 50, 100, 200, 255, 0},
+        {"box", 40, 40, 48, 210, 0},
+        {"toggle on", 90, 90, 100, 255, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RGBAImageData image;
+        std::string error;
+        ASSERT_TRUE(PaintGUISkinImage(c.name, image, error)) << error;
+        ASSERT_EQ(16, image.width);
+        auto at = [&](int x, int y) { return &image.pixels[(std::size_t(y) * 16 + std::size_t(x)) * 4]; };
+        const std::uint8_t* fill = at(2, 13);
+        EXPECT_EQ(c.r, fill[0]);
+        EXPECT_EQ(c.g, fill[1]);
+        EXPECT_EQ(c.b, fill[2]);
+        EXPECT_EQ(c.a, fill[3]);
+        const std::uint8_t* rim = at(0, 7);
+        EXPECT_LT(rim[0], fill[0]);
+        EXPECT_EQ(255, rim[3]);
+        EXPECT_EQ(c.mark == 2 ? 235 : c.mark == 1 ? 30 : c.r, at(5, 8)[0]);
+    }
+    EXPECT_EQ(26u, GetGUISkinImageNames().size());
 }
 } // namespace

@@ -675,7 +675,12 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageData& 
     {
         MonoType* parameterType = FirstParameterType(method);
         const int parameterCode = mono_type_get_type(parameterType);
-        const bool byValue = IsPrimitiveTypeCode(parameterCode);
+        // Engine value types made of one 32-bit value (a NetworkPlayer, the network enums) take an
+        // integer message by address, as primitives do.
+        std::uint32_t alignment = 0;
+        const bool byValue = IsPrimitiveTypeCode(parameterCode) ||
+                             (parameterCode == MONO_TYPE_VALUETYPE && data.type == kIntParameterClass &&
+                              mono_class_value_size(mono_class_from_mono_type(parameterType), &alignment) == 4);
         if (data.type == kIntParameterClass || data.type == kBoolParameterClass || data.type == kFloatParameterClass)
         {
             // A value reaches a primitive parameter by address and anything else (object) boxed.

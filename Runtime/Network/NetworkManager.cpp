@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -40,9 +41,32 @@ std::map<RakPeerInterface*, NetworkManager*>& PeerOwners()
     return owners;
 }
 
+// Test sessions over loopback can lose a share of every peer's received datagrams:
+// VEMTA_NETWORK_LOSS in percent (seeded by VEMTA_NETWORK_LOSS_SEED). The shim then also keeps
+// every send on loopback.
+NetworkPeerOptions PeerOptionsFromEnvironment()
+{
+    NetworkPeerOptions options;
+    const char* loss = std::getenv("VEMTA_NETWORK_LOSS");
+    if (loss == nullptr || loss[0] == 0)
+        return options;
+    char* end = nullptr;
+    const double percent = std::strtod(loss, &end);
+    if (*end != 0 || !(percent >= 0 && percent <= 100))
+    {
+        ErrorString(std::string("VEMTA_NETWORK_LOSS is not a percentage from 0 to 100: ") + loss);
+        return options;
+    }
+    options.peer.useShim = true;
+    options.peer.shim.dropPercent = percent;
+    if (const char* seed = std::getenv("VEMTA_NETWORK_LOSS_SEED"))
+        options.peer.shim.seed = std::strtoull(seed, nullptr, 10);
+    return options;
+}
+
 NetworkPeerOptions& DefaultPeerOptions()
 {
-    static NetworkPeerOptions options;
+    static NetworkPeerOptions options = PeerOptionsFromEnvironment();
     return options;
 }
 

@@ -63,7 +63,8 @@ void NetworkView::Awake(int awakeMode)
 {
     Super::Awake(awakeMode);
     NetworkManager* manager = GetNetworkManagerPtr();
-    if (manager == nullptr)
+    // A prefab's view is no scene object: only its instances take part.
+    if (manager == nullptr || IsPersistent())
         return;
     manager->AddAwakeView(*this);
     const bool loadedFromFile = (awakeMode & 1) != 0;

@@ -14,36 +14,16 @@ const std::uint32_t kAddressBytes = 6;
 }
 
 RelayProxyService::RelayProxyService(const RakPeerSettings& settings, const std::string& password)
-    : m_Password(password)
+    : KitService(settings, "Relay proxy"), m_Password(password)
 {
-    m_Peer.SetSettings(settings);
-}
-
-RelayProxyService::~RelayProxyService()
-{
-    m_Peer.ShutDown(0, 0, LOW_PRIORITY);
 }
 
 bool RelayProxyService::Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections)
 {
-    SocketDescriptor socket;
-    socket.hostAddress = bindAddress;
-    socket.port = port;
-    if (!m_Peer.StartUp(maxConnections, 1, &socket, 1, 0))
+    if (!KitService::Start(bindAddress, port, maxConnections))
         return false;
-    m_Peer.SetMaxIncomingConnections(maxConnections);
     m_Peer.SetIncomingPassword(m_Password.data(), static_cast<int>(m_Password.size()));
     return true;
-}
-
-void RelayProxyService::Update()
-{
-    while (Packet* packet = m_Peer.Receive())
-    {
-        if (packet->length != 0 && packet->data != nullptr)
-            Handle(*packet);
-        m_Peer.ReleasePacket(packet);
-    }
 }
 
 void RelayProxyService::Handle(Packet& packet)
@@ -85,7 +65,7 @@ void RelayProxyService::JoinClient(Packet& packet)
     }
     if (m_RelayPorts.find(server) == m_RelayPorts.end())
     {
-        Refuse(("client asked for a server the proxy does not relay, " + server.ToString()).c_str(),
+        Refuse("client asked for a server the proxy does not relay, " + server.ToString(),
                packet.systemAddress);
         return;
     }
@@ -122,7 +102,7 @@ void RelayProxyService::FromServer(Packet& packet)
     std::map<SystemAddress, SystemAddress>::const_iterator it = m_ServerOfClient.find(client);
     if (it == m_ServerOfClient.end() || it->second != packet.systemAddress)
     {
-        Refuse(("relay to a client of another server, " + client.ToString()).c_str(), packet.systemAddress);
+        Refuse("relay to a client of another server, " + client.ToString(), packet.systemAddress);
         return;
     }
     m_Peer.Send(packet.data + 1 + kAddressBytes, packet.length - 1 - kAddressBytes, HIGH_PRIORITY, RELIABLE_ORDERED,
@@ -164,8 +144,3 @@ void RelayProxyService::SendWrapped(const SystemAddress& server, const SystemAdd
     m_Peer.Send(wrapped, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server, false);
 }
 
-void RelayProxyService::Refuse(const char* why, const SystemAddress& sender)
-{
-    ++m_Refused;
-    ErrorString(std::string("Relay proxy: ") + why + " (from " + sender.ToString() + ")");
-}

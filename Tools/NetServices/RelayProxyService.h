@@ -9,33 +9,24 @@
 #include <map>
 #include <string>
 
-#include "Runtime/Network/Kit/RakPeer.h"
+#include "Tools/NetServices/KitService.h"
 
-struct Packet;
-
-class RelayProxyService
+class RelayProxyService : public KitService
 {
 public:
     enum { kVersion = 1, kFirstRelayPort = 50100 };
 
     // settings: the peer's clock and update mode; password: what connecting peers must give.
     RelayProxyService(const RakPeerSettings& settings, const std::string& password);
-    ~RelayProxyService();
 
-    // Listens on the address and port (0: any free port); false when the socket cannot be bound.
+    // Listens as a kit service does, and asks connecting peers for the password.
     bool Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections = 32);
-    std::uint16_t Port() const { return m_Peer.GetBoundAddress().port; }
-    SystemAddress Address() const { return m_Peer.GetBoundAddress(); }
-    // Handles every packet waiting now.
-    void Update();
 
     std::size_t GetServerCount() const { return m_RelayPorts.size(); }
     std::size_t GetClientCount() const { return m_ServerOfClient.size(); }
-    // Messages refused (unknown sender, wrong server, too short), for tests.
-    int GetRefusedCount() const { return m_Refused; }
 
 private:
-    void Handle(Packet& packet);
+    void Handle(Packet& packet) override;
     void RegisterServer(const SystemAddress& server);
     void JoinClient(Packet& packet);
     void FromClient(Packet& packet);
@@ -43,12 +34,9 @@ private:
     void Forget(const SystemAddress& peer);
     void SendWrapped(const SystemAddress& server, const SystemAddress& client, const std::uint8_t* message,
                      std::uint32_t length);
-    void Refuse(const char* why, const SystemAddress& sender);
 
-    RakPeer m_Peer;
     std::string m_Password;
     std::map<SystemAddress, std::uint16_t> m_RelayPorts;        // by server
     std::map<SystemAddress, SystemAddress> m_ServerOfClient;    // by client
     std::uint16_t m_NextRelayPort = kFirstRelayPort;
-    int m_Refused = 0;
 };

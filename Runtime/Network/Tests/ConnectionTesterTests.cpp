@@ -8,11 +8,13 @@
 #include "Runtime/Network/Kit/Packet.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tools/NetServices/ConnectionTesterService.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -141,4 +143,74 @@ TEST(ConnectionTester, ATimeOutIsKeptAsAnErrorAndBlocksNewTestsForTenSeconds)
     // More than ten seconds after that test started, a forced test starts afresh.
     EXPECT_EQ(-1, s.game->TestConnection(false, true));
 }
+}
+
+namespace
+{
+// The connection test against our connection tester service, with the interface addresses the
+// case gives (public-looking or private).
+struct TesterServiceSession
+{
+    ManualKitClock clock;
+    TestManager game{clock, 2};
+    ConnectionTesterService service;
+    bool started;
+
+    TesterServiceSession(const char* interfaceAddress, int natType)
+        : service(ManualPeerSettings(clock), natType), started(service.Start("127.0.0.1", 0))
+    {
+        gInterface = interfaceAddress;
+        SetInterfaceListForTesting(&OneInterface);
+        const std::string where = "127.0.0.1:" + std::to_string(service.Port());
+        setenv("VEMTA_CONNECTION_TESTER", where.c_str(), 1);
+        game.Use();
+    }
+    ~TesterServiceSession()
+    {
+        SetInterfaceListForTesting(nullptr);
+        unsetenv("VEMTA_CONNECTION_TESTER");
+    }
+    int Result() { return game->TestConnection(false, false); }
+    // Frames until the test has a result; the result.
+    int Finish()
+    {
+        for (int i = 0; i < 1500 && Result() == -1; ++i)
+        {
+            game->NetworkUpdate();
+            service.Update();
+            clock.AdvanceMilliseconds(10);
+        }
+        return Result();
+    }
+};
+}
+
+TEST(ConnectionTesterService, EveryKindOfTestEndsWithTheResultTheServiceMeans)
+{
+    const struct
+    {
+        const char* interfaceAddress;
+        int natType;
+        bool server;
+        const char* password;  // the game server's, which the connect-back does not know
+        int result;
+    } cases[] = {
+        {"192.168.0.7", 1, false, "", 7},  {"192.168.0.7", 2, false, "", 8},    {"192.168.0.7", 3, false, "", 5},
+        {"192.168.0.7", 4, true, "", 6},   {"203.0.113.5", 1, true, "", 2},    {"203.0.113.5", 1, true, "secret", 3},
+        {"203.0.113.5", 1, false, "", 4},
+    };
+    for (const auto& c : cases)
+    {
+        TesterServiceSession s(c.interfaceAddress, c.natType);
+        ASSERT_TRUE(s.started);
+        if (c.server)
+        {
+            ASSERT_EQ(NetworkManager::kStarted, s.game->InitializeServer(4, 0, false));
+            s.game.Peer().SetIncomingPassword(c.password, static_cast<int>(std::strlen(c.password)));
+        }
+        EXPECT_EQ(-1, s.game->TestConnection(false, false));
+        EXPECT_EQ(c.result, s.Finish()) << c.interfaceAddress << " NAT type " << c.natType << " password '"
+                                        << c.password << "'";
+        EXPECT_EQ(0, s.service.GetRefusedCount());
+    }
 }

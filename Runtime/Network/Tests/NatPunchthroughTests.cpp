@@ -7,6 +7,7 @@
 #include "Runtime/Network/Kit/NatPunchthroughClient.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tools/NetServices/NatFacilitatorService.h"
 
 #include <gtest/gtest.h>
 
@@ -97,5 +98,43 @@ TEST(NatPunchthrough, AClientReachesAServerThroughTheFacilitatorAndJoins)
     s.facilitator.Send(unresponsive, request.sender);
     ASSERT_TRUE(s.Run([&] { return !s.client.Events().empty(); }));
     EXPECT_EQ(std::vector<std::string>{"OnFailedToConnect(70)"}, s.client.Events());
+}
+
+// The same, against our facilitator service: a client reaches a server it knows only by GUID, and
+// a GUID nobody connected with gives "not connected".
+TEST(NatFacilitatorService, IntroducesAClientToAConnectedServerAndRefusesAnUnknownTarget)
+{
+    ManualKitClock clock;
+    NatFacilitatorService facilitator(ManualPeerSettings(clock));
+    ASSERT_TRUE(facilitator.Start("127.0.0.1", 0));
+    TestManager server{clock, 2};
+    TestManager client{clock, 2};
+    TestManager stray{clock, 2};
+    for (TestManager* peer : {&server, &client, &stray})
+        (*peer)->SetFacilitatorAddress(facilitator.Address());
+    const auto run = [&](const std::function<bool()>& done) {
+        return RunFrames({&server, &client, &stray}, [&] {
+            facilitator.Update();
+            return done();
+        }, 600, clock);
+    };
+    server.Use();
+    ASSERT_EQ(NetworkManager::kStarted, server->InitializeServer(4, 0, true));
+    ASSERT_TRUE(run([&] { return server.Peer().IsConnected(facilitator.Address(), false, false); }));
+
+    const RakNetGUID serverGuid = server.Peer().GetGuidFromAddress(SystemAddress());
+    client.Use();
+    ASSERT_EQ(NetworkManager::kStarted, client->ConnectToGuid(serverGuid, 0, ""));
+    ASSERT_TRUE(run([&] { return client->IsClient(); }));
+    EXPECT_EQ(server.Address(), client->GetServerAddress());
+
+    RakNetGUID nobody;
+    nobody.g = serverGuid.g + 1;
+    stray.Use();
+    ASSERT_EQ(NetworkManager::kStarted, stray->ConnectToGuid(nobody, 0, ""));
+    ASSERT_TRUE(run([&] { return !stray.Events().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"OnFailedToConnect(69)"}, stray.Events());
+    EXPECT_FALSE(stray->IsClient());
+    EXPECT_EQ(0, facilitator.GetRefusedCount());
 }
 }

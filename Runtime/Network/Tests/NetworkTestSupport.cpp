@@ -331,12 +331,17 @@ Component& NetworkSession::AddScript(NetworkView& view, const std::string& class
     return *script;
 }
 
-ServicePeer::ServicePeer(ManualKitClock& clock)
+RakPeerSettings ManualPeerSettings(ManualKitClock& clock)
 {
     RakPeerSettings settings;
     settings.clock = &clock;
     settings.manualUpdate = true;
-    peer.SetSettings(settings);
+    return settings;
+}
+
+ServicePeer::ServicePeer(ManualKitClock& clock)
+{
+    peer.SetSettings(ManualPeerSettings(clock));
     SocketDescriptor socket;
     socket.hostAddress = "127.0.0.1";
     peer.StartUp(8, 1, &socket, 1, 0);

@@ -164,6 +164,9 @@ private:
     int m_DebugLevel;
 };
 
+// Settings of a kit peer updated by hand on the test clock.
+RakPeerSettings ManualPeerSettings(ManualKitClock& clock);
+
 // A kit peer standing in for an outside service (master server, connection tester), on
 // 127.0.0.1 and updated by hand on the test clock.
 struct ServiceReceived

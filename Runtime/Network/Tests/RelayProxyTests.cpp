@@ -4,6 +4,8 @@
 
 #include "Runtime/Network/Kit/BitStream.h"
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tools/NetServices/RelayProxyService.h"
@@ -17,17 +19,9 @@ namespace
 {
 struct ProxiedSession
 {
-    ProxiedSession() : proxy(Settings(clock), "relay secret")
+    ProxiedSession() : proxy(ManualPeerSettings(clock), "relay secret")
     {
         started = proxy.Start("127.0.0.1", 0);
-    }
-
-    static RakPeerSettings Settings(ManualKitClock& clock)
-    {
-        RakPeerSettings settings;
-        settings.clock = &clock;
-        settings.manualUpdate = true;
-        return settings;
     }
 
     bool Run(const std::function<bool()>& done, int rounds = 400)
@@ -121,4 +115,99 @@ TEST(RelayProxy, OnlyRegisteredServersRelayAndOnlyToTheirOwnClients)
     EXPECT_TRUE(log.Contains("not a registered server"));
     EXPECT_TRUE(log.Contains("does not relay"));
     EXPECT_TRUE(log.Contains("has not joined"));
+}
+
+namespace
+{
+// A server and two clients reaching it only through the proxy, each with the same view and a
+// script whose "Score" takes an int and the message information.
+// The procedure name is known before the managers are made, as a script's would be.
+struct ScoreName
+{
+    ScoreName() { NetworkView::RegisterRPCName("Score"); }
+};
+
+struct ProxiedScriptSession : ScoreName, NetworkSession
+{
+    ProxiedScriptSession() : NetworkSession(2), proxy(ManualPeerSettings(clock), "relay secret")
+    {
+        started = proxy.Start("127.0.0.1", 0);
+    }
+
+    bool RunWithProxy(const std::function<bool()>& done, int rounds = 400)
+    {
+        for (int round = 0; round < rounds && !done(); ++round)
+        {
+            proxy.Update();
+            RunFrames(All(), [] { return false; }, 1, clock);
+        }
+        return done();
+    }
+
+    bool JoinThroughProxy()
+    {
+        for (TestManager* peer : All())
+            (*peer)->SetProxy(proxy.Address(), true, "relay secret");
+        Server().Use();
+        if (Server()->InitializeServer(4, 0, false) != 0 ||
+            !RunWithProxy([&] { return Server()->GetRelayPort() != 0; }))
+            return false;
+        for (int i = 0; i < 2; ++i)
+        {
+            Client(i).Use();
+            if (Client(i)->Connect("127.0.0.1", Server().Port(), 0, "") != 0 ||
+                !RunWithProxy([&] { return Client(i)->IsClient(); }))
+                return false;
+        }
+        views = Replicate("Board", NetworkView::kSyncOff, NetworkViewID::Scene(1, 0));
+        for (NetworkView* view : views)
+            AddScript(*view, "Board", {TableScriptBridge::Declaration{"Score", true, {IntType(), MessageInfoType()}}});
+        return true;
+    }
+
+    // "value from sender" of every Score call that ran on the peer's copy of the view.
+    std::vector<std::string> ScoresOn(int peer) const
+    {
+        std::vector<std::string> seen;
+        for (const TableScriptBridge::Call& call : scripts.CallsOf("Score"))
+            if (call.script->GetGameObjectPtr() == views[static_cast<std::size_t>(peer)]->GetGameObjectPtr())
+                seen.push_back(std::to_string(call.arguments[0].intValue) + " from " +
+                               std::to_string(call.arguments[1].info.sender));
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    }
+
+    RelayProxyService proxy;
+    bool started = false;
+    std::vector<NetworkView*> views;
+};
+}
+
+// Every call is wrapped by the proxy, so the server never learns a call index a proxied client
+// could use, nor the other way round: the second call of each kind must arrive like the first.
+TEST(RelayProxy, ScriptCallsReachEveryPeerThroughTheProxyWithTheirSenders)
+{
+    ProxiedScriptSession s;
+    ASSERT_TRUE(s.started);
+    ASSERT_TRUE(s.JoinThroughProxy());
+    ScopedLogCapture log;
+    for (int round = 0; round < 2; ++round)
+    {
+        s.Client(0).Use();
+        s.views[1]->RPC("Score", 0, {IntArgument(10 + round)});
+        s.Client(1).Use();
+        s.views[2]->RPC("Score", 1, {IntArgument(20 + round)});
+        s.Server().Use();
+        s.views[0]->RPC("Score", 1, {IntArgument(30 + round)});
+        ASSERT_TRUE(s.RunWithProxy([&] { return s.scripts.CallsOf("Score").size() == 5u * (round + 1); }))
+            << "round " << round << ": " << s.scripts.CallsOf("Score").size() << " calls\n" << log.ConsoleText();
+    }
+    s.RunWithProxy([] { return false; }, 20);
+    // A client's call reaches the server as that client's; what the server sends or relays to the
+    // clients comes from the server (0).
+    EXPECT_EQ((std::vector<std::string>{"10 from 1", "11 from 1", "20 from 2", "21 from 2"}), s.ScoresOn(0));
+    EXPECT_EQ((std::vector<std::string>{"20 from 0", "21 from 0", "30 from 0", "31 from 0"}), s.ScoresOn(1));
+    EXPECT_EQ((std::vector<std::string>{"30 from 0", "31 from 0"}), s.ScoresOn(2));
+    EXPECT_EQ(0, s.proxy.GetRefusedCount());
+    EXPECT_FALSE(log.Contains("RPC error")) << log.ConsoleText();
 }

@@ -64,10 +64,6 @@ bool SameColour(const RGBA8Pixel& a, const RGBA8Pixel& b, int tolerance = 3)
     return PixelNear(RGBA8Pixel{a.r, a.g, a.b, 0}, RGBA8Pixel{b.r, b.g, b.b, 0}, tolerance);
 }
 
-std::ostream& operator<<(std::ostream& out, const RGBA8Pixel& p)
-{
-    return out << int(p.r) << "," << int(p.g) << "," << int(p.b);
-}
 }  // namespace
 
 TEST(ImageFilterOrder, EqualOrdersRunAsAddedAfterLowerOnes)

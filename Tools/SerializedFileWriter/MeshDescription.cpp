@@ -311,6 +311,8 @@ bool LoadMeshDescription(Object& object, const JsonValue& d, std::string& error)
         }
     }
     mesh.RecalculateBounds();
+    // Mesh colliders read the stored collision triangles; a mesh written without them collides with nothing.
+    mesh.RecalculateCollisionTriangles();
     if (const JsonValue* compression = d.Find("compression"))
     {
         std::int64_t level = 0;

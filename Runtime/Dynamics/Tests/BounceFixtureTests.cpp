@@ -1,7 +1,8 @@
-// A fixture folder written by the serialized-file writer and played by the player, headless on the
-// fixed clock: a ball dropped on a floor bounces lower each time, stops bouncing once it lands
-// slower than the bounce threshold, falls asleep and is no longer written back. The fixture's
-// script (BounceProbe in Managed/TestScripts) prints its height and speed after every fixed step.
+// Fixture folders written by the serialized-file writer and played by the player, headless on the
+// fixed clock: a ball dropped on a floor (a box, or a mesh collider) bounces lower each time, stops
+// bouncing once it lands slower than the bounce threshold, falls asleep and is no longer written
+// back. The fixture's script (BounceProbe in Managed/TestScripts) prints its height and speed after
+// every fixed step.
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Mono/MonoTestEnvironment.h"
@@ -72,13 +73,14 @@ std::vector<Sample> ProbeSamples(const std::string& output)
     return samples;
 }
 
-TEST(BounceFixture, BallBouncesLowerEachTimeThenRestsAsleep)
+// Plays the fixture folder and checks the ball's bounces on its floor.
+void ExpectBouncesLowerEachTimeThenRestsAsleep(const char* fixture)
 {
     TempFolder root("vemta-bounce");
     const std::string data = root.Path() + "/Data";
     ASSERT_EQ(0, mkdir(data.c_str(), 0755));
     ASSERT_EQ(0, mkdir((data + "/Managed").c_str(), 0755));
-    const std::string fixtures = std::string(VEMTA_SOURCE_ROOT) + "/Runtime/Dynamics/Tests/Fixtures/Bounce/";
+    const std::string fixtures = std::string(VEMTA_SOURCE_ROOT) + "/Runtime/Dynamics/Tests/Fixtures/" + fixture + "/";
     for (const char* name : {"mainData", "sharedassets0.assets", "vemta default resources"})
         ASSERT_TRUE(WriteFixtureFile(fixtures + name + ".json", data + "/" + name)) << name;
     for (const char* name : {"VemtaEngine.dll", "VemtaEngine.dll.mdb", "Assembly-CSharp.dll", "Assembly-CSharp.dll.mdb"})
@@ -140,6 +142,18 @@ TEST(BounceFixture, BallBouncesLowerEachTimeThenRestsAsleep)
         EXPECT_EQ(samples[rest].height, samples[i].height) << "sample " << i;
     }
     EXPECT_NEAR(kRadius, samples.back().height, 0.02f);
+}
+
+TEST(BounceFixture, BallBouncesLowerEachTimeThenRestsAsleep)
+{
+    ExpectBouncesLowerEachTimeThenRestsAsleep("Bounce");
+}
+
+// The same floor as a triangle mesh (the cube primitive scaled by 10, 1, 10, so the collider
+// cooks its own copy) under a mesh collider, loaded from the file.
+TEST(BounceFixture, BallBouncesTheSameOnAMeshColliderFloor)
+{
+    ExpectBouncesLowerEachTimeThenRestsAsleep("MeshBounce");
 }
 } // namespace
 

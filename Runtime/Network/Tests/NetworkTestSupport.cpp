@@ -261,8 +261,8 @@ NetworkSession::NetworkSession(int clients, int debugLevel) : m_DebugLevel(debug
 NetworkSession::~NetworkSession()
 {
     for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-        if (FindLoadedObject((*it)->GetInstanceID()) == *it)
-            DestroyObjectNow(*it, true);
+        if (Object* object = FindLoadedObject(*it))
+            DestroyObjectNow(object, true);
 }
 
 std::vector<TestManager*> NetworkSession::All()
@@ -313,7 +313,10 @@ std::vector<NetworkView*> NetworkSession::Replicate(const char* name, int mode, 
     std::vector<NetworkView*> views;
     for (TestManager* peer : All())
     {
-        NetworkView& view = peer->MakeView(name, mode, &m_Made);
+        std::vector<Object*> made;
+        NetworkView& view = peer->MakeView(name, mode, &made);
+        for (Object* object : made)
+            Keep(object);
         view.SetViewID(id);
         views.push_back(&view);
     }

@@ -153,14 +153,16 @@ public:
     // A script added to the view's object, declared in the table.
     Component& AddScript(NetworkView& view, const std::string& className,
                          const std::vector<TableScriptBridge::Declaration>& methods);
-    void Keep(Object* object) { m_Made.push_back(object); }
+    // Destroyed with the session unless a test destroyed it first (kept by instance ID, since the
+    // object may be gone by then).
+    void Keep(Object* object) { m_Made.push_back(object->GetInstanceID()); }
 
     ManualKitClock clock;
     TableScriptBridge scripts;
 
 private:
     std::vector<std::unique_ptr<TestManager>> m_Peers;
-    std::vector<Object*> m_Made;
+    std::vector<int> m_Made;
     int m_DebugLevel;
 };
 

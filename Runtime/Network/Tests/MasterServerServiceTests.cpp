@@ -34,21 +34,11 @@ struct ServiceSession
         : started(externalPort != 0 || service.Start("127.0.0.1", 0)), external(externalPort != 0)
     {
         const std::string where = "127.0.0.1:" + std::to_string(external ? externalPort : service.Port());
-        setenv("VEMTA_MASTER_SERVER", where.c_str(), 1);
-        masterServer = static_cast<MasterServerInterface*>(Object::Produce(MasterServerInterface::kClassID));
-        masterServer->SetEventSink(&events);
-        masterServer->SetNetworkManager(&server.Manager());
-        GetManagerTable().managers[ManagerTable::kMasterServerInterface] = masterServer;
-        server.Use();
-        EXPECT_EQ(NetworkManager::kStarted, server->InitializeServer(4, 0, false));
+        masterServer = InstallMasterServerClient(server, events, where);
     }
     ~ServiceSession()
     {
-        server->Disconnect(0, true);
-        masterServer->OnQuit();
-        GetManagerTable().managers[ManagerTable::kMasterServerInterface] = nullptr;
-        Object::DestroyAndDelete(masterServer);
-        unsetenv("VEMTA_MASTER_SERVER");
+        RemoveMasterServerClient(server, masterServer);
     }
     bool Run(const std::function<bool()>& done, int rounds = 300)
     {

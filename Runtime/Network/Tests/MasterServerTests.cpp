@@ -33,22 +33,11 @@ struct MasterServerSession
 
     MasterServerSession()
     {
-        const std::string where = "127.0.0.1:" + std::to_string(master.Port());
-        setenv("VEMTA_MASTER_SERVER", where.c_str(), 1);
-        masterServer = static_cast<MasterServerInterface*>(Object::Produce(MasterServerInterface::kClassID));
-        masterServer->SetEventSink(&events);
-        masterServer->SetNetworkManager(&server.Manager());
-        GetManagerTable().managers[ManagerTable::kMasterServerInterface] = masterServer;
-        server.Use();
-        EXPECT_EQ(NetworkManager::kStarted, server->InitializeServer(4, 0, false));
+        masterServer = InstallMasterServerClient(server, events, "127.0.0.1:" + std::to_string(master.Port()));
     }
     ~MasterServerSession()
     {
-        server->Disconnect(0, true);
-        masterServer->OnQuit();
-        GetManagerTable().managers[ManagerTable::kMasterServerInterface] = nullptr;
-        Object::DestroyAndDelete(masterServer);
-        unsetenv("VEMTA_MASTER_SERVER");
+        RemoveMasterServerClient(server, masterServer);
     }
     SystemAddress MasterAddress() { return master.peer.GetBoundAddress(); }
     // Frames of the manager and the master server client until done (10 ms apart).

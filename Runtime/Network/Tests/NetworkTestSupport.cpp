@@ -6,7 +6,12 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/RegisterEngineClasses.h"
 #include "Runtime/Network/Kit/Packet.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 IMPLEMENT_CLASS(NetworkTestScript)
 
@@ -369,4 +374,26 @@ void ServicePeer::Drain(std::vector<ServiceReceived>& into)
 void ServicePeer::Send(const BitStream& message, const SystemAddress& to)
 {
     peer.Send(message, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false);
+}
+
+MasterServerInterface* InstallMasterServerClient(TestManager& server, EventRecorder& events,
+                                                 const std::string& masterAddress)
+{
+    setenv("VEMTA_MASTER_SERVER", masterAddress.c_str(), 1);
+    auto* client = static_cast<MasterServerInterface*>(Object::Produce(MasterServerInterface::kClassID));
+    client->SetEventSink(&events);
+    client->SetNetworkManager(&server.Manager());
+    GetManagerTable().managers[ManagerTable::kMasterServerInterface] = client;
+    server.Use();
+    EXPECT_EQ(NetworkManager::kStarted, server->InitializeServer(4, 0, false));
+    return client;
+}
+
+void RemoveMasterServerClient(TestManager& server, MasterServerInterface* client)
+{
+    server->Disconnect(0, true);
+    client->OnQuit();
+    GetManagerTable().managers[ManagerTable::kMasterServerInterface] = nullptr;
+    Object::DestroyAndDelete(client);
+    unsetenv("VEMTA_MASTER_SERVER");
 }

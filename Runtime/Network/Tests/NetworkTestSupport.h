@@ -169,6 +169,13 @@ private:
 // Settings of a kit peer updated by hand on the test clock.
 RakPeerSettings ManualPeerSettings(ManualKitClock& clock);
 
+class MasterServerInterface;
+// Installs a master server client for the server peer, reaching the master server at "host:port"
+// through the setting, with its events recorded, and starts the server; the removal undoes it all.
+MasterServerInterface* InstallMasterServerClient(TestManager& server, EventRecorder& events,
+                                                 const std::string& masterAddress);
+void RemoveMasterServerClient(TestManager& server, MasterServerInterface* client);
+
 // A kit peer standing in for an outside service (master server, connection tester), on
 // 127.0.0.1 and updated by hand on the test clock.
 struct ServiceReceived

@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -54,8 +55,8 @@ DelayedCallManager::~DelayedCallManager()
     ClearAll();
 }
 
-void DelayedCallManager::CallDelayed(Callback* callback, PPtr<Object> object, float delay, void* userData,
-                                     float repeatRate, CleanupCallback* cleanup, int mode)
+DelayedCallKey DelayedCallManager::CallDelayed(Callback* callback, PPtr<Object> object, float delay, void* userData,
+                                               float repeatRate, CleanupCallback* cleanup, int mode)
 {
     // A NaN time would break the ordering of the set, and every call added after it would never
     // come due; an infinite one never runs. Scripts can pass either (WaitForSeconds(NaN)).
@@ -98,6 +99,10 @@ void DelayedCallManager::CallDelayed(Callback* callback, PPtr<Object> object, fl
         m_NextFrameCalls.push_back(entry);
     else
         m_Calls.insert(entry);
+    DelayedCallKey key;
+    key.time = entry.time;
+    key.sequence = entry.sequence;
+    return key;
 }
 
 void DelayedCallManager::Remove(Container::iterator it)
@@ -183,6 +188,40 @@ void DelayedCallManager::CancelCallDelayedEither(PPtr<Object> object, Callback* 
 void DelayedCallManager::CancelAllCallDelayed(PPtr<Object> object)
 {
     RemoveIf([&](const Entry& entry) { return entry.object == object; });
+}
+
+bool DelayedCallManager::CancelCall(const DelayedCallKey& key)
+{
+    if (!key.IsSet())
+        return false;
+    Entry probe = Entry();
+    probe.time = key.time;
+    probe.sequence = key.sequence;
+    Container::iterator found = m_Calls.find(probe);
+    if (found != m_Calls.end())
+    {
+        Remove(found);
+        return true;
+    }
+    return CancelNextFrameCall(key.sequence);
+}
+
+bool DelayedCallManager::CancelNextFrameCall(std::uint64_t sequence)
+{
+    // The queue is in registration order, so sequences ascend along it.
+    std::deque<Entry>::iterator found =
+        std::lower_bound(m_NextFrameCalls.begin(), m_NextFrameCalls.end(), sequence,
+                         [](const Entry& entry, std::uint64_t value) { return entry.sequence < value; });
+    if (found == m_NextFrameCalls.end() || found->sequence != sequence || found->callback == nullptr)
+        return false;
+    CleanupCallback* cleanup = found->cleanup;
+    void* userData = found->userData;
+    found->callback = nullptr;
+    ++m_NextFrameDeadCount;
+    DropFinishedNextFrameCalls();
+    if (cleanup != nullptr && userData != nullptr)
+        cleanup(userData);
+    return true;
 }
 
 void DelayedCallManager::ClearAll()

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/DelayedCallKey.h"
 #include "Runtime/Utilities/MemoryPoolAllocator.h"
 
 #include <cstdint>
@@ -46,8 +47,8 @@ public:
     // Runs the cleanup of every pending call.
     ~DelayedCallManager() override;
 
-    void CallDelayed(Callback* callback, PPtr<Object> object, float delay, void* userData, float repeatRate,
-                     CleanupCallback* cleanup, int mode);
+    DelayedCallKey CallDelayed(Callback* callback, PPtr<Object> object, float delay, void* userData, float repeatRate,
+                               CleanupCallback* cleanup, int mode);
     // Runs the due calls whose mode matches the mask.
     virtual void Update(int mask);
     // Removes every call of the object with that callback for which the predicate answers true
@@ -56,6 +57,9 @@ public:
                            void* cancelArgument);
     void CancelCallDelayedEither(PPtr<Object> object, Callback* callbackA, Callback* callbackB);
     void CancelAllCallDelayed(PPtr<Object> object);
+    // Removes the one call the key names, running its cleanup; false when it names no pending call.
+    // Logarithmic in the number of pending calls.
+    bool CancelCall(const DelayedCallKey& key);
     void ClearAll();
 
     size_t GetPendingCallCount() const { return m_Calls.size() + m_NextFrameCalls.size() - m_NextFrameDeadCount; }
@@ -80,11 +84,13 @@ private:
         // Registration order: the order of calls of equal time.
         std::uint64_t sequence;
 
-        bool operator<(const Entry& other) const { return time < other.time; }
+        // Sequences only grow, so ordering equal times by sequence keeps them in insertion order,
+        // and a key finds its call without walking the calls of the same time.
         bool RunsBefore(const Entry& other) const
         {
             return time < other.time || (time == other.time && sequence < other.sequence);
         }
+        bool operator<(const Entry& other) const { return RunsBefore(other); }
     };
     typedef std::multiset<Entry, std::less<Entry>, MemoryPoolAllocator<Entry> > Container;
 
@@ -94,6 +100,7 @@ private:
     bool Skips(const Entry& entry, int mask, int frame) const;
     void RunNextFrameCall(size_t index, int mask, int frame);
     void DropFinishedNextFrameCalls();
+    bool CancelNextFrameCall(std::uint64_t sequence);
 
     Container m_Calls;
     Container::iterator m_NextIterator;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -117,8 +118,9 @@ void QueueContinuation(CoroutineRecord* record, float delay, int mode)
     if (manager == nullptr)
         return;
     ++record->m_RefCount;
-    manager->CallDelayed(&MonoBehaviour::ContinueCoroutine, PPtr<Object>(record->m_Behaviour), delay, record, 0.0f,
-                         &CoroutineRecord::Release, mode);
+    record->m_PendingContinuation = manager->CallDelayed(&MonoBehaviour::ContinueCoroutine,
+                                                         PPtr<Object>(record->m_Behaviour), delay, record, 0.0f,
+                                                         &CoroutineRecord::Release, mode);
 }
 
 void CleanupFromManagedOnMainThread(void* record)
@@ -177,7 +179,8 @@ CoroutineRecord::CoroutineRecord()
       m_DoneRunning(false),
       m_ContinueWhenFinished(nullptr),
       m_WaitingFor(nullptr),
-      m_AsyncOperation(nullptr)
+      m_AsyncOperation(nullptr),
+      m_WaitsOnPoll(false)
 {
 }
 
@@ -446,24 +449,53 @@ MonoObject* MonoBehaviour::StartCoroutineWithEnumerator(MonoObject* enumerator)
     return coroutine;
 }
 
+namespace
+{
+// Cancels each key's call; the keys are taken first because a cancelled call's clean-up may
+// unlink records from the list being walked.
+void CancelContinuations(const std::vector<DelayedCallKey>& keys)
+{
+    DelayedCallManager* manager = GetDelayedCallManagerPtr();
+    if (manager == nullptr)
+        return;
+    for (const DelayedCallKey& key : keys)
+        manager->CancelCall(key);
+}
+}
+
 void MonoBehaviour::StopCoroutine(const char* name)
 {
-    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-        manager->CancelCallDelayed(PPtr<Object>(this), &MonoBehaviour::ContinueCoroutine, &RecordHasMethodNamed,
-                                   const_cast<char*>(name));
+    std::vector<DelayedCallKey> keys;
+    for (IntrusiveListNode* node = m_ActiveCoroutines.Begin(); node != m_ActiveCoroutines.End(); node = node->GetNext())
+    {
+        CoroutineRecord* record = static_cast<ListNode<CoroutineRecord>*>(node)->GetOwner();
+        if (record->m_PendingContinuation.IsSet() && RecordHasMethodNamed(record, const_cast<char*>(name)))
+            keys.push_back(record->m_PendingContinuation);
+    }
+    CancelContinuations(keys);
 }
 
 void MonoBehaviour::StopAllCoroutines()
 {
     if (m_ActiveCoroutines.IsEmpty())
         return;
-    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+    std::vector<DelayedCallKey> keys;
+    bool anyPolls = false;
+    for (IntrusiveListNode* node = m_ActiveCoroutines.Begin(); node != m_ActiveCoroutines.End(); node = node->GetNext())
     {
-        manager->CancelCallDelayed(PPtr<Object>(this), &MonoBehaviour::ContinueCoroutine, nullptr, nullptr);
-        // The keyboard poll too: left running it would continue a coroutine that no longer has an owner.
-        manager->CancelCallDelayed(PPtr<Object>(this), &ContinueWhenKeyboardShown, nullptr, nullptr);
+        CoroutineRecord* record = static_cast<ListNode<CoroutineRecord>*>(node)->GetOwner();
+        if (record->m_PendingContinuation.IsSet())
+            keys.push_back(record->m_PendingContinuation);
+        anyPolls = anyPolls || record->m_WaitsOnPoll;
     }
-    CancelDownloadWaits(this);
+    CancelContinuations(keys);
+    if (anyPolls)
+    {
+        // The keyboard poll too: left running it would continue a coroutine that no longer has an owner.
+        if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+            manager->CancelCallDelayed(PPtr<Object>(this), &ContinueWhenKeyboardShown, nullptr, nullptr);
+        CancelDownloadWaits(this);
+    }
     // A release may take other records of the list with it, so always restart from the front.
     while (IntrusiveListNode* node = m_ActiveCoroutines.GetFirst())
     {
@@ -495,6 +527,10 @@ void MonoBehaviour::ContinueCoroutine(Object* object, void* userData)
 void MonoBehaviour::ProcessCoroutine(CoroutineRecord* record)
 {
     const int ownerID = record->m_Behaviour != nullptr ? record->m_Behaviour->GetInstanceID() : 0;
+    // Whatever the record waited on has come due: its continuation has run, its poll has ended or
+    // ends with this step.
+    record->m_PendingContinuation = DelayedCallKey();
+    record->m_WaitsOnPoll = false;
     ++record->m_RefCount;
     MonoException* exception = nullptr;
     bool keepRunning;
@@ -601,6 +637,7 @@ void MonoBehaviour::ProcessCoroutine(CoroutineRecord* record)
     else if (DerivesFrom(klass, classes.www) && ReadFirstField<WWW*>(current) != nullptr)
     {
         ++record->m_RefCount;
+        record->m_WaitsOnPoll = true;
         WaitForDownload(ReadFirstField<WWW*>(current), &MonoBehaviour::ContinueCoroutine, owner, record,
                         &CoroutineRecord::Release);
     }
@@ -636,6 +673,7 @@ void MonoBehaviour::ProcessCoroutine(CoroutineRecord* record)
         if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
         {
             ++record->m_RefCount;
+            record->m_WaitsOnPoll = true;
             manager->CallDelayed(&ContinueWhenKeyboardShown, PPtr<Object>(owner), 0.0f, record, -1.0f,
                                  &CoroutineRecord::Release, kNextFrameMode);
         }

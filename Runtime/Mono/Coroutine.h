@@ -4,6 +4,7 @@
 // step. The last release unlinks the record; it is deleted then, or later by the managed
 // Coroutine object that still points to it.
 
+#include "Runtime/GameCode/DelayedCallKey.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 #include <cstdint>
@@ -34,6 +35,12 @@ struct CoroutineRecord
     CoroutineRecord* m_ContinueWhenFinished;
     CoroutineRecord* m_WaitingFor;
     AsyncOperation* m_AsyncOperation;
+    // The last continuation queued with the delayed-call manager, so that stopping the coroutine
+    // removes it directly instead of searching every pending call.
+    DelayedCallKey m_PendingContinuation;
+    // Set while the record waits on a per-frame poll (a download or the on-screen keyboard): those
+    // polls are found by searching, which stopping all coroutines then has to do.
+    bool m_WaitsOnPoll;
 
     // Drops one reference (a delayed-call clean-up: the argument is the record).
     static void Release(void* record);

@@ -273,6 +273,108 @@ TEST_F(DelayedCalls, CancelsRemoveTheMatchingCallsAndReleaseTheirUserData)
     EXPECT_EQ(byPredicate.cleanups, 1);
 }
 
+TEST_F(DelayedCalls, AKeyCancelsExactlyItsCallOnceWhereverTheCallIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        float delay;
+        float repeatRate;
+    };
+    // Calls of equal time, in the time-ordered set and in the next-frame queue; a poll repeats.
+    const Case cases[] = {
+        {"due now", 2, 0, 0},
+        {"next frame", 2 | 8, 0, 0},
+        {"later", 2, 0.2f, 0},
+        {"polling", 2 | 8, 0, -1},
+    };
+    static std::vector<CleanupCounter*> sRan;
+    auto record = [](Object*, void* userData) { sRan.push_back(static_cast<CleanupCounter*>(userData)); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sRan.clear();
+        CleanupCounter first, cancelled, last;
+        manager->CallDelayed(record, target, c.delay, &first, c.repeatRate, &CleanupCounter::Cleanup, c.mode);
+        const DelayedCallKey key =
+            manager->CallDelayed(record, target, c.delay, &cancelled, c.repeatRate, &CleanupCounter::Cleanup, c.mode);
+        const DelayedCallKey lastKey =
+            manager->CallDelayed(record, target, c.delay, &last, c.repeatRate, &CleanupCounter::Cleanup, c.mode);
+        ASSERT_TRUE(key.IsSet());
+
+        EXPECT_TRUE(manager->CancelCall(key));
+        EXPECT_EQ(cancelled.cleanups, 1);
+        EXPECT_EQ(first.cleanups + last.cleanups, 0);
+        EXPECT_EQ(manager->GetPendingCallCount(), 2u);
+        EXPECT_FALSE(manager->CancelCall(key)) << "a key names its call once";
+        EXPECT_EQ(cancelled.cleanups, 1);
+
+        RunFrame();
+        EXPECT_EQ(sRan, (std::vector<CleanupCounter*>{&first, &last}));
+        // A call that ran (or, repeating, ran under a new key) is not named by its old key.
+        EXPECT_FALSE(manager->CancelCall(lastKey));
+        EXPECT_EQ(last.cleanups, c.repeatRate != 0 ? 0 : 1);
+        EXPECT_FALSE(manager->CancelCall(DelayedCallKey()));
+        manager->ClearAll();
+        EXPECT_EQ(first.cleanups, 1);
+    }
+}
+
+TEST_F(DelayedCalls, CancellingManyCallsByKeyLeavesTheRestInOrder)
+{
+    // Twenty thousand calls of one time, as many coroutines that all wait for the next frame, half
+    // of them in the next-frame queue: every third is cancelled by its key.
+    static std::vector<int> sRan;
+    sRan.clear();
+    const int kCalls = 20000;
+    std::vector<DelayedCallKey> keys;
+    std::vector<int> labels(kCalls);
+    for (int i = 0; i < kCalls; ++i)
+    {
+        labels[i] = i;
+        const int mode = i % 2 == 0 ? 2 : 2 | 8;
+        keys.push_back(manager->CallDelayed([](Object*, void* userData) { sRan.push_back(*static_cast<int*>(userData)); },
+                                            target, 0, &labels[i], 0, nullptr, mode));
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kCalls; ++i)
+    {
+        if (i % 3 == 0)
+            EXPECT_TRUE(manager->CancelCall(keys[i])) << i;
+        else
+            expected.push_back(i);
+    }
+    EXPECT_EQ(manager->GetPendingCallCount(), expected.size());
+    RunFrame();
+    EXPECT_EQ(sRan, expected);
+    EXPECT_EQ(manager->GetPendingCallCount(), 0u);
+}
+
+TEST_F(DelayedCalls, CancellingTheNextCallByKeyFromACallbackKeepsTheWalkIntact)
+{
+    static DelayedCallManager* sManager;
+    static DelayedCallKey sNext;
+    sManager = manager;
+    for (int mode : {2, 2 | 8})
+    {
+        SCOPED_TRACE(mode);
+        gFired.clear();
+        manager->CallDelayed(
+            [](Object* object, void*) {
+                Fire(object, const_cast<char*>("first"));
+                EXPECT_TRUE(sManager->CancelCall(sNext));
+            },
+            target, 0, nullptr, 0, nullptr, mode);
+        sNext = manager->CallDelayed(&Fire, target, 0, const_cast<char*>("cancelled"), 0, nullptr, mode);
+        manager->CallDelayed(&Fire, target, 0, const_cast<char*>("third"), 0, nullptr, mode);
+
+        RunFrame();
+        EXPECT_EQ(gFired, (Events{std::to_string(clock.frame) + ":update:first", std::to_string(clock.frame) + ":update:third"}));
+        EXPECT_EQ(manager->GetPendingCallCount(), 0u);
+    }
+}
+
 TEST_F(DelayedCalls, ACallOfADestroyedObjectIsDroppedWithOneCleanup)
 {
     CleanupCounter dueLater, dueNow, unaffected;

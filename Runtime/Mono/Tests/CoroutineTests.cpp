@@ -5,6 +5,7 @@
 #include "Platform/Foundation/URLConnection.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -178,6 +179,56 @@ TEST_F(Coroutines, StopAllCoroutinesAndDeactivationEndEveryWait)
     EXPECT_EQ(1u, log.CountContaining("Coroutine 'Loop' couldn't be started because the the game object 'Coroutines' is "
                                       "inactive!"));
     go->Activate();
+}
+
+TEST_F(Coroutines, StoppingThousandsOfCoroutinesStopsExactlyThoseAndLeavesTheRestInOrder)
+{
+    // Two behaviours' waiting coroutines interleaved in the delayed-call queue.
+    MonoBehaviour& other = AddCreatedBehaviour(*go, "CoroutineScript");
+    RunScriptFrame();
+    TakeTrace();
+    const int kEach = 5000;
+    DelayedCallManager& calls = GetDelayedCallManager();
+    const size_t pendingBefore = calls.GetPendingCallCount();
+    for (int i = 0; i < kEach; ++i)
+    {
+        behaviour->StartCoroutineByName("Loop", nullptr);
+        other.StartCoroutineByName("Loop", nullptr);
+        behaviour->StartCoroutineByName("Seconds", nullptr);
+    }
+    TakeTrace();
+    EXPECT_EQ(calls.GetPendingCallCount(), pendingBefore + 3 * kEach);
+
+    auto count = [](const std::string& trace, const std::string& entry) {
+        size_t counted = 0;
+        for (size_t start = 0; start <= trace.size();)
+        {
+            size_t end = trace.find('|', start);
+            if (end == std::string::npos)
+                end = trace.size();
+            counted += trace.compare(start, end - start, entry) == 0 ? 1 : 0;
+            start = end + 1;
+        }
+        return counted;
+    };
+
+    // By name: only this behaviour's loops, not its waits for seconds nor the other's loops.
+    behaviour->StopCoroutine("Loop");
+    EXPECT_EQ(calls.GetPendingCallCount(), pendingBefore + 2 * kEach);
+    RunScriptFrame(0.5f);
+    std::string trace = TakeTrace();
+    EXPECT_EQ(count(trace, "loop"), static_cast<size_t>(kEach));
+    EXPECT_EQ(count(trace, "seconds.end"), 0u);
+
+    other.StopAllCoroutines();
+    EXPECT_TRUE(other.GetCoroutineList().IsEmpty());
+    EXPECT_EQ(calls.GetPendingCallCount(), pendingBefore + kEach);
+    RunScriptFrame(0.5f);
+    trace = TakeTrace();
+    EXPECT_EQ(count(trace, "seconds.end"), static_cast<size_t>(kEach));
+    EXPECT_EQ(count(trace, "loop"), 0u);
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+    EXPECT_EQ(calls.GetPendingCallCount(), pendingBefore);
 }
 
 TEST_F(Coroutines, AnAsynchronousOperationContinuesItsWaiterOnceAndRefusesASecond)

@@ -686,7 +686,8 @@ void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& t
             TransferField(context, field, transfer);
             if (transfer.HasFailed())
             {
-                LogDamagedField(field, context.owner);
+                if (!transfer.GetReader().IsProbing())
+                    LogDamagedField(field, context.owner);
                 return;
             }
         }

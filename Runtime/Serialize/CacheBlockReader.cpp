@@ -15,7 +15,8 @@ std::uint8_t s_NoBlock[1] = {0};
 
 CacheBlockReader::CacheBlockReader()
     : m_Cursor(s_NoBlock), m_BlockStart(s_NoBlock), m_BlockEnd(s_NoBlock), m_Cache(nullptr), m_Block(-1),
-      m_BlockSize(0), m_RangeStart(0), m_RangeEnd(0), m_OutOfRange(false), m_HoldsBlock(false)
+      m_BlockSize(0), m_RangeStart(0), m_RangeEnd(0), m_OutOfRange(false), m_Probing(false),
+      m_HoldsBlock(false)
 {
 }
 
@@ -81,6 +82,8 @@ void CacheBlockReader::MarkOutOfRange()
     // No more fast-path reads: everything later goes through the range check and reads zero.
     if (m_BlockEnd > m_BlockStart)
         m_BlockEnd = m_BlockStart;
+    if (m_Probing)
+        return;
     DebugStringWithMode("The file '" + m_Cache->GetSourcePath() +
                             "' is corrupted! Remove it and launch vemta again!\n[Position out of bounds!]",
                         kFileLayerErrorMode);

@@ -34,6 +34,10 @@ public:
     // reader is still in range. Readers of counts use it to refuse sizes the range cannot hold.
     bool CheckRange(std::uint32_t position, std::uint64_t size);
     bool IsOutOfRange() const { return m_OutOfRange; }
+    // A probing read expects that it may run out of data and handles that itself: leaving the
+    // range marks the reader as usual but logs nothing. Off by default; kept across Start.
+    void SetProbing(bool probing) { m_Probing = probing; }
+    bool IsProbing() const { return m_Probing; }
     std::uint32_t GetRangeEnd() const { return m_RangeEnd; }
     CacheBase* GetCache() const { return m_Cache; }
 
@@ -52,6 +56,7 @@ private:
     std::uint32_t m_RangeStart;
     std::uint32_t m_RangeEnd;
     bool m_OutOfRange;
+    bool m_Probing;
     // False while the reader stands on a block boundary it has not acquired (after reading whole
     // blocks directly from the source).
     bool m_HoldsBlock;

@@ -444,13 +444,26 @@ std::string Layout(const TypeTree& node)
     return text + ")";
 }
 
-// Gives the object the described fields through its own read transfer, laid out by the tree it has
-// now. A lenient pass leaves out the fields the tree does not have yet; readFailed tells a failed
-// read from data that could not be prepared.
-bool ApplyFieldsWithTree(Object& object, const TypeTree& tree, const JsonValue* givenFields, ReferenceForms& references,
-                         bool lenient, bool& readFailed, std::string& error)
+// Reads the image into the object; a probing read logs nothing when it runs out of bytes.
+bool ReadFieldsBack(Object& object, std::vector<std::uint8_t>& image, bool probing)
 {
-    readFailed = false;
+    MemoryCacher cache(image);
+    CacheBlockReader reader;
+    reader.SetProbing(probing);
+    reader.Start(cache, 0, static_cast<std::uint32_t>(image.size()));
+    BinaryReadTransfer transfer(reader, kNoTransferInstructionFlags);
+    object.ReadBinary(transfer);
+    const bool failed = transfer.HasFailed();
+    return !failed && reader.Finish() == image.size();
+}
+
+// Gives the object the described fields through its own read transfer, laid out by the tree it has
+// now. A lenient pass leaves out the fields the tree does not have yet. layoutGrew tells a read
+// that failed because it gave the object fields the tree did not have.
+bool ApplyFieldsWithTree(Object& object, const TypeTree& tree, const JsonValue* givenFields, ReferenceForms& references,
+                         bool lenient, bool& layoutGrew, std::string& error)
+{
+    layoutGrew = false;
     JsonValue known;
     const JsonValue* fields = givenFields;
     if (lenient && givenFields != nullptr)
@@ -493,19 +506,19 @@ bool ApplyFieldsWithTree(Object& object, const TypeTree& tree, const JsonValue* 
     if (!EncodeFieldValues(tree, merged, references, image, error))
         return false;
 
-    MemoryCacher cache(image);
-    CacheBlockReader reader;
-    reader.Start(cache, 0, static_cast<std::uint32_t>(image.size()));
-    BinaryReadTransfer transfer(reader, kNoTransferInstructionFlags);
-    object.ReadBinary(transfer);
-    const bool failed = transfer.HasFailed();
-    if (failed || reader.Finish() != image.size())
-    {
-        readFailed = true;
-        error = "its class did not read the fields back";
-        return false;
-    }
-    return true;
+    // The read may grow the layout (a script behaviour whose script it reads gains the script's
+    // fields) and then run out of the bytes laid out for the old one: an expected failure, which the
+    // caller answers by trying again in the new layout, so the read only probes. Any other failure
+    // is read again with its damage reported.
+    if (ReadFieldsBack(object, image, true))
+        return true;
+    TypeTree grown;
+    GenerateTypeTree(object, grown);
+    layoutGrew = Layout(grown) != Layout(tree);
+    if (!layoutGrew)
+        ReadFieldsBack(object, image, false);
+    error = "its class did not read the fields back";
+    return false;
 }
 
 // Some fields appear only once others are read (a script behaviour's fields once its script is):
@@ -519,17 +532,16 @@ bool ApplyFields(Object& object, const JsonValue* givenFields, ReferenceForms& r
     {
         TypeTree tree;
         GenerateTypeTree(object, tree);
-        bool readFailed = false;
-        if (ApplyFieldsWithTree(object, tree, givenFields, references, lenient, readFailed, error))
+        bool layoutGrew = false;
+        if (ApplyFieldsWithTree(object, tree, givenFields, references, lenient, layoutGrew, error))
             return true;
-        TypeTree grown;
-        GenerateTypeTree(object, grown);
-        if (!readFailed || Layout(grown) == Layout(tree))
+        if (!layoutGrew)
             return false;
         if (options.layoutChanged)
             options.layoutChanged(object);
         error.clear();
     }
+    error = "its layout still changed after " + std::to_string(kAttempts) + " reads of its fields";
     return false;
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Mono/Tests/MonoTestSupport.h"
 #include "Runtime/Mono/Tests/ScriptBehaviourTestSupport.h"
 #include "Runtime/Mono/Tests/ScriptFieldTestSupport.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -419,4 +421,29 @@ TEST_F(ScriptFields, ABodyWrittenForOtherFieldsStaysWithinItsBytes)
     // Misread values are the most it can cost; the read never leaves the body.
     ReadObjectFromVector(target, bytes);
     EXPECT_NE(target.GetInstance(), nullptr);
+}
+
+TEST_F(ScriptFields, TheDataWriterGivesABehaviourItsScriptFieldsWithoutReportingDamage)
+{
+    // The writer reads the fixed part first; reading "m_Script" gives the behaviour the script's
+    // fields, which the bytes laid out for the fixed part do not hold. That read is expected to
+    // come up short and is retried in the new layout: nothing is reported.
+    const std::string description = R"({"objects": [
+        {"pathID": 1, "class": "MonoScript", "fields": {"m_Name": "TypeTreeProbe", "m_ClassName": "TypeTreeProbe",
+                                                         "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}},
+        {"pathID": 2, "class": "MonoBehaviour", "fields": {"m_Enabled": 1, "m_Script": {"m_FileID": 0, "m_PathID": 1},
+                                                            "m_Name": "", "flag": 1, "number": 1234567}}]})";
+    DescriptionOptions options;
+    options.fieldsApplied = &PrepareScriptObjectForWriting;
+    options.layoutChanged = &RenewScriptInstanceForWriting;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ScopedLogCapture log;
+    ASSERT_TRUE(BuildSerializedFileFromDescription(description, options, bytes, error)) << error;
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    // The script field made it into the file.
+    const std::int32_t number = 1234567;
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), reinterpret_cast<const std::uint8_t*>(&number),
+                          reinterpret_cast<const std::uint8_t*>(&number) + 4),
+              bytes.end());
 }

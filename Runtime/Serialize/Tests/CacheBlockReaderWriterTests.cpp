@@ -242,6 +242,26 @@ TEST(CacheBlockReader, AligningPastTheEndIsCaughtWhenFinishing)
     EXPECT_EQ(cache.GetLockCount(), 0);
 }
 
+TEST(CacheBlockReader, AProbingReadThatRunsOutIsMarkedButNotReported)
+{
+    std::vector<std::uint8_t> bytes = Pattern(8);
+    MemoryCacher cache(bytes);
+    CacheBlockReader reader;
+    for (const bool probing : {true, false})
+    {
+        SCOPED_TRACE(probing);
+        ScopedLogCapture capture;
+        reader.SetProbing(probing);
+        reader.Start(cache, 0, 4);
+        std::uint8_t buffer[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        reader.Read(buffer, 8);
+        EXPECT_TRUE(reader.IsOutOfRange());
+        EXPECT_EQ(buffer[7], 0) << "past the range reads as zero either way";
+        reader.Finish();
+        EXPECT_EQ(capture.CountContaining(CorruptedMessage("MemoryStream")), probing ? 0u : 1u);
+    }
+}
+
 TEST(CacheBlockReader, ARangeInAFileThatCannotBeReadIsZeroAndOutOfRange)
 {
     TempFolder folder("vemta-reader");

@@ -189,6 +189,35 @@ public class FieldLevelLoader : MonoBehaviour
     }
 }
 
+// Reference fields whose objects live in other files of the build: the built-in resources and a
+// shared-assets file. Start reports the name of each object, or null.
+public class ExternalFieldReport : MonoBehaviour
+{
+    public Material builtinMaterial;
+    public Mesh builtinMesh;
+    public Material sharedMaterial;
+    public Texture2D sharedTexture;
+    public VemtaEngine.Object[] mixed;
+
+    static string Describe(VemtaEngine.Object o)
+    {
+        return o != null ? o.name : "null";
+    }
+
+    void Start()
+    {
+        StringBuilder b = new StringBuilder("ExternalFields " + gameObject.name + " ");
+        b.Append(Describe(builtinMaterial)).Append(';').Append(Describe(builtinMesh)).Append(';');
+        b.Append(Describe(sharedMaterial)).Append(';').Append(Describe(sharedTexture)).Append(";mixed=");
+        if (mixed == null)
+            b.Append("null");
+        else
+            for (int i = 0; i < mixed.Length; ++i)
+                b.Append(i > 0 ? "," : "").Append(Describe(mixed[i]));
+        Debug.Log(b.ToString());
+    }
+}
+
 // A small class for the golden type tree.
 public class TypeTreeProbe : MonoBehaviour
 {

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Utilities/File.h"
 
 #include <dirent.h>
@@ -73,6 +74,8 @@ bool LoadScriptAssembliesForTools(const std::string& managedFolder, std::string&
         error = "the assemblies of " + managedFolder + " could not be loaded";
         return false;
     }
+    // The files written refer to objects of other files, which the tool does not load.
+    SetScriptFieldsKeepUnresolvedReferences(true);
     return true;
 }
 

@@ -10,7 +10,8 @@ class Object;
 // True when the folder holds the engine API assembly.
 bool HasScriptAssemblies(const std::string& managedFolder);
 // Starts the runtime and loads "VemtaEngine.dll", then every other assembly of the folder in name
-// order (after the list's placeholder entry); false with the reason in error.
+// order (after the list's placeholder entry); false with the reason in error. Script reference
+// fields then keep references to objects of other files (SetScriptFieldsKeepUnresolvedReferences).
 bool LoadScriptAssembliesForTools(const std::string& managedFolder, std::string& error);
 // A script asset whose fields were just set resolves its class.
 void PrepareScriptObjectForWriting(Object& object);

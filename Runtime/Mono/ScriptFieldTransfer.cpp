@@ -206,12 +206,27 @@ std::string DescribeOwner(const Object* owner)
     return text;
 }
 
+bool gKeepUnresolvedReferences = false;
+
+// A wrapper that names an object only by its instance ID, as the writing tools keep references
+// into other files.
+MonoObject* UnresolvedReferenceWrapper(int instanceID, MonoClass* declaredClass)
+{
+    MonoObject* wrapper = mono_object_new(mono_domain_get(), declaredClass);
+    if (wrapper != nullptr)
+        *reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(wrapper) + kScriptingWrapperInstanceIDOffset) =
+            instanceID;
+    return wrapper;
+}
+
 // The managed object of a loaded or remapped reference; an object that is not of the declared
 // class is refused: the field must not hold what its type says it cannot.
 MonoObject* ReferenceToScripting(int instanceID, MonoClass* declaredClass, bool loadingThread, const Object* owner,
                                  const std::string& fieldName)
 {
     MonoObject* object = InstanceIDToScriptingObject(instanceID, loadingThread);
+    if (object == nullptr && instanceID != 0 && gKeepUnresolvedReferences && declaredClass != nullptr)
+        return UnresolvedReferenceWrapper(instanceID, declaredClass);
     if (object == nullptr || declaredClass == nullptr || mono_object_isinst(object, declaredClass) != nullptr)
         return object;
     ErrorStringObject(FormatString("The script field '%s' of %s refers to an object of class %s where the field "
@@ -701,6 +716,11 @@ void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& t
         apply = transfer.IsWritingBack();
     if (apply)
         ApplyGUIStyleAfterTransfer(context);
+}
+
+void SetScriptFieldsKeepUnresolvedReferences(bool keep)
+{
+    gKeepUnresolvedReferences = keep;
 }
 
 template void TransferScriptFields(const ScriptFieldContext&, TypeTreeTransfer&);

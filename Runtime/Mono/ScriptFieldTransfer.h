@@ -23,3 +23,9 @@ struct ScriptFieldContext
 // Instantiated for TypeTreeTransfer, BinaryWriteTransfer, BinaryReadTransfer and PPtrRemapTransfer.
 template <class TransferFunction>
 void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& transfer);
+
+// For the data tools that write files: a reference field given an object of another file (which
+// the tool does not hold in memory) keeps that object's instance ID in a wrapper of the field's
+// class without a native object, so that writing the field writes the reference. Off in the
+// player, where a reference to an object that cannot be found reads as null.
+void SetScriptFieldsKeepUnresolvedReferences(bool keep);

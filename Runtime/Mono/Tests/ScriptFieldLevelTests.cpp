@@ -1,7 +1,8 @@
 // A fixture level whose script behaviours were written with their fields by the data writer
 // (Runtime/Mono/Tests/Fixtures/ScriptFieldLevel), played by the player: loaded with the first
 // scene, and loaded on the loading thread through Application.LoadLevelAsync. Each behaviour's
-// Start reports every field it read.
+// Start reports every field it read. A second level (Fixtures/ScriptExternalFields) refers to
+// objects of other files of the build.
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 
@@ -12,9 +13,9 @@
 
 namespace
 {
-std::string ReportLine(const std::string& output, const std::string& holder)
+std::string ReportLine(const std::string& output, const std::string& holder, const std::string& tag = "ScriptFields")
 {
-    const std::string prefix = "ScriptFields " + holder + " ";
+    const std::string prefix = tag + " " + holder + " ";
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line))
@@ -43,5 +44,20 @@ TEST(ScriptFieldLevel, BehavioursReadEveryFieldWhenLoadedDirectlyAndOnTheLoading
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(ReportLine(run.output, "Holder"), ExpectedReport("direct", "Target"));
     EXPECT_EQ(ReportLine(run.output, "AsyncHolder"), ExpectedReport("async", "AsyncTarget"));
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+}
+
+// Script reference fields naming objects of other files of the build: the built-in resources and
+// the level's shared-assets file, in a plain field and in an array, read in the first scene and on
+// the loading thread.
+TEST(ScriptFieldLevel, ReferencesIntoOtherFilesReadTheirObjects)
+{
+    const PlayerRun run =
+        RunPlayer({"--data", BuildFolder() + "/data/script-external-fields", "--headless", "--frames", "90"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReportLine(run.output, "Reporter", "ExternalFields"),
+              "Default-Diffuse;Builtin Cube;Shared Material;Shared Texel;mixed=Builtin Cube,Shared Material,null,Default-Diffuse");
+    EXPECT_EQ(ReportLine(run.output, "AsyncReporter", "ExternalFields"),
+              "Default-Diffuse;Builtin Cube;Level Material;Level Texel;mixed=Level Texel,Default-Diffuse");
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 }

@@ -187,6 +187,14 @@ public class CoroutineScript : MonoBehaviour
         BehaviourTrace.Add("download.end " + (download.error == null ? "ok" : download.error));
     }
 
+    // Stops every coroutine of its behaviour, itself included, once the download is done.
+    IEnumerator WaitForDownloadThenStopAll()
+    {
+        yield return download;
+        BehaviourTrace.Add("download.stopping");
+        StopAllCoroutines();
+    }
+
     // A form post to the URL, as a script makes it.
     public void StartDownload(string url)
     {

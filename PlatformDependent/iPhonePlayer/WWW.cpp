@@ -123,6 +123,10 @@ struct DownloadWait
     PPtr<Object> owner;
     void* data;
     WWWCleanup* cleanup;
+    // The continuation may cancel this very wait (a coroutine that stops every coroutine of its
+    // behaviour); the wait then outlives its release until the continuation has returned.
+    bool continuing;
+    bool released;
 };
 
 bool IsThisWait(void* userData, void* wait)
@@ -135,8 +139,13 @@ void CheckDownloadWait(Object* owner, void* userData)
     DownloadWait* wait = static_cast<DownloadWait*>(userData);
     if (!wait->download->IsDone())
         return;
+    wait->continuing = true;
     wait->continuation(owner, wait->data);
-    GetDelayedCallManager().CancelCallDelayed(wait->owner, CheckDownloadWait, IsThisWait, wait);
+    wait->continuing = false;
+    if (wait->released)
+        delete wait;
+    else
+        GetDelayedCallManager().CancelCallDelayed(wait->owner, CheckDownloadWait, IsThisWait, wait);
 }
 
 void ReleaseDownloadWait(void* userData)
@@ -145,14 +154,17 @@ void ReleaseDownloadWait(void* userData)
     wait->download->Release();
     if (wait->cleanup != nullptr)
         wait->cleanup(wait->data);
-    delete wait;
+    if (wait->continuing)
+        wait->released = true;
+    else
+        delete wait;
 }
 }
 
 void WaitForDownload(WWW* download, WWWContinuation* continuation, Object* owner, void* data, WWWCleanup* cleanup)
 {
     download->Retain();
-    DownloadWait* wait = new DownloadWait{download, continuation, PPtr<Object>(owner), data, cleanup};
+    DownloadWait* wait = new DownloadWait{download, continuation, PPtr<Object>(owner), data, cleanup, false, false};
     GetDelayedCallManager().CallDelayed(CheckDownloadWait, wait->owner, 0.0f, wait, -1.0f, ReleaseDownloadWait,
                                         DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
 }

@@ -80,6 +80,17 @@ protected:
         return object;
     }
 
+    // The script's download: a form post to the URL.
+    void StartDownload(const std::string& url)
+    {
+        MonoObject* instance = behaviour->GetInstance();
+        MonoMethod* start = mono_class_get_method_from_name(mono_object_get_class(instance), "StartDownload", 1);
+        void* arguments[1] = {StringToScripting(url)};
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(start, instance, arguments, &exception);
+        ASSERT_EQ(nullptr, exception);
+    }
+
     void SetOperationField(MonoObject* operation)
     {
         MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(behaviour->GetInstance()), "operation");
@@ -287,12 +298,7 @@ TEST_F(Coroutines, ADownloadContinuesItsWaiterAfterTheUpdatePassOfTheFrameItIsDo
         response.body = "answer";
         return response;
     });
-    MonoObject* instance = behaviour->GetInstance();
-    MonoMethod* start = mono_class_get_method_from_name(mono_object_get_class(instance), "StartDownload", 1);
-    void* arguments[1] = {StringToScripting(server.URL("/form"))};
-    MonoObject* exception = nullptr;
-    mono_runtime_invoke(start, instance, arguments, &exception);
-    ASSERT_EQ(nullptr, exception);
+    StartDownload(server.URL("/form"));
 
     behaviour->StartCoroutineByName("WaitForDownload", nullptr);
     EXPECT_EQ("download.begin", TakeTrace());
@@ -310,7 +316,7 @@ TEST_F(Coroutines, ADownloadContinuesItsWaiterAfterTheUpdatePassOfTheFrameItIsDo
     EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
 
     // A waiter that is stopped never continues, and its wait lets go of the download.
-    mono_runtime_invoke(start, instance, arguments, &exception);
+    StartDownload(server.URL("/form"));
     behaviour->StartCoroutineByName("WaitForDownload", nullptr);
     TakeTrace();
     behaviour->StopAllCoroutines();
@@ -322,6 +328,35 @@ TEST_F(Coroutines, ADownloadContinuesItsWaiterAfterTheUpdatePassOfTheFrameItIsDo
         RunScriptFrame();
     }
     EXPECT_EQ("", TakeTrace());
+    EXPECT_EQ(0u, log.Count());
+}
+
+TEST_F(Coroutines, ACoroutineContinuedByADownloadMayStopEveryCoroutineOfItsBehaviour)
+{
+    ClearProxyEnvironment();
+    LocalHTTPServer server([](const HTTPRequestRecord&) {
+        HTTPResponse response;
+        response.body = "answer";
+        return response;
+    });
+    StartDownload(server.URL("/form"));
+    // Both wait for the same download; the first to continue stops the other, and its own wait,
+    // while that wait's poll is still running.
+    behaviour->StartCoroutineByName("WaitForDownloadThenStopAll", nullptr);
+    behaviour->StartCoroutineByName("WaitForDownload", nullptr);
+    EXPECT_EQ("download.begin", TakeTrace());
+    ScopedLogCapture log;
+    std::string trace;
+    for (int frame = 0; frame < 500 && trace.empty(); ++frame)
+    {
+        PumpURLConnections(0.01);
+        RunScriptFrame();
+        trace = TakeTrace();
+    }
+    EXPECT_EQ("download.stopping", trace);
+    RunScriptFrame();
+    EXPECT_EQ("", TakeTrace());
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
     EXPECT_EQ(0u, log.Count());
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "External/shaderform/Library/FastPropertyName.h"
@@ -33,8 +34,10 @@
 namespace
 {
 std::vector<std::string> gLog;
+std::vector<float> gInverseScales;
 
-// The ES 2.0 device, logging every object drawn (placed at whole x) with the light colour set.
+// The ES 2.0 device, logging every object drawn (placed at whole x) with the light colour set, and
+// the inverse scale it is drawn with.
 class LoggingDeviceGLES20 : public GfxDeviceGLES20
 {
 public:
@@ -42,13 +45,16 @@ public:
     {
         if (matrix[12] != 0.0f)
         {
-            static int colour = -1;
+            static int colour = -1, scale = -1;
             if (colour < 0)
                 FindBuiltinVectorParam("_LightColor0", &colour);
+            if (scale < 0)
+                FindBuiltinVectorParam("vemta_Scale", &scale);
             const float* c = GetBuiltinParamValues().GetVector(colour);
             char line[96];
             std::snprintf(line, sizeof(line), "draw %d %.2f,%.2f,%.2f", int(std::lround(matrix[12])), c[0], c[1], c[2]);
             gLog.push_back(line);
+            gInverseScales.push_back(GetBuiltinParamValues().GetVector(scale)[3]);
         }
         GfxDeviceGLES20::SetWorldMatrix(matrix);
     }
@@ -112,6 +118,7 @@ protected:
         if (!m_Gfx->IsValid())
             GTEST_SKIP() << "no OpenGL ES 2.0 context";
         gLog.clear();
+        gInverseScales.clear();
     }
     void TearDown() override
     {
@@ -296,4 +303,62 @@ TEST_F(ForwardLoop, TheLastPixelLightIsScaledByTheCrossFadeIntoTheVertexLights)
     }
     Object::DestroyAndDelete(table.managers[slot]);
     table.managers[slot] = nullptr;
+}
+
+// Objects whose inverse scales differ by less than a millionth share a batch; a larger difference
+// needs a pass set-up of its own.
+TEST_F(ForwardLoop, InverseScalesWithinAMillionthShareABatch)
+{
+    GetBuildSettings().SetEnableDynamicBatching(true);
+    Camera& camera = MakeCamera();
+    MakeLight(Light::kDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.5f);
+    Material* forward = MakeMaterial(kForwardShader);
+    struct Case
+    {
+        float difference;
+        std::pair<int, int> batchesAndObjects;
+    };
+    for (const Case& c : {Case{0.0f, {1, 2}}, Case{1e-7f, {1, 2}}, Case{1e-5f, {0, 0}}})
+    {
+        // Inverse scales near 1/4, where floats resolve steps far below 1e-7.
+        Renderer& a = Place(-3, 30, forward);
+        Renderer& b = Place(3, 30, forward);
+        a.GetGameObjectPtr()->QueryComponent<Transform>()->SetLocalScale(Vector3f(4, 4, 4));
+        const float scale = 1.0f / (0.25f + c.difference);
+        b.GetGameObjectPtr()->QueryComponent<Transform>()->SetLocalScale(Vector3f(scale, scale, scale));
+        Renderer::ProcessPendingUpdates();
+        m_Gfx->Device().GetFrameStats().ResetFrame();
+        camera.Render();
+        const GfxDeviceStats::DrawStats& stats = m_Gfx->Device().GetFrameStats().GetDrawStats();
+        EXPECT_EQ(std::make_pair(stats.batches, stats.batchedObjects), c.batchesAndObjects) << c.difference;
+        DestroyObjectNow(a.GetGameObjectPtr(), true);
+        DestroyObjectNow(b.GetGameObjectPtr(), true);
+        m_Made.resize(m_Made.size() - 2);
+    }
+}
+
+// Base and additive passes see 1 over the scale their matrix carries; a non-uniformly scaled
+// mesh is drawn from a scaled copy, with a matrix carrying none.
+TEST_F(ForwardLoop, PassesAreDrawnWithTheInverseOfTheScaleTheirMatrixCarries)
+{
+    Camera& camera = MakeCamera();
+    MakeLight(Light::kDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.5f);
+    MakeLight(Light::kPoint, Vector3f(0, 0, 8), ColorRGBAf(1, 0, 0, 1), 1.0f);
+    Material* forward = MakeMaterial(kForwardShader);
+    const struct
+    {
+        int x;
+        Vector3f scale;
+        float inverseScale;
+    } cases[] = {{-4, Vector3f(4, 4, 4), 0.25f}, {1, Vector3f(1, 1, 1), 1.0f}, {4, Vector3f(2, 1, 1), 1.0f}};
+    for (const auto& c : cases)
+        Place(c.x, 10, forward).GetGameObjectPtr()->QueryComponent<Transform>()->SetLocalScale(c.scale);
+    Renderer::ProcessPendingUpdates();
+    camera.Render();
+    ASSERT_EQ(gLog.size(), 6u);  // a base and an additive pass each
+    ASSERT_EQ(gInverseScales.size(), gLog.size());
+    for (size_t i = 0; i < gLog.size(); ++i)
+        for (const auto& c : cases)
+            if (std::stoi(gLog[i].substr(5)) == c.x)
+                EXPECT_FLOAT_EQ(gInverseScales[i], c.inverseScale) << gLog[i];
 }

@@ -108,11 +108,9 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        ManagerTable& table = GetManagerTable();
         for (int slot : {int(ManagerTable::kRenderSettings), int(ManagerTable::kBuildSettings),
                          int(ManagerTable::kLightmapSettings)})
-            if (table.managers[slot] == nullptr)
-                table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+            EnsureManager(slot);
         GetBuildSettings().SetEnableDynamicBatching(false);
         m_Gfx.reset(new HeadlessGfx(2, &CreateLoggingDevice, 480, 320));
         if (!m_Gfx->IsValid())
@@ -179,12 +177,19 @@ protected:
         renderer.SetMaterial(MakeMaterial(kLitForwardShader)->GetInstanceID(), 0);
     }
 
-    // The pixels at world x = -2, 0 and 2 on the quad (60 degree view, 480 x 320).
-    void ReadLitScene(RGBA8Pixel& left, RGBA8Pixel& middle, RGBA8Pixel& right)
+    // Checks the pixels at world x = -2, 0 and 2 on the quad (60 degree view, 480 x 320): red
+    // brightest near the red light on the left, green near the green one on the right. Returns
+    // the middle pixel.
+    RGBA8Pixel ExpectBrightestNearEachPointLight()
     {
-        left = m_Gfx->ReadPixel(240 - 83, 160);
-        middle = m_Gfx->ReadPixel(240, 160);
-        right = m_Gfx->ReadPixel(240 + 83, 160);
+        const RGBA8Pixel left = m_Gfx->ReadPixel(240 - 83, 160);
+        const RGBA8Pixel middle = m_Gfx->ReadPixel(240, 160);
+        const RGBA8Pixel right = m_Gfx->ReadPixel(240 + 83, 160);
+        EXPECT_GT(left.r, middle.r + 20) << left << middle;
+        EXPECT_GT(right.g, middle.g + 20) << right << middle;
+        EXPECT_GT(left.r, right.r + 20) << left << right;
+        EXPECT_GT(right.g, left.g + 20) << left << right;
+        return middle;
     }
 
     std::unique_ptr<HeadlessGfx> m_Gfx;
@@ -212,12 +217,7 @@ TEST_F(ForwardLoop, AQuadLitByAMainAndTwoPointLightsIsBrightestNearEachPointLigh
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     MakeLitScene();
     camera.Render();
-    RGBA8Pixel left, middle, right;
-    ReadLitScene(left, middle, right);
-    EXPECT_GT(left.r, middle.r + 20) << left << middle;
-    EXPECT_GT(right.g, middle.g + 20) << right << middle;
-    EXPECT_GT(left.r, right.r + 20) << left << right;
-    EXPECT_GT(right.g, left.g + 20) << left << right;
+    const RGBA8Pixel middle = ExpectBrightestNearEachPointLight();
     EXPECT_GE(middle.b, 20) << middle;  // the main light and ambient reach everywhere
     // Drawn by its programs: the base pass with the main light, then one additive pass per light.
     ASSERT_EQ(gLog.size(), 3u);
@@ -234,12 +234,7 @@ TEST_F(ForwardLoopOnES1, TheQuadIsLitPerVertexBrightestNearEachPointLight)
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     MakeLitScene();
     camera.Render();
-    RGBA8Pixel left, middle, right;
-    ReadLitScene(left, middle, right);
-    EXPECT_GT(left.r, middle.r + 20) << left << middle;
-    EXPECT_GT(right.g, middle.g + 20) << right << middle;
-    EXPECT_GT(left.r, right.r + 20) << left << right;
-    EXPECT_GT(right.g, left.g + 20) << left << right;
+    ExpectBrightestNearEachPointLight();
 }
 
 TEST_F(ForwardLoop, OneBasePassThenOneAdditivePassPerExtraPixelLight)
@@ -275,10 +270,8 @@ TEST_F(ForwardLoop, WithoutExtraPixelLightsNoAdditivePassIsDrawn)
 
 TEST_F(ForwardLoop, TheLastPixelLightIsScaledByTheCrossFadeIntoTheVertexLights)
 {
-    ManagerTable& table = GetManagerTable();
     const int slot = ManagerTable::kQualitySettings;
-    if (table.managers[slot] == nullptr)
-        table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+    const bool madeQualitySettings = EnsureManager(slot);
     const int pixelLights = GetQualitySettings().GetCurrent().pixelLightCount;
     ASSERT_GE(pixelLights, 1);
     Camera& camera = MakeCamera();
@@ -301,8 +294,11 @@ TEST_F(ForwardLoop, TheLastPixelLightIsScaledByTheCrossFadeIntoTheVertexLights)
         std::snprintf(expected, sizeof(expected), "draw 1 %.2f,%.2f,%.2f", scale, scale, scale);
         EXPECT_EQ(gLog[size_t(i)], expected) << i;
     }
-    Object::DestroyAndDelete(table.managers[slot]);
-    table.managers[slot] = nullptr;
+    if (madeQualitySettings)
+    {
+        Object::DestroyAndDelete(GetManagerTable().managers[slot]);
+        GetManagerTable().managers[slot] = nullptr;
+    }
 }
 
 // Objects whose inverse scales differ by less than a millionth share a batch; a larger difference

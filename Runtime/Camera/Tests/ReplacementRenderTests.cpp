@@ -124,35 +124,20 @@ private:
     std::vector<Shader*> m_Found;
 };
 
-class ReplacementDevice : public CameraTest, public ::testing::WithParamInterface<int>
+class ReplacementDevice : public DeviceCameraTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        ManagerTable& table = GetManagerTable();
-        const int slot = ManagerTable::kRenderSettings;
-        if (table.managers[slot] == nullptr)
-            table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+        DeviceCameraTest::SetUp();
         m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::GetClassIDStatic()));
-        table.managers[ManagerTable::kScriptMapper] = m_Mapper;
-        m_Gfx.reset(new HeadlessGfx(GetParam(), GetParam() == 1 ? CreateGfxDeviceGLES : CreateGfxDeviceGLES20, 480, 320));
-        if (!m_Gfx->IsValid())
-            GTEST_SKIP() << "no OpenGL ES context";
-        GetRenderBufferManager().Cleanup();
+        GetManagerTable().managers[ManagerTable::kScriptMapper] = m_Mapper;
     }
     void TearDown() override
     {
-        if (m_Gfx && m_Gfx->IsValid())
-        {
-            RenderTexture::SetActive(nullptr);
-            GetRenderBufferManager().Cleanup();
-        }
-        RenderManager::SetCurrentCamera(nullptr);
-        CameraTest::TearDown();
+        DeviceCameraTest::TearDown();
         GetManagerTable().managers[ManagerTable::kScriptMapper] = nullptr;
         Object::DestroyAndDelete(m_Mapper);
-        m_Gfx.reset();
     }
 
     // Makes the shaders findable by their names.
@@ -173,14 +158,7 @@ protected:
         return camera;
     }
 
-    RGBA8Pixel BackBufferPixel(int x, int y)
-    {
-        RenderTexture::SetActive(nullptr);
-        return m_Gfx->ReadPixel(x, y);
-    }
-
     ScriptMapper* m_Mapper = nullptr;
-    std::unique_ptr<HeadlessGfx> m_Gfx;
 };
 }  // namespace
 

@@ -51,13 +51,9 @@ protected:
         if (IsSkipped())
             return;
         SetStandardUserDefaultsFolder(m_Preferences.Path());
-        ManagerTable& table = GetManagerTable();
         for (int slot : {int(ManagerTable::kLightmapSettings), int(ManagerTable::kQualitySettings)})
-            if (table.managers[slot] == nullptr)
-            {
-                table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+            if (EnsureManager(slot))
                 m_MadeManagers.push_back(slot);
-            }
         m_Lightmap = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic()));
         m_Assets.push_back(m_Lightmap);
         m_Lightmap->Reset();

@@ -181,8 +181,9 @@ struct EngineRayScene
 };
 
 // The raw side: the same shapes at the same places in a collision world of Bullet's own, its
-// bounds grown by the contact threshold as stepping a world grows them (as the engine's are): a
-// ray grazing an edge then meets the same candidates on both sides.
+// bounds grown by the contact threshold as stepping a world grows them (as the engine's are), so
+// that a ray grazing an edge meets the same candidates on both sides, and its tree of bounds built
+// top-down, as the engine's is rebuilt after a scene was made.
 struct RawRayWorld
 {
     RawRayWorld()
@@ -209,6 +210,7 @@ struct RawRayWorld
             world.addCollisionObject(objects.back().get());
         }
         world.updateAabbs();
+        broadphase.optimize();
     }
     ~RawRayWorld()
     {

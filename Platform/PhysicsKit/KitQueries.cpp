@@ -15,6 +15,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace PhysicsKit
@@ -99,22 +100,6 @@ ShapeImpl* ShapeOfPart(const btCollisionObject& object, const btCollisionWorld::
     if (info->m_shapePart < 0)
         return actor.GetSolidShape(info->m_triangleIndex);
     return MeshPartNear(actor, std::uint32_t(info->m_triangleIndex), point);
-}
-
-// The hit's place in its triangle: impact = (1 - u - v) * corner 0 + u * corner 1 + v * corner 2.
-void SetTriangleCoordinates(RaycastHit& hit)
-{
-    btVector3 c[3];
-    if (!WorldTriangle(*static_cast<ShapeImpl*>(hit.shape), hit.faceID, c))
-        return;
-    const btVector3 e1 = c[1] - c[0], e2 = c[2] - c[0], p = ToBullet(hit.worldImpact) - c[0];
-    const btScalar d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
-    const btScalar denominator = d11 * d22 - d12 * d12;
-    if (!(btFabs(denominator) > 0.0f))
-        return;
-    const btScalar p1 = p.dot(e1), p2 = p.dot(e2);
-    hit.u = (d22 * p1 - d12 * p2) / denominator;
-    hit.v = (d11 * p2 - d12 * p1) / denominator;
 }
 
 bool InGroups(const ShapeImpl& shape, std::uint32_t activeGroups)
@@ -418,26 +403,200 @@ private:
     const btCollisionObject* m_Ignore;
 };
 
-// A hit far along a long ray carries the float rounding of its fraction of the whole length (and
-// the convex cast's tolerance, relative to the length): tested again over a short piece of the
-// ray around it, its distance and point are as precise as near the origin.
-void RefineFarHit(RaycastHit& hit, const btVector3& from, const btVector3& direction)
+// Doubles for the exact hits below: far along a ray, float products of the origin lose the
+// shape's size.
+struct Exact
 {
-    const btScalar kFar = 16.0f;
-    if (hit.distance <= kFar)
+    double x, y, z;
+
+    Exact(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+    explicit Exact(const btVector3& v) : x(v.x()), y(v.y()), z(v.z()) {}
+    Exact operator-(const Exact& o) const { return Exact(x - o.x, y - o.y, z - o.z); }
+    double Dot(const Exact& o) const { return x * o.x + y * o.y + z * o.z; }
+    Exact Cross(const Exact& o) const { return Exact(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x); }
+    double operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
+};
+
+// A ray in a shape's own frame.
+struct LocalRay
+{
+    LocalRay(const btTransform& shapeTransform, const btVector3& from, const btVector3& direction)
+        : origin(0, 0, 0), direction(0, 0, 0)
+    {
+        const btMatrix3x3& basis = shapeTransform.getBasis();
+        const Exact offset = Exact(from) - Exact(shapeTransform.getOrigin());
+        const Exact axes[3] = {Exact(basis.getColumn(0)), Exact(basis.getColumn(1)), Exact(basis.getColumn(2))};
+        origin = Exact(offset.Dot(axes[0]), offset.Dot(axes[1]), offset.Dot(axes[2]));
+        const Exact d(direction);
+        this->direction = Exact(d.Dot(axes[0]), d.Dot(axes[1]), d.Dot(axes[2]));
+    }
+    Exact origin, direction;
+};
+
+// The first distance at which a ray from outside meets a sphere about `center`.
+bool SphereEntry(const Exact& origin, const Exact& direction, const Exact& center, double radius, double& distance)
+{
+    const Exact offset = origin - center;
+    const double b = offset.Dot(direction), c = offset.Dot(offset) - radius * radius;
+    const double discriminant = b * b - c;
+    if (c < 0.0 || discriminant < 0.0)
+        return false;
+    distance = -b - std::sqrt(discriminant);
+    return distance >= 0.0;
+}
+
+bool BoxEntry(const LocalRay& ray, const btVector3& halfExtents, double& distance)
+{
+    double nearest = 0.0, farthest = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i)
+    {
+        const double o = ray.origin[i], d = ray.direction[i], h = halfExtents[i];
+        if (std::fabs(d) < 1e-12)
+        {
+            if (std::fabs(o) > h)
+                return false;
+            continue;
+        }
+        double t0 = (-h - o) / d, t1 = (h - o) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        nearest = std::max(nearest, t0);
+        farthest = std::min(farthest, t1);
+        if (nearest > farthest)
+            return false;
+    }
+    distance = nearest;
+    return nearest > 0.0;
+}
+
+// A capsule is its side and its two end spheres: the ray enters at the first of them it meets.
+bool CapsuleEntry(const LocalRay& ray, const btCapsuleShape& capsule, double& distance)
+{
+    const int up = capsule.getUpAxis();
+    const double radius = capsule.getRadius(), halfHeight = capsule.getHalfHeight();
+    double a = 0.0, b = 0.0, c = -radius * radius;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i == up)
+            continue;
+        a += ray.direction[i] * ray.direction[i];
+        b += ray.origin[i] * ray.direction[i];
+        c += ray.origin[i] * ray.origin[i];
+    }
+    bool hit = false;
+    distance = BT_LARGE_FLOAT;
+    const double discriminant = b * b - a * c;
+    if (a > 1e-12 && c > 0.0 && discriminant >= 0.0)
+    {
+        const double t = (-b - std::sqrt(discriminant)) / a;
+        if (t >= 0.0 && std::fabs(ray.origin[up] + t * ray.direction[up]) <= halfHeight)
+        {
+            distance = t;
+            hit = true;
+        }
+    }
+    for (double end : {-halfHeight, halfHeight})
+    {
+        const Exact center(up == 0 ? end : 0.0, up == 1 ? end : 0.0, up == 2 ? end : 0.0);
+        double t = 0.0;
+        if (SphereEntry(ray.origin, ray.direction, center, radius, t) && t < distance)
+        {
+            distance = t;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+// Where the ray meets the plane of a triangle.
+bool PlaneEntry(const btVector3 corners[3], const btVector3& from, const btVector3& direction, double& distance)
+{
+    const Exact c0(corners[0]);
+    const Exact normal = (Exact(corners[1]) - c0).Cross(Exact(corners[2]) - c0);
+    const double along = normal.Dot(Exact(direction));
+    if (std::fabs(along) < 1e-12)
+        return false;
+    distance = normal.Dot(c0 - Exact(from)) / along;
+    return distance >= 0.0;
+}
+
+// The hit's place in its triangle: impact = (1 - u - v) * corner 0 + u * corner 1 + v * corner 2.
+void SetTriangleCoordinates(RaycastHit& hit, const btVector3 c[3])
+{
+    const btVector3 e1 = c[1] - c[0], e2 = c[2] - c[0], p = ToBullet(hit.worldImpact) - c[0];
+    const btScalar d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
+    const btScalar denominator = d11 * d22 - d12 * d12;
+    if (!(btFabs(denominator) > 0.0f))
         return;
-    ShapeImpl& shape = *static_cast<ShapeImpl*>(hit.shape);
+    const btScalar p1 = p.dot(e1), p2 = p.dot(e2);
+    hit.u = (d22 * p1 - d12 * p2) / denominator;
+    hit.v = (d11 * p2 - d12 * p1) / denominator;
+}
+
+// Bullet's convex ray test again over a short piece of the ray around the hit.
+bool ConvexEntry(const ShapeImpl& shape, const btVector3& from, const btVector3& direction, double around,
+                 double& distance)
+{
     const btCollisionObject* object = shape.IsTrigger() ? shape.GetTriggerObject() : shape.GetActorImpl().GetBody();
-    const btScalar start = hit.distance - 1.0f;
-    const btVector3 a = from + direction * start, b = from + direction * (hit.distance + 1.0f);
+    const double start = around - 1.0;
+    const btVector3 a = from + direction * btScalar(start), b = from + direction * btScalar(around + 1.0);
     btCollisionWorld::ClosestRayResultCallback local(a, b);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), a),
                                     btTransform(btQuaternion::getIdentity(), b), const_cast<btCollisionObject*>(object),
                                     shape.GetCollisionShape(), ShapeTransform(shape), local);
     if (!local.hasHit())
-        return;
-    hit.distance = start + local.m_closestHitFraction * 2.0f;
-    hit.worldImpact = FromBullet(from + direction * hit.distance);
+        return false;
+    distance = start + local.m_closestHitFraction * 2.0;
+    return true;
+}
+
+// Completes a hit of the world's ray test. A hit far along a long ray carries the float rounding
+// of its fraction of the whole length and the convex cast's tolerance: its distance and point are
+// worked out again, exactly for boxes, spheres, capsules and triangles, by Bullet's test over a
+// short piece of the ray for convex meshes. A mesh hit also gets its place in its triangle.
+void FinishHit(RaycastHit& hit, const btVector3& from, const btVector3& direction)
+{
+    const btScalar kFar = 16.0f;
+    const ShapeImpl& shape = *static_cast<ShapeImpl*>(hit.shape);
+    const bool far = hit.distance > kFar;
+    double distance = 0.0;
+    bool refined = false;
+    btVector3 corners[3];
+    const bool triangle = shape.GetType() == kShapeMesh && WorldTriangle(shape, hit.faceID, corners);
+    if (far)
+    {
+        const btCollisionShape* own = shape.GetCollisionShape();
+        const LocalRay local(ShapeTransform(shape), from, direction);
+        switch (shape.GetType())
+        {
+        case kShapeSphere:
+            refined = SphereEntry(local.origin, local.direction, Exact(0, 0, 0),
+                                  static_cast<const btSphereShape*>(own)->getRadius(), distance);
+            break;
+        case kShapeBox:
+            refined = BoxEntry(local, static_cast<const btBoxShape*>(own)->getHalfExtentsWithMargin(), distance);
+            break;
+        case kShapeCapsule:
+            refined = CapsuleEntry(local, *static_cast<const btCapsuleShape*>(own), distance);
+            break;
+        case kShapeMesh:
+            refined = triangle && PlaneEntry(corners, from, direction, distance);
+            break;
+        default:
+            refined = ConvexEntry(shape, from, direction, hit.distance, distance);
+            break;
+        }
+    }
+    if (refined)
+    {
+        hit.distance = static_cast<float>(distance);
+        const Exact origin(from), unit(direction);
+        hit.worldImpact = Vec3{static_cast<float>(origin.x + unit.x * distance),
+                               static_cast<float>(origin.y + unit.y * distance),
+                               static_cast<float>(origin.z + unit.z * distance)};
+    }
+    if (triangle)
+        SetTriangleCoordinates(hit, corners);
 }
 
 bool IsValidRay(const Ray& ray)
@@ -476,6 +635,7 @@ bool SceneImpl::PrepareRay(const char* call, const Ray& ray, float maxDistance, 
         ReportRefusal(Output(), call, "maximum distance must be above 0");
         return false;
     }
+    m_Broadphase->PrepareForQuery();
     from = ToBullet(ray.origin);
     const btVector3 direction = ToBullet(ray.direction).normalized();
     // Past the scene's bounds a ray meets nothing; cut there, so that the end point stays finite
@@ -498,8 +658,7 @@ Shape* SceneImpl::RaycastClosestShape(const Ray& ray, std::uint32_t, RaycastHit&
     if (!callback.hasHit())
         return nullptr;
     hit = callback.closest;
-    RefineFarHit(hit, from, (to - from).normalized());
-    SetTriangleCoordinates(hit);
+    FinishHit(hit, from, (to - from).normalized());
     return hit.shape;
 }
 
@@ -523,8 +682,7 @@ std::uint32_t SceneImpl::RaycastAllShapes(const Ray& ray, RaycastReport& report,
     m_World->rayTest(from, to, callback);
     for (RaycastHit& hit : callback.all)
     {
-        RefineFarHit(hit, from, (to - from).normalized());
-        SetTriangleCoordinates(hit);
+        FinishHit(hit, from, (to - from).normalized());
     }
     std::stable_sort(callback.all.begin(), callback.all.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -541,6 +699,7 @@ std::uint32_t SceneImpl::RaycastAllShapes(const Ray& ray, RaycastReport& report,
 std::vector<Shape*> SceneImpl::ShapesTouchingBounds(const btVector3& min, const btVector3& max,
                                                     std::uint32_t activeGroups) const
 {
+    m_Broadphase->PrepareForQuery();
     BoundsCandidates candidates(min, max, activeGroups);
     m_World->getBroadphase()->aabbTest(min, max, candidates);
     return std::move(candidates.shapes);
@@ -608,6 +767,7 @@ std::uint32_t SceneImpl::LinearCapsuleSweep(const Capsule& capsule, const Vec3& 
     btTransform end = query.transform;
     end.setOrigin(query.transform.getOrigin() + move);
     KitSweepCallback callback(activeGroups);
+    m_Broadphase->PrepareForQuery();
     m_World->convexSweepTest(query.shape, query.transform, end, callback);
     if (!callback.hasHit())
         return 0;
@@ -623,6 +783,7 @@ bool SceneImpl::SweepConvex(const btConvexShape& shape, const btTransform& from,
     btTransform to = from;
     to.setOrigin(from.getOrigin() + motion);
     ControllerSweepCallback callback(activeGroups, ignore, motion);
+    m_Broadphase->PrepareForQuery();
     m_World->convexSweepTest(&shape, from, to, callback);
     if (!callback.hasHit())
         return false;
@@ -634,6 +795,7 @@ bool SceneImpl::FaceNormalAlong(const btVector3& from, const btVector3& to, cons
                                 btVector3& normal) const
 {
     SolidRayCallback callback(from, to, ignore);
+    m_Broadphase->PrepareForQuery();
     m_World->rayTest(from, to, callback);
     if (!callback.hasHit())
         return false;

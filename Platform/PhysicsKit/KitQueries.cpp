@@ -242,6 +242,9 @@ private:
     std::uint32_t m_Groups;
 };
 
+// Collects the hits of a ray for one of the three ray queries. A hit is kept as Bullet reports it
+// and made into the kit's hit once it is known to count: the closest query sees many hits that
+// later ones replace.
 class KitRayCallback : public btCollisionWorld::RayResultCallback
 {
 public:
@@ -253,67 +256,128 @@ public:
     };
 
     KitRayCallback(Mode mode, const btVector3& from, const btVector3& to, std::uint32_t activeGroups)
-        : m_Mode(mode), m_From(from), m_To(to), m_Length((to - from).length()), m_Groups(activeGroups)
+        : m_Mode(mode), m_From(from), m_To(to), m_Groups(activeGroups)
     {
+    }
+
+    // Kit objects only. An object of one shape (a trigger, or a body with a single solid shape) is
+    // filtered here, before its test; a body of several shapes is filtered part by part as hit.
+    bool Wants(const btCollisionObject& object) const
+    {
+        const int tag = object.getUserIndex();
+        if (tag != kActorObject && tag != kTriggerObject)
+            return false;
+        if (const ShapeImpl* single = ShapeImpl::FromCollisionShape(object.getCollisionShape()))
+            return Accepts(*single);
+        return tag == kActorObject;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        if (!IsKitObject(proxy))
-            return false;
-        const btCollisionObject& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object.getUserIndex() == kTriggerObject)
-            return Accepts(*static_cast<ShapeImpl*>(object.getUserPointer()));
-        return true;
+        return Wants(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
-        ShapeImpl* shape = ShapeOfPart(*result.m_collisionObject, result.m_localShapeInfo,
-                                       m_From.lerp(m_To, result.m_hitFraction));
-        if (shape == nullptr || !Accepts(*shape))
-            return m_closestHitFraction;
-        RaycastHit hit;
-        hit.shape = shape;
+        ShapeImpl* shape = ShapeImpl::FromCollisionShape(result.m_collisionObject->getCollisionShape());
+        if (shape == nullptr)
+        {
+            shape = ShapeOfPart(*result.m_collisionObject, result.m_localShapeInfo,
+                                m_From.lerp(m_To, result.m_hitFraction));
+            if (shape == nullptr || !Accepts(*shape))
+                return m_closestHitFraction;
+        }
+        Found found;
+        found.shape = shape;
+        found.fraction = result.m_hitFraction;
+        found.normal = normalInWorldSpace
+                           ? result.m_hitNormalLocal
+                           : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         if (shape->GetType() == kShapeMesh && result.m_localShapeInfo != nullptr)
-            hit.faceID = std::uint32_t(result.m_localShapeInfo->m_triangleIndex);
-        hit.distance = result.m_hitFraction * m_Length;
-        hit.worldImpact = FromBullet(m_From.lerp(m_To, result.m_hitFraction));
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        hit.worldNormal = FromBullet(normal.normalized());
+            found.faceID = std::uint32_t(result.m_localShapeInfo->m_triangleIndex);
         m_collisionObject = result.m_collisionObject;
         switch (m_Mode)
         {
         case kAny:
             m_closestHitFraction = 0.0f;
-            closest = hit;
+            m_Closest = found;
             break;
         case kClosest:
             m_closestHitFraction = result.m_hitFraction;
-            closest = hit;
+            m_Closest = found;
             break;
         case kAll:
-            all.push_back(hit);
+            all.push_back(MakeHit(found));
             break;
         }
         return m_closestHitFraction;
     }
 
-    RaycastHit closest;
+    RaycastHit Closest() const { return MakeHit(m_Closest); }
+
     std::vector<RaycastHit> all;
 
 private:
+    struct Found
+    {
+        ShapeImpl* shape = nullptr;
+        btScalar fraction = 0.0f;
+        btVector3 normal{0, 0, 0};
+        std::uint32_t faceID = 0;
+    };
+
     bool Accepts(const ShapeImpl& shape) const
     {
         return InGroups(shape, m_Groups) && !shape.GetFlag(kShapeDisableRaycasting);
     }
 
+    RaycastHit MakeHit(const Found& found) const
+    {
+        RaycastHit hit;
+        hit.shape = found.shape;
+        hit.faceID = found.faceID;
+        hit.distance = found.fraction * (m_To - m_From).length();
+        hit.worldImpact = FromBullet(m_From.lerp(m_To, found.fraction));
+        hit.worldNormal = FromBullet(found.normal.normalized());
+        return hit;
+    }
+
     Mode m_Mode;
     btVector3 m_From, m_To;
-    btScalar m_Length;
     std::uint32_t m_Groups;
+    Found m_Closest;
+};
+
+// The world's ray walk over the broadphase, as Bullet's own, with the kit's filter asked directly.
+class KitRayWalk : public btBroadphaseRayCallback
+{
+public:
+    KitRayWalk(const btVector3& from, const btVector3& to, KitRayCallback& result)
+        : m_From(btQuaternion::getIdentity(), from), m_To(btQuaternion::getIdentity(), to), m_Result(result)
+    {
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] = direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (m_Result.m_closestHitFraction == 0.0f)
+            return false;
+        btCollisionObject* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (m_Result.Wants(*object))
+            btCollisionWorld::rayTestSingle(m_From, m_To, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), m_Result);
+        return true;
+    }
+
+private:
+    btTransform m_From, m_To;
+    KitRayCallback& m_Result;
 };
 
 class KitSweepCallback : public btCollisionWorld::ConvexResultCallback
@@ -641,9 +705,12 @@ bool SceneImpl::PrepareRay(const char* call, const Ray& ray, float maxDistance, 
     // Past the scene's bounds a ray meets nothing; cut there, so that the end point stays finite
     // and precise.
     btVector3 min, max;
-    m_World->getBroadphase()->getBroadphaseAabb(min, max);
-    const btScalar reach = (from - (min + max) * 0.5f).length() + (max - min).length() * 0.5f + 1.0f;
-    to = from + direction * std::min<btScalar>(maxDistance, reach);
+    m_Broadphase->getBroadphaseAabb(min, max);
+    const btScalar size = (max - min).length() * 0.5f;
+    btScalar length = maxDistance;
+    if (maxDistance > size + 1.0f)
+        length = std::min<btScalar>(maxDistance, (from - (min + max) * 0.5f).length() + size + 1.0f);
+    to = from + direction * length;
     return true;
 }
 
@@ -654,10 +721,11 @@ Shape* SceneImpl::RaycastClosestShape(const Ray& ray, std::uint32_t, RaycastHit&
     if (!PrepareRay("Scene::RaycastClosestShape", ray, maxDistance, from, to))
         return nullptr;
     KitRayCallback callback(KitRayCallback::kClosest, from, to, activeGroups);
-    m_World->rayTest(from, to, callback);
+    KitRayWalk walk(from, to, callback);
+    m_Broadphase->rayTest(from, to, walk);
     if (!callback.hasHit())
         return nullptr;
-    hit = callback.closest;
+    hit = callback.Closest();
     FinishHit(hit, from, (to - from).normalized());
     return hit.shape;
 }
@@ -668,7 +736,8 @@ bool SceneImpl::RaycastAnyShape(const Ray& ray, std::uint32_t, std::uint32_t act
     if (!PrepareRay("Scene::RaycastAnyShape", ray, maxDistance, from, to))
         return false;
     KitRayCallback callback(KitRayCallback::kAny, from, to, activeGroups);
-    m_World->rayTest(from, to, callback);
+    KitRayWalk walk(from, to, callback);
+    m_Broadphase->rayTest(from, to, walk);
     return callback.hasHit();
 }
 
@@ -679,7 +748,8 @@ std::uint32_t SceneImpl::RaycastAllShapes(const Ray& ray, RaycastReport& report,
     if (!PrepareRay("Scene::RaycastAllShapes", ray, maxDistance, from, to))
         return 0;
     KitRayCallback callback(KitRayCallback::kAll, from, to, activeGroups);
-    m_World->rayTest(from, to, callback);
+    KitRayWalk walk(from, to, callback);
+    m_Broadphase->rayTest(from, to, walk);
     for (RaycastHit& hit : callback.all)
     {
         FinishHit(hit, from, (to - from).normalized());

@@ -22,9 +22,15 @@ namespace PhysicsKit
 {
 namespace
 {
+// A trigger, or the only solid shape of a body, is placed by its collision object.
 btTransform ShapeTransform(const ShapeImpl& shape)
 {
-    return shape.GetActorImpl().GetActorTransform() * shape.GetLocalTransform();
+    if (const btCollisionObject* trigger = shape.GetTriggerObject())
+        return trigger->getWorldTransform();
+    const ActorImpl& actor = shape.GetActorImpl();
+    if (actor.GetBareShape() == &shape)
+        return actor.GetBody()->getWorldTransform();
+    return actor.GetActorTransform() * shape.GetLocalTransform();
 }
 
 // A mesh triangle in world space.

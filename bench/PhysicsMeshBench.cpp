@@ -182,8 +182,8 @@ struct EngineRayScene
 
 // The raw side: the same shapes at the same places in a collision world of Bullet's own, its
 // bounds grown by the contact threshold as stepping a world grows them (as the engine's are), so
-// that a ray grazing an edge meets the same candidates on both sides, and its tree of bounds built
-// top-down, as the engine's is rebuilt after a scene was made.
+// that a ray grazing an edge meets the same candidates on both sides, and its tree of bounds rebuilt
+// by Bullet's own optimisation, as the engine's is rebuilt after a scene was made.
 struct RawRayWorld
 {
     RawRayWorld()
@@ -273,6 +273,10 @@ void Manager_Raycast(benchmark::State& state)
     InitializeEngineOnce();
     EngineRayScene scene;
     PhysicsManager& manager = GetPhysicsManager();
+    // The first query after the scene was made rebuilds its tree of bounds, as the raw side's is
+    // built before it is timed.
+    RaycastHit first;
+    manager.Raycast(RayOf(0), kRayLength, first, -1);
     int hits = 0;
     for (auto _ : state)
     {

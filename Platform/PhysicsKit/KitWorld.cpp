@@ -120,7 +120,10 @@ void KitBroadphase::PrepareForQuery()
         for (btDbvtProxy* proxy = m_stageRoots[stage]; proxy != nullptr; proxy = proxy->links[1])
             proxy->leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
     }
-    optimize();
+    // Bullet's own rebuild merges the last 128 leaves of each branch bottom-up, which takes time
+    // cubic in that count: a scene of a few thousand objects would stall its first query.
+    m_sets[0].optimizeTopDown(kBottomUpLeaves);
+    m_sets[1].optimizeTopDown(kBottomUpLeaves);
     m_Changes = 0;
 }
 

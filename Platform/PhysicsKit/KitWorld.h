@@ -49,6 +49,8 @@ public:
 
 private:
     static const int kRebuildChanges = 64;
+    // Leaves per branch that a rebuild merges bottom-up rather than splits.
+    static const int kBottomUpLeaves = 8;
     bool m_Stepping = false;
     int m_Changes = 0;
 };

@@ -95,8 +95,7 @@ btBroadphaseProxy* KitBroadphase::createProxy(const btVector3& aabbMin, const bt
                                               void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                               btDispatcher* dispatcher)
 {
-    if (!m_Stepping)
-        ++m_Changes;
+    CountChange();
     return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
                                          collisionFilterMask, dispatcher);
 }
@@ -104,8 +103,7 @@ btBroadphaseProxy* KitBroadphase::createProxy(const btVector3& aabbMin, const bt
 void KitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                             btDispatcher* dispatcher)
 {
-    if (!m_Stepping)
-        ++m_Changes;
+    CountChange();
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
 }
 

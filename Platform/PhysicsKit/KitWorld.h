@@ -48,7 +48,15 @@ public:
     void PrepareForQuery();
 
 private:
+    // Saturating: a scene moved by the kit for hours without a query must not overflow.
+    void CountChange()
+    {
+        if (!m_Stepping && m_Changes < kMostChanges)
+            ++m_Changes;
+    }
+
     static const int kRebuildChanges = 64;
+    static const int kMostChanges = 1 << 30;
     // Leaves per branch that a rebuild merges bottom-up rather than splits.
     static const int kBottomUpLeaves = 8;
     bool m_Stepping = false;

@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -408,20 +409,25 @@ void Camera::Cull()
     Plane planes[6];
     ExtractProjectionPlanes(GetWorldToClipMatrix(), planes);
     RendererScene& scene = GetRendererScene();
-    const IntrusiveList& renderers = scene.GetRenderers();
+    Scene* level = GetScene();
+    const PVSData* pvs = level != nullptr ? level->PrepareCull() : nullptr;
+    Transform* transform = QueryComponent<Transform>();
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
     std::vector<int> withMessages;
-    for (IntrusiveListNode* n = renderers.Begin(); n != renderers.End(); n = n->GetNext())
+    struct Found
     {
-        Renderer* renderer = static_cast<ListNode<Renderer>*>(n)->GetOwner();
-        if ((m_CullingMask & (1u << (renderer->GetLayer() & 31))) == 0)
-            continue;
-        if (!IntersectAABBPlaneBounds(renderer->GetCachedWorldAABB(), planes))
-            continue;
-        m_Visible.push_back(renderer);
-        GameObject* go = renderer->GetGameObjectPtr();
-        if (go && go->WillHandleMessage(kOnWillRenderObject))
-            withMessages.push_back(renderer->GetInstanceID());
-    }
+        std::vector<Renderer*>& visible;
+        std::vector<int>& withMessages;
+    } found{m_Visible, withMessages};
+    scene.Cull(position, planes, m_CullingMask, pvs,
+               [](Renderer& renderer, void* data) {
+                   Found& found = *static_cast<Found*>(data);
+                   found.visible.push_back(&renderer);
+                   GameObject* go = renderer.GetGameObjectPtr();
+                   if (go && go->WillHandleMessage(kOnWillRenderObject))
+                       found.withMessages.push_back(renderer.GetInstanceID());
+               },
+               &found);
     if (!withMessages.empty())
     {
         for (int id : withMessages)

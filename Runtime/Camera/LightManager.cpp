@@ -6,7 +6,7 @@
 #include "External/shaderform/Library/BuiltinShaderParams.h"
 #include "External/shaderform/Library/ShaderKeywords.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/LevelSettingsPlaceholders.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -41,7 +41,8 @@ Renderer::Renderer(BaseAllocator* allocator, RendererType type)
       m_CullingAnimation(nullptr),
       m_SceneNode(this),
       m_PendingNode(this),
-      m_LastSeenFrame(-10)
+      m_LastSeenFrame(-10),
+      m_StaticIndex(-1)
 {
 }
 

@@ -131,6 +131,7 @@ private:
     ListNode<Renderer> m_PendingNode;
     AABB m_WorldAABB;
     int m_LastSeenFrame;
+    int m_StaticIndex;  // the visibility data's object index while static, else -1
 };
 
 DECLARE_REGISTER_CLASS(Renderer);

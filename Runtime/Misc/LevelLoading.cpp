@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/LevelSettingsPlaceholders.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/RealTimeClock.h"

@@ -8,7 +8,8 @@
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/LevelSettingsPlaceholders.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"

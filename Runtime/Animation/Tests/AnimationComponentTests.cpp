@@ -268,6 +268,8 @@ TEST_F(AnimationComponent, SecondCullingComponentInAHierarchyTurnsItsCullingOff)
                                       "culling for animation component in A will be turned off."));
     EXPECT_EQ(&scene.animation(), hooks.GetCullingAnimation(*renderer));
     EXPECT_TRUE(second->IsInManagerList());
+    // The recording hooks kept the link away from the renderer, so its destruction cannot undo it.
+    scene.animation().RemoveContainedRenderer(*renderer);
 }
 
 TEST_F(AnimationComponent, DeactivationStopsEverythingAndReleasesTheBindings)

@@ -18,6 +18,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/LiveNativeRecords.h"
 #include "Runtime/Mono/MonoGCHandle.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -193,41 +194,9 @@ GUIStyle* StyleOf(void* pointer)
     return static_cast<GUIStyle*>(pointer);
 }
 
-// Native records of the managed styles still alive. Styles that managed statics hold (the
-// default and skin styles) are never finalised before the process ends, and finalisations that
-// come after scripting shuts down are dropped: whatever is left is freed at exit.
-class LiveStyles
+LiveNativeRecords<GUIStyle>& GetLiveStyles()
 {
-public:
-    GUIStyle* Create()
-    {
-        GUIStyle* style = new GUIStyle();
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Styles.insert(style);
-        return style;
-    }
-    void Delete(GUIStyle* style)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Styles.erase(style);
-        }
-        delete style;
-    }
-    ~LiveStyles()
-    {
-        for (GUIStyle* style : m_Styles)
-            delete style;
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::unordered_set<GUIStyle*> m_Styles;
-};
-
-LiveStyles& GetLiveStyles()
-{
-    static LiveStyles styles;
+    static LiveNativeRecords<GUIStyle> styles;
     return styles;
 }
 
@@ -235,7 +204,7 @@ void GUIStyle_CUSTOM_Init(MonoObject* self)
 {
     ManagedGUIStyleFields* fields = GetManagedFields<ManagedGUIStyleFields>(self);
     if (fields->nativeStyle == nullptr)
-        fields->nativeStyle = GetLiveStyles().Create();
+        fields->nativeStyle = GetLiveStyles().Adopt(new GUIStyle());
 }
 
 void DeleteStyle(void* style)

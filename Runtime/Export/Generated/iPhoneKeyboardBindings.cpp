@@ -4,6 +4,7 @@
 #include "PlatformDependent/iPhonePlayer/DeviceQueries.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Mono/LiveNativeRecords.h"
 #include "Runtime/Mono/MonoUtility.h"
 
 #include <mono/metadata/object.h>
@@ -27,9 +28,15 @@ KeyboardInstance* InstanceOf(MonoObject* self)
     return self != nullptr ? static_cast<KeyboardInstance*>(GetScriptingNativeHandle(self)) : nullptr;
 }
 
+LiveNativeRecords<KeyboardInstance>& GetLiveKeyboards()
+{
+    static LiveNativeRecords<KeyboardInstance> keyboards;
+    return keyboards;
+}
+
 void DeleteInstance(void* instance)
 {
-    delete static_cast<KeyboardInstance*>(instance);
+    GetLiveKeyboards().Delete(static_cast<KeyboardInstance*>(instance));
 }
 
 void iPhoneKeyboard_CUSTOM_InternalConstructorHelper(MonoObject* self, const KeyboardArguments* arguments,
@@ -38,10 +45,9 @@ void iPhoneKeyboard_CUSTOM_InternalConstructorHelper(MonoObject* self, const Key
     if (self == nullptr || arguments == nullptr)
         return;
     const int type = arguments->keyboardType < 0 ? 0 : (arguments->keyboardType > 7 ? 7 : arguments->keyboardType);
-    KeyboardInstance* instance =
-        new KeyboardInstance(StringFromScripting(text), StringFromScripting(placeholder), type,
+    KeyboardInstance* instance = GetLiveKeyboards().Adopt(new KeyboardInstance(StringFromScripting(text), StringFromScripting(placeholder), type,
                              arguments->autocorrection != 0, arguments->multiline != 0, arguments->secure != 0,
-                             arguments->alert != 0);
+                             arguments->alert != 0));
     SetScriptingNativeHandle(self, instance);
 }
 

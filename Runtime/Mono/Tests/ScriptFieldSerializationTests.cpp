@@ -384,7 +384,8 @@ TEST_F(ScriptFields, DamagedBodiesAreReadOnlyWithinTheirBytesAndNameTheField)
     };
     for (const Case& c : cases)
     {
-        MonoBehaviour& behaviour = MakeScriptBehaviour("FieldOtherList");
+        // On the reference's game object: the bodies name it as the owner.
+        MonoBehaviour& behaviour = MakeScriptBehaviour("FieldOtherList", reference.GetGameObjectPtr());
         ScopedLogCapture log;
         EXPECT_FALSE(ReadObjectFromVector(behaviour, c.bytes)) << c.what;
         EXPECT_EQ(log.CountContaining(std::string("The script field '") + c.field + "' of 'FieldOtherList' could not be read"),
@@ -402,8 +403,9 @@ TEST_F(ScriptFields, ABodyWrittenForOtherFieldsStaysWithinItsBytes)
                                        nullptr});
     ScopedLogCapture log;
     std::vector<std::uint8_t> bytes = Write(source);
-    // The stored script reference (instance ID, 0) names another script class.
-    MonoBehaviour& target = MakeScriptBehaviour("FieldOtherList");
+    // The stored script reference (instance ID, 0) names another script class. The target shares
+    // the source's game object, which the body names as the owner.
+    MonoBehaviour& target = MakeScriptBehaviour("FieldOtherList", source.GetGameObjectPtr());
     const std::int32_t from = source.GetScriptInstanceID();
     const std::int32_t to = target.GetScriptInstanceID();
     for (size_t i = 0; i + 8 <= bytes.size(); i += 4)

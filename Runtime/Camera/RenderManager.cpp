@@ -193,22 +193,24 @@ void RenderManager::RenderOnscreenCameras()
 
 IMPLEMENT_CLASS_HAS_INIT(RenderManager)
 
+float GetDrawnInverseScale(const Matrix4x4f& matrix, int transformType)
+{
+    // The drawn matrix, not the transform, holds the scale: skinned renderers draw without it.
+    if ((transformType & (ScaleUniform | ScaleNonUniform)) != ScaleUniform)
+        return 1.0f;
+    const float scale = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
+                                  matrix.Get(2, 0) * matrix.Get(2, 0));
+    return scale > 0.0f ? 1.0f / scale : 1.0f;
+}
+
 void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType)
 {
     GfxDevice& device = GetGfxDevice();
     static int scaleIndex = -1;
     if (scaleIndex >= 0 || FindBuiltinVectorParam("vemta_Scale", &scaleIndex))
     {
-        // The drawn matrix, not the transform, holds the scale: skinned renderers draw without it.
-        float inverseScale = 1.0f;
-        if ((transformType & (ScaleUniform | ScaleNonUniform)) == ScaleUniform)
-        {
-            const float scale = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
-                                          matrix.Get(2, 0) * matrix.Get(2, 0));
-            if (scale > 0.0f)
-                inverseScale = 1.0f / scale;
-        }
-        device.GetBuiltinParamValues().SetVector(scaleIndex, 0.0f, 0.0f, 0.0f, inverseScale);
+        device.GetBuiltinParamValues().SetVector(scaleIndex, 0.0f, 0.0f, 0.0f,
+                                                 GetDrawnInverseScale(matrix, transformType));
     }
     device.SetWorldMatrix(matrix.GetPtr());
     const NormalizationMode normals = (transformType & ScaleNonUniform) ? kNormalize

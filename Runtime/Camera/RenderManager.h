@@ -70,3 +70,5 @@ DECLARE_REGISTER_CLASS(RenderManager);
 // 8 mirroring flips the front face). The device rescales a uniformly scaled object's normals by the
 // fourth component of "vemta_Scale", taken from the matrix.
 void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType);
+// 1 over the uniform scale a drawn matrix carries; 1 when it carries none or a non-uniform one.
+float GetDrawnInverseScale(const Matrix4x4f& matrix, int transformType);

@@ -34,7 +34,9 @@ enum
 
 struct ObjectEntry
 {
-    float inverseScale;
+    Matrix4x4f matrix;  // the drawn matrix
+    int transformType;
+    float inverseScale;  // of the drawn matrix
     int block;  // index into the loop's light blocks
     int subShader;
 };
@@ -73,20 +75,15 @@ struct BatchKey
     bool operator!=(const BatchKey& o) const { return !(*this == o); }
 };
 
-bool IsUsable(const ShaderForm::Pass& pass, int options, bool vertexMode, bool lightmapped,
-              const ForwardLightsBlock& lights)
+bool IsUsable(const ShaderForm::Pass& pass, bool vertexMode, bool lightmapped, const ForwardLightsBlock& lights)
 {
-    const int required = pass.GetLightModeWord() & 0xffff;
-    if ((options & required) != required)
-        return false;
+    if (vertexMode)
+        return IsVertexLitPassUsable(pass.GetLightMode(), lightmapped);
     switch (pass.GetLightMode())
     {
-        case ShaderForm::kLightModeAlways: return true;
-        // No device here offers RGBM lightmaps.
-        case ShaderForm::kLightModeVertex: return vertexMode && !lightmapped;
-        case ShaderForm::kLightModeVertexLM: return vertexMode && lightmapped;
-        case ShaderForm::kLightModeForwardBase: return !vertexMode;
-        case ShaderForm::kLightModeForwardAdd: return !vertexMode && !lights.pixelLights.empty();
+        case ShaderForm::kLightModeAlways:
+        case ShaderForm::kLightModeForwardBase: return true;
+        case ShaderForm::kLightModeForwardAdd: return !lights.pixelLights.empty();
         default: return false;
     }
 }
@@ -96,7 +93,7 @@ void RunForwardShaderLoop(RenderLoop& loop, const std::vector<RenderObjectRecord
                           bool breakBatches)
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
-    const int options = quality != nullptr && quality->GetCurrent().softVegetation ? 1 : 0;
+    const int options = GetAvailablePassOptions();
     const int pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
     const RenderSettings* settings = GetRenderSettingsPtr();
     const ColorRGBAf ambient = settings != nullptr ? settings->GetAmbientLight() : ColorRGBAf(0, 0, 0, 0);
@@ -105,7 +102,7 @@ void RunForwardShaderLoop(RenderLoop& loop, const std::vector<RenderObjectRecord
     std::vector<ForwardLightsBlock>& blocks = loop.GetForwardLightBlocks();
     if (blocks.size() < list.size())
         blocks.resize(list.size());
-    std::vector<ObjectEntry> objects(list.size(), ObjectEntry{1.0f, 0, -1});
+    std::vector<ObjectEntry> objects(list.size());
     std::vector<PassEntry> entries;
     entries.reserve(list.size());
     for (size_t n = 0; n < list.size(); ++n)
@@ -132,23 +129,13 @@ void RunForwardShaderLoop(RenderLoop& loop, const std::vector<RenderObjectRecord
                                             gGraphicsCaps.maxLights, block);
         else
             block = ForwardLightsBlock();
-        objects[n] = ObjectEntry{target.inverseScale, int(n), subShader};
-
-        const ShaderForm::SubShader& sub = parsed->GetSubShader(subShader);
-        const int passCount = std::min(sub.GetValidPassCount(), int(PassEntry::kPassIndexMask) + 1);
-        int usable = 0;
-        for (int k = 0; k < passCount && usable < 2; ++k)
-            if (IsUsable(*sub.GetPass(k), options, vertexMode, lightmapped, block))
-                ++usable;
-        bool first = true;
-        for (int k = 0; k < passCount; ++k)
-        {
-            const ShaderForm::Pass& pass = *sub.GetPass(k);
-            if (!IsUsable(pass, options, vertexMode, lightmapped, block))
-                continue;
-            entries.push_back(PassEntry::Make(int(n), k, pass.GetLightMode(), first, usable > 1));
-            first = false;
-        }
+        ObjectEntry& object = objects[n];
+        object.transformType = GetRendererDrawMatrix(renderer, object.matrix);
+        object.inverseScale = GetDrawnInverseScale(object.matrix, object.transformType);
+        object.block = int(n);
+        object.subShader = subShader;
+        AppendUsablePasses(entries, int(n), parsed->GetSubShader(subShader), options,
+                           [&](const ShaderForm::Pass& pass) { return IsUsable(pass, vertexMode, lightmapped, block); });
     }
     SortPassEntries(entries, list, opaque);
 
@@ -171,18 +158,11 @@ void RunForwardShaderLoop(RenderLoop& loop, const std::vector<RenderObjectRecord
         const ObjectEntry& object = objects[size_t(entry.record)];
         const ForwardLightsBlock& lights = blocks[size_t(object.block)];
         Renderer& renderer = *record.renderer;
-        if (record.queue > lastQueue)
-        {
-            batcher.Flush();
-            loop.RunQueueCallbacksUpTo(record.queue);
-            lastQueue = record.queue;
-            device.SetViewMatrix(worldToCamera.GetPtr());
-            // The callbacks drew with pass set-ups of their own.
+        if (EnterQueue(loop, record.queue, lastQueue))
             previous = BatchKey();
-        }
-        Matrix4x4f matrix;
+        const Matrix4x4f& matrix = object.matrix;
         BatchKey key;
-        key.transformType = GetRendererDrawMatrix(renderer, matrix);
+        key.transformType = object.transformType;
         key.inverseScale = object.inverseScale;
         key.material = record.material;
         key.shader = record.shader;

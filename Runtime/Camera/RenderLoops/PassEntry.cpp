@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -58,4 +60,32 @@ private:
 void SortPassEntries(std::vector<PassEntry>& entries, const std::vector<RenderObjectRecord>& list, bool opaque)
 {
     std::sort(entries.begin(), entries.end(), EntryOrder(list, opaque));
+}
+
+int GetAvailablePassOptions()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().softVegetation ? 1 : 0;
+}
+
+bool IsVertexLitPassUsable(int lightMode, bool hasLightmap)
+{
+    switch (lightMode)
+    {
+        case ShaderForm::kLightModeAlways: return true;
+        case ShaderForm::kLightModeVertex: return !hasLightmap;
+        case ShaderForm::kLightModeVertexLM: return hasLightmap;
+        default: return false;
+    }
+}
+
+bool EnterQueue(RenderLoop& loop, int queue, int& lastQueue)
+{
+    if (queue <= lastQueue)
+        return false;
+    loop.GetBatcher().Flush();
+    loop.RunQueueCallbacksUpTo(queue);
+    lastQueue = queue;
+    GetGfxDevice().SetViewMatrix(loop.GetWorldToCamera().GetPtr());
+    return true;
 }

@@ -8,6 +8,8 @@
 #include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
@@ -22,6 +24,20 @@ void RegisterCameraTestClassesOnce()
     registered = true;
     InitializeEngine();
     InitializeEngineGraphics();
+}
+
+bool EnsureManager(int slot)
+{
+    ManagerTable& table = GetManagerTable();
+    if (table.managers[slot] != nullptr)
+        return false;
+    table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+    return true;
+}
+
+std::unique_ptr<HeadlessGfx> MakeHeadlessDevice(int api)
+{
+    return std::unique_ptr<HeadlessGfx>(new HeadlessGfx(api, api == 1 ? CreateGfxDeviceGLES : CreateGfxDeviceGLES20, 480, 320));
 }
 
 void CameraTest::SetUp()
@@ -88,19 +104,29 @@ DeviceCameraTest::~DeviceCameraTest() = default;
 void DeviceCameraTest::SetUp()
 {
     CameraTest::SetUp();
-    ManagerTable& table = GetManagerTable();
-    const int slot = ManagerTable::kRenderSettings;
-    if (table.managers[slot] == nullptr)
-        table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
-    m_Gfx.reset(new HeadlessGfx(GetParam(), GetParam() == 1 ? CreateGfxDeviceGLES : CreateGfxDeviceGLES20, 480, 320));
+    EnsureManager(ManagerTable::kRenderSettings);
+    m_Gfx = MakeHeadlessDevice(GetParam());
     if (!m_Gfx->IsValid())
         GTEST_SKIP() << "no OpenGL ES context";
+    GetRenderBufferManager().Cleanup();
 }
 
 void DeviceCameraTest::TearDown()
 {
+    if (m_Gfx && m_Gfx->IsValid())
+    {
+        RenderTexture::SetActive(nullptr);
+        GetRenderBufferManager().Cleanup();
+    }
+    RenderManager::SetCurrentCamera(nullptr);
     CameraTest::TearDown();
     m_Gfx.reset();
+}
+
+RGBA8Pixel DeviceCameraTest::BackBufferPixel(int x, int y)
+{
+    RenderTexture::SetActive(nullptr);
+    return m_Gfx->ReadPixel(x, y);
 }
 
 Material* DeviceCameraTest::MakeTexturedMaterial(Texture* texture, bool vertexColour)

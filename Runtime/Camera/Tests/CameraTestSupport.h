@@ -23,10 +23,17 @@
 
 class GameObject;
 class HeadlessGfx;
+struct RGBA8Pixel;
 class Renderer;
 class Shader;
 
 void RegisterCameraTestClassesOnce();
+
+// Puts a default manager of the slot's class into the manager table when the slot is empty; true
+// when it did (the caller may destroy it again).
+bool EnsureManager(int slot);
+// A headless GL device of the API (1 or 2) drawing on a 480x320 surface.
+std::unique_ptr<HeadlessGfx> MakeHeadlessDevice(int api);
 
 class CameraTest : public ::testing::Test
 {
@@ -48,7 +55,8 @@ protected:
 };
 
 // The same on a headless GL device of the API given as the test parameter (1 or 2), with the
-// level's render settings in place; skipped where no OpenGL ES context can be made.
+// level's render settings in place and the pool of temporary render textures emptied before and
+// after; skipped where no OpenGL ES context can be made.
 class DeviceCameraTest : public CameraTest, public ::testing::WithParamInterface<int>
 {
 protected:
@@ -58,6 +66,8 @@ protected:
     void TearDown() override;
     // A shader drawing the texture times the vertex colour, blended by the texture's alpha.
     Material* MakeTexturedMaterial(Texture* texture, bool vertexColour);
+    // A pixel of the back buffer (made the active target).
+    RGBA8Pixel BackBufferPixel(int x, int y);
 
     std::unique_ptr<HeadlessGfx> m_Gfx;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "External/shaderform/Library/FastPropertyName.h"
@@ -33,8 +34,10 @@
 namespace
 {
 std::vector<std::string> gLog;
+std::vector<float> gInverseScales;
 
-// The ES 2.0 device, logging every object drawn (placed at whole x) with the light colour set.
+// The ES 2.0 device, logging every object drawn (placed at whole x) with the light colour set, and
+// the inverse scale it is drawn with.
 class LoggingDeviceGLES20 : public GfxDeviceGLES20
 {
 public:
@@ -42,13 +45,16 @@ public:
     {
         if (matrix[12] != 0.0f)
         {
-            static int colour = -1;
+            static int colour = -1, scale = -1;
             if (colour < 0)
                 FindBuiltinVectorParam("_LightColor0", &colour);
+            if (scale < 0)
+                FindBuiltinVectorParam("vemta_Scale", &scale);
             const float* c = GetBuiltinParamValues().GetVector(colour);
             char line[96];
             std::snprintf(line, sizeof(line), "draw %d %.2f,%.2f,%.2f", int(std::lround(matrix[12])), c[0], c[1], c[2]);
             gLog.push_back(line);
+            gInverseScales.push_back(GetBuiltinParamValues().GetVector(scale)[3]);
         }
         GfxDeviceGLES20::SetWorldMatrix(matrix);
     }
@@ -102,16 +108,15 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        ManagerTable& table = GetManagerTable();
         for (int slot : {int(ManagerTable::kRenderSettings), int(ManagerTable::kBuildSettings),
                          int(ManagerTable::kLightmapSettings)})
-            if (table.managers[slot] == nullptr)
-                table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+            EnsureManager(slot);
         GetBuildSettings().SetEnableDynamicBatching(false);
         m_Gfx.reset(new HeadlessGfx(2, &CreateLoggingDevice, 480, 320));
         if (!m_Gfx->IsValid())
             GTEST_SKIP() << "no OpenGL ES 2.0 context";
         gLog.clear();
+        gInverseScales.clear();
     }
     void TearDown() override
     {
@@ -172,12 +177,19 @@ protected:
         renderer.SetMaterial(MakeMaterial(kLitForwardShader)->GetInstanceID(), 0);
     }
 
-    // The pixels at world x = -2, 0 and 2 on the quad (60 degree view, 480 x 320).
-    void ReadLitScene(RGBA8Pixel& left, RGBA8Pixel& middle, RGBA8Pixel& right)
+    // Checks the pixels at world x = -2, 0 and 2 on the quad (60 degree view, 480 x 320): red
+    // brightest near the red light on the left, green near the green one on the right. Returns
+    // the middle pixel.
+    RGBA8Pixel ExpectBrightestNearEachPointLight()
     {
-        left = m_Gfx->ReadPixel(240 - 83, 160);
-        middle = m_Gfx->ReadPixel(240, 160);
-        right = m_Gfx->ReadPixel(240 + 83, 160);
+        const RGBA8Pixel left = m_Gfx->ReadPixel(240 - 83, 160);
+        const RGBA8Pixel middle = m_Gfx->ReadPixel(240, 160);
+        const RGBA8Pixel right = m_Gfx->ReadPixel(240 + 83, 160);
+        EXPECT_GT(left.r, middle.r + 20) << left << middle;
+        EXPECT_GT(right.g, middle.g + 20) << right << middle;
+        EXPECT_GT(left.r, right.r + 20) << left << right;
+        EXPECT_GT(right.g, left.g + 20) << left << right;
+        return middle;
     }
 
     std::unique_ptr<HeadlessGfx> m_Gfx;
@@ -205,12 +217,7 @@ TEST_F(ForwardLoop, AQuadLitByAMainAndTwoPointLightsIsBrightestNearEachPointLigh
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     MakeLitScene();
     camera.Render();
-    RGBA8Pixel left, middle, right;
-    ReadLitScene(left, middle, right);
-    EXPECT_GT(left.r, middle.r + 20) << left << middle;
-    EXPECT_GT(right.g, middle.g + 20) << right << middle;
-    EXPECT_GT(left.r, right.r + 20) << left << right;
-    EXPECT_GT(right.g, left.g + 20) << left << right;
+    const RGBA8Pixel middle = ExpectBrightestNearEachPointLight();
     EXPECT_GE(middle.b, 20) << middle;  // the main light and ambient reach everywhere
     // Drawn by its programs: the base pass with the main light, then one additive pass per light.
     ASSERT_EQ(gLog.size(), 3u);
@@ -227,12 +234,7 @@ TEST_F(ForwardLoopOnES1, TheQuadIsLitPerVertexBrightestNearEachPointLight)
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     MakeLitScene();
     camera.Render();
-    RGBA8Pixel left, middle, right;
-    ReadLitScene(left, middle, right);
-    EXPECT_GT(left.r, middle.r + 20) << left << middle;
-    EXPECT_GT(right.g, middle.g + 20) << right << middle;
-    EXPECT_GT(left.r, right.r + 20) << left << right;
-    EXPECT_GT(right.g, left.g + 20) << left << right;
+    ExpectBrightestNearEachPointLight();
 }
 
 TEST_F(ForwardLoop, OneBasePassThenOneAdditivePassPerExtraPixelLight)
@@ -268,10 +270,8 @@ TEST_F(ForwardLoop, WithoutExtraPixelLightsNoAdditivePassIsDrawn)
 
 TEST_F(ForwardLoop, TheLastPixelLightIsScaledByTheCrossFadeIntoTheVertexLights)
 {
-    ManagerTable& table = GetManagerTable();
     const int slot = ManagerTable::kQualitySettings;
-    if (table.managers[slot] == nullptr)
-        table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+    const bool madeQualitySettings = EnsureManager(slot);
     const int pixelLights = GetQualitySettings().GetCurrent().pixelLightCount;
     ASSERT_GE(pixelLights, 1);
     Camera& camera = MakeCamera();
@@ -294,6 +294,67 @@ TEST_F(ForwardLoop, TheLastPixelLightIsScaledByTheCrossFadeIntoTheVertexLights)
         std::snprintf(expected, sizeof(expected), "draw 1 %.2f,%.2f,%.2f", scale, scale, scale);
         EXPECT_EQ(gLog[size_t(i)], expected) << i;
     }
-    Object::DestroyAndDelete(table.managers[slot]);
-    table.managers[slot] = nullptr;
+    if (madeQualitySettings)
+    {
+        Object::DestroyAndDelete(GetManagerTable().managers[slot]);
+        GetManagerTable().managers[slot] = nullptr;
+    }
+}
+
+// Objects whose inverse scales differ by less than a millionth share a batch; a larger difference
+// needs a pass set-up of its own.
+TEST_F(ForwardLoop, InverseScalesWithinAMillionthShareABatch)
+{
+    GetBuildSettings().SetEnableDynamicBatching(true);
+    Camera& camera = MakeCamera();
+    MakeLight(Light::kDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.5f);
+    Material* forward = MakeMaterial(kForwardShader);
+    struct Case
+    {
+        float difference;
+        std::pair<int, int> batchesAndObjects;
+    };
+    for (const Case& c : {Case{0.0f, {1, 2}}, Case{1e-7f, {1, 2}}, Case{1e-5f, {0, 0}}})
+    {
+        // Inverse scales near 1/4, where floats resolve steps far below 1e-7.
+        Renderer& a = Place(-3, 30, forward);
+        Renderer& b = Place(3, 30, forward);
+        a.GetGameObjectPtr()->QueryComponent<Transform>()->SetLocalScale(Vector3f(4, 4, 4));
+        const float scale = 1.0f / (0.25f + c.difference);
+        b.GetGameObjectPtr()->QueryComponent<Transform>()->SetLocalScale(Vector3f(scale, scale, scale));
+        Renderer::ProcessPendingUpdates();
+        m_Gfx->Device().GetFrameStats().ResetFrame();
+        camera.Render();
+        const GfxDeviceStats::DrawStats& stats = m_Gfx->Device().GetFrameStats().GetDrawStats();
+        EXPECT_EQ(std::make_pair(stats.batches, stats.batchedObjects), c.batchesAndObjects) << c.difference;
+        DestroyObjectNow(a.GetGameObjectPtr(), true);
+        DestroyObjectNow(b.GetGameObjectPtr(), true);
+        m_Made.resize(m_Made.size() - 2);
+    }
+}
+
+// Base and additive passes see 1 over the scale their matrix carries; a non-uniformly scaled
+// mesh is drawn from a scaled copy, with a matrix carrying none.
+TEST_F(ForwardLoop, PassesAreDrawnWithTheInverseOfTheScaleTheirMatrixCarries)
+{
+    Camera& camera = MakeCamera();
+    MakeLight(Light::kDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.5f);
+    MakeLight(Light::kPoint, Vector3f(0, 0, 8), ColorRGBAf(1, 0, 0, 1), 1.0f);
+    Material* forward = MakeMaterial(kForwardShader);
+    const struct
+    {
+        int x;
+        Vector3f scale;
+        float inverseScale;
+    } cases[] = {{-4, Vector3f(4, 4, 4), 0.25f}, {1, Vector3f(1, 1, 1), 1.0f}, {4, Vector3f(2, 1, 1), 1.0f}};
+    for (const auto& c : cases)
+        Place(c.x, 10, forward).GetGameObjectPtr()->QueryComponent<Transform>()->SetLocalScale(c.scale);
+    Renderer::ProcessPendingUpdates();
+    camera.Render();
+    ASSERT_EQ(gLog.size(), 6u);  // a base and an additive pass each
+    ASSERT_EQ(gInverseScales.size(), gLog.size());
+    for (size_t i = 0; i < gLog.size(); ++i)
+        for (const auto& c : cases)
+            if (std::stoi(gLog[i].substr(5)) == c.x)
+                EXPECT_FLOAT_EQ(gInverseScales[i], c.inverseScale) << gLog[i];
 }

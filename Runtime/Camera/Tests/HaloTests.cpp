@@ -146,10 +146,7 @@ TEST(HaloStrip, ColoursFadeOverTheNearestSizeAndHalosReachingTheCameraAreSkipped
 
 TEST_F(HaloTest, ALightDrawingAHaloKeepsOneSizedByItsRangeWhileEnabled)
 {
-    ManagerTable& table = GetManagerTable();
-    if (table.managers[ManagerTable::kRenderSettings] == nullptr)
-        table.managers[ManagerTable::kRenderSettings] =
-            static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[ManagerTable::kRenderSettings]));
+    EnsureManager(ManagerTable::kRenderSettings);
     GetRenderSettingsPtr()->SetHaloStrength(0.5f);
     GameObject& go = CreateGameObjectWithComponents("Lamp", {"Light"});
     m_Made.push_back(&go);

@@ -125,44 +125,9 @@ const char* const kTwoPassShader =
     "Pass { ZTest Always Cull Off ZWrite Off Blend One One "
     "SetTexture [_MainTex] { constantColor (0,1,0,1) combine texture * constant } } } }";
 
-class ImageFilterDevice : public CameraTest, public ::testing::WithParamInterface<int>
+class ImageFilterDevice : public DeviceCameraTest
 {
 protected:
-    void SetUp() override
-    {
-        CameraTest::SetUp();
-        // The render loop reads the ambient light of the level's render settings.
-        ManagerTable& table = GetManagerTable();
-        const int slot = ManagerTable::kRenderSettings;
-        if (table.managers[slot] == nullptr)
-            table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
-        m_Gfx.reset(new HeadlessGfx(GetParam(), GetParam() == 1 ? CreateGfxDeviceGLES : CreateGfxDeviceGLES20, 480, 320));
-        if (!m_Gfx->IsValid())
-            GTEST_SKIP() << "no OpenGL ES context";
-        GetRenderBufferManager().Cleanup();
-    }
-    void TearDown() override
-    {
-        if (m_Gfx && m_Gfx->IsValid())
-        {
-            RenderTexture::SetActive(nullptr);
-            GetRenderBufferManager().Cleanup();
-        }
-        RenderManager::SetCurrentCamera(nullptr);
-        CameraTest::TearDown();
-        m_Gfx.reset();
-    }
-
-    Material* MakeMaterial(const char* source)
-    {
-        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
-        m_Assets.push_back(shader);
-        shader->SetScript(source, true);
-        Material* material = Material::CreateMaterial(shader, 0);
-        m_Assets.push_back(material);
-        return material;
-    }
-
     RenderTexture* MakeRenderTexture(int width, int height)
     {
         RenderTexture* rt = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetClassIDStatic()));
@@ -183,14 +148,6 @@ protected:
         camera.SetCullingMask(0);
         return camera;
     }
-
-    RGBA8Pixel BackBufferPixel(int x, int y)
-    {
-        RenderTexture::SetActive(nullptr);
-        return m_Gfx->ReadPixel(x, y);
-    }
-
-    std::unique_ptr<HeadlessGfx> m_Gfx;
 };
 }  // namespace
 

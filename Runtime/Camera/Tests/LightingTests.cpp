@@ -32,12 +32,8 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        ManagerTable& table = GetManagerTable();
         for (int slot : {int(ManagerTable::kRenderSettings), int(ManagerTable::kLightmapSettings)})
-        {
-            if (table.managers[slot] == nullptr)
-                table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
-        }
+            EnsureManager(slot);
         settings = GetRenderSettingsPtr();
         ASSERT_NE(settings, nullptr);
         manager = &settings->GetLightManager();

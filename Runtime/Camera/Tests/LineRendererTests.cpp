@@ -153,11 +153,8 @@ protected:
     void SetUp() override
     {
         LineRendererTest::SetUp();
-        ManagerTable& table = GetManagerTable();
-        const int slot = ManagerTable::kRenderSettings;
-        if (table.managers[slot] == nullptr)
-            table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
-        m_Gfx.reset(new HeadlessGfx(GetParam(), GetParam() == 1 ? CreateGfxDeviceGLES : CreateGfxDeviceGLES20, 480, 320));
+        EnsureManager(ManagerTable::kRenderSettings);
+        m_Gfx = MakeHeadlessDevice(GetParam());
         if (!m_Gfx->IsValid())
             GTEST_SKIP() << "no OpenGL ES context";
     }
@@ -174,13 +171,8 @@ TEST_P(LineRendererDevice, TheRibbonFacesTheCameraWithItsWidthAndColoursOnScreen
     Camera& camera = MakeCamera();
     camera.SetClearFlags(Camera::kSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic()));
-    m_Assets.push_back(shader);
-    shader->SetScript("Shader \"Test/VertexColour\" { SubShader { Pass { Lighting Off Cull Off "
-                      "BindChannels { Bind \"vertex\", vertex Bind \"color\", color } } } }",
-                      true);
-    Material* material = Material::CreateMaterial(shader, 0);
-    m_Assets.push_back(material);
+    Material* material = MakeMaterial("Shader \"Test/VertexColour\" { SubShader { Pass { Lighting Off Cull Off "
+                                      "BindChannels { Bind \"vertex\", vertex Bind \"color\", color } } } }");
 
     LineRenderer& line = MakeLine();
     line.SetMaterial(material->GetInstanceID(), 0);

@@ -98,10 +98,8 @@ protected:
     void SetUpDevice(int api, GfxDeviceFactory factory)
     {
         CameraTest::SetUp();
-        ManagerTable& table = GetManagerTable();
         for (int slot : {int(ManagerTable::kRenderSettings), int(ManagerTable::kBuildSettings)})
-            if (table.managers[slot] == nullptr)
-                table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+            EnsureManager(slot);
         GetRenderSettingsPtr()->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
         m_Gfx.reset(new HeadlessGfx(api, factory, 480, 320));
         ASSERT_TRUE(m_Gfx->IsValid());

@@ -38,14 +38,6 @@ int CountBright(const Screenshot& shot, int x0, int y0, int width, int height)
         }
     return count;
 }
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
 }  // namespace
 
 TEST(OffscreenRender, ACameraDrawsIntoARenderTextureThatAGUITextureShowsAndScriptsRestyleTheNextFrame)

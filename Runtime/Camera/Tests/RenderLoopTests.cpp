@@ -103,10 +103,8 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        ManagerTable& table = GetManagerTable();
         for (int slot : {int(ManagerTable::kRenderSettings), int(ManagerTable::kBuildSettings)})
-            if (table.managers[slot] == nullptr)
-                table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+            EnsureManager(slot);
         // Objects drawn one by one show their order in the world matrices they are drawn with.
         GetBuildSettings().SetEnableDynamicBatching(false);
         m_Gfx.reset(new HeadlessGfx(1, &CreateRecordingDevice, 480, 320));

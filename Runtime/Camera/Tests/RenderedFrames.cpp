@@ -88,3 +88,11 @@ void ProjectForFixtureCamera(const Vector3f& world, int width, int height, float
     x = (clip.x / w + 1.0f) * 0.5f * float(width);
     y = (clip.y / w + 1.0f) * 0.5f * float(height);
 }
+
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}

@@ -2,6 +2,7 @@
 // Frames of fixture levels drawn by the player: screenshots read back pixel by pixel, colours as
 // the headless surface stores them, and where the fixtures' camera puts a world point.
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -26,6 +27,9 @@ struct Screenshot
     // x, y from the bottom left, as the engine's pixel rectangles count.
     Pixel At(int x, int y) const;
 };
+
+// How often the text holds what (overlapping matches count).
+size_t Occurrences(const std::string& text, const std::string& what);
 
 bool ReadScreenshot(const std::string& path, Screenshot& shot, std::string& error);
 

@@ -23,6 +23,9 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Misc/Tests/SerializedBytes.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -79,35 +82,62 @@ private:
     HeadlessGfx& m_Gfx;
 };
 
-class ReplacementDevice : public CameraTest, public ::testing::WithParamInterface<int>
+// The demo's data folder as the data writer wrote it, read in this process: the main data file's
+// script mapper, which names shaders of the built-in resources file. Everything read is destroyed
+// with it, and the previous folder comes back.
+class DemoDataScriptMapper
+{
+public:
+    DemoDataScriptMapper() : m_PreviousDirectory(GetCurrentDirectory())
+    {
+        if (GetPersistentManager() != nullptr)
+            return;
+        m_Manager.reset(new PathNamePersistentManager(0, 2));  // the global one while it lives
+        const std::string data = DemoDataFolder() + "/Data";
+        SetCurrentDirectory(data);
+        m_Manager->SetPathRemap("library/vemta default resources", data + "/vemta default resources");
+        m_Mapper = PPtr<ScriptMapper>::FromInstanceID(m_Manager->GetInstanceIDFromPathAndFileID("mainData", 5)).Resolve();
+    }
+    ~DemoDataScriptMapper()
+    {
+        for (Shader* shader : m_Found)
+            Object::DestroyAndDelete(shader);
+        if (m_Mapper != nullptr)
+            Object::DestroyAndDelete(m_Mapper);
+        m_Manager.reset();
+        SetCurrentDirectory(m_PreviousDirectory);
+    }
+
+    ScriptMapper* Get() const { return m_Mapper; }
+    Shader* FindShader(const char* name)
+    {
+        Shader* shader = m_Mapper != nullptr ? m_Mapper->FindShader(name) : nullptr;
+        if (shader != nullptr)
+            m_Found.push_back(shader);
+        return shader;
+    }
+
+private:
+    std::string m_PreviousDirectory;
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<Shader*> m_Found;
+};
+
+class ReplacementDevice : public DeviceCameraTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        ManagerTable& table = GetManagerTable();
-        const int slot = ManagerTable::kRenderSettings;
-        if (table.managers[slot] == nullptr)
-            table.managers[slot] = static_cast<GameManager*>(CreateDefaultGameManager(table.managerClassIDs[slot]));
+        DeviceCameraTest::SetUp();
         m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::GetClassIDStatic()));
-        table.managers[ManagerTable::kScriptMapper] = m_Mapper;
-        m_Gfx.reset(new HeadlessGfx(GetParam(), GetParam() == 1 ? CreateGfxDeviceGLES : CreateGfxDeviceGLES20, 480, 320));
-        if (!m_Gfx->IsValid())
-            GTEST_SKIP() << "no OpenGL ES context";
-        GetRenderBufferManager().Cleanup();
+        GetManagerTable().managers[ManagerTable::kScriptMapper] = m_Mapper;
     }
     void TearDown() override
     {
-        if (m_Gfx && m_Gfx->IsValid())
-        {
-            RenderTexture::SetActive(nullptr);
-            GetRenderBufferManager().Cleanup();
-        }
-        RenderManager::SetCurrentCamera(nullptr);
-        CameraTest::TearDown();
+        DeviceCameraTest::TearDown();
         GetManagerTable().managers[ManagerTable::kScriptMapper] = nullptr;
         Object::DestroyAndDelete(m_Mapper);
-        m_Gfx.reset();
     }
 
     // Makes the shaders findable by their names.
@@ -128,14 +158,7 @@ protected:
         return camera;
     }
 
-    RGBA8Pixel BackBufferPixel(int x, int y)
-    {
-        RenderTexture::SetActive(nullptr);
-        return m_Gfx->ReadPixel(x, y);
-    }
-
     ScriptMapper* m_Mapper = nullptr;
-    std::unique_ptr<HeadlessGfx> m_Gfx;
 };
 }  // namespace
 
@@ -218,6 +241,53 @@ TEST_P(ReplacementDevice, DepthTexturesNeedTheirShaders)
     EXPECT_EQ(nullptr, probe.depthNormals);
     EXPECT_EQ(0u, GetRenderBufferManager().GetFreeCount());
     EXPECT_TRUE(PixelNear(MakePixel(1, 0, 0, 1), BackBufferPixel(240, 150), 2)) << BackBufferPixel(240, 150);
+}
+
+// The depth shaders come with the built-in resources: a camera asking for the depth-normals
+// texture gets the view-space normal and the linear depth of what it sees, on ES 2.0 only.
+TEST_P(ReplacementDevice, TheBuiltinDepthShadersDrawViewNormalsAndLinearDepth)
+{
+    DemoDataScriptMapper demo;
+    ASSERT_NE(nullptr, demo.Get()) << "no script mapper in " << DemoDataFolder();
+    Shader* depth = demo.FindShader("Hidden/Camera-DepthTexture");
+    Shader* depthNormals = demo.FindShader("Hidden/Camera-DepthNormalTexture");
+    ASSERT_NE(nullptr, depth);
+    ASSERT_NE(nullptr, depthNormals);
+    EXPECT_EQ(GetParam() == 2, depth->IsSupported());
+    EXPECT_EQ(GetParam() == 2, depthNormals->IsSupported());
+    GetManagerTable().managers[ManagerTable::kScriptMapper] = demo.Get();
+
+    Camera& camera = MakeGreyCamera();
+    camera.SetFar(10.0f);
+    camera.SetDepthTextureMode(Camera::kDepthTexture | Camera::kDepthNormalsTexture);
+    // Half way to the far plane, facing the camera (the depth shaders cull back faces), its normals
+    // turned right away from the camera.
+    Renderer& renderer = MakeTriangleRenderer("Tagged", Vector3f(0, 0, 5));
+    renderer.SetMaterial(MakeMaterial(kOwnRedShader)->GetInstanceID(), 0);
+    Mesh* mesh = renderer.GetGameObjectPtr()->QueryComponent<MeshFilter>()->GetSharedMesh().Resolve();
+    const std::int32_t facing[3] = {0, 2, 1};
+    mesh->SetTriangles(facing, 3, 0, false);
+    const Vector3f normals[3] = {Vector3f(0.6f, 0, -0.8f), Vector3f(0.6f, 0, -0.8f), Vector3f(0.6f, 0, -0.8f)};
+    ASSERT_TRUE(mesh->SetNormals(normals, 3));
+    DepthTextureProbe probe(*m_Gfx);
+    camera.AddRenderLayer(probe);
+    camera.Render();
+    camera.RemoveRenderLayer(probe);
+    GetManagerTable().managers[ManagerTable::kScriptMapper] = m_Mapper;
+
+    EXPECT_TRUE(PixelNear(MakePixel(1, 0, 0, 1), BackBufferPixel(240, 150), 2)) << BackBufferPixel(240, 150);
+    if (GetParam() == 1)
+    {
+        EXPECT_EQ(nullptr, probe.depthNormals);
+        return;
+    }
+    ASSERT_NE(nullptr, probe.depthNormals);
+    // View space looks down -z: the normal's x stays, its y is 0.
+    EXPECT_NEAR(probe.centre.r, 0.8 * 255, 2) << probe.centre;
+    EXPECT_NEAR(probe.centre.g, 0.5 * 255, 2) << probe.centre;
+    EXPECT_NEAR(probe.centre.b / 255.0 + probe.centre.a / (255.0 * 255.0), 0.5, 1.0 / 255) << probe.centre;
+    // Nothing drawn: the clear colour, a normal facing the camera at depth 1.
+    EXPECT_TRUE(PixelNear(MakePixel(0.5f, 0.5f, 1, 1), probe.corner, 2)) << probe.corner;
 }
 
 TEST_P(ReplacementDevice, CamerasDrawIntoTheirFaceOfACubeTarget)

@@ -32,14 +32,6 @@ ProbeLine ParseProbe(const std::string& output)
     }
     return probe;
 }
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
 }  // namespace
 
 TEST(ScriptedRender, CameraMoveMaterialColourAndScriptMeshShowInTheNextFrameOnBothDevices)

@@ -5,13 +5,15 @@
 // from the same arrays): ratio at most 1.3.
 // Manager_Raycast (100,000 rays through PhysicsManager::Raycast into 2,000 static boxes, spheres,
 // capsules and mesh colliders) against RawBullet_Raycast (Bullet's closest-hit ray test through a
-// collision world holding the same shapes): ratio at most 1.3.
+// collision world holding the same shapes): ratio at most 1.3. Both report their hits per pass;
+// the engine's run also reports the rays on which the two sides disagree (it must be none).
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -25,7 +27,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -33,6 +37,7 @@ namespace
 const int kGrid = 100;        // 100 x 100 quads: 20,000 triangles
 const int kObjects = 2000;
 const int kRays = 100000;
+const float kRayLength = 100.0f;
 
 void InitializeEngineOnce()
 {
@@ -128,7 +133,8 @@ Vector3f PlaceOf(int i)
     return Vector3f(4.0f * (i % 50), 0.0f, 4.0f * (i / 50));
 }
 
-// Ray i: straight down from above a point of the grid area, half of them onto an object.
+// Ray i: straight down from above a point of the grid area, about a quarter of them onto an
+// object, some along an edge or through a corner.
 Ray RayOf(int i)
 {
     const float x = std::fmod(i * 1.7f, 200.0f), z = std::fmod(i * 2.3f, 160.0f);
@@ -146,79 +152,162 @@ std::vector<std::int32_t> PyramidTriangles()
     return {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4, 0, 2, 1, 0, 3, 2};
 }
 
+// The engine's side: one game object per object, its collider at the collider's defaults.
+struct EngineRayScene
+{
+    EngineRayScene() : pyramid(MakeMesh(PyramidVertices(), PyramidTriangles()))
+    {
+        const char* kinds[4] = {"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider"};
+        for (int i = 0; i < kObjects; ++i)
+        {
+            GameObject& go = CreateGameObjectWithComponents("Object", {"Transform", kinds[i % 4]});
+            go.QueryComponent<Transform>()->SetPosition(PlaceOf(i));
+            if (MeshCollider* collider = go.QueryComponent<MeshCollider>())
+                collider->SetSharedMesh(PPtr<Mesh>(&pyramid));
+            objectOf[go.QueryComponent<Collider>()] = i;
+            objects.push_back(&go);
+        }
+    }
+    ~EngineRayScene()
+    {
+        for (GameObject* go : objects)
+            DestroyObjectNow(go, false);
+        Object::DestroyAndDelete(&pyramid);
+    }
+
+    Mesh& pyramid;
+    std::vector<GameObject*> objects;
+    std::unordered_map<const Collider*, int> objectOf;
+};
+
+// The raw side: the same shapes at the same places in a collision world of Bullet's own, its
+// bounds grown by the contact threshold as stepping a world grows them (as the engine's are), so
+// that a ray grazing an edge meets the same candidates on both sides, and its tree of bounds rebuilt
+// by Bullet's own optimisation, as the engine's is rebuilt after a scene was made.
+struct RawRayWorld
+{
+    RawRayWorld()
+        : dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &configuration),
+          vertices(PyramidVertices()),
+          triangles(PyramidTriangles()),
+          array(int(triangles.size() / 3), triangles.data(), 12, int(vertices.size()), &vertices[0].x, sizeof(Vector3f)),
+          pyramid(&array, true),
+          box(btVector3(0.5f, 0.5f, 0.5f)),
+          sphere(0.5f),
+          // The capsule collider's defaults: radius 0.5, full height 1, so its cylinder part is
+          // the engine's smallest length.
+          capsule(0.5f, 0.00001f)
+    {
+        btCollisionShape* shapes[4] = {&box, &sphere, &capsule, &pyramid};
+        for (int i = 0; i < kObjects; ++i)
+        {
+            objects.emplace_back(new btCollisionObject());
+            objects.back()->setCollisionShape(shapes[i % 4]);
+            objects.back()->setUserIndex(i);
+            const Vector3f p = PlaceOf(i);
+            objects.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            world.addCollisionObject(objects.back().get());
+        }
+        world.updateAabbs();
+        broadphase.optimize();
+    }
+    ~RawRayWorld()
+    {
+        for (auto& object : objects)
+            world.removeCollisionObject(object.get());
+    }
+
+    // The closest hit of ray i within 100: its object (-1: none) and distance.
+    int Cast(int i, float& distance)
+    {
+        const Ray ray = RayOf(i);
+        const btVector3 from(ray.GetOrigin().x, ray.GetOrigin().y, ray.GetOrigin().z);
+        const btVector3 to = from + btVector3(0.0f, -kRayLength, 0.0f);
+        btCollisionWorld::ClosestRayResultCallback callback(from, to);
+        world.rayTest(from, to, callback);
+        if (!callback.hasHit())
+            return -1;
+        distance = callback.m_closestHitFraction * kRayLength;
+        return callback.m_collisionObject->getUserIndex();
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+    std::vector<Vector3f> vertices;
+    std::vector<std::int32_t> triangles;
+    btTriangleIndexVertexArray array;
+    btBvhTriangleMeshShape pyramid;
+    btBoxShape box;
+    btSphereShape sphere;
+    btCapsuleShape capsule;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+};
+
+// Rays on which the two sides disagree: a hit on one side only, another object, or distances
+// further apart than Bullet's convex ray test is precise (the engine refines its far hits).
+int DisagreeingRays(EngineRayScene& scene, RawRayWorld& raw)
+{
+    const float kDistanceTolerance = 0.02f;
+    int disagreeing = 0;
+    for (int i = 0; i < kRays; ++i)
+    {
+        RaycastHit hit;
+        const int engine = GetPhysicsManager().Raycast(RayOf(i), kRayLength, hit, -1) ? scene.objectOf.at(hit.collider) : -1;
+        float distance = 0.0f;
+        const int bullet = raw.Cast(i, distance);
+        if (engine != bullet || (engine >= 0 && std::fabs(hit.distance - distance) > kDistanceTolerance))
+        {
+            if (disagreeing++ < 5)
+                std::fprintf(stderr, "ray %d: engine object %d at %g, Bullet object %d at %g\n", i, engine,
+                             engine >= 0 ? hit.distance : 0.0f, bullet, bullet >= 0 ? distance : 0.0f);
+        }
+    }
+    return disagreeing;
+}
+
 void Manager_Raycast(benchmark::State& state)
 {
     InitializeEngineOnce();
-    Mesh& pyramid = MakeMesh(PyramidVertices(), PyramidTriangles());
-    const char* kinds[3] = {"BoxCollider", "SphereCollider", "CapsuleCollider"};
-    std::vector<GameObject*> objects;
-    for (int i = 0; i < kObjects; ++i)
-    {
-        const bool mesh = i % 4 == 3;
-        GameObject& go = CreateGameObjectWithComponents("Object", {"Transform", mesh ? "MeshCollider" : kinds[i % 4]});
-        go.QueryComponent<Transform>()->SetPosition(PlaceOf(i));
-        if (mesh)
-            go.QueryComponent<MeshCollider>()->SetSharedMesh(PPtr<Mesh>(&pyramid));
-        objects.push_back(&go);
-    }
+    EngineRayScene scene;
     PhysicsManager& manager = GetPhysicsManager();
+    // The first query after the scene was made rebuilds its tree of bounds, as the raw side's is
+    // built before it is timed.
+    RaycastHit first;
+    manager.Raycast(RayOf(0), kRayLength, first, -1);
     int hits = 0;
     for (auto _ : state)
     {
         for (int i = 0; i < kRays; ++i)
         {
             RaycastHit hit;
-            hits += manager.Raycast(RayOf(i), 100.0f, hit, -1) ? 1 : 0;
+            hits += manager.Raycast(RayOf(i), kRayLength, hit, -1) ? 1 : 0;
         }
     }
     state.counters["hits"] = hits / double(state.iterations());
-    for (GameObject* go : objects)
-        DestroyObjectNow(go, false);
-    Object::DestroyAndDelete(&pyramid);
+    RawRayWorld raw;
+    const int disagreeing = DisagreeingRays(scene, raw);
+    state.counters["disagreeing"] = disagreeing;
+    if (disagreeing != 0)
+        state.SkipWithError("the engine and Bullet disagree on some rays");
 }
 BENCHMARK(Manager_Raycast)->Unit(benchmark::kMillisecond);
 
 void RawBullet_Raycast(benchmark::State& state)
 {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
-    const std::vector<Vector3f> vertices = PyramidVertices();
-    const std::vector<std::int32_t> triangles = PyramidTriangles();
-    btTriangleIndexVertexArray array(int(triangles.size() / 3), const_cast<int*>(triangles.data()), 12,
-                                     int(vertices.size()), const_cast<btScalar*>(&vertices[0].x), sizeof(Vector3f));
-    btBvhTriangleMeshShape pyramid(&array, true);
-    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
-    btSphereShape sphere(0.5f);
-    // The capsule collider's defaults: radius 0.5, full height 1, so its cylinder part is nothing.
-    btCapsuleShape capsule(0.5f, 0.00001f);
-    btCollisionShape* shapes[4] = {&box, &sphere, &capsule, &pyramid};
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    for (int i = 0; i < kObjects; ++i)
-    {
-        objects.emplace_back(new btCollisionObject());
-        objects.back()->setCollisionShape(shapes[i % 4]);
-        const Vector3f p = PlaceOf(i);
-        objects.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-        world.addCollisionObject(objects.back().get());
-    }
+    RawRayWorld raw;
     int hits = 0;
     for (auto _ : state)
     {
         for (int i = 0; i < kRays; ++i)
         {
-            const Ray ray = RayOf(i);
-            const btVector3 from(ray.GetOrigin().x, ray.GetOrigin().y, ray.GetOrigin().z);
-            const btVector3 to = from + btVector3(0.0f, -100.0f, 0.0f);
-            btCollisionWorld::ClosestRayResultCallback callback(from, to);
-            world.rayTest(from, to, callback);
-            hits += callback.hasHit() ? 1 : 0;
+            float distance = 0.0f;
+            hits += raw.Cast(i, distance) >= 0 ? 1 : 0;
         }
     }
     state.counters["hits"] = hits / double(state.iterations());
-    for (auto& object : objects)
-        world.removeCollisionObject(object.get());
 }
 BENCHMARK(RawBullet_Raycast)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -15,15 +15,22 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace PhysicsKit
 {
 namespace
 {
+// A trigger, or the only solid shape of a body, is placed by its collision object.
 btTransform ShapeTransform(const ShapeImpl& shape)
 {
-    return shape.GetActorImpl().GetActorTransform() * shape.GetLocalTransform();
+    if (const btCollisionObject* trigger = shape.GetTriggerObject())
+        return trigger->getWorldTransform();
+    const ActorImpl& actor = shape.GetActorImpl();
+    if (actor.GetBareShape() == &shape)
+        return actor.GetBody()->getWorldTransform();
+    return actor.GetActorTransform() * shape.GetLocalTransform();
 }
 
 // A mesh triangle in world space.
@@ -99,22 +106,6 @@ ShapeImpl* ShapeOfPart(const btCollisionObject& object, const btCollisionWorld::
     if (info->m_shapePart < 0)
         return actor.GetSolidShape(info->m_triangleIndex);
     return MeshPartNear(actor, std::uint32_t(info->m_triangleIndex), point);
-}
-
-// The hit's place in its triangle: impact = (1 - u - v) * corner 0 + u * corner 1 + v * corner 2.
-void SetTriangleCoordinates(RaycastHit& hit)
-{
-    btVector3 c[3];
-    if (!WorldTriangle(*static_cast<ShapeImpl*>(hit.shape), hit.faceID, c))
-        return;
-    const btVector3 e1 = c[1] - c[0], e2 = c[2] - c[0], p = ToBullet(hit.worldImpact) - c[0];
-    const btScalar d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
-    const btScalar denominator = d11 * d22 - d12 * d12;
-    if (!(btFabs(denominator) > 0.0f))
-        return;
-    const btScalar p1 = p.dot(e1), p2 = p.dot(e2);
-    hit.u = (d22 * p1 - d12 * p2) / denominator;
-    hit.v = (d11 * p2 - d12 * p1) / denominator;
 }
 
 bool InGroups(const ShapeImpl& shape, std::uint32_t activeGroups)
@@ -257,6 +248,9 @@ private:
     std::uint32_t m_Groups;
 };
 
+// Collects the hits of a ray for one of the three ray queries. A hit is kept as Bullet reports it
+// and made into the kit's hit once it is known to count: the closest query sees many hits that
+// later ones replace.
 class KitRayCallback : public btCollisionWorld::RayResultCallback
 {
 public:
@@ -268,67 +262,128 @@ public:
     };
 
     KitRayCallback(Mode mode, const btVector3& from, const btVector3& to, std::uint32_t activeGroups)
-        : m_Mode(mode), m_From(from), m_To(to), m_Length((to - from).length()), m_Groups(activeGroups)
+        : m_Mode(mode), m_From(from), m_To(to), m_Groups(activeGroups)
     {
+    }
+
+    // Kit objects only. An object of one shape (a trigger, or a body with a single solid shape) is
+    // filtered here, before its test; a body of several shapes is filtered part by part as hit.
+    bool Wants(const btCollisionObject& object) const
+    {
+        const int tag = object.getUserIndex();
+        if (tag != kActorObject && tag != kTriggerObject)
+            return false;
+        if (const ShapeImpl* single = ShapeImpl::FromCollisionShape(object.getCollisionShape()))
+            return Accepts(*single);
+        return tag == kActorObject;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        if (!IsKitObject(proxy))
-            return false;
-        const btCollisionObject& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object.getUserIndex() == kTriggerObject)
-            return Accepts(*static_cast<ShapeImpl*>(object.getUserPointer()));
-        return true;
+        return Wants(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
-        ShapeImpl* shape = ShapeOfPart(*result.m_collisionObject, result.m_localShapeInfo,
-                                       m_From.lerp(m_To, result.m_hitFraction));
-        if (shape == nullptr || !Accepts(*shape))
-            return m_closestHitFraction;
-        RaycastHit hit;
-        hit.shape = shape;
+        ShapeImpl* shape = ShapeImpl::FromCollisionShape(result.m_collisionObject->getCollisionShape());
+        if (shape == nullptr)
+        {
+            shape = ShapeOfPart(*result.m_collisionObject, result.m_localShapeInfo,
+                                m_From.lerp(m_To, result.m_hitFraction));
+            if (shape == nullptr || !Accepts(*shape))
+                return m_closestHitFraction;
+        }
+        Found found;
+        found.shape = shape;
+        found.fraction = result.m_hitFraction;
+        found.normal = normalInWorldSpace
+                           ? result.m_hitNormalLocal
+                           : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         if (shape->GetType() == kShapeMesh && result.m_localShapeInfo != nullptr)
-            hit.faceID = std::uint32_t(result.m_localShapeInfo->m_triangleIndex);
-        hit.distance = result.m_hitFraction * m_Length;
-        hit.worldImpact = FromBullet(m_From.lerp(m_To, result.m_hitFraction));
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        hit.worldNormal = FromBullet(normal.normalized());
+            found.faceID = std::uint32_t(result.m_localShapeInfo->m_triangleIndex);
         m_collisionObject = result.m_collisionObject;
         switch (m_Mode)
         {
         case kAny:
             m_closestHitFraction = 0.0f;
-            closest = hit;
+            m_Closest = found;
             break;
         case kClosest:
             m_closestHitFraction = result.m_hitFraction;
-            closest = hit;
+            m_Closest = found;
             break;
         case kAll:
-            all.push_back(hit);
+            all.push_back(MakeHit(found));
             break;
         }
         return m_closestHitFraction;
     }
 
-    RaycastHit closest;
+    RaycastHit Closest() const { return MakeHit(m_Closest); }
+
     std::vector<RaycastHit> all;
 
 private:
+    struct Found
+    {
+        ShapeImpl* shape = nullptr;
+        btScalar fraction = 0.0f;
+        btVector3 normal{0, 0, 0};
+        std::uint32_t faceID = 0;
+    };
+
     bool Accepts(const ShapeImpl& shape) const
     {
         return InGroups(shape, m_Groups) && !shape.GetFlag(kShapeDisableRaycasting);
     }
 
+    RaycastHit MakeHit(const Found& found) const
+    {
+        RaycastHit hit;
+        hit.shape = found.shape;
+        hit.faceID = found.faceID;
+        hit.distance = found.fraction * (m_To - m_From).length();
+        hit.worldImpact = FromBullet(m_From.lerp(m_To, found.fraction));
+        hit.worldNormal = FromBullet(found.normal.normalized());
+        return hit;
+    }
+
     Mode m_Mode;
     btVector3 m_From, m_To;
-    btScalar m_Length;
     std::uint32_t m_Groups;
+    Found m_Closest;
+};
+
+// The world's ray walk over the broadphase, as Bullet's own, with the kit's filter asked directly.
+class KitRayWalk : public btBroadphaseRayCallback
+{
+public:
+    KitRayWalk(const btVector3& from, const btVector3& to, KitRayCallback& result)
+        : m_From(btQuaternion::getIdentity(), from), m_To(btQuaternion::getIdentity(), to), m_Result(result)
+    {
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] = direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (m_Result.m_closestHitFraction == 0.0f)
+            return false;
+        btCollisionObject* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (m_Result.Wants(*object))
+            btCollisionWorld::rayTestSingle(m_From, m_To, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), m_Result);
+        return true;
+    }
+
+private:
+    btTransform m_From, m_To;
+    KitRayCallback& m_Result;
 };
 
 class KitSweepCallback : public btCollisionWorld::ConvexResultCallback
@@ -418,26 +473,200 @@ private:
     const btCollisionObject* m_Ignore;
 };
 
-// A hit far along a long ray carries the float rounding of its fraction of the whole length (and
-// the convex cast's tolerance, relative to the length): tested again over a short piece of the
-// ray around it, its distance and point are as precise as near the origin.
-void RefineFarHit(RaycastHit& hit, const btVector3& from, const btVector3& direction)
+// Doubles for the exact hits below: far along a ray, float products of the origin lose the
+// shape's size.
+struct Exact
 {
-    const btScalar kFar = 16.0f;
-    if (hit.distance <= kFar)
+    double x, y, z;
+
+    Exact(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+    explicit Exact(const btVector3& v) : x(v.x()), y(v.y()), z(v.z()) {}
+    Exact operator-(const Exact& o) const { return Exact(x - o.x, y - o.y, z - o.z); }
+    double Dot(const Exact& o) const { return x * o.x + y * o.y + z * o.z; }
+    Exact Cross(const Exact& o) const { return Exact(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x); }
+    double operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
+};
+
+// A ray in a shape's own frame.
+struct LocalRay
+{
+    LocalRay(const btTransform& shapeTransform, const btVector3& from, const btVector3& direction)
+        : origin(0, 0, 0), direction(0, 0, 0)
+    {
+        const btMatrix3x3& basis = shapeTransform.getBasis();
+        const Exact offset = Exact(from) - Exact(shapeTransform.getOrigin());
+        const Exact axes[3] = {Exact(basis.getColumn(0)), Exact(basis.getColumn(1)), Exact(basis.getColumn(2))};
+        origin = Exact(offset.Dot(axes[0]), offset.Dot(axes[1]), offset.Dot(axes[2]));
+        const Exact d(direction);
+        this->direction = Exact(d.Dot(axes[0]), d.Dot(axes[1]), d.Dot(axes[2]));
+    }
+    Exact origin, direction;
+};
+
+// The first distance at which a ray from outside meets a sphere about `center`.
+bool SphereEntry(const Exact& origin, const Exact& direction, const Exact& center, double radius, double& distance)
+{
+    const Exact offset = origin - center;
+    const double b = offset.Dot(direction), c = offset.Dot(offset) - radius * radius;
+    const double discriminant = b * b - c;
+    if (c < 0.0 || discriminant < 0.0)
+        return false;
+    distance = -b - std::sqrt(discriminant);
+    return distance >= 0.0;
+}
+
+bool BoxEntry(const LocalRay& ray, const btVector3& halfExtents, double& distance)
+{
+    double nearest = 0.0, farthest = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i)
+    {
+        const double o = ray.origin[i], d = ray.direction[i], h = halfExtents[i];
+        if (std::fabs(d) < 1e-12)
+        {
+            if (std::fabs(o) > h)
+                return false;
+            continue;
+        }
+        double t0 = (-h - o) / d, t1 = (h - o) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        nearest = std::max(nearest, t0);
+        farthest = std::min(farthest, t1);
+        if (nearest > farthest)
+            return false;
+    }
+    distance = nearest;
+    return nearest > 0.0;
+}
+
+// A capsule is its side and its two end spheres: the ray enters at the first of them it meets.
+bool CapsuleEntry(const LocalRay& ray, const btCapsuleShape& capsule, double& distance)
+{
+    const int up = capsule.getUpAxis();
+    const double radius = capsule.getRadius(), halfHeight = capsule.getHalfHeight();
+    double a = 0.0, b = 0.0, c = -radius * radius;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i == up)
+            continue;
+        a += ray.direction[i] * ray.direction[i];
+        b += ray.origin[i] * ray.direction[i];
+        c += ray.origin[i] * ray.origin[i];
+    }
+    bool hit = false;
+    distance = BT_LARGE_FLOAT;
+    const double discriminant = b * b - a * c;
+    if (a > 1e-12 && c > 0.0 && discriminant >= 0.0)
+    {
+        const double t = (-b - std::sqrt(discriminant)) / a;
+        if (t >= 0.0 && std::fabs(ray.origin[up] + t * ray.direction[up]) <= halfHeight)
+        {
+            distance = t;
+            hit = true;
+        }
+    }
+    for (double end : {-halfHeight, halfHeight})
+    {
+        const Exact center(up == 0 ? end : 0.0, up == 1 ? end : 0.0, up == 2 ? end : 0.0);
+        double t = 0.0;
+        if (SphereEntry(ray.origin, ray.direction, center, radius, t) && t < distance)
+        {
+            distance = t;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+// Where the ray meets the plane of a triangle.
+bool PlaneEntry(const btVector3 corners[3], const btVector3& from, const btVector3& direction, double& distance)
+{
+    const Exact c0(corners[0]);
+    const Exact normal = (Exact(corners[1]) - c0).Cross(Exact(corners[2]) - c0);
+    const double along = normal.Dot(Exact(direction));
+    if (std::fabs(along) < 1e-12)
+        return false;
+    distance = normal.Dot(c0 - Exact(from)) / along;
+    return distance >= 0.0;
+}
+
+// The hit's place in its triangle: impact = (1 - u - v) * corner 0 + u * corner 1 + v * corner 2.
+void SetTriangleCoordinates(RaycastHit& hit, const btVector3 c[3])
+{
+    const btVector3 e1 = c[1] - c[0], e2 = c[2] - c[0], p = ToBullet(hit.worldImpact) - c[0];
+    const btScalar d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
+    const btScalar denominator = d11 * d22 - d12 * d12;
+    if (!(btFabs(denominator) > 0.0f))
         return;
-    ShapeImpl& shape = *static_cast<ShapeImpl*>(hit.shape);
+    const btScalar p1 = p.dot(e1), p2 = p.dot(e2);
+    hit.u = (d22 * p1 - d12 * p2) / denominator;
+    hit.v = (d11 * p2 - d12 * p1) / denominator;
+}
+
+// Bullet's convex ray test again over a short piece of the ray around the hit.
+bool ConvexEntry(const ShapeImpl& shape, const btVector3& from, const btVector3& direction, double around,
+                 double& distance)
+{
     const btCollisionObject* object = shape.IsTrigger() ? shape.GetTriggerObject() : shape.GetActorImpl().GetBody();
-    const btScalar start = hit.distance - 1.0f;
-    const btVector3 a = from + direction * start, b = from + direction * (hit.distance + 1.0f);
+    const double start = around - 1.0;
+    const btVector3 a = from + direction * btScalar(start), b = from + direction * btScalar(around + 1.0);
     btCollisionWorld::ClosestRayResultCallback local(a, b);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), a),
                                     btTransform(btQuaternion::getIdentity(), b), const_cast<btCollisionObject*>(object),
                                     shape.GetCollisionShape(), ShapeTransform(shape), local);
     if (!local.hasHit())
-        return;
-    hit.distance = start + local.m_closestHitFraction * 2.0f;
-    hit.worldImpact = FromBullet(from + direction * hit.distance);
+        return false;
+    distance = start + local.m_closestHitFraction * 2.0;
+    return true;
+}
+
+// Completes a hit of the world's ray test. A hit far along a long ray carries the float rounding
+// of its fraction of the whole length and the convex cast's tolerance: its distance and point are
+// worked out again, exactly for boxes, spheres, capsules and triangles, by Bullet's test over a
+// short piece of the ray for convex meshes. A mesh hit also gets its place in its triangle.
+void FinishHit(RaycastHit& hit, const btVector3& from, const btVector3& direction)
+{
+    const btScalar kFar = 16.0f;
+    const ShapeImpl& shape = *static_cast<ShapeImpl*>(hit.shape);
+    const bool far = hit.distance > kFar;
+    double distance = 0.0;
+    bool refined = false;
+    btVector3 corners[3];
+    const bool triangle = shape.GetType() == kShapeMesh && WorldTriangle(shape, hit.faceID, corners);
+    if (far)
+    {
+        const btCollisionShape* own = shape.GetCollisionShape();
+        const LocalRay local(ShapeTransform(shape), from, direction);
+        switch (shape.GetType())
+        {
+        case kShapeSphere:
+            refined = SphereEntry(local.origin, local.direction, Exact(0, 0, 0),
+                                  static_cast<const btSphereShape*>(own)->getRadius(), distance);
+            break;
+        case kShapeBox:
+            refined = BoxEntry(local, static_cast<const btBoxShape*>(own)->getHalfExtentsWithMargin(), distance);
+            break;
+        case kShapeCapsule:
+            refined = CapsuleEntry(local, *static_cast<const btCapsuleShape*>(own), distance);
+            break;
+        case kShapeMesh:
+            refined = triangle && PlaneEntry(corners, from, direction, distance);
+            break;
+        default:
+            refined = ConvexEntry(shape, from, direction, hit.distance, distance);
+            break;
+        }
+    }
+    if (refined)
+    {
+        hit.distance = static_cast<float>(distance);
+        const Exact origin(from), unit(direction);
+        hit.worldImpact = Vec3{static_cast<float>(origin.x + unit.x * distance),
+                               static_cast<float>(origin.y + unit.y * distance),
+                               static_cast<float>(origin.z + unit.z * distance)};
+    }
+    if (triangle)
+        SetTriangleCoordinates(hit, corners);
 }
 
 bool IsValidRay(const Ray& ray)
@@ -476,14 +705,18 @@ bool SceneImpl::PrepareRay(const char* call, const Ray& ray, float maxDistance, 
         ReportRefusal(Output(), call, "maximum distance must be above 0");
         return false;
     }
+    m_Broadphase->PrepareForQuery();
     from = ToBullet(ray.origin);
     const btVector3 direction = ToBullet(ray.direction).normalized();
     // Past the scene's bounds a ray meets nothing; cut there, so that the end point stays finite
     // and precise.
     btVector3 min, max;
-    m_World->getBroadphase()->getBroadphaseAabb(min, max);
-    const btScalar reach = (from - (min + max) * 0.5f).length() + (max - min).length() * 0.5f + 1.0f;
-    to = from + direction * std::min<btScalar>(maxDistance, reach);
+    m_Broadphase->getBroadphaseAabb(min, max);
+    const btScalar size = (max - min).length() * 0.5f;
+    btScalar length = maxDistance;
+    if (maxDistance > size + 1.0f)
+        length = std::min<btScalar>(maxDistance, (from - (min + max) * 0.5f).length() + size + 1.0f);
+    to = from + direction * length;
     return true;
 }
 
@@ -494,12 +727,12 @@ Shape* SceneImpl::RaycastClosestShape(const Ray& ray, std::uint32_t, RaycastHit&
     if (!PrepareRay("Scene::RaycastClosestShape", ray, maxDistance, from, to))
         return nullptr;
     KitRayCallback callback(KitRayCallback::kClosest, from, to, activeGroups);
-    m_World->rayTest(from, to, callback);
+    KitRayWalk walk(from, to, callback);
+    m_Broadphase->rayTest(from, to, walk);
     if (!callback.hasHit())
         return nullptr;
-    hit = callback.closest;
-    RefineFarHit(hit, from, (to - from).normalized());
-    SetTriangleCoordinates(hit);
+    hit = callback.Closest();
+    FinishHit(hit, from, (to - from).normalized());
     return hit.shape;
 }
 
@@ -509,7 +742,8 @@ bool SceneImpl::RaycastAnyShape(const Ray& ray, std::uint32_t, std::uint32_t act
     if (!PrepareRay("Scene::RaycastAnyShape", ray, maxDistance, from, to))
         return false;
     KitRayCallback callback(KitRayCallback::kAny, from, to, activeGroups);
-    m_World->rayTest(from, to, callback);
+    KitRayWalk walk(from, to, callback);
+    m_Broadphase->rayTest(from, to, walk);
     return callback.hasHit();
 }
 
@@ -520,11 +754,11 @@ std::uint32_t SceneImpl::RaycastAllShapes(const Ray& ray, RaycastReport& report,
     if (!PrepareRay("Scene::RaycastAllShapes", ray, maxDistance, from, to))
         return 0;
     KitRayCallback callback(KitRayCallback::kAll, from, to, activeGroups);
-    m_World->rayTest(from, to, callback);
+    KitRayWalk walk(from, to, callback);
+    m_Broadphase->rayTest(from, to, walk);
     for (RaycastHit& hit : callback.all)
     {
-        RefineFarHit(hit, from, (to - from).normalized());
-        SetTriangleCoordinates(hit);
+        FinishHit(hit, from, (to - from).normalized());
     }
     std::stable_sort(callback.all.begin(), callback.all.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -541,6 +775,7 @@ std::uint32_t SceneImpl::RaycastAllShapes(const Ray& ray, RaycastReport& report,
 std::vector<Shape*> SceneImpl::ShapesTouchingBounds(const btVector3& min, const btVector3& max,
                                                     std::uint32_t activeGroups) const
 {
+    m_Broadphase->PrepareForQuery();
     BoundsCandidates candidates(min, max, activeGroups);
     m_World->getBroadphase()->aabbTest(min, max, candidates);
     return std::move(candidates.shapes);
@@ -608,6 +843,7 @@ std::uint32_t SceneImpl::LinearCapsuleSweep(const Capsule& capsule, const Vec3& 
     btTransform end = query.transform;
     end.setOrigin(query.transform.getOrigin() + move);
     KitSweepCallback callback(activeGroups);
+    m_Broadphase->PrepareForQuery();
     m_World->convexSweepTest(query.shape, query.transform, end, callback);
     if (!callback.hasHit())
         return 0;
@@ -623,6 +859,7 @@ bool SceneImpl::SweepConvex(const btConvexShape& shape, const btTransform& from,
     btTransform to = from;
     to.setOrigin(from.getOrigin() + motion);
     ControllerSweepCallback callback(activeGroups, ignore, motion);
+    m_Broadphase->PrepareForQuery();
     m_World->convexSweepTest(&shape, from, to, callback);
     if (!callback.hasHit())
         return false;
@@ -634,6 +871,7 @@ bool SceneImpl::FaceNormalAlong(const btVector3& from, const btVector3& to, cons
                                 btVector3& normal) const
 {
     SolidRayCallback callback(from, to, ignore);
+    m_Broadphase->PrepareForQuery();
     m_World->rayTest(from, to, callback);
     if (!callback.hasHit())
         return false;

@@ -74,7 +74,7 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
     InstallKitCallbacks();
     m_Configuration.reset(new btDefaultCollisionConfiguration());
     m_Dispatcher.reset(new KitDispatcher(m_Configuration.get(), *this));
-    m_Broadphase.reset(new btDbvtBroadphase());
+    m_Broadphase.reset(new KitBroadphase());
     m_BroadphaseFilter.reset(new KitBroadphaseFilter(*this));
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_BroadphaseFilter.get());
     m_Solver.reset(new btSequentialImpulseConstraintSolver());
@@ -455,10 +455,12 @@ void SceneImpl::Simulate(float elapsedTime)
     // Bullet keeps one process-wide sleep delay; the kit's is the bodies' wake-up counter.
     const btScalar savedDeactivationTime = gDeactivationTime;
     gDeactivationTime = BodyDesc().wakeUpCounter;
+    m_Broadphase->SetStepping(true);
     if (elapsedTime > 0.0f)
         m_World->stepSimulation(elapsedTime, 0, elapsedTime);
     else
         m_World->performDiscreteCollisionDetection();
+    m_Broadphase->SetStepping(false);
     gDeactivationTime = savedDeactivationTime;
     m_HasResults = true;
 }

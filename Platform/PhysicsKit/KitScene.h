@@ -47,6 +47,7 @@ private:
 
 class KitDynamicsWorld;
 class KitDispatcher;
+class KitBroadphase;
 class KitBroadphaseFilter;
 
 class SceneImpl : public Scene
@@ -166,7 +167,7 @@ private:
     SDKImpl& m_SDK;
     std::unique_ptr<btDefaultCollisionConfiguration> m_Configuration;
     std::unique_ptr<KitDispatcher> m_Dispatcher;
-    std::unique_ptr<btDbvtBroadphase> m_Broadphase;
+    std::unique_ptr<KitBroadphase> m_Broadphase;
     std::unique_ptr<KitBroadphaseFilter> m_BroadphaseFilter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
     std::unique_ptr<KitDynamicsWorld> m_World;

@@ -13,7 +13,7 @@ namespace PhysicsKit
 class ActorImpl;
 class CCDSkeletonImpl;
 
-class ShapeImpl : public Shape
+class ShapeImpl final : public Shape
 {
 public:
     ShapeImpl(ActorImpl& actor, const ShapeDesc& desc, std::uint32_t id);
@@ -73,9 +73,10 @@ private:
     ActorImpl& m_Actor;
     std::uint32_t m_ID;
     ShapeType m_Type;
-    btTransform m_LocalPose;
+    // Read by every query's filter: kept near the start, apart from the pose.
     std::uint32_t m_Flags;
     std::uint16_t m_Group;
+    btTransform m_LocalPose;
     std::uint16_t m_MaterialIndex;
     CCDSkeletonImpl* m_Skeleton;
     Vec3 m_Dimensions;

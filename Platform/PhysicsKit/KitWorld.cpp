@@ -91,6 +91,40 @@ void KitDynamicsWorld::integrateTransforms(btScalar timeStep)
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
+btBroadphaseProxy* KitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                              void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                              btDispatcher* dispatcher)
+{
+    CountChange();
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                         collisionFilterMask, dispatcher);
+}
+
+void KitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                            btDispatcher* dispatcher)
+{
+    CountChange();
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+
+void KitBroadphase::PrepareForQuery()
+{
+    if (m_Changes < kRebuildChanges || m_Changes < (m_sets[0].m_leaves + m_sets[1].m_leaves) / 2)
+        return;
+    // A moved proxy keeps a leaf grown by Bullet's margin for further moves; rebuilt, each leaf is
+    // its proxy's own bounds again, so that rays passing near it do not test it.
+    for (int stage = 0; stage <= STAGECOUNT; ++stage)
+    {
+        for (btDbvtProxy* proxy = m_stageRoots[stage]; proxy != nullptr; proxy = proxy->links[1])
+            proxy->leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    }
+    // Bullet's own rebuild merges the last 128 leaves of each branch bottom-up, which takes time
+    // cubic in that count: a scene of a few thousand objects would stall its first query.
+    m_sets[0].optimizeTopDown(kBottomUpLeaves);
+    m_sets[1].optimizeTopDown(kBottomUpLeaves);
+    m_Changes = 0;
+}
+
 bool KitDispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1)
 {
     return btCollisionDispatcher::needsCollision(body0, body1) && m_Scene.ObjectsMayCollide(*body0, *body1, true);

@@ -30,6 +30,39 @@ protected:
     void integrateTransforms(btScalar timeStep) override;
 };
 
+// Bullet's tree of bounds grows by insertion; bounds that the kit adds or moves between steps in
+// bulk (a scene being loaded, objects made at the origin and then placed) leave it deep and lopsided,
+// and every query walks it. Stepping tidies only a little per step, so the tree is rebuilt once,
+// before the next query, when such changes reach half the proxies (at least kRebuildChanges).
+class KitBroadphase : public btDbvtBroadphase
+{
+public:
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+
+    // Changes made by a step (Bullet moving its bodies) are Bullet's own to tidy.
+    void SetStepping(bool stepping) { m_Stepping = stepping; }
+    // Rebuilds the tree if enough has changed since the last rebuild.
+    void PrepareForQuery();
+
+private:
+    // Saturating: a scene moved by the kit for hours without a query must not overflow.
+    void CountChange()
+    {
+        if (!m_Stepping && m_Changes < kMostChanges)
+            ++m_Changes;
+    }
+
+    static const int kRebuildChanges = 64;
+    static const int kMostChanges = 1 << 30;
+    // Leaves per branch that a rebuild merges bottom-up rather than splits.
+    static const int kBottomUpLeaves = 8;
+    bool m_Stepping = false;
+    int m_Changes = 0;
+};
+
 class KitDispatcher : public btCollisionDispatcher
 {
 public:

@@ -1,6 +1,7 @@
-// Cameras, lights, mesh renderers, render settings and lightmap settings come from level files:
-// any bytes read as them must leave a scene that renders a frame (culling, light selection, the
-// vertex-lit loop with dynamic batching) without a crash, an over-read or a hang.
+// Cameras, lights, mesh renderers, render settings, lightmap settings and the level's Scene (with
+// its visibility data) come from level files: any bytes read as them must leave a scene that
+// renders a frame (culling, light selection, the vertex-lit loop with dynamic batching) without a
+// crash, an over-read or a hang.
 // Seeds: Runtime/Camera/Tests/Fixtures/LevelObjectInputs.
 
 #include <cstddef>

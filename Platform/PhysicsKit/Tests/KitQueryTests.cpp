@@ -3,11 +3,13 @@
 // shape; rays cut at the scene's bounds; all hits nearest first; exact overlaps (bounds alone are
 // not enough); capsule sweeps; and refused arguments.
 
+#include "Platform/PhysicsKit/Tests/ByteStream.h"
 #include "Platform/PhysicsKit/Tests/KitTestSupport.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <cfloat>
+#include <iterator>
 #include <memory>
 
 namespace PhysicsKitTest
@@ -197,6 +199,124 @@ public:
     }
     std::vector<RaycastHit> hits;
 };
+
+// Far along a ray the hit is worked out again exactly: each shape kind against the distance
+// worked out by hand, its pose turned where the shape's axis matters.
+class FarHitTest : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        ASSERT_TRUE(InitCooking(nullptr, &output));
+    }
+    void TearDown() override
+    {
+        KitTest::TearDown();
+        CloseCooking();
+    }
+
+    // A square of side 2 about the origin, sloping: z = x / 2.
+    TriangleMesh* SlopedSquare()
+    {
+        static const float vertices[] = {-1, -1, -0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, 1, -0.5f};
+        static const std::uint32_t triangles[] = {0, 1, 2, 0, 2, 3};
+        TriangleMeshDesc desc;
+        desc.numVertices = 4;
+        desc.numTriangles = 2;
+        desc.points = vertices;
+        desc.triangles = triangles;
+        ByteStream stream;
+        return CookTriangleMesh(desc, stream) ? sdk->CreateTriangleMesh(stream) : nullptr;
+    }
+};
+
+TEST_F(FarHitTest, FarHitsOnEveryShapeKindLieWhereTheGeometrySaysToAThousandth)
+{
+    TriangleMeshShapeDesc square;
+    square.triangleMesh = SlopedSquare();
+    ASSERT_NE(nullptr, square.triangleMesh);
+    const Quat turnedAboutY{0, 0.38268343f, 0, 0.92387953f};  // 45 degrees
+    const Quat lyingAlongX{0, 0, 0.70710678f, 0.70710678f};  // capsule axis turned onto x
+    struct Row
+    {
+        const char* name;
+        const ShapeDesc& shape;
+        Pose pose;
+        Vec3 origin;
+        float distance;
+    };
+    const BoxShapeDesc box = Box(1, 2, 3), cube = Box(1, 1, 1);
+    const SphereShapeDesc sphere = Sphere(2);
+    const CapsuleShapeDesc capsule = Capsule(0.5f, 2);
+    const Row rows[] = {
+        {"box face", box, At(0, 0, 1000), {0.5f, 1.5f, 0}, 997.0f},
+        {"turned cube", cube, At(10, 0, 1000, turnedAboutY), {10.3f, 0, 0}, 1000.0f - 1.41421356f + 0.3f},
+        {"sphere", sphere, At(20, 0, 5000), {21, 0, 0}, 5000.0f - 1.7320508f},
+        {"capsule side", capsule, At(30, 0, 2000), {30.3f, 0.5f, 0}, 2000.0f - 0.4f},
+        {"capsule end", capsule, At(40, 0, 3000, lyingAlongX), {41.2f, 0.3f, 0}, 3000.0f - 0.34641016f},
+        {"sloped mesh", square, At(50, 0, 8000), {50.4f, 0.2f, 0}, 8000.2f},
+    };
+    std::vector<Shape*> shapes;
+    for (const Row& row : rows)
+    {
+        Actor* actor = MakeStatic(row.shape, row.pose);
+        ASSERT_NE(nullptr, actor) << row.name;
+        shapes.push_back(actor->GetShapes()[0]);
+    }
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+    {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        RaycastHit hit;
+        EXPECT_EQ(shapes[i], scene->RaycastClosestShape({row.origin, {0, 0, 1}}, kAllShapes, hit, ~0u, FLT_MAX));
+        EXPECT_NEAR(row.distance, hit.distance, 1e-3f);
+        EXPECT_NEAR(row.distance, hit.worldImpact.z, 1e-3f);
+        EXPECT_NEAR(row.origin.x, hit.worldImpact.x, 1e-3f);
+        HitCollector all;
+        ASSERT_EQ(1u, scene->RaycastAllShapes({row.origin, {0, 0, 1}}, all, kAllShapes, ~0u, FLT_MAX));
+        EXPECT_NEAR(row.distance, all.hits[0].distance, 1e-3f);
+    }
+    // The mesh hit's place in its triangle follows the exact point: (50.4, 0.2) in triangle 0, whose
+    // corners are (-1, -1), (1, -1) and (1, 1) about the square's centre.
+    RaycastHit hit;
+    scene->RaycastClosestShape({rows[5].origin, {0, 0, 1}}, kAllShapes, hit, ~0u, FLT_MAX);
+    EXPECT_EQ(0u, hit.faceID);
+    EXPECT_NEAR(0.1f, hit.u, 1e-4f);
+    EXPECT_NEAR(0.6f, hit.v, 1e-4f);
+    EXPECT_TRUE(output.errors.empty()) << testing::PrintToString(output.errors);
+}
+
+// Many objects made at the origin and only then placed, the way a scene is often built, are found
+// where they were placed, and the world goes on working after the rebuild this leads to.
+TEST_F(KitQueryTest, ObjectsMadeTogetherAndThenPlacedAreFoundWherePlaced)
+{
+    const BoxShapeDesc small = Box(0.4f, 0.4f, 0.4f);
+    std::vector<Actor*> boxes;
+    for (int i = 0; i < 150; ++i)
+        boxes.push_back(MakeStatic(small, At(100, 0, 0)));
+    for (int i = 0; i < 150; ++i)
+        boxes[i]->SetGlobalPosition(Vec3{100.0f + 2.0f * (i % 15), 0.0f, 2.0f * (i / 15)});
+    for (int i = 0; i < 150; ++i)
+    {
+        RaycastHit hit;
+        const Vec3 above{100.0f + 2.0f * (i % 15) + 0.3f, 5.0f, 2.0f * (i / 15) - 0.3f};
+        ASSERT_EQ(boxes[i]->GetShapes()[0], scene->RaycastClosestShape({above, {0, -1, 0}}, kAllShapes, hit, ~0u, 10.0f))
+            << "box " << i;
+        EXPECT_NEAR(4.6f, hit.distance, 1e-3f);
+    }
+    // Moved again after the rebuild: gone from its old place, found at the new one.
+    boxes[0]->SetGlobalPosition(Vec3{150, 0, 50});
+    EXPECT_FALSE(scene->RaycastAnyShape({{100, 5, 0}, {0, -1, 0}}, kAllShapes, ~0u, 10.0f));
+    EXPECT_TRUE(scene->RaycastAnyShape({{150, 5, 50}, {0, -1, 0}}, kAllShapes, ~0u, 10.0f));
+    // A ball dropped on one of them comes to rest on it.
+    const SphereShapeDesc ball = Sphere(0.25f);
+    Actor* dropped = MakeDynamic(ball, At(110, 2, 4));
+    Step(120);
+    EXPECT_NEAR(0.65f, dropped->GetGlobalPosition().y, 0.02f);
+    EXPECT_TRUE(output.errors.empty()) << testing::PrintToString(output.errors);
+}
+
 
 TEST_F(KitQueryTest, AllHitsComeNearestFirstAndRespectTheMask)
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshComponentPlaceholders.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -26,13 +27,15 @@ const int kMaxRecords = 8;
 const char* const kLitShader =
     "Shader \"Fuzz/Lit\" { SubShader { Pass { Material { Diffuse (1,1,1,1) Ambient (1,1,1,1) } Lighting On } } }";
 
-// Fresh render and lightmap settings in the table for one input, the previous ones put back after.
+// Fresh render settings, lightmap settings and Scene in the table for one input, the previous ones
+// put back after.
 class ScopedLevelManagers
 {
 public:
+    enum { kManagers = 3 };
     ScopedLevelManagers()
     {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < kManagers; ++i)
         {
             GameManager*& slot = GetManagerTable().managers[kSlots[i]];
             m_Previous[i] = slot;
@@ -42,7 +45,7 @@ public:
     }
     ~ScopedLevelManagers()
     {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < kManagers; ++i)
         {
             GetManagerTable().managers[kSlots[i]] = m_Previous[i];
             Object::DestroyAndDelete(m_Made[i]);
@@ -51,11 +54,12 @@ public:
     GameManager& Get(int i) { return *m_Made[i]; }
 
 private:
-    static constexpr int kSlots[2] = {ManagerTable::kRenderSettings, ManagerTable::kLightmapSettings};
-    GameManager* m_Previous[2];
-    GameManager* m_Made[2];
+    static constexpr int kSlots[kManagers] = {ManagerTable::kRenderSettings, ManagerTable::kLightmapSettings,
+                                              ManagerTable::kScene};
+    GameManager* m_Previous[kManagers];
+    GameManager* m_Made[kManagers];
 };
-constexpr int ScopedLevelManagers::kSlots[2];
+constexpr int ScopedLevelManagers::kSlots[ScopedLevelManagers::kManagers];
 
 class LevelScene
 {
@@ -127,6 +131,20 @@ public:
         return read;
     }
 
+    // The renderer at a position among the scene's renderers (instance ID modulo their count);
+    // none for 0.
+    PPtr<Renderer> RendererAt(int id) const
+    {
+        std::vector<Renderer*> renderers;
+        for (int objectID : m_ObjectIDs)
+            if (GameObject* go = static_cast<GameObject*>(FindLoadedObject(objectID)))
+                if (Renderer* renderer = go->QueryComponent<Renderer>())
+                    renderers.push_back(renderer);
+        if (id == 0 || renderers.empty())
+            return PPtr<Renderer>();
+        return PPtr<Renderer>(renderers[size_t(std::uint32_t(id) % renderers.size())]);
+    }
+
     void RenderFrame()
     {
         Renderer::ProcessPendingUpdates();
@@ -183,6 +201,18 @@ int RunLevelObjectInput(const std::uint8_t* data, std::size_t size)
             case kLevelRendererRecord:
                 read += scene.AddCubeFromBody(float(record) - 3.0f, body);
                 break;
+            case kLevelSceneRecord:
+            {
+                Scene& level = static_cast<Scene&>(managers.Get(2));
+                read += ReadObjectFromVector(level, body) ? 1 : 0;
+                level.CheckConsistency();
+                std::vector<PPtr<Renderer>> objects;
+                for (const PPtr<Renderer>& object : level.GetPVSObjects())
+                    objects.push_back(scene.RendererAt(object.GetInstanceID()));
+                level.SetPVSData(level.GetPVSData(), objects);
+                level.Awake(1);
+                break;
+            }
             default:
             {
                 GameManager& manager = managers.Get(kind == kLevelRenderSettingsRecord ? 0 : 1);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "Runtime/Camera/Tests/RenderedLevelSupport.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
 
@@ -183,6 +186,43 @@ TEST_F(SceneVisibilityTest, WithoutASceneEveryRendererIsDynamic)
     MakeTriangleRenderer("Right", Vector3f(3, 0, 0));
     EXPECT_EQ("Left Right", Culled(camera, Vector3f(0, 0, -9)));
     EXPECT_TRUE(GetRendererScene().GetStaticRenderers().IsEmpty());
+}
+
+TEST_F(SceneVisibilityTest, TheSceneStoresItsStreamAlignedAndItsObjectsAsRendererReferences)
+{
+    Renderer& renderer = MakeTriangleRenderer("Named", Vector3f(0, 0, 0));
+    Scene* scene = static_cast<Scene*>(Object::Produce(Scene::GetClassIDStatic()));
+    m_Assets.push_back(scene);
+    scene->Reset();
+    TypeTree tree;
+    GenerateTypeTree(*scene, tree);
+    // The last two fields, in this order.
+    ASSERT_GE(tree.m_Children.size(), 2u);
+    const TypeTree* objects = &tree.m_Children.back();
+    const TypeTree* data = &*std::prev(tree.m_Children.end(), 2);
+    EXPECT_EQ("m_PVSData", data->m_Name);
+    EXPECT_EQ("m_PVSObjectsArray", objects->m_Name);
+    EXPECT_TRUE(data->m_MetaFlag & kAlignBytesFlag);
+    ASSERT_EQ(1u, data->m_Children.size());
+    EXPECT_EQ("Array", data->m_Children.front().m_Type);
+    EXPECT_EQ("UInt8", data->m_Children.front().m_Children.back().m_Type);
+    ASSERT_EQ(1u, objects->m_Children.size());
+    const TypeTree& element = objects->m_Children.front().m_Children.back();
+    EXPECT_EQ("PPtr<Renderer>", element.m_Type);
+    ASSERT_EQ(2u, element.m_Children.size());
+    EXPECT_EQ("m_FileID", element.m_Children.front().m_Name);
+    EXPECT_EQ("m_PathID", element.m_Children.back().m_Name);
+
+    // Five bytes, so the objects only read back when the writer and reader align alike.
+    scene->SetPVSData({1, 2, 3, 4, 5}, {PPtr<Renderer>(&renderer), PPtr<Renderer>()});
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToVector(*scene, bytes));
+    Scene* loaded = static_cast<Scene*>(Object::Produce(Scene::GetClassIDStatic()));
+    m_Assets.push_back(loaded);
+    loaded->Reset();
+    ASSERT_TRUE(ReadObjectFromVector(*loaded, bytes));
+    EXPECT_EQ(scene->GetPVSData(), loaded->GetPVSData());
+    EXPECT_EQ(scene->GetPVSObjects(), loaded->GetPVSObjects());
 }
 
 // The screen point of a world point for one of the fixture's cameras, each drawing one half of the

@@ -250,13 +250,13 @@ void PVSData::Clear()
     m_Stack.clear();
 }
 
-bool PVSData::Decode(const std::uint8_t* bytes, std::size_t size)
+bool PVSData::Decode(const std::uint8_t* bytes, std::size_t size, const std::string& source)
 {
     Clear();
     PVSBitReader reader(bytes, bytes != nullptr ? size : 0);
-    auto refuse = [this](const char* why) {
+    auto refuse = [this, &source](const char* why) {
         Clear();
-        ErrorString(std::string("Visibility data ignored: ") + why);
+        ErrorString(std::string("Visibility data ignored: ") + why + (source.empty() ? "" : " (in '" + source + "')"));
         return false;
     };
     reader.Read(32);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Math/Vector3.h"
@@ -15,7 +16,8 @@ class PVSData
 {
 public:
     // Reads the stream; false (the data left empty, the reason logged) when it cannot be used.
-    bool Decode(const std::uint8_t* bytes, std::size_t size);
+    // A refusal is logged naming source (the file the stream came from), when given.
+    bool Decode(const std::uint8_t* bytes, std::size_t size, const std::string& source = std::string());
     void Clear();
     bool IsEmpty() const { return m_CellNodes.empty() && m_Objects.empty() && m_RowOfCell.empty(); }
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 template <class TransferFunction>
@@ -26,8 +27,15 @@ void Scene::Awake(int awakeMode)
     if (m_PVSData.empty())
         return;
     // A refused stream leaves the data empty: the named renderers are still static, all tested.
-    m_PVS.Decode(m_PVSData.data(), m_PVSData.size());
+    const std::string source = m_SourcePath.empty() ? GetObjectSourcePath(GetInstanceID()) : m_SourcePath;
+    m_PVS.Decode(m_PVSData.data(), m_PVSData.size(), source);
     m_StaticNodesDirty = true;
+}
+
+void Scene::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_SourcePath = GetObjectSourcePath(GetInstanceID());
 }
 
 void Scene::ClearPVS()

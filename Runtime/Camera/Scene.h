@@ -6,6 +6,7 @@
 // why): every static renderer is then tested like any other.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -23,6 +24,8 @@ public:
     ~Scene() override;
 
     void Awake(int awakeMode) override;
+    // Runs while the loaded object's file is still known: kept for the decoder's message.
+    void CheckConsistency() override;
     // Forgets the decoded data and returns the static renderers to the dynamic list.
     void ClearPVS();
 
@@ -40,6 +43,7 @@ private:
     std::vector<PPtr<Renderer>> m_PVSObjectsArray;
     PVSData m_PVS;
     bool m_StaticNodesDirty = false;
+    std::string m_SourcePath;  // the file the Scene was loaded from, when known
 };
 
 // The loaded level's Scene (manager table entry 17); null when absent.

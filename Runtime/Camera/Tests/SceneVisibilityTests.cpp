@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace
 {
@@ -286,5 +288,43 @@ TEST(SceneVisibilityLevel, AStaticCubeIsHiddenFromTheCameraCellAndShownFromOutsi
     for (int y : {half / 2, half + half / 2})
         for (int x = 0; x < width; x += 5)
             EXPECT_TRUE(Near(es1.At(x, y), es2.At(x, y), 4)) << x << ", " << y << ": " << es1.At(x, y) << " and " << es2.At(x, y);
+}
+// The same level with the stream's version damaged in the built file: the refusal names the file,
+// and every cube is drawn from inside the cell as well.
+TEST(SceneVisibilityLevel, ADamagedStreamInALevelFileIsNamedAndEveryRendererIsTested)
+{
+    std::string stream;
+    const char* source = std::getenv("VEMTA_SOURCE_DIR");
+    ASSERT_TRUE(ReadFileToString(stream, std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
+                                             "/Runtime/Camera/Tests/Fixtures/PVSCulling/level.pvs"));
+    TempFolder copy("vemta-pvs-damaged");
+    std::filesystem::copy(BuildFolder() + "/data/render-pvsculling", copy.Path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string level = copy.Path() + "/Data/mainData";
+    std::string bytes;
+    ASSERT_TRUE(ReadFileToString(bytes, level));
+    const size_t at = bytes.find(stream);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 4] = char(0xFF);  // the 16-bit version after the 32-bit magic
+    bytes[at + 5] = char(0xFF);
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), std::uint32_t(bytes.size()), level));
+
+    const std::string shotPath = copy.Path() + "/frame.png";
+    const PlayerRun run = RunPlayer({"--data", copy.Path(), "--headless", "--gles", "2", "--fixed-clock", "--frames",
+                                     "4", "--screenshot", "3:" + shotPath});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_EQ(1u, Occurrences(run.output, "Visibility data ignored: ")) << run.output;
+    EXPECT_NE(run.output.find("(in '"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("mainData')"), std::string::npos) << run.output;
+    Screenshot shot;
+    std::string error;
+    ASSERT_TRUE(ReadScreenshot(shotPath, shot, error)) << error;
+    const int width = shot.image.width, half = shot.image.height / 2;
+    for (float x : {-2.0f, 0.0f, 2.0f})
+    {
+        int px = 0, py = 0;
+        ProjectForHalfScreenCamera(Vector3f(x, 0, -0.5f), Vector3f(0, 0, -8), half, width, half, px, py);
+        EXPECT_FALSE(Near(shot.At(px, py), Pixel{0, 0, 255}, 8)) << "cube at x = " << x << ": " << shot.At(px, py);
+    }
 }
 }  // namespace

@@ -27,11 +27,12 @@ void Scene::Awake(int awakeMode)
     if (m_PVSData.empty())
         return;
     // A refused stream leaves the data empty: the named renderers are still static, all tested.
-    const std::string source = m_SourcePath.empty() ? GetObjectSourcePath(GetInstanceID()) : m_SourcePath;
-    m_PVS.Decode(m_PVSData.data(), m_PVSData.size(), source);
+    m_PVS.Decode(m_PVSData.data(), m_PVSData.size(), m_SourcePath);
     m_StaticNodesDirty = true;
 }
 
+// A level's objects no longer know their file when they wake: the name is taken while they are
+// read.
 void Scene::CheckConsistency()
 {
     Super::CheckConsistency();

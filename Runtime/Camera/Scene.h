@@ -24,7 +24,7 @@ public:
     ~Scene() override;
 
     void Awake(int awakeMode) override;
-    // Runs while the loaded object's file is still known: kept for the decoder's message.
+    // Keeps the name of the file being read, for the decoder's message at Awake.
     void CheckConsistency() override;
     // Forgets the decoded data and returns the static renderers to the dynamic list.
     void ClearPVS();

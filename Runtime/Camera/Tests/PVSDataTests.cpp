@@ -5,16 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/PVSData.h"
 #include "Runtime/Camera/Tests/PVSTestEncoder.h"
-#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/KeptFuzzInputs.h"
 
 namespace
 {
@@ -192,22 +190,16 @@ TEST(PVSData, EveryStreamCutShortIsRefused)
 // of three floats, then the stream); each decodes into bounded data or is refused.
 TEST(PVSData, KeptFuzzInputsDecodeIntoBoundedDataOrAreRefused)
 {
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    const std::string folder =
-        std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) + "/Runtime/Camera/Tests/Fixtures/PVSInputs";
-    std::set<std::string> inputs;
-    ASSERT_TRUE(GetDirectoryEntries(folder, inputs));
-    ASSERT_FALSE(inputs.empty());
-    for (const std::string& input : inputs)
+    const std::vector<KeptFuzzInput> inputs = ReadKeptFuzzInputs("Runtime/Camera/Tests/Fixtures/PVSInputs");
+    ASSERT_FALSE(inputs.empty()) << "the folder is missing, empty or unreadable";
+    for (const KeptFuzzInput& input : inputs)
     {
-        SCOPED_TRACE(input);
-        std::string bytes;
-        ASSERT_TRUE(ReadFileToString(bytes, input));
-        ASSERT_GE(bytes.size(), 12u);
+        SCOPED_TRACE(input.path);
+        ASSERT_GE(input.size(), 12u);
         ScopedLogCapture log;
         PVSData data;
-        if (data.Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 12, bytes.size() - 12))
-            EXPECT_LE(data.GetDecodedSize(), 108 + 64 * bytes.size() + (1u << 24) / 8);
+        if (data.Decode(input.data() + 12, input.size() - 12))
+            EXPECT_LE(data.GetDecodedSize(), 108 + 64 * input.size() + (1u << 24) / 8);
         else
             EXPECT_TRUE(data.IsEmpty());
     }

@@ -227,6 +227,15 @@ TEST_F(SceneVisibilityTest, TheSceneStoresItsStreamAlignedAndItsObjectsAsRendere
     EXPECT_EQ(scene->GetPVSObjects(), loaded->GetPVSObjects());
 }
 
+// The visibility stream the fixture level "render-pvsculling" carries, as in the source tree
+// (VEMTA_SOURCE_DIR for a moved checkout).
+bool ReadFixtureStream(std::string& stream)
+{
+    const char* source = std::getenv("VEMTA_SOURCE_DIR");
+    return ReadFileToString(stream, std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
+                                        "/Runtime/Camera/Tests/Fixtures/PVSCulling/level.pvs");
+}
+
 // The screen point of a world point for one of the fixture's cameras, each drawing one half of the
 // screen (from row bottom, height rows), looking down +z with a 60 degree vertical field of view;
 // x, y from the bottom left.
@@ -253,9 +262,7 @@ TEST(SceneVisibilityLevel, AStaticCubeIsHiddenFromTheCameraCellAndShownFromOutsi
     stream.cellTree = {Split(2, 2, 1, 2), Leaf(0), Leaf(1)};
     stream.boundsTree = {Split(0, 1, 1, 2), Leaf(0), Split(0, -1, 3, 4), Leaf(1), Leaf(2)};
     std::string fixture;
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    ASSERT_TRUE(ReadFileToString(fixture, std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
-                                              "/Runtime/Camera/Tests/Fixtures/PVSCulling/level.pvs"));
+    ASSERT_TRUE(ReadFixtureStream(fixture));
     const std::vector<std::uint8_t> encoded = stream.Encode();
     ASSERT_EQ(std::string(encoded.begin(), encoded.end()), fixture) << "the fixture's stream is this one";
 
@@ -289,14 +296,13 @@ TEST(SceneVisibilityLevel, AStaticCubeIsHiddenFromTheCameraCellAndShownFromOutsi
         for (int x = 0; x < width; x += 5)
             EXPECT_TRUE(Near(es1.At(x, y), es2.At(x, y), 4)) << x << ", " << y << ": " << es1.At(x, y) << " and " << es2.At(x, y);
 }
+
 // The same level with the stream's version damaged in the built file: the refusal names the file,
 // and every cube is drawn from inside the cell as well.
 TEST(SceneVisibilityLevel, ADamagedStreamInALevelFileIsNamedAndEveryRendererIsTested)
 {
     std::string stream;
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    ASSERT_TRUE(ReadFileToString(stream, std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
-                                             "/Runtime/Camera/Tests/Fixtures/PVSCulling/level.pvs"));
+    ASSERT_TRUE(ReadFixtureStream(stream));
     TempFolder copy("vemta-pvs-damaged");
     std::filesystem::copy(BuildFolder() + "/data/render-pvsculling", copy.Path(),
                           std::filesystem::copy_options::recursive);

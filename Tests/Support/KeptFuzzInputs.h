@@ -1,7 +1,6 @@
 #pragma once
 // Test support: the inputs a fuzz target keeps for the tests that replay them (its seeds and every
 // input it once failed on), the files of one folder of the source tree read whole, in name order.
-// The tree is VEMTA_SOURCE_DIR when set (a moved checkout), else the one the tests were built from.
 // Empty when the folder is missing, holds nothing, or a file cannot be read.
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Utilities/File.h"
+#include "Tests/Support/SourceTree.h"
 
 struct KeptFuzzInput
 {
@@ -23,9 +23,8 @@ struct KeptFuzzInput
 
 inline std::vector<KeptFuzzInput> ReadKeptFuzzInputs(const std::string& folderInTree)
 {
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
     std::set<std::string> paths;
-    if (!GetDirectoryEntries(std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) + "/" + folderInTree, paths))
+    if (!GetDirectoryEntries(SourceTreePath(folderInTree), paths))
         return {};
     std::vector<KeptFuzzInput> inputs;
     for (const std::string& path : paths)

@@ -9,14 +9,12 @@
 
 #include "Platform/AudioKit/Tests/SoundInput.h"
 #include "Runtime/Utilities/File.h"
+#include "Tests/Support/SourceTree.h"
 
 TEST(AudioKitFuzzInputs, KeptInputsAreRefusedOrPlayedWithoutHarm)
 {
-    const char* source = getenv("VEMTA_SOURCE_DIR");
-    if (source == nullptr)
-        source = VEMTA_SOURCE_ROOT;
     std::set<std::string> inputs;
-    ASSERT_TRUE(GetDirectoryEntries(std::string(source) + "/Platform/AudioKit/Tests/Fixtures", inputs));
+    ASSERT_TRUE(GetDirectoryEntries(SourceTreePath("Platform/AudioKit/Tests/Fixtures"), inputs));
     int made = 0;
     for (const std::string& input : inputs)
     {

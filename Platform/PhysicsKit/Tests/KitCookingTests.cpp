@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/Tests/ByteStream.h"
 #include "Platform/PhysicsKit/Tests/CookedMeshInput.h"
 #include "Platform/PhysicsKit/Tests/KitTestSupport.h"
+#include "Tests/Support/SourceTree.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -503,7 +504,7 @@ TEST_F(KitCookingTest, MeshOverlapsAreExactAndCompoundMeshPartsAreNamedByRaysAnd
 // every input it failed on; each must be refused or used without harm.
 TEST(CookedMeshFuzzInputs, KeptInputsAreRefusedOrUsedWithoutHarmAndTheSeedsMakeMeshes)
 {
-    const std::string folder = std::string(VEMTA_SOURCE_ROOT) + "/Platform/PhysicsKit/Tests/Fixtures/CookedMeshInputs";
+    const std::string folder = SourceTreePath("Platform/PhysicsKit/Tests/Fixtures/CookedMeshInputs");
     DIR* directory = opendir(folder.c_str());
     ASSERT_NE(nullptr, directory);
     int count = 0;

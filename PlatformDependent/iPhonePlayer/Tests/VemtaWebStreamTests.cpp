@@ -4,6 +4,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -327,11 +328,8 @@ TEST(WWWWebStream, RecognisesStreamedFilesOnlyByTheirFirstText)
 // on; each must decompress or stop with an error, without harm (run under AddressSanitizer).
 TEST(VemtaWebStream, KeptFuzzInputsDecompressOrFailCleanly)
 {
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    if (source == nullptr)
-        source = VEMTA_SOURCE_ROOT;
     std::set<std::string> inputs;
-    ASSERT_TRUE(GetDirectoryEntries(std::string(source) + "/PlatformDependent/iPhonePlayer/Tests/Fixtures/WebStream", inputs));
+    ASSERT_TRUE(GetDirectoryEntries(SourceTreePath("PlatformDependent/iPhonePlayer/Tests/Fixtures/WebStream"), inputs));
     ASSERT_FALSE(inputs.empty());
     for (const std::string& input : inputs)
     {

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/AnimationRenderingHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Tests/Support/SourceTree.h"
 
 // A component whose fields curves can drive: floats, a bool, a byte marked boolean, an int that
 // cannot be animated. It counts the re-validations (Awake with mode 0) the blend asks for.
@@ -146,8 +147,5 @@ private:
 // A file below the source tree's Runtime/Animation/Tests/Fixtures.
 inline std::string AnimationFixturePath(const std::string& name)
 {
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    if (source == nullptr)
-        source = VEMTA_SOURCE_ROOT;
-    return std::string(source) + "/Runtime/Animation/Tests/Fixtures/" + name;
+    return SourceTreePath("Runtime/Animation/Tests/Fixtures/" + name);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Tests/Support/SourceTree.h"
 
 namespace
 {
@@ -244,7 +245,7 @@ protected:
 // pixels.
 TEST_P(FlareDevice, TheFlareLayerDrawsVisibleFlaresAfterTheScene)
 {
-    std::ifstream file(std::string(VEMTA_SOURCE_ROOT) + "/Data/Demo/Builtin/Internal-Flare.shader");
+    std::ifstream file(SourceTreePath("Data/Demo/Builtin/Internal-Flare.shader"));
     std::stringstream source;
     source << file.rdbuf();
     ASSERT_FALSE(source.str().empty());

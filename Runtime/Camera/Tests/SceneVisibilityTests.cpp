@@ -31,6 +31,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/SourceTree.h"
 
 namespace
 {
@@ -227,13 +228,10 @@ TEST_F(SceneVisibilityTest, TheSceneStoresItsStreamAlignedAndItsObjectsAsRendere
     EXPECT_EQ(scene->GetPVSObjects(), loaded->GetPVSObjects());
 }
 
-// The visibility stream the fixture level "render-pvsculling" carries, as in the source tree
-// (VEMTA_SOURCE_DIR for a moved checkout).
+// The visibility stream the fixture level "render-pvsculling" carries, as in the source tree.
 bool ReadFixtureStream(std::string& stream)
 {
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    return ReadFileToString(stream, std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
-                                        "/Runtime/Camera/Tests/Fixtures/PVSCulling/level.pvs");
+    return ReadFileToString(stream, SourceTreePath("Runtime/Camera/Tests/Fixtures/PVSCulling/level.pvs"));
 }
 
 // The screen point of a world point for one of the fixture's cameras, each drawing one half of the

@@ -10,6 +10,7 @@
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SerializedFileWriter/PNGReader.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
+#include "Tests/Support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ void ExpectBouncesLowerEachTimeThenRestsAsleep(const char* fixture)
     const std::string data = root.Path() + "/Data";
     ASSERT_EQ(0, mkdir(data.c_str(), 0755));
     ASSERT_EQ(0, mkdir((data + "/Managed").c_str(), 0755));
-    const std::string fixtures = std::string(VEMTA_SOURCE_ROOT) + "/Runtime/Dynamics/Tests/Fixtures/" + fixture + "/";
+    const std::string fixtures = SourceTreePath(std::string("Runtime/Dynamics/Tests/Fixtures/") + fixture + "/");
     for (const char* name : {"mainData", "sharedassets0.assets", "vemta default resources"})
         ASSERT_TRUE(WriteFixtureFile(fixtures + name + ".json", data + "/" + name)) << name;
     for (const char* name : {"VemtaEngine.dll", "VemtaEngine.dll.mdb", "Assembly-CSharp.dll", "Assembly-CSharp.dll.mdb"})

@@ -3,6 +3,7 @@
 
 #include "Runtime/Dynamics/Tests/PhysicsObjectInput.h"
 #include "Runtime/Utilities/File.h"
+#include "Tests/Support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 TEST(PhysicsObjectFuzzInputs, KeptInputsAreRefusedOrSimulatedWithoutHarm)
 {
     std::set<std::string> inputs;
-    ASSERT_TRUE(GetDirectoryEntries(std::string(VEMTA_SOURCE_ROOT) + "/Runtime/Dynamics/Tests/Fixtures/ObjectInputs",
+    ASSERT_TRUE(GetDirectoryEntries(SourceTreePath("Runtime/Dynamics/Tests/Fixtures/ObjectInputs"),
                                     inputs));
     ASSERT_FALSE(inputs.empty());
     for (const std::string& input : inputs)

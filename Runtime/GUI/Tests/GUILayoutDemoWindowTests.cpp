@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SerializedFileWriter/PNGReader.h"
+#include "Tests/Support/SourceTree.h"
 
 namespace
 {
@@ -65,10 +66,8 @@ int ThumbLeftFor(float value)
 
 TEST(GUILayoutDemoWindow, ScriptedTouchesPressTheButtonAndDragTheSliderAlikeOnBothDevices)
 {
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
-    ASSERT_NE(nullptr, source);
     std::string touches;
-    ASSERT_TRUE(ReadFileToString(touches, std::string(source) + "/Data/Demo/gui-touches.txt"));
+    ASSERT_TRUE(ReadFileToString(touches, SourceTreePath("Data/Demo/gui-touches.txt")));
     // After the demo's own touches: a press on the track centres the thumb under it, a drag moves it.
     touches += "14 touch 2 began 140 380\n16 touch 2 moved 100 380\n18 touch 2 ended 100 380\n";
 

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,7 @@ namespace
 {
 std::string FixtureFolder()
 {
-    const char* source = getenv("VEMTA_SOURCE_DIR");
-    return std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) + "/Runtime/Mono/Tests/Fixtures/ScriptFieldFuzz";
+    return SourceTreePath("Runtime/Mono/Tests/Fixtures/ScriptFieldFuzz");
 }
 }
 

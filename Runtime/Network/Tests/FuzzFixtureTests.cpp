@@ -4,6 +4,7 @@
 #include "Runtime/Network/Kit/Packet.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace
 {
 TEST(NetworkMessageFuzzFinds, ReplayWithoutHarm)
 {
-    const std::string folder = std::string(VEMTA_SOURCE_ROOT) + "/Runtime/Network/Tests/Fixtures/NetworkMessage";
+    const std::string folder = SourceTreePath("Runtime/Network/Tests/Fixtures/NetworkMessage");
     std::vector<std::string> files;
     if (DIR* dir = opendir(folder.c_str()))
     {

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/SourceTree.h"
 
 namespace
 {
@@ -17,11 +18,8 @@ namespace
 // over-reads).
 TEST(SerializedFileFuzzInputsTest, KeptInputsAreRefusedOrReadWithoutHarm)
 {
-    const char* source = getenv("VEMTA_SOURCE_DIR");
-    if (source == nullptr)
-        source = VEMTA_SOURCE_ROOT;
     std::set<std::string> inputs;
-    ASSERT_TRUE(GetDirectoryEntries(std::string(source) + "/Runtime/Serialize/Tests/Fixtures", inputs));
+    ASSERT_TRUE(GetDirectoryEntries(SourceTreePath("Runtime/Serialize/Tests/Fixtures"), inputs));
     ASSERT_FALSE(inputs.empty());
 
     int read = 0;

@@ -21,12 +21,13 @@
 #include "External/shaderform/Library/Tests/ShaderDump.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/SourceTree.h"
 
 namespace
 {
 std::string CorpusFolder()
 {
-    return std::string(VEMTA_SOURCE_ROOT) + "/External/shaderform/Library/Tests/Corpus";
+    return SourceTreePath("External/shaderform/Library/Tests/Corpus");
 }
 
 std::vector<std::string> CorpusNames()

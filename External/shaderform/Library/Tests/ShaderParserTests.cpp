@@ -16,6 +16,7 @@
 #include "External/shaderform/Library/ShaderParser.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/SourceTree.h"
 
 using namespace ShaderForm;
 
@@ -164,7 +165,7 @@ TEST(ShaderParser, IntegerNumbersSaturateAtTheIntegerRange)
 TEST(ShaderParser, FuzzFindsParseToAShaderOrAnErrorList)
 {
     InitShaderForm();
-    const std::string folder = std::string(VEMTA_SOURCE_ROOT) + "/External/shaderform/Library/Tests/FuzzFinds";
+    const std::string folder = SourceTreePath("External/shaderform/Library/Tests/FuzzFinds");
     int replayed = 0;
     if (DIR* dir = opendir(folder.c_str()))
     {

@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
+#include "Tests/Support/SourceTree.h"
 
 namespace
 {
@@ -239,10 +240,8 @@ TEST_F(MeshTest, ThePackedStoredFormReadsBackWithinOneStepAndWritesBackIdentical
 // A packed quad from the writer beside the same body with damaged packed positions.
 TEST_F(MeshTest, DamagedPackedDataIsLoggedNamingTheMeshAndItsFile)
 {
-    const char* source = std::getenv("VEMTA_SOURCE_DIR");
     std::string description;
-    ASSERT_TRUE(ReadFileToString(description, std::string(source != nullptr ? source : VEMTA_SOURCE_ROOT) +
-                                                  "/Runtime/Filters/Mesh/Tests/Fixtures/DamagedPackedMesh.json"));
+    ASSERT_TRUE(ReadFileToString(description, SourceTreePath("Runtime/Filters/Mesh/Tests/Fixtures/DamagedPackedMesh.json")));
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(BuildSerializedFileFromDescription(description, bytes, error)) << error;

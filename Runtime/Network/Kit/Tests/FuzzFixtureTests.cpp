@@ -3,6 +3,7 @@
 
 #include "Runtime/Network/Kit/Tests/KitTestSupport.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ std::vector<std::string> FixtureFiles(const std::string& folder)
 TEST(KitDatagramFuzzFinds, ReplayWithoutHarm)
 {
     const std::vector<std::string> files =
-        FixtureFiles(std::string(VEMTA_SOURCE_ROOT) + "/Runtime/Network/Kit/Tests/Fixtures/KitDatagram");
+        FixtureFiles(SourceTreePath("Runtime/Network/Kit/Tests/Fixtures/KitDatagram"));
     ASSERT_FALSE(files.empty());
     ScopedLogCapture log;
     ManualKitClock clock;

@@ -24,6 +24,19 @@ namespace AstarClasses
             next = 1;
         }
 
+        // Puts back nodes that were taken out in heap order (slot 1 first) into an empty heap.
+        internal void Refill(PathNode[] ordered)
+        {
+            if (ordered.Length + 1 > items.Length)
+                System.Array.Resize(ref items, ordered.Length + 1);
+            for (int i = 0; i < ordered.Length; ++i)
+            {
+                items[i + 1] = ordered[i];
+                ordered[i].heapSlot = i + 1;
+            }
+            next = ordered.Length + 1;
+        }
+
         public bool Holds(PathNode node)
         {
             return node.heapSlot > 0 && node.heapSlot < next && items[node.heapSlot] == node;

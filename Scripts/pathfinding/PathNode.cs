@@ -105,26 +105,27 @@ namespace AstarClasses
         }
 
         // H: an estimate of the cost to the end of the request that opened the node, computed once
-        // per request.
+        // per request. It never exceeds the cost of any route to the end (nor does it drop by more
+        // than a step's cost along a step), so the first path found to the end is a cheapest one.
         public int Heuristic()
         {
             if (heuristicPath == visitPath && heuristic != -1)
                 return heuristic;
             heuristicPath = visitPath;
             PathNode target = visitPath.end;
-            PathfindingManager manager = PathfindingManager.active;
-            if (manager.worldHeuristic)
+            if (visitPath.worldCostPerUnit >= 0.0)
             {
-                heuristic = (int)(100.0 * System.Math.Abs(target.position.x - position.x) +
-                                  100.0 * System.Math.Abs(target.position.y - position.y) +
-                                  100.0 * System.Math.Abs(target.position.z - position.z));
+                double dx = target.position.x - position.x, dy = target.position.y - position.y, dz = target.position.z - position.z;
+                heuristic = (int)System.Math.Min(visitPath.worldCostPerUnit * System.Math.Sqrt(dx * dx + dy * dy + dz * dz), int.MaxValue / 4);
             }
             else
             {
+                PathfindingManager manager = PathfindingManager.active;
                 Int3 t = target.gridPosition;
                 int heightSteps = System.Math.Abs((int)manager.grids[t.y].offset.y - (int)manager.grids[gridPosition.y].offset.y);
-                heuristic = 10 * System.Math.Abs(t.x - gridPosition.x) + manager.heightWeight * heightSteps +
-                            10 * System.Math.Abs(t.z - gridPosition.z);
+                int across = System.Math.Abs(t.x - gridPosition.x), along = System.Math.Abs(t.z - gridPosition.z);
+                int diagonalSteps = System.Math.Min(across, along), straightSteps = System.Math.Max(across, along) - diagonalSteps;
+                heuristic = visitPath.straightCost * straightSteps + visitPath.diagonalCost * diagonalSteps + manager.heightWeight * heightSteps;
             }
             return heuristic;
         }

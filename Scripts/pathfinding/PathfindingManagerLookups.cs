@@ -138,6 +138,9 @@ namespace AstarClasses
             return (z - g.offset.z) / g.nodeSize;
         }
 
+        // Finer steps than this only sample the same nodes again (a thousand times per node).
+        const float kMinLineTestStep = 1e-3f;
+
         // Samples the nodes along the straight line between two nodes of one grid; false at the
         // first unwalkable node or at a step at least maxSlope degrees steep.
         public static bool CanWalkStraight(PathNode from, PathNode to, float maxSlope)
@@ -145,17 +148,21 @@ namespace AstarClasses
             if (from.gridPosition.y != to.gridPosition.y)
                 return false;
             float step = active.lineTestStep;
-            if (!(step > 0f))
+            if (!(step >= kMinLineTestStep))
             {
-                Debug.LogError("Pathfinding: lineTestStep is " + step + "; the straight-line test needs a step above 0");
+                Debug.LogError("Pathfinding: lineTestStep is " + step + "; the straight-line test needs a step of at least " + kMinLineTestStep);
                 return false;
             }
             Vector3 dir = new Vector3(to.gridPosition.x - from.gridPosition.x, 0f, to.gridPosition.z - from.gridPosition.z);
             Vector3 u = dir.normalized;
             float length = dir.magnitude;
             Vector3 previous = new Vector3(-1f, -1f, -1f);
-            for (float t = 0f; t < length; t += step)
+            // Samples are counted rather than summed: a running t += step stops growing once the
+            // step falls below t's precision.
+            double samples = System.Math.Ceiling(length / (double)step);
+            for (int k = 0; k < samples; ++k)
             {
+                float t = (float)(k * (double)step);
                 Int3 p = from.gridPosition + new Int3(u * t);
                 PathNode n = GetNode(p);
                 if (n == null)

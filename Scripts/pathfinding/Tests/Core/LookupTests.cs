@@ -56,8 +56,24 @@ public class LookupTests
         Assert.IsFalse(line(0, 0, 4, 0), "a step at the limit fails");
         Assert.IsTrue(PathfindingManager.CanWalkStraight(manager.nodes[0][0, 0], manager.nodes[0][4, 0], 46f), "under the limit");
 
-        manager.lineTestStep = 0f;
-        Assert.IsFalse(line(0, 2, 4, 2), "a step of 0 never samples forever");
-        LogCapture.Take(LogType.Error, "lineTestStep", 1);
+        // Steps that could not advance along the line are refused before sampling.
+        foreach (float step in new[] { 0f, -1f, float.NaN, 1e-6f, 9e-4f })
+        {
+            manager.lineTestStep = step;
+            Assert.IsFalse(line(0, 2, 4, 2), "a step of " + step + " is refused");
+            LogCapture.Take(LogType.Error, "lineTestStep", 1);
+        }
+    }
+
+    [Test]
+    public void AFineStepSamplesALongLineToItsEnd()
+    {
+        PathfindingManager manager = S.NewManager(60, 1, 1f);
+        S.ScanAgainst(manager, new EmptyGridPhysics());
+        PathNode first = manager.nodes[0][0, 0], last = manager.nodes[0][59, 0];
+        manager.lineTestStep = 1e-3f;
+        Assert.IsTrue(PathfindingManager.CanWalkStraight(first, last, 45f), "a free row of 59 units");
+        manager.nodes[0][58, 0].walkable = false;
+        Assert.IsFalse(PathfindingManager.CanWalkStraight(first, last, 45f), "the blocked node before the end is sampled");
     }
 }

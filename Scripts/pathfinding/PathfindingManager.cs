@@ -153,14 +153,8 @@ namespace AstarClasses
         public void Scan(bool all, int stage)
         {
             active = this;
-            if (grids != null)
-            {
-                foreach (NodeGrid grid in grids)
-                {
-                    if (grid != null)
-                        grid.ResetGlobalOffset();
-                }
-            }
+            // Every builder places its grids' boxes (globalOffset included) when it succeeds; a
+            // refused scan keeps the old graph and the boxes it is found by.
             switch (graphKind)
             {
                 case GraphKind.Texture:
@@ -199,6 +193,8 @@ namespace AstarClasses
                 return;
             }
             ClearPathCache();
+            foreach (NodeGrid grid in grids)
+                grid.CoverNodeCells();
             bool anyWalkable = false;
             if (all || stage == 1)
                 anyWalkable = CreateNodes();
@@ -258,14 +254,13 @@ namespace AstarClasses
         bool CreateNodes()
         {
             nodes = new PathNode[grids.Length][,];
+            m_FreeStandingNodes = false;
             totalNodeCount = 0;
             for (int g = 0; g < grids.Length; ++g)
             {
                 NodeGrid grid = grids[g];
                 nodes[g] = new PathNode[grid.width, grid.depth];
                 totalNodeCount += grid.width * grid.depth;
-                grid.widthExtent = grid.width - 1;
-                grid.depthExtent = grid.depth - 1;
                 grid.dirty = false;
             }
             bool anyWalkable = false;

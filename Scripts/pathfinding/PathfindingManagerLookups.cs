@@ -8,7 +8,7 @@ namespace AstarClasses
         static bool UsesNearestNode()
         {
             GraphKind kind = active.graphKind;
-            return kind == GraphKind.ColliderCorners || kind == GraphKind.Mesh || kind == GraphKind.Points || kind == GraphKind.None;
+            return active.m_FreeStandingNodes || kind == GraphKind.ColliderCorners || kind == GraphKind.Mesh || kind == GraphKind.Points || kind == GraphKind.None;
         }
 
         // The node at a grid position, or null when the position is off the node tables.
@@ -95,7 +95,7 @@ namespace AstarClasses
             float bestDistance = float.PositiveInfinity;
             for (int i = 0; i < active.grids.Length; ++i)
             {
-                if (!active.grids[i].Contains(point) || active.nodes == null || i >= active.nodes.Length)
+                if (!active.grids[i].ContainsClosed(point) || active.nodes == null || i >= active.nodes.Length)
                     continue;
                 PathNode[,] table = active.nodes[i];
                 for (int z = 0; z < table.GetLength(1); ++z)

@@ -16,9 +16,12 @@ public class LookupTests
             new { point = new Vector3(12.5f, 1f, 20f), expected = new Int3(2, 0, 0) },   // halves to even
             new { point = new Vector3(13.5f, 1f, 21.5f), expected = new Int3(4, 0, 2) },
             new { point = new Vector3(10f, 0f, 20f), expected = new Int3(0, 0, 0) },     // origin inclusive
-            new { point = new Vector3(15f, 0f, 20f), expected = Int3.None },             // last column's centre excluded
-            new { point = new Vector3(14.99f, 0f, 22.99f), expected = new Int3(5, 0, 3) },
-            new { point = new Vector3(9.99f, 0f, 20f), expected = Int3.None },
+            new { point = new Vector3(15f, 0f, 23f), expected = new Int3(5, 0, 3) },     // the last node's own position
+            new { point = new Vector3(15.49f, 0f, 23.49f), expected = new Int3(5, 0, 3) },  // its cell reaches half a node out
+            new { point = new Vector3(15.5f, 0f, 20f), expected = Int3.None },
+            new { point = new Vector3(9.5f, 0f, 19.5f), expected = new Int3(0, 0, 0) },     // the first cell, inclusive
+            new { point = new Vector3(9.49f, 0f, 20f), expected = Int3.None },
+            new { point = new Vector3(12f, 0f, 23.5f), expected = Int3.None },
             new { point = new Vector3(11f, 20f, 20f), expected = Int3.None },            // above the box
             new { point = new Vector3(float.NaN, 0f, 20f), expected = Int3.None },
         };

@@ -28,7 +28,6 @@ public static class PathfindingTestSupport
     {
         PathfindingManager manager = NewManager(rows[0].Length, rows.Length, 1f);
         ScanAgainst(manager, BoxPhysics.FromMap(rows, 1f));
-        WidenBox(manager);
         return manager;
     }
 
@@ -49,7 +48,6 @@ public static class PathfindingTestSupport
                 ground.AddBox(new Vector3(x - 0.5f, -1f, z - 0.5f), new Vector3(x + 0.5f, 0.3f * random.Next(4), z + 0.5f), 10);
         }
         ScanAgainst(manager, ground);
-        WidenBox(manager);
         return manager;
     }
 
@@ -80,17 +78,6 @@ public static class PathfindingTestSupport
             PathfindingManager.physics = saved;
         }
         LogCapture.Take(LogType.Log, "areas", 1);
-    }
-
-    // After a scan a grid's box leaves out the centres of the last column and row; widened, every
-    // node can be asked for by its own position.
-    public static void WidenBox(PathfindingManager manager)
-    {
-        foreach (NodeGrid grid in manager.grids)
-        {
-            grid.widthExtent = grid.width;
-            grid.depthExtent = grid.depth;
-        }
     }
 
     // '#' for each unwalkable node, '.' for each walkable one, rows from z = 0.

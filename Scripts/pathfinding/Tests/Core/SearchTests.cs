@@ -29,7 +29,6 @@ public class SearchTests
                 manager.connectionMode = mode;
                 manager.Scan();
                 LogCapture.Take(LogType.Log, "areas", 1);
-                S.WidenBox(manager);
                 // Entry penalties on every other map make routes of unequal cost compete.
                 if (map % 2 == 1)
                 {
@@ -179,7 +178,6 @@ public class SearchTests
         Assert.IsFalse(steeper.foundEnd, "another slope limit is not the same request");
         manager.Scan();
         LogCapture.Take(LogType.Log, "areas", 1);
-        S.WidenBox(manager);
         Assert.IsFalse(S.Search(At(0, 0), At(4, 2)).result == first.result, "a scan empties the cache");
     }
 
@@ -191,7 +189,6 @@ public class SearchTests
             PathfindingManager manager = S.NewManager(moves + 1, 1, 1f);
             manager.connectionMode = 1;
             S.ScanAgainst(manager, new EmptyGridPhysics());
-            S.WidenBox(manager);
             PathRequest request = S.Search(At(0, 0), At(moves, 0));
             LogCapture.Take(LogType.Error, "too long", moves == 302 ? 1 : 0);
             Assert.AreEqual(302, request.result.Length, moves + " moves");

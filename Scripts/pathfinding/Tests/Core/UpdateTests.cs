@@ -96,7 +96,6 @@ public class UpdateTests
         manager.connectionMode = 1;
         manager.Scan();
         LogCapture.Take(LogType.Log, "areas", 1);
-        S.WidenBox(manager);
         Vector3 from = new Vector3(0f, 0f, 4f), to = new Vector3(8f, 0f, 4f);
         Assert.AreEqual(9, S.Search(from, to).result.Length, "straight across");
 

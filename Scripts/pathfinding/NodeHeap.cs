@@ -86,7 +86,7 @@ namespace AstarClasses
             while (k > 1)
             {
                 int p = k / 2;
-                if (items[k].TotalCost() > items[p].TotalCost())
+                if (items[k].Rank() > items[p].Rank())
                     break;
                 Swap(k, p);
                 k = p;
@@ -101,14 +101,14 @@ namespace AstarClasses
                 int u = v;
                 if (2 * u + 1 <= count)
                 {
-                    if (items[u].TotalCost() >= items[2 * u].TotalCost())
+                    if (items[u].Rank() >= items[2 * u].Rank())
                         v = 2 * u;
-                    if (items[v].TotalCost() >= items[2 * u + 1].TotalCost())
+                    if (items[v].Rank() >= items[2 * u + 1].Rank())
                         v = 2 * u + 1;
                 }
                 else if (2 * u <= count)
                 {
-                    if (items[u].TotalCost() >= items[2 * u].TotalCost())
+                    if (items[u].Rank() >= items[2 * u].Rank())
                         v = 2 * u;
                 }
                 if (u == v)

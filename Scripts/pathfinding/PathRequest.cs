@@ -372,7 +372,7 @@ namespace AstarClasses
             if (slope < maxSlope)
             {
                 int p = Mathf.RoundToInt((float)baseCost * slope * slopeWeight);
-                if (c.CostFromStart() + baseCost + p + n.penalty < n.CostFromStart())
+                if (c.Cost() + baseCost + p + n.penalty < n.Cost())
                 {
                     n.stepCost = baseCost;
                     n.slopePenalty = p;
@@ -393,7 +393,7 @@ namespace AstarClasses
                 return;
             int backCost = BaseCost(n, back);
             int q = Mathf.RoundToInt((float)backCost * backSlope * slopeWeight);
-            if (n.CostFromStart() + backCost + q + c.penalty < c.CostFromStart())
+            if (n.Cost() + backCost + q + c.penalty < c.Cost())
             {
                 c.parent = n;
                 c.stepCost = backCost;

@@ -114,14 +114,24 @@ namespace AstarClasses
             return Contains(new Vector3(x, y, z));
         }
 
+        static bool IsFinite(float v)
+        {
+            return !float.IsNaN(v) && !float.IsInfinity(v);
+        }
+
         public void ResetGlobalOffset()
         {
             globalOffset = Vector3.zero;
         }
 
-        // Settings a graph can be built from: at least one node, a finite positive node size.
+        // Settings a graph can be built from: at least one node, a finite positive node size, a
+        // finite offset and height.
         internal string Problem()
         {
+            if (!IsFinite(offset.x) || !IsFinite(offset.y) || !IsFinite(offset.z))
+                return "grid \"" + name + "\" has the offset " + offset + ", which is not finite";
+            if (!IsFinite(height))
+                return "grid \"" + name + "\" has the height " + height + ", which is not finite";
             if (width < 1 || depth < 1)
                 return "grid \"" + name + "\" has width " + width + " and depth " + depth + "; both must be at least 1";
             if (!(nodeSize > 0f) || float.IsInfinity(nodeSize))

@@ -261,6 +261,9 @@ public class GraphTests
             m => m.grids[0].nodeSize = 0f,
             m => m.grids[0].nodeSize = float.NaN,
             m => m.grids[0].nodeSize = float.PositiveInfinity,
+            m => m.grids[0].offset = new Vector3(float.NaN, 0f, 0f),
+            m => m.grids[0].offset = new Vector3(0f, 0f, float.NegativeInfinity),
+            m => m.grids[0].height = float.PositiveInfinity,
         };
         foreach (var breaker in breakers)
         {

@@ -267,8 +267,7 @@ namespace AstarClasses
 
         void SetHeuristicCosts(PathfindingManager manager)
         {
-            GraphKind kind = manager.graphKind;
-            if (manager.worldHeuristic || (kind != GraphKind.Grid && kind != GraphKind.Texture))
+            if (manager.worldHeuristic || manager.HasFreeStandingNodes())
             {
                 worldCostPerUnit = PathfindingManager.LeastCostPerUnit();
                 return;

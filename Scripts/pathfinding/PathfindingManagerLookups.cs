@@ -7,8 +7,15 @@ namespace AstarClasses
     {
         static bool UsesNearestNode()
         {
-            GraphKind kind = active.graphKind;
-            return active.m_FreeStandingNodes || kind == GraphKind.ColliderCorners || kind == GraphKind.Mesh || kind == GraphKind.Points || kind == GraphKind.None;
+            return active.HasFreeStandingNodes();
+        }
+
+        // Whether the graph is one of free-standing nodes (a row per grid, a node's column not
+        // being its place), by how it was built or by the kind it is set to build.
+        internal bool HasFreeStandingNodes()
+        {
+            GraphKind kind = graphKind;
+            return m_FreeStandingNodes || kind == GraphKind.ColliderCorners || kind == GraphKind.Mesh || kind == GraphKind.Points || kind == GraphKind.None;
         }
 
         // The node at a grid position, or null when the position is off the node tables.

@@ -20,8 +20,8 @@ public class DescriptionTests
         b.costs = new[] { 1200000000, 1200000000 };
         c.neighbours = new[] { a, b };
         c.costs = new[] { 2100000000, 1200000000 };
+        // Left at the default kind: a graph of descriptions is still looked up by nearest node.
         PathfindingManager manager = GraphTestSupport.NewManager();
-        manager.graphKind = GraphKind.None;
         manager.LoadNodeDescriptionSets(new[] { new[] { a, b, c } });
         PathRequest request = GraphTestSupport.Search(Vector3.zero, new Vector3(2f, 0f, 0f));
         Assert.IsTrue(request.foundEnd, "found");

@@ -73,7 +73,10 @@ vemta_add_managed_assembly(BrokenLayout.dll Managed/TestFixtures/BrokenLayout NO
 # The first-pass assembly: the pathfinding library and the plug-in scripts.
 vemta_add_managed_assembly(VemtaGameFirstPass.dll Scripts REFERENCES VemtaEngine.dll EXCLUDE tweening pathfinding/Tests)
 vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll EXCLUDE Tests)
-vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll)
+vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
+# Tests the runner must find or refuse by name, played by its own check (ManagedLibraries.TestRunner).
+vemta_add_managed_assembly(TestRunnerCases.dll Managed/TestRunner/Tests
+                           REFERENCES VemtaEngine.dll VemtaTestRunner.dll NOWARN 0169)
 vemta_add_managed_assembly(TweeningTests.dll Scripts/tweening/Tests
                            REFERENCES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(PathfindingCoreTests.dll Scripts/pathfinding/Tests/Core

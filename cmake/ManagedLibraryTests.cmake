@@ -5,11 +5,12 @@
 
 # vemta_add_managed_library_test(<Library> <fixture descriptions folder>
 #                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>]
-#                                [FILES <file> ...])
+#                                [FILES <file> ...] [EXPECT <summary> <FAIL line> ...])
 # The assemblies are names made by vemta_add_managed_assembly, in the order of the fixture's list.
 # FILES (such as built-in shaders) are copied beside the descriptions, where they can name them.
+# EXPECT replaces the usual check: the run must print exactly that summary and those FAIL lines.
 function(vemta_add_managed_library_test library fixture)
-  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT" "ASSEMBLIES;FILES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT" "ASSEMBLIES;FILES;EXPECT" ${ARGN})
   if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
     return()
   endif()
@@ -39,9 +40,11 @@ function(vemta_add_managed_library_test library fixture)
   endforeach()
   vemta_add_data_folder(vemta-fixture-managed-${folder} ${descriptions} ${root}
                         ASSEMBLIES ${files} ASSEMBLY_TARGETS ${targets})
+  # The expected lines travel as one argument, joined by '|'.
+  string(JOIN "|" expect ${ARG_EXPECT})
   add_test(NAME ManagedLibraries.${library}
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${root} -DFRAMES=${ARG_FRAMES}
-                   -DTIMEOUT=${ARG_TIMEOUT} -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
+                   -DTIMEOUT=${ARG_TIMEOUT} "-DEXPECT=${expect}" -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
   set_tests_properties(ManagedLibraries.${library} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
@@ -57,6 +60,13 @@ vemta_add_managed_library_test(GUI Data/Tests/GUI
                                      ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Font.shader)
 vemta_add_managed_library_test(PathfindingGraphs Data/Tests/PathfindingGraphs
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingGraphsTests.dll)
+
+vemta_add_managed_library_test(TestRunner Data/Tests/TestRunner
+                               ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll TestRunnerCases.dll
+                               EXPECT "4 passed, 3 failed"
+                                      "FAIL OuterCases.ReturnsANumber: cannot be run: a test returns void or an enumerator"
+                                      "FAIL OuterCases.TakesAValue: cannot be run: a test takes no parameters"
+                                      "FAIL OuterCases+Nested.NestedClassFailsOnPurpose: the nested class ran")
 
 # The pathfinding manager's debug drawing: a native program hosts the runtime, records the gizmo
 # bindings' calls and sends managers set up by managed fixtures their gizmo message.

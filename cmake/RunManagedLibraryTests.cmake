@@ -1,5 +1,6 @@
 # Plays a managed library's test scene headless on the fixed clock (PLAYER, DATA, FRAMES,
 # TIMEOUT) and checks the runner's summary: a normal exit with "N passed, 0 failed", N above 0.
+# With EXPECT (a summary, then FAIL lines, joined by '|') the run must print exactly those instead.
 execute_process(COMMAND ${PLAYER} --data ${DATA} --headless --fixed-clock --frames ${FRAMES}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT ${TIMEOUT})
 message("${output}")
@@ -13,6 +14,16 @@ string(REGEX MATCH "([0-9]+) passed, ([0-9]+) failed" summary "${output}")
 if(NOT summary)
   message(FATAL_ERROR "The test runner printed no summary (the run ended before its tests did)")
 endif()
-if(NOT CMAKE_MATCH_2 EQUAL 0 OR CMAKE_MATCH_1 EQUAL 0)
+if(EXPECT)
+  string(REPLACE "|" ";" EXPECT "${EXPECT}")
+  list(POP_FRONT EXPECT expected_summary)
+  if(NOT summary STREQUAL expected_summary)
+    message(FATAL_ERROR "Expected \"${expected_summary}\", got \"${summary}\"")
+  endif()
+  string(REGEX MATCHALL "FAIL [^\n]*" failures "${output}")
+  if(NOT failures STREQUAL EXPECT)
+    message(FATAL_ERROR "Expected the failures \"${EXPECT}\", got \"${failures}\"")
+  endif()
+elseif(NOT CMAKE_MATCH_2 EQUAL 0 OR CMAKE_MATCH_1 EQUAL 0)
   message(FATAL_ERROR "${summary}")
 endif()

@@ -6,7 +6,7 @@ using VemtaEngine;
 
 namespace VemtaTesting
 {
-    // Marks a public method of a public class as a test. The method returns void, or an enumerator
+    // Marks a method as a test. The method returns void, or an enumerator
     // that the runner steps as a coroutine: a yielded enumerator runs nested, every other value
     // passes to the engine (a boxed integer waits one frame, a WaitForSeconds that many seconds).
     [AttributeUsage(AttributeTargets.Method)]
@@ -30,7 +30,14 @@ namespace VemtaTesting
             Application.RegisterLogCallback(LogCapture.Record);
             // The scene's own objects start in the first frame; tests begin in the next.
             yield return 0;
-            foreach (MethodInfo test in FindTests())
+            List<KeyValuePair<string, string>> unrunnable = new List<KeyValuePair<string, string>>();
+            List<MethodInfo> tests = FindTests(unrunnable);
+            foreach (KeyValuePair<string, string> test in unrunnable)
+            {
+                ++m_Failed;
+                Debug.Log("FAIL " + test.Key + ": cannot be run: " + test.Value);
+            }
+            foreach (MethodInfo test in tests)
             {
                 IEnumerator run = Run(test);
                 while (run.MoveNext())
@@ -41,9 +48,13 @@ namespace VemtaTesting
             Application.Quit();
         }
 
-        static List<MethodInfo> FindTests()
+        // Every [Test] method of every class, nested or not public included; the ones that cannot
+        // be run fail with the reason instead of being left out.
+        static List<MethodInfo> FindTests(List<KeyValuePair<string, string>> unrunnable)
         {
             List<MethodInfo> tests = new List<MethodInfo>();
+            const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance |
+                                     BindingFlags.Static | BindingFlags.DeclaredOnly;
             foreach (Assembly assembly in AppDomain.CurrentDomain.GetAssemblies())
             {
                 Type[] types;
@@ -57,17 +68,39 @@ namespace VemtaTesting
                 }
                 foreach (Type type in types)
                 {
-                    if (!type.IsClass || !type.IsPublic)
+                    if (!type.IsClass)
                         continue;
-                    foreach (MethodInfo method in type.GetMethods(BindingFlags.Public | BindingFlags.Instance | BindingFlags.Static | BindingFlags.DeclaredOnly))
+                    foreach (MethodInfo method in type.GetMethods(all))
                     {
-                        if (method.GetCustomAttributes(typeof(TestAttribute), false).Length > 0)
+                        if (method.GetCustomAttributes(typeof(TestAttribute), false).Length == 0)
+                            continue;
+                        string why = WhyNotRunnable(method);
+                        if (why == null)
                             tests.Add(method);
+                        else
+                            unrunnable.Add(new KeyValuePair<string, string>(Name(method), why));
                     }
                 }
             }
             tests.Sort((a, b) => string.CompareOrdinal(Name(a), Name(b)));
+            unrunnable.Sort((a, b) => string.CompareOrdinal(a.Key, b.Key));
             return tests;
+        }
+
+        static string WhyNotRunnable(MethodInfo method)
+        {
+            Type type = method.DeclaringType;
+            if (method.GetParameters().Length > 0)
+                return "a test takes no parameters";
+            if (method.ContainsGenericParameters || type.ContainsGenericParameters)
+                return "a test is neither generic nor in a generic class";
+            if (method.ReturnType != typeof(void) && !typeof(IEnumerator).IsAssignableFrom(method.ReturnType))
+                return "a test returns void or an enumerator";
+            if (!method.IsStatic && (type.IsAbstract ||
+                                     type.GetConstructor(BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance,
+                                                         null, Type.EmptyTypes, null) == null))
+                return "the class of an instance test needs a constructor without parameters";
+            return null;
         }
 
         static string Name(MethodInfo test)
@@ -82,7 +115,7 @@ namespace VemtaTesting
             IEnumerator steps = null;
             try
             {
-                object instance = test.IsStatic ? null : Activator.CreateInstance(test.DeclaringType);
+                object instance = test.IsStatic ? null : Activator.CreateInstance(test.DeclaringType, true);
                 steps = test.Invoke(instance, null) as IEnumerator;
             }
             catch (TargetInvocationException e)

@@ -80,9 +80,43 @@ namespace AstarClasses
                    p.y >= o.y && p.y < o.y + heightExtent;
         }
 
+        // The same box closed on every side, with a little slack for the rounding of extents made
+        // from a box's size: graphs of free-standing nodes have nodes on the box's faces (all of
+        // them, when the nodes lie level), and each must be found by its own position.
+        public bool ContainsClosed(Vector3 p)
+        {
+            Vector3 o = WorldOrigin();
+            Vector3 far = new Vector3(o.x + widthExtent * nodeSize, o.y + heightExtent, o.z + depthExtent * nodeSize);
+            return Within(p.x, o.x, far.x) && Within(p.y, o.y, far.y) && Within(p.z, o.z, far.z);
+        }
+
+        static bool Within(float v, float low, float high)
+        {
+            return v >= low - Slack(low) && v <= high + Slack(high);
+        }
+
+        static float Slack(float bound)
+        {
+            return 1e-4f + 1e-6f * System.Math.Abs(bound);
+        }
+
+        // After a scan the box covers every node's cell: half a node out from the first and last
+        // node centres, so that every node can be found by its own position.
+        internal void CoverNodeCells()
+        {
+            widthExtent = width;
+            depthExtent = depth;
+            globalOffset = new Vector3(-0.5f * nodeSize, 0f, -0.5f * nodeSize);
+        }
+
         public bool Contains(int x, int y, int z)
         {
             return Contains(new Vector3(x, y, z));
+        }
+
+        static bool IsFinite(float v)
+        {
+            return !float.IsNaN(v) && !float.IsInfinity(v);
         }
 
         public void ResetGlobalOffset()
@@ -90,9 +124,14 @@ namespace AstarClasses
             globalOffset = Vector3.zero;
         }
 
-        // Settings a graph can be built from: at least one node, a finite positive node size.
+        // Settings a graph can be built from: at least one node, a finite positive node size, a
+        // finite offset and height.
         internal string Problem()
         {
+            if (!IsFinite(offset.x) || !IsFinite(offset.y) || !IsFinite(offset.z))
+                return "grid \"" + name + "\" has the offset " + offset + ", which is not finite";
+            if (!IsFinite(height))
+                return "grid \"" + name + "\" has the height " + height + ", which is not finite";
             if (width < 1 || depth < 1)
                 return "grid \"" + name + "\" has width " + width + " and depth " + depth + "; both must be at least 1";
             if (!(nodeSize > 0f) || float.IsInfinity(nodeSize))

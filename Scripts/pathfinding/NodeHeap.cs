@@ -24,6 +24,19 @@ namespace AstarClasses
             next = 1;
         }
 
+        // Puts back nodes that were taken out in heap order (slot 1 first) into an empty heap.
+        internal void Refill(PathNode[] ordered)
+        {
+            if (ordered.Length + 1 > items.Length)
+                System.Array.Resize(ref items, ordered.Length + 1);
+            for (int i = 0; i < ordered.Length; ++i)
+            {
+                items[i + 1] = ordered[i];
+                ordered[i].heapSlot = i + 1;
+            }
+            next = ordered.Length + 1;
+        }
+
         public bool Holds(PathNode node)
         {
             return node.heapSlot > 0 && node.heapSlot < next && items[node.heapSlot] == node;
@@ -73,7 +86,7 @@ namespace AstarClasses
             while (k > 1)
             {
                 int p = k / 2;
-                if (items[k].TotalCost() > items[p].TotalCost())
+                if (items[k].Rank() > items[p].Rank())
                     break;
                 Swap(k, p);
                 k = p;
@@ -88,14 +101,14 @@ namespace AstarClasses
                 int u = v;
                 if (2 * u + 1 <= count)
                 {
-                    if (items[u].TotalCost() >= items[2 * u].TotalCost())
+                    if (items[u].Rank() >= items[2 * u].Rank())
                         v = 2 * u;
-                    if (items[v].TotalCost() >= items[2 * u + 1].TotalCost())
+                    if (items[v].Rank() >= items[2 * u + 1].Rank())
                         v = 2 * u + 1;
                 }
                 else if (2 * u <= count)
                 {
-                    if (items[u].TotalCost() >= items[2 * u].TotalCost())
+                    if (items[u].Rank() >= items[2 * u].Rank())
                         v = 2 * u;
                 }
                 if (u == v)

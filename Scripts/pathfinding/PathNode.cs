@@ -32,6 +32,9 @@ namespace AstarClasses
         // costFromStart holds G while costStamp equals the global stamp and the parent is
         // lastCostParent; a re-parenting moves the stamp on, because it changes every descendant.
         internal int costStamp = -1;
+        // G without overflow: step costs may be as large as an int each, so sums are kept in 64
+        // bits; costFromStart shows them clamped to the int range.
+        long m_Cost;
         static int s_CostStamp;
         static readonly List<PathNode> s_Chain = new List<PathNode>();
         // Set when a parent chain longer than the node count (a cycle) is met.
@@ -59,7 +62,7 @@ namespace AstarClasses
         // G of a node just given the parent: the parent's G and this step.
         internal void SetCostThrough(PathNode newParent)
         {
-            costFromStart = newParent.CostFromStart() + stepCost + slopePenalty + penalty;
+            StoreCost(newParent.Cost() + StepCost());
             lastCostParent = newParent;
             costStamp = s_CostStamp;
         }
@@ -69,14 +72,30 @@ namespace AstarClasses
             return costStamp == s_CostStamp && lastCostParent == parent;
         }
 
+        long StepCost()
+        {
+            return (long)stepCost + slopePenalty + penalty;
+        }
+
+        void StoreCost(long cost)
+        {
+            m_Cost = cost;
+            costFromStart = (int)System.Math.Min(cost, int.MaxValue);
+        }
+
         // G: the cost of the parent chain from the start, computed without recursion and cached
         // until a parent changes.
         public int CostFromStart()
         {
+            return (int)System.Math.Min(Cost(), int.MaxValue);
+        }
+
+        internal long Cost()
+        {
             if (parent == null)
                 return 0;
             if (CostIsCurrent())
-                return costFromStart;
+                return m_Cost;
             s_Chain.Clear();
             int limit = PathfindingManager.totalNodeCount + 1;
             PathNode node = this;
@@ -87,16 +106,16 @@ namespace AstarClasses
                 {
                     s_ChainTooLong = true;
                     s_Chain.Clear();
-                    return int.MaxValue / 2;
+                    return long.MaxValue / 4;
                 }
                 node = node.parent;
             }
-            int cost = node.parent == null ? 0 : node.costFromStart;
+            long cost = node.parent == null ? 0 : node.m_Cost;
             for (int i = s_Chain.Count - 1; i >= 0; --i)
             {
                 PathNode link = s_Chain[i];
-                cost += link.stepCost + link.slopePenalty + link.penalty;
-                link.costFromStart = cost;
+                cost += link.StepCost();
+                link.StoreCost(cost);
                 link.lastCostParent = link.parent;
                 link.costStamp = s_CostStamp;
             }
@@ -105,26 +124,27 @@ namespace AstarClasses
         }
 
         // H: an estimate of the cost to the end of the request that opened the node, computed once
-        // per request.
+        // per request. It never exceeds the cost of any route to the end (nor does it drop by more
+        // than a step's cost along a step), so the first path found to the end is a cheapest one.
         public int Heuristic()
         {
             if (heuristicPath == visitPath && heuristic != -1)
                 return heuristic;
             heuristicPath = visitPath;
             PathNode target = visitPath.end;
-            PathfindingManager manager = PathfindingManager.active;
-            if (manager.worldHeuristic)
+            if (visitPath.worldCostPerUnit >= 0.0)
             {
-                heuristic = (int)(100.0 * System.Math.Abs(target.position.x - position.x) +
-                                  100.0 * System.Math.Abs(target.position.y - position.y) +
-                                  100.0 * System.Math.Abs(target.position.z - position.z));
+                double dx = target.position.x - position.x, dy = target.position.y - position.y, dz = target.position.z - position.z;
+                heuristic = (int)System.Math.Min(visitPath.worldCostPerUnit * System.Math.Sqrt(dx * dx + dy * dy + dz * dz), int.MaxValue / 4);
             }
             else
             {
+                PathfindingManager manager = PathfindingManager.active;
                 Int3 t = target.gridPosition;
                 int heightSteps = System.Math.Abs((int)manager.grids[t.y].offset.y - (int)manager.grids[gridPosition.y].offset.y);
-                heuristic = 10 * System.Math.Abs(t.x - gridPosition.x) + manager.heightWeight * heightSteps +
-                            10 * System.Math.Abs(t.z - gridPosition.z);
+                int across = System.Math.Abs(t.x - gridPosition.x), along = System.Math.Abs(t.z - gridPosition.z);
+                int diagonalSteps = System.Math.Min(across, along), straightSteps = System.Math.Max(across, along) - diagonalSteps;
+                heuristic = visitPath.straightCost * straightSteps + visitPath.diagonalCost * diagonalSteps + manager.heightWeight * heightSteps;
             }
             return heuristic;
         }
@@ -132,14 +152,20 @@ namespace AstarClasses
         // F, the open list's order.
         public int TotalCost()
         {
+            return (int)System.Math.Min(Rank(), int.MaxValue);
+        }
+
+        // F without overflow, which the open list orders by.
+        internal long Rank()
+        {
             switch (PathfindingManager.active.costMode)
             {
                 case CostMode.HeuristicOnly:
                     return Heuristic();
                 case CostMode.CostOnly:
-                    return CostFromStart();
+                    return Cost();
                 default:
-                    return Heuristic() + CostFromStart();
+                    return Heuristic() + Cost();
             }
         }
     }

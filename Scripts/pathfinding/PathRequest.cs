@@ -24,6 +24,33 @@ namespace AstarClasses
 
         const int kMaxParentMoves = 301;
 
+        // The nodes' search fields (parent, costs, visitPath, heap slots) and the manager's open
+        // list hold the state of one request at a time: the holder. A request that searches while
+        // another one is part-way through (a direct search during a search spread over frames)
+        // first has the holder save its state, and the holder restores it when it searches again.
+        static PathRequest s_Holder;
+        // Nodes this request opened, while its search is under way.
+        List<PathNode> m_Touched;
+        SavedNode[] m_Saved;
+        PathNode[] m_SavedOpen;
+
+        // What the heuristic counts (PathNode.Heuristic): the cheapest straight and diagonal grid
+        // steps, or, on graphs of free-standing nodes and with worldHeuristic, the least cost
+        // per world unit of any connection (negative when unused).
+        internal int straightCost;
+        internal int diagonalCost;
+        internal double worldCostPerUnit = -1.0;
+
+        struct SavedNode
+        {
+            public PathNode parent;
+            public int stepCost;
+            public int slopePenalty;
+            public int directionFromParent;
+            public int heuristic;
+            public bool ownHeuristic;
+        }
+
         public PathRequest(Vector3 startPoint, Vector3 endPoint, float maxSlopeDegrees, float slopeWeight, bool stepMode)
         {
             Init(maxSlopeDegrees, slopeWeight, stepMode);
@@ -121,11 +148,16 @@ namespace AstarClasses
         public void Prepare()
         {
             PathfindingManager manager = PathfindingManager.active;
+            Hold();
             openList = manager.openList;
             openList.Clear();
             PathNode.InvalidateCosts();
             float t0 = Time.realtimeSinceStartup;
-            start.visitPath = this;
+            SetHeuristicCosts(manager);
+            m_Touched = new List<PathNode>();
+            m_Saved = null;
+            m_SavedOpen = null;
+            Touch(start);
             start.parent = null;
             if (manager.cachePaths && FromCache(manager))
                 return;
@@ -133,6 +165,7 @@ namespace AstarClasses
             {
                 foundEnd = true;
                 result = new PathNode[] { start, end };
+                m_Touched = null;
                 return;
             }
             searchTime += Time.realtimeSinceStartup - t0;
@@ -158,6 +191,7 @@ namespace AstarClasses
                 {
                     result = p.result;
                     foundEnd = true;
+                    m_Touched = null;
                     return true;
                 }
             }
@@ -168,6 +202,13 @@ namespace AstarClasses
         {
             if (failed || foundEnd)
                 return;
+            if (m_Touched == null)
+            {
+                Debug.LogError("Pathfinding: a request searched before it was prepared; the request fails");
+                failed = true;
+                return;
+            }
+            Hold();
             float t0 = Time.realtimeSinceStartup;
             start.visitPath = this;
             start.parent = null;
@@ -193,12 +234,14 @@ namespace AstarClasses
                 {
                     Debug.LogWarning("Pathfinding: a parent chain runs longer than the graph (a cycle of costs); the request fails");
                     failed = true;
+                    m_Touched = null;
                     return;
                 }
                 if (openList.Count == 0)
                 {
                     Debug.LogWarning("Pathfinding: no open nodes are left; the request fails");
                     failed = true;
+                    m_Touched = null;
                     return;
                 }
                 current = openList.RemoveFirst();
@@ -218,7 +261,82 @@ namespace AstarClasses
                     result = BuildResult();
                 searchTime += Time.realtimeSinceStartup - t0;
             }
+            m_Touched = null;
             Remember();
+        }
+
+        void SetHeuristicCosts(PathfindingManager manager)
+        {
+            if (manager.worldHeuristic || manager.HasFreeStandingNodes())
+            {
+                worldCostPerUnit = PathfindingManager.LeastCostPerUnit();
+                return;
+            }
+            int[] costs = PathfindingManager.directionCosts;
+            straightCost = System.Math.Min(System.Math.Min(costs[1], costs[3]), System.Math.Min(costs[4], costs[6]));
+            diagonalCost = 2 * straightCost;
+            if (manager.connectionMode == 0)
+                diagonalCost = System.Math.Min(diagonalCost, System.Math.Min(System.Math.Min(costs[0], costs[2]), System.Math.Min(costs[5], costs[7])));
+            straightCost = System.Math.Max(straightCost, 0);
+            diagonalCost = System.Math.Max(diagonalCost, 0);
+        }
+
+        void Touch(PathNode node)
+        {
+            node.visitPath = this;
+            m_Touched.Add(node);
+        }
+
+        // Makes this request the holder of the nodes' search fields, saving the state of a holder
+        // whose search is under way and restoring this request's own saved state.
+        void Hold()
+        {
+            if (s_Holder == this)
+                return;
+            if (s_Holder != null && s_Holder.m_Touched != null)
+                s_Holder.Save();
+            s_Holder = this;
+            if (m_Saved != null)
+                Restore();
+        }
+
+        void Save()
+        {
+            m_Saved = new SavedNode[m_Touched.Count];
+            for (int i = 0; i < m_Saved.Length; ++i)
+            {
+                PathNode n = m_Touched[i];
+                m_Saved[i].parent = n.parent;
+                m_Saved[i].stepCost = n.stepCost;
+                m_Saved[i].slopePenalty = n.slopePenalty;
+                m_Saved[i].directionFromParent = n.directionFromParent;
+                m_Saved[i].heuristic = n.heuristic;
+                m_Saved[i].ownHeuristic = n.heuristicPath == this;
+            }
+            m_SavedOpen = new PathNode[openList.Count];
+            System.Array.Copy(openList.items, 1, m_SavedOpen, 0, m_SavedOpen.Length);
+        }
+
+        void Restore()
+        {
+            for (int i = 0; i < m_Saved.Length; ++i)
+            {
+                PathNode n = m_Touched[i];
+                n.visitPath = this;
+                n.parent = m_Saved[i].parent;
+                n.stepCost = m_Saved[i].stepCost;
+                n.slopePenalty = m_Saved[i].slopePenalty;
+                n.directionFromParent = m_Saved[i].directionFromParent;
+                n.heuristic = m_Saved[i].heuristic;
+                n.heuristicPath = m_Saved[i].ownHeuristic ? this : null;
+            }
+            openList = PathfindingManager.active.openList;
+            openList.Clear();
+            // The saved slots were in heap order, and the restored costs are the saved ones.
+            openList.Refill(m_SavedOpen);
+            PathNode.InvalidateCosts();
+            m_Saved = null;
+            m_SavedOpen = null;
         }
 
         static float SlopeTowards(PathNode node, int direction)
@@ -226,11 +344,9 @@ namespace AstarClasses
             return direction >= 0 && direction < node.slopes.Length ? node.slopes[direction] : 0f;
         }
 
-        int BaseCost(PathNode c, int d)
+        static int BaseCost(PathNode c, int d)
         {
-            if (c.stepCosts != null && c.stepCosts.Length > 0 && d < c.stepCosts.Length)
-                return c.stepCosts[d];
-            return d >= 0 && d < PathfindingManager.directionCosts.Length ? PathfindingManager.directionCosts[d] : 0;
+            return PathfindingManager.StepCostOf(c, d);
         }
 
         public void OpenNeighbour(PathNode n, int i, float slope)
@@ -242,7 +358,7 @@ namespace AstarClasses
             {
                 if (slope >= maxSlope)
                     return;
-                n.visitPath = this;
+                Touch(n);
                 n.directionFromParent = d;
                 n.parent = c;
                 n.stepCost = baseCost;
@@ -251,23 +367,37 @@ namespace AstarClasses
                 openList.Add(n);
                 return;
             }
-            int p = Mathf.RoundToInt((float)baseCost * slope * slopeWeight);
-            int viaCurrent = c.CostFromStart() + baseCost + p + n.penalty;
-            if (viaCurrent < n.CostFromStart())
+            // A step over the request's slope limit never joins a path, whichever way it is found.
+            if (slope < maxSlope)
             {
-                n.stepCost = baseCost;
-                n.slopePenalty = p;
-                n.directionFromParent = d;
-                n.parent = c;
-                PathNode.InvalidateCosts();
-                openList.Decreased(n);
+                int p = Mathf.RoundToInt((float)baseCost * slope * slopeWeight);
+                if (c.Cost() + baseCost + p + n.penalty < n.Cost())
+                {
+                    n.stepCost = baseCost;
+                    n.slopePenalty = p;
+                    n.directionFromParent = d;
+                    n.parent = c;
+                    PathNode.InvalidateCosts();
+                    openList.Decreased(n);
+                    return;
+                }
             }
-            else if (n.CostFromStart() + baseCost + p + c.penalty < c.CostFromStart() && System.Array.IndexOf(n.neighbours, c) >= 0)
+            // The step back from n to c, costed and limited by n's own entry for it.
+            int j = System.Array.IndexOf(n.neighbours, c);
+            if (j < 0)
+                return;
+            int back = n.neighbourDirections[j];
+            float backSlope = SlopeTowards(n, back);
+            if (backSlope >= maxSlope)
+                return;
+            int backCost = BaseCost(n, back);
+            int q = Mathf.RoundToInt((float)backCost * backSlope * slopeWeight);
+            if (n.Cost() + backCost + q + c.penalty < c.Cost())
             {
                 c.parent = n;
-                c.stepCost = baseCost;
-                c.slopePenalty = p;
-                c.directionFromParent = 7 - d;
+                c.stepCost = backCost;
+                c.slopePenalty = q;
+                c.directionFromParent = back;
                 PathNode.InvalidateCosts();
                 openList.Add(c);
             }

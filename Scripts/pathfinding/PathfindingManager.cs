@@ -86,8 +86,51 @@ namespace AstarClasses
                 Scan(true, 0);
         }
 
+        // Least cost per world unit over every connection of the graph, for the world heuristic;
+        // found once per graph (scans and updates clear it with the path cache).
+        static double s_LeastCostPerUnit = -1.0;
+        static PathNode[][,] s_LeastCostGraph;
+
+        internal static double LeastCostPerUnit()
+        {
+            if (s_LeastCostPerUnit >= 0.0 && active != null && s_LeastCostGraph == active.nodes)
+                return s_LeastCostPerUnit;
+            s_LeastCostGraph = active != null ? active.nodes : null;
+            double least = double.PositiveInfinity;
+            if (active != null && active.nodes != null)
+            {
+                foreach (PathNode[,] table in active.nodes)
+                {
+                    if (table == null)
+                        continue;
+                    foreach (PathNode node in table)
+                    {
+                        if (node == null || node.neighbours == null)
+                            continue;
+                        for (int i = 0; i < node.neighbours.Length; ++i)
+                        {
+                            double length = (node.neighbours[i].position - node.position).magnitude;
+                            if (length > 0.0)
+                                least = System.Math.Min(least, StepCostOf(node, node.neighbourDirections[i]) / length);
+                        }
+                    }
+                }
+            }
+            s_LeastCostPerUnit = double.IsInfinity(least) ? 0.0 : System.Math.Max(least, 0.0);
+            return s_LeastCostPerUnit;
+        }
+
+        // The base cost of a node's step in a direction: its own table's entry, or the shared one.
+        internal static int StepCostOf(PathNode node, int direction)
+        {
+            if (node.stepCosts != null && node.stepCosts.Length > 0 && direction < node.stepCosts.Length)
+                return node.stepCosts[direction];
+            return direction >= 0 && direction < directionCosts.Length ? directionCosts[direction] : 0;
+        }
+
         public static void ClearPathCache()
         {
+            s_LeastCostPerUnit = -1.0;
             if (pathCache != null)
                 System.Array.Clear(pathCache, 0, pathCache.Length);
         }
@@ -110,14 +153,8 @@ namespace AstarClasses
         public void Scan(bool all, int stage)
         {
             active = this;
-            if (grids != null)
-            {
-                foreach (NodeGrid grid in grids)
-                {
-                    if (grid != null)
-                        grid.ResetGlobalOffset();
-                }
-            }
+            // Every builder places its grids' boxes (globalOffset included) when it succeeds; a
+            // refused scan keeps the old graph and the boxes it is found by.
             switch (graphKind)
             {
                 case GraphKind.Texture:
@@ -156,6 +193,8 @@ namespace AstarClasses
                 return;
             }
             ClearPathCache();
+            foreach (NodeGrid grid in grids)
+                grid.CoverNodeCells();
             bool anyWalkable = false;
             if (all || stage == 1)
                 anyWalkable = CreateNodes();
@@ -215,14 +254,13 @@ namespace AstarClasses
         bool CreateNodes()
         {
             nodes = new PathNode[grids.Length][,];
+            m_FreeStandingNodes = false;
             totalNodeCount = 0;
             for (int g = 0; g < grids.Length; ++g)
             {
                 NodeGrid grid = grids[g];
                 nodes[g] = new PathNode[grid.width, grid.depth];
                 totalNodeCount += grid.width * grid.depth;
-                grid.widthExtent = grid.width - 1;
-                grid.depthExtent = grid.depth - 1;
                 grid.dirty = false;
             }
             bool anyWalkable = false;

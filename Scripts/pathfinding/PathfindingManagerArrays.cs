@@ -88,10 +88,10 @@ namespace AstarClasses
             grids = new NodeGrid[] { grid };
             grid.width = width;
             grid.depth = depth;
-            grid.widthExtent = width - 1;
-            grid.depthExtent = depth - 1;
+            grid.CoverNodeCells();
             PathNode[,] table = new PathNode[width, depth];
             nodes = new PathNode[][,] { table };
+            m_FreeStandingNodes = false;
             totalNodeCount = width * depth;
             for (int z = 0; z < depth; ++z)
             {

@@ -148,6 +148,7 @@ namespace AstarClasses
             ClearPathCache();
             grids = newGrids;
             nodes = tables;
+            m_FreeStandingNodes = true;
             totalNodeCount = total;
             FloodFillAll();
             openList = new NodeHeap(Mathf.CeilToInt(totalNodeCount * openListFactor));

@@ -7,8 +7,15 @@ namespace AstarClasses
     {
         static bool UsesNearestNode()
         {
-            GraphKind kind = active.graphKind;
-            return kind == GraphKind.ColliderCorners || kind == GraphKind.Mesh || kind == GraphKind.Points || kind == GraphKind.None;
+            return active.HasFreeStandingNodes();
+        }
+
+        // Whether the graph is one of free-standing nodes (a row per grid, a node's column not
+        // being its place), by how it was built or by the kind it is set to build.
+        internal bool HasFreeStandingNodes()
+        {
+            GraphKind kind = graphKind;
+            return m_FreeStandingNodes || kind == GraphKind.ColliderCorners || kind == GraphKind.Mesh || kind == GraphKind.Points || kind == GraphKind.None;
         }
 
         // The node at a grid position, or null when the position is off the node tables.
@@ -95,7 +102,7 @@ namespace AstarClasses
             float bestDistance = float.PositiveInfinity;
             for (int i = 0; i < active.grids.Length; ++i)
             {
-                if (!active.grids[i].Contains(point) || active.nodes == null || i >= active.nodes.Length)
+                if (!active.grids[i].ContainsClosed(point) || active.nodes == null || i >= active.nodes.Length)
                     continue;
                 PathNode[,] table = active.nodes[i];
                 for (int z = 0; z < table.GetLength(1); ++z)
@@ -138,6 +145,9 @@ namespace AstarClasses
             return (z - g.offset.z) / g.nodeSize;
         }
 
+        // Finer steps than this only sample the same nodes again (a thousand times per node).
+        const float kMinLineTestStep = 1e-3f;
+
         // Samples the nodes along the straight line between two nodes of one grid; false at the
         // first unwalkable node or at a step at least maxSlope degrees steep.
         public static bool CanWalkStraight(PathNode from, PathNode to, float maxSlope)
@@ -145,17 +155,21 @@ namespace AstarClasses
             if (from.gridPosition.y != to.gridPosition.y)
                 return false;
             float step = active.lineTestStep;
-            if (!(step > 0f))
+            if (!(step >= kMinLineTestStep))
             {
-                Debug.LogError("Pathfinding: lineTestStep is " + step + "; the straight-line test needs a step above 0");
+                Debug.LogError("Pathfinding: lineTestStep is " + step + "; the straight-line test needs a step of at least " + kMinLineTestStep);
                 return false;
             }
             Vector3 dir = new Vector3(to.gridPosition.x - from.gridPosition.x, 0f, to.gridPosition.z - from.gridPosition.z);
             Vector3 u = dir.normalized;
             float length = dir.magnitude;
             Vector3 previous = new Vector3(-1f, -1f, -1f);
-            for (float t = 0f; t < length; t += step)
+            // Samples are counted rather than summed: a running t += step stops growing once the
+            // step falls below t's precision.
+            double samples = System.Math.Ceiling(length / (double)step);
+            for (int k = 0; k < samples; ++k)
             {
+                float t = (float)(k * (double)step);
                 Int3 p = from.gridPosition + new Int3(u * t);
                 PathNode n = GetNode(p);
                 if (n == null)

@@ -7,7 +7,9 @@ namespace AstarClasses
     public partial class PathfindingManager
     {
         static int s_FloodTag;
-        const float kSlopeTolerance = 1e-4f;
+        // Degrees of slack in the walkable-slope test: the physics scene's contact normals are off
+        // by up to about 0.05 degrees, and ground exactly at the limit must stay walkable.
+        const float kSlopeTolerance = 0.1f;
 
         // A fresh flood tag: a counter, so that no flood ever meets the tag of an older one.
         public static int NextFloodTag()
@@ -30,7 +32,6 @@ namespace AstarClasses
                 if (physics.Raycast(node.position + new Vector3(0f, grid.height, 0f), Vector3.down, grid.height + 0.001f, heightMask, out point, out normal))
                 {
                     node.position.y = point.y;
-                    // A tolerance keeps ground exactly at the limit walkable despite float rounding.
                     if (slopeFromNormal && Vector3.Angle(Vector3.up, normal) > maxSlope + kSlopeTolerance)
                     {
                         node.walkable = false;

@@ -10,6 +10,9 @@ namespace AstarClasses
         public Mesh navMesh;
         public Transform pointRoot;
         public GridMatrix meshMatrix = new GridMatrix();
+        // Set while the graph is one of free-standing nodes, whichever way it was built: its
+        // lookups find the nearest node, since a node's column is not its place.
+        bool m_FreeStandingNodes;
 
         // Places mesh vertices: rotated by meshRotation, scaled by the grid's node size (mirrored
         // when meshScaleSign is 0), moved to the grid's offset.
@@ -76,6 +79,7 @@ namespace AstarClasses
             grids = new NodeGrid[] { grid };
             PathNode[,] table = new PathNode[n, 1];
             nodes = new PathNode[][,] { table };
+            m_FreeStandingNodes = true;
             totalNodeCount = n;
             PathNode[] row = new PathNode[n];
             for (int i = 0; i < n; ++i)

@@ -154,6 +154,7 @@ namespace AstarClasses
             for (int z = z0; z < z1; ++z)
                 for (int x = x0; x < x1; ++x)
                     table[x, z].walkable = walkable;
+            // Made walkable: the block and its ring. Made unwalkable: the ring.
             bool blocked = false;
             List<PathNode> rebuilt = new List<PathNode>();
             for (int z = System.Math.Max(z0 - 1, 0); z <= z1 && z < depth; ++z)
@@ -170,23 +171,36 @@ namespace AstarClasses
                 }
             }
             Reconnect(rebuilt);
-            int tag = NextFloodTag();
-            if (blocked && !walkable)
+            // Every part the update touches is numbered again: a block made walkable may join
+            // regions, or hold parts that reach each other only around a barrier such as a cliff.
+            // A block made unwalkable splits no region while its ring holds together by itself.
+            if (walkable || blocked || !HoldsTogether(rebuilt))
             {
-                for (int z = System.Math.Max(z0 - 1, 0); z <= z1 && z < depth; ++z)
+                int tag = NextFloodTag();
+                foreach (PathNode node in rebuilt)
+                    FloodFillFrom(node, tag);
+            }
+        }
+
+        // Whether the nodes reach each other over connections among themselves alone.
+        static bool HoldsTogether(List<PathNode> group)
+        {
+            if (group.Count == 0)
+                return true;
+            HashSet<PathNode> members = new HashSet<PathNode>(group);
+            HashSet<PathNode> reached = new HashSet<PathNode>();
+            Stack<PathNode> open = new Stack<PathNode>();
+            open.Push(group[0]);
+            reached.Add(group[0]);
+            while (open.Count > 0)
+            {
+                foreach (PathNode next in open.Pop().neighbours)
                 {
-                    for (int x = System.Math.Max(x0 - 1, 0); x <= x1 && x < width; ++x)
-                    {
-                        bool inner = x >= x0 && x < x1 && z >= z0 && z < z1;
-                        if (!inner && table[x, z].walkable)
-                            FloodFillFrom(table[x, z], tag);
-                    }
+                    if (members.Contains(next) && reached.Add(next))
+                        open.Push(next);
                 }
             }
-            else if (x0 < width && z0 < depth)
-            {
-                FloodFillFrom(table[x0, z0], tag);
-            }
+            return reached.Count == members.Count;
         }
 
         public void RescanRect(Rect r, int grid, int extraMask)

@@ -21,8 +21,16 @@ public partial class MotionTween : MonoBehaviour
     // Destroyed by the library: no longer a candidate to inherit the body guard.
     bool leaving;
 
+    // Settings that could never finish or would write non-finite values into the transform, the
+    // colour or the audio source (and so into every child) are refused with an error.
     public static void Launch(GameObject target, Arguments record)
     {
+        string refusal = record.Refusal();
+        if (refusal != null)
+        {
+            Debug.LogError("MotionTween: " + refusal + "; nothing was launched.");
+            return;
+        }
         MotionTween tween = (MotionTween)target.AddComponent(typeof(MotionTween));
         tween.args = record;
     }
@@ -76,8 +84,12 @@ public partial class MotionTween : MonoBehaviour
         switch (args.kind)
         {
             case FunctionType.Alpha:
-                if (gameObject.GetComponent(typeof(Renderer)) != null)
+                // An object without a colour (a child of a spreading tween without a renderer)
+                // has nothing to fade: its tween ends at once.
+                if (guiTexture != null || gameObject.GetComponent(typeof(Renderer)) != null)
                     StartCoroutine(AlphaStep());
+                else
+                    End();
                 break;
             case FunctionType.Move:
                 MakeKinematic();

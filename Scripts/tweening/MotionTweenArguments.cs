@@ -100,6 +100,34 @@ public partial class MotionTween
         public AxisType axisMask;
         public float faceRate;
 
+        // Why the record cannot be launched, or null.
+        public string Refusal()
+        {
+            if (kind == FunctionType.Move && isPath && (waypoints == null || waypoints.Count == 0))
+                return "a path tween needs at least one waypoint";
+            string name = NonFinite(startDelay, "the delay") ?? NonFinite(x, "x") ?? NonFinite(y, "y") ?? NonFinite(z, "z") ??
+                          NonFinite(alpha, "the alpha") ?? NonFinite(volume, "the volume") ?? NonFinite(pitch, "the pitch") ??
+                          NonFinite(faceRate, "the face rate");
+            if (name == null && facePoint.HasValue)
+                name = NonFinite(facePoint.Value, "the face point");
+            if (name == null && isPath && waypoints != null)
+            {
+                for (int i = 0; i < waypoints.Count && name == null; ++i)
+                    name = NonFinite(waypoints[i], "waypoint " + i);
+            }
+            return name == null ? null : name + " is not a finite number";
+        }
+
+        static string NonFinite(float value, string name)
+        {
+            return float.IsNaN(value) || float.IsInfinity(value) ? name : null;
+        }
+
+        static string NonFinite(Vector3 value, string name)
+        {
+            return NonFinite(value.x, name) ?? NonFinite(value.y, name) ?? NonFinite(value.z, name);
+        }
+
         public void InitCommon(float? duration, float defaultDuration, float? delay, float defaultDelay,
                                EasingType? curve, EasingType defaultCurve, string completeMessage,
                                object completeArgument, FunctionType kind, bool swapFirst,

@@ -96,6 +96,27 @@ public class TweenColourTests
         Assert.AreEqual(kPaint, box.renderer.material.color, "the material is untouched");
     }
 
+    // A GUI texture alone is enough to fade, and the children of a spreading fade that have no
+    // colour end with the others.
+    [Test]
+    public IEnumerator AlphaTweensEndOnGUITexturesAndOnChildrenWithoutAColour()
+    {
+        GameObject panel = Fixture.Clone("Panel");
+        MotionTween.AlphaTween(panel, 0.25f, 0f, 0.2f);
+        GameObject parent = Fixture.Clone("Plain");
+        GameObject painted = Painted(kPaint);
+        GameObject bare = Fixture.Clone("Plain");
+        painted.transform.parent = parent.transform;
+        bare.transform.parent = parent.transform;
+        MotionTween.AlphaTween(parent, 0.25f, 0f, 0.4f, MotionTween.EasingType.Linear, null, null, null,
+                               MotionTween.LoopType.Once, true);
+        yield return Seconds(0.35f);
+        Assert.AreEqual(0.2, panel.guiTexture.color.a, 1e-6, "the GUI texture reaches the alpha");
+        Assert.AreEqual(0.4, painted.renderer.material.color.a, 1e-6, "the painted child reaches the alpha");
+        foreach (GameObject target in new[] { panel, parent, painted, bare })
+            Assert.AreEqual(0, MotionTween.Count(target), target.name + ": the tween is over");
+    }
+
     // Alpha runs only on a renderer: on a light it does nothing at all.
     [Test]
     public IEnumerator AlphaNeverReachesForALight()

@@ -117,6 +117,66 @@ public class TweenKindTests
         Assert.AreEqual(Vector3.zero, target.transform.localPosition, 0f, "ends at the start");
     }
 
+    // Reversed tweens jump to the given values first and run back to where the object was.
+    [Test]
+    public IEnumerator ReversedRotateAndAudioTweensRunBackFromTheGivenValues()
+    {
+        GameObject turner = Fixture.Clone("Plain");
+        TweenRecorder turns = TweenRecorder.On(turner);
+        MotionTween.RotateTweenReversedLocal(turner, 0.25f, 0f, 0f, 90f, 0f, MotionTween.EasingType.Linear, null, null, null,
+                                             null, null, null, "Stepped", null, null);
+        GameObject speaker = Fixture.Clone("Speaker");
+        speaker.audio.volume = 1f;
+        speaker.audio.pitch = 1f;
+        MotionTween.AudioTweenReversed(speaker, 0.25f, 0f, 0.5f, 1.5f, MotionTween.EasingType.Linear);
+        yield return 0;
+        Assert.AreEqual(0.5, speaker.audio.volume, 1e-6, "the audio starts at the given volume");
+        Assert.AreEqual(1.5, speaker.audio.pitch, 1e-6, "and pitch");
+        yield return Seconds(0.35f);
+        List<TweenRecorder.Call> steps = turns.Of("update");
+        Assert.AreEqual(Quaternion.Euler(0f, 90f, 0f) * Vector3.forward, steps[0].rotation * Vector3.forward, 1e-5f, "the turn starts at the given angle");
+        Assert.AreEqual(Vector3.forward, turner.transform.localRotation * Vector3.forward, 1e-5f, "and ends where it was");
+        Assert.AreEqual(1.0, speaker.audio.volume, 1e-6, "the volume ends where it was");
+        Assert.AreEqual(1.0, speaker.audio.pitch, 1e-6, "the pitch ends where it was");
+    }
+
+    // An alternating rotation of one axis comes back to its start, whatever angles the first
+    // run's end reads back as.
+    [Test]
+    public IEnumerator AnAlternatingRotationOfOneAxisComesBack()
+    {
+        GameObject target = Fixture.Clone("Plain");
+        TweenRecorder recorder = TweenRecorder.On(target);
+        MotionTween.Arguments record = Of(Kind.Rotate, 0.25f, 0f, new Vector3(120f, 0f, 0f));
+        record.hasY = record.hasZ = false;
+        record.repeatMode = MotionTween.LoopType.Alternate;
+        MotionTween.Launch(target, record);
+        yield return Seconds(0.6f);
+        MotionTween.StopAll(target);
+        yield return Frames(2);
+        List<TweenRecorder.Call> ends = recorder.Of("complete");
+        Assert.IsTrue(ends.Count >= 2, "two runs, got " + ends.Count);
+        Assert.AreEqual(Quaternion.Euler(120f, 0f, 0f) * Vector3.up, ends[0].rotation * Vector3.up, 1e-5f, "the first run ends at 120 about x");
+        Assert.AreEqual(Vector3.up, ends[1].rotation * Vector3.up, 1e-5f, "the second run ends at the start");
+        Assert.AreEqual(Vector3.forward, ends[1].rotation * Vector3.forward, 1e-5f, "all of it");
+    }
+
+    // A tint leaves the alpha to whatever sets it while the tint runs.
+    [Test]
+    public IEnumerator ATintKeepsAnAlphaChangedWhileItRuns()
+    {
+        GameObject box = Fixture.Clone("Box");
+        box.renderer.material.color = new Color(1f, 1f, 1f, 1f);
+        MotionTween.TintTween(box, 0.25f, 0f, new Color(0f, 0f, 1f, 1f));
+        yield return Frames(3);
+        Color c = box.renderer.material.color;
+        c.a = 0.3f;
+        box.renderer.material.color = c;
+        yield return Seconds(0.3f);
+        Assert.AreEqual(0.3, box.renderer.material.color.a, 1e-6, "the alpha set meanwhile stays");
+        Assert.AreEqual(0.0, box.renderer.material.color.r, 1e-6, "the tint still ends at its colour");
+    }
+
     [Test]
     public IEnumerator AnImpulseRotationAndScaleReturnToTheirStart()
     {
@@ -126,7 +186,9 @@ public class TweenKindTests
         MotionTween.Launch(target, Of(Kind.ImpulseRotation, 0.25f, 0f, new Vector3(0f, 0.25f, 0f)));
         MotionTween.Launch(target, Of(Kind.ImpulseScale, 0.25f, 0f, new Vector3(1f, 1f, 0f)));
         yield return Seconds(0.4f);
-        Assert.AreEqual(1.0, System.Math.Abs(Quaternion.Dot(rotation, target.transform.localRotation)), 1e-5, "rotation back");
+        // Compared through rotated axes: a dot product of unit quaternions hides small angles.
+        foreach (Vector3 axis in new[] { Vector3.forward, Vector3.up })
+            Assert.AreEqual(rotation * axis, target.transform.localRotation * axis, 1e-5f, "rotation back exactly");
         Assert.AreEqual(Vector3.one, target.transform.localScale, 0f, "scale back");
     }
 

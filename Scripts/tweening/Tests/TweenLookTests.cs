@@ -44,4 +44,28 @@ public class TweenLookTests
         MotionTween.SmoothMoveTimed(target, 0.5f, before);
         Assert.AreEqual(before, target.transform.localPosition, 0f, "a goal at the position does not move it");
     }
+
+    // The masked timed form aims at a world position; the plain one at a local position.
+    [Test]
+    public void TheMaskedTimedSmoothMoveAimsInTheWorld()
+    {
+        GameObject parent = Fixture.Clone("Plain");
+        parent.transform.position = new Vector3(10f, 20f, 30f);
+        GameObject child = Fixture.Clone("Plain");
+        child.transform.parent = parent.transform;
+        child.transform.localPosition = Vector3.zero;
+        Vector3 goal = new Vector3(1f, 2f, 3f);
+        MotionTween.SmoothMoveTimed(child, 0.5f, goal, MotionTween.AxisType.X | MotionTween.AxisType.Z);
+        float velocity = 0f;
+        float x = Mathf.SmoothDamp(10f, 1f, ref velocity, 0.5f);
+        velocity = 0f;
+        float z = Mathf.SmoothDamp(30f, 3f, ref velocity, 0.5f);
+        Assert.AreEqual(new Vector3(x, 20f, z), child.transform.position, 1e-4f, "one step towards the world goal on x and z");
+
+        child.transform.localPosition = Vector3.zero;
+        MotionTween.SmoothMoveTimed(child, 0.5f, goal);
+        velocity = 0f;
+        float local = Mathf.SmoothDamp(0f, 2f, ref velocity, 0.5f);
+        Assert.AreEqual(local, child.transform.localPosition.y, 1e-5, "the plain form steps in local space");
+    }
 }

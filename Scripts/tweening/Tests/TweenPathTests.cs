@@ -113,5 +113,31 @@ public class TweenPathTests
         List<TweenRecorder.Call> steps = recorder.Of("update");
         Assert.AreEqual(Quaternion.identity, steps[0].rotation, "no turn at the first step");
         Assert.IsTrue(Quaternion.Angle(Quaternion.identity, steps[steps.Count - 1].rotation) > 1f, "turned along the way");
+        // Steps at progress 0.99 or more keep the rotation of the step before them.
+        int last = 0;
+        for (int i = 1; i < steps.Count; ++i)
+        {
+            if (ProgressAfter(1f, i) < 0.99f)
+                continue;
+            ++last;
+            Assert.AreEqual(steps[i - 1].rotation * Vector3.forward, steps[i].rotation * Vector3.forward, 0f, "no turn at step " + i);
+        }
+        Assert.IsTrue(last > 0, "a step falls in the last hundredth");
+    }
+
+    // A face transform wins over aligning to the path.
+    [Test]
+    public IEnumerator AFaceTransformOverridesAlignment()
+    {
+        GameObject target = Fixture.Clone("Plain");
+        GameObject watched = Fixture.Clone("Plain");
+        watched.transform.position = new Vector3(-50f, 0f, 0f);
+        List<Vector3> points = new List<Vector3> { new Vector3(0f, 0f, 5f), new Vector3(0f, 0f, 10f) };
+        MotionTween.PathTweenLocal(target, 0.5f, 0f, points, MotionTween.EasingType.Linear, null, null, null, Loop.Once, true,
+                                   watched.transform, null, 1000f, null, null, null, null, null, null);
+        Assert.IsFalse(TweenOn(target).args.alignToPath, "the record drops the alignment");
+        yield return Seconds(0.6f);
+        Vector3 facing = target.transform.rotation * Vector3.forward;
+        Assert.IsTrue(facing.x < -0.9f, "faces the watched object to the west, not along the path: " + Assert.Show(facing));
     }
 }

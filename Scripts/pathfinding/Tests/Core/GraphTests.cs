@@ -159,6 +159,43 @@ public class GraphTests
         }
     }
 
+    // Ramps of rotated box colliders in the engine's physics scene, scanned with the slope limit
+    // at their own angle and one degree under it.
+    [Test]
+    public IEnumerator RampsAtTheSlopeLimitAreWalkableOnTheEnginesPhysics()
+    {
+        float[] angles = { 10f, 30f, 45f };
+        for (int i = 0; i < angles.Length; ++i)
+        {
+            GameObject ramp = Fixture.Create("Ramp" + i);
+            ramp.layer = 10;
+            ramp.transform.position = new Vector3(0f, 0f, 10f * i);
+            ramp.transform.rotation = Quaternion.Euler(0f, 0f, angles[i]);
+            ramp.transform.localScale = new Vector3(20f, 0.5f, 4f);
+            ramp.AddComponent<BoxCollider>();
+        }
+        yield return 0;
+        for (int i = 0; i < angles.Length; ++i)
+        {
+            foreach (float limit in new[] { angles[i], angles[i] - 1f })
+            {
+                // Nine nodes along the middle of the ramp's top face.
+                PathfindingManager manager = S.NewManager(9, 1, 1f);
+                manager.grids[0].offset = new Vector3(-4f, -20f, 10f * i);
+                manager.grids[0].height = 40f;
+                manager.grids[0].collisionCheck = 4;
+                manager.heightMode = 2;
+                manager.heightMask = 1 << 10;
+                manager.maxSlope = limit;
+                S.ScanAgainst(manager, new EngineGridPhysics());
+                if (limit != angles[i])
+                    LogCapture.Take(LogType.Error, "no walkable node", 1);
+                Assert.AreEqual(limit == angles[i] ? "........." : "#########", S.WalkableMap(manager, 0)[0],
+                                "a " + angles[i] + " degree ramp under the limit " + limit);
+            }
+        }
+    }
+
     static int[] Directions(PathNode node)
     {
         return node.neighbourDirections;
@@ -224,6 +261,9 @@ public class GraphTests
             m => m.grids[0].nodeSize = 0f,
             m => m.grids[0].nodeSize = float.NaN,
             m => m.grids[0].nodeSize = float.PositiveInfinity,
+            m => m.grids[0].offset = new Vector3(float.NaN, 0f, 0f),
+            m => m.grids[0].offset = new Vector3(0f, 0f, float.NegativeInfinity),
+            m => m.grids[0].height = float.PositiveInfinity,
         };
         foreach (var breaker in breakers)
         {

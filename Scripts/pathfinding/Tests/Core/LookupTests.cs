@@ -16,9 +16,12 @@ public class LookupTests
             new { point = new Vector3(12.5f, 1f, 20f), expected = new Int3(2, 0, 0) },   // halves to even
             new { point = new Vector3(13.5f, 1f, 21.5f), expected = new Int3(4, 0, 2) },
             new { point = new Vector3(10f, 0f, 20f), expected = new Int3(0, 0, 0) },     // origin inclusive
-            new { point = new Vector3(15f, 0f, 20f), expected = Int3.None },             // last column's centre excluded
-            new { point = new Vector3(14.99f, 0f, 22.99f), expected = new Int3(5, 0, 3) },
-            new { point = new Vector3(9.99f, 0f, 20f), expected = Int3.None },
+            new { point = new Vector3(15f, 0f, 23f), expected = new Int3(5, 0, 3) },     // the last node's own position
+            new { point = new Vector3(15.49f, 0f, 23.49f), expected = new Int3(5, 0, 3) },  // its cell reaches half a node out
+            new { point = new Vector3(15.5f, 0f, 20f), expected = Int3.None },
+            new { point = new Vector3(9.5f, 0f, 19.5f), expected = new Int3(0, 0, 0) },     // the first cell, inclusive
+            new { point = new Vector3(9.49f, 0f, 20f), expected = Int3.None },
+            new { point = new Vector3(12f, 0f, 23.5f), expected = Int3.None },
             new { point = new Vector3(11f, 20f, 20f), expected = Int3.None },            // above the box
             new { point = new Vector3(float.NaN, 0f, 20f), expected = Int3.None },
         };
@@ -56,8 +59,24 @@ public class LookupTests
         Assert.IsFalse(line(0, 0, 4, 0), "a step at the limit fails");
         Assert.IsTrue(PathfindingManager.CanWalkStraight(manager.nodes[0][0, 0], manager.nodes[0][4, 0], 46f), "under the limit");
 
-        manager.lineTestStep = 0f;
-        Assert.IsFalse(line(0, 2, 4, 2), "a step of 0 never samples forever");
-        LogCapture.Take(LogType.Error, "lineTestStep", 1);
+        // Steps that could not advance along the line are refused before sampling.
+        foreach (float step in new[] { 0f, -1f, float.NaN, 1e-6f, 9e-4f })
+        {
+            manager.lineTestStep = step;
+            Assert.IsFalse(line(0, 2, 4, 2), "a step of " + step + " is refused");
+            LogCapture.Take(LogType.Error, "lineTestStep", 1);
+        }
+    }
+
+    [Test]
+    public void AFineStepSamplesALongLineToItsEnd()
+    {
+        PathfindingManager manager = S.NewManager(60, 1, 1f);
+        S.ScanAgainst(manager, new EmptyGridPhysics());
+        PathNode first = manager.nodes[0][0, 0], last = manager.nodes[0][59, 0];
+        manager.lineTestStep = 1e-3f;
+        Assert.IsTrue(PathfindingManager.CanWalkStraight(first, last, 45f), "a free row of 59 units");
+        manager.nodes[0][58, 0].walkable = false;
+        Assert.IsFalse(PathfindingManager.CanWalkStraight(first, last, 45f), "the blocked node before the end is sampled");
     }
 }

@@ -20,7 +20,6 @@ public class MarkerTests
         PathfindingManager manager = S.NewManager(rows[0].Length, rows.Length, 1f);
         manager.linkMarkers = markers;
         S.ScanAgainst(manager, BoxPhysics.FromMap(rows, 1f));
-        S.WidenBox(manager);
         return manager;
     }
 

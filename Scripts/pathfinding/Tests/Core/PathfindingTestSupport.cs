@@ -28,7 +28,26 @@ public static class PathfindingTestSupport
     {
         PathfindingManager manager = NewManager(rows[0].Length, rows.Length, 1f);
         ScanAgainst(manager, BoxPhysics.FromMap(rows, 1f));
-        WidenBox(manager);
+        return manager;
+    }
+
+    // A square grid over ground of random heights (0, 0.3, 0.6 or 0.9 under each node): level
+    // steps and steps of about 17, 31 and 42 degrees, all under the manager's limit of 60.
+    public static PathfindingManager Sloped(System.Random random, int size, int connectionMode)
+    {
+        PathfindingManager manager = NewManager(size, size, 1f);
+        manager.connectionMode = connectionMode;
+        manager.maxSlope = 60f;
+        manager.heightMode = 2;
+        manager.heightMask = 1 << 10;
+        manager.grids[0].collisionCheck = 4;
+        BoxPhysics ground = new BoxPhysics();
+        for (int z = 0; z < size; ++z)
+        {
+            for (int x = 0; x < size; ++x)
+                ground.AddBox(new Vector3(x - 0.5f, -1f, z - 0.5f), new Vector3(x + 0.5f, 0.3f * random.Next(4), z + 0.5f), 10);
+        }
+        ScanAgainst(manager, ground);
         return manager;
     }
 
@@ -61,17 +80,6 @@ public static class PathfindingTestSupport
         LogCapture.Take(LogType.Log, "areas", 1);
     }
 
-    // After a scan a grid's box leaves out the centres of the last column and row; widened, every
-    // node can be asked for by its own position.
-    public static void WidenBox(PathfindingManager manager)
-    {
-        foreach (NodeGrid grid in manager.grids)
-        {
-            grid.widthExtent = grid.width;
-            grid.depthExtent = grid.depth;
-        }
-    }
-
     // '#' for each unwalkable node, '.' for each walkable one, rows from z = 0.
     public static string[] WalkableMap(PathfindingManager manager, int grid)
     {
@@ -94,7 +102,12 @@ public static class PathfindingTestSupport
 
     public static PathRequest Search(Vector3 from, Vector3 to)
     {
-        PathRequest request = new PathRequest(from, to, 90f, 0f, false);
+        return Search(from, to, 90f, 0f);
+    }
+
+    public static PathRequest Search(Vector3 from, Vector3 to, float maxSlopeDegrees, float slopeWeight)
+    {
+        PathRequest request = new PathRequest(from, to, maxSlopeDegrees, slopeWeight, false);
         if (request.failed)
             return request;
         request.timeBudget = 1000f;
@@ -106,13 +119,38 @@ public static class PathfindingTestSupport
 
     public static int StepCost(PathNode from, PathNode to)
     {
+        return StepCost(from, to, 0f);
+    }
+
+    // The cost of one step of a path as a request with this slope weight counts it.
+    public static int StepCost(PathNode from, PathNode to, float slopeWeight)
+    {
         int i = System.Array.IndexOf(from.neighbours, to);
         Assert.IsTrue(i >= 0, "each step of a path goes to a listed neighbour: " + from.gridPosition + " to " + to.gridPosition);
-        return PathfindingManager.directionCosts[from.neighbourDirections[i]] + to.penalty;
+        return EdgeCost(from, i, slopeWeight);
+    }
+
+    public static float StepSlope(PathNode from, PathNode to)
+    {
+        return from.slopes[from.neighbourDirections[System.Array.IndexOf(from.neighbours, to)]];
+    }
+
+    static int EdgeCost(PathNode from, int i, float slopeWeight)
+    {
+        int d = from.neighbourDirections[i];
+        int cost = PathfindingManager.directionCosts[d];
+        return cost + Mathf.RoundToInt((float)cost * from.slopes[d] * slopeWeight) + from.neighbours[i].penalty;
     }
 
     // The cheapest cost from one node to every other over the neighbour lists (-1: unreachable).
     public static Dictionary<PathNode, int> Dijkstra(PathNode start)
+    {
+        return Dijkstra(start, 1.1f, 0f);
+    }
+
+    // The same over the steps whose slope (angle / 90) is under maxSlope, each step's slope
+    // penalty included.
+    public static Dictionary<PathNode, int> Dijkstra(PathNode start, float maxSlope, float slopeWeight)
     {
         Dictionary<PathNode, int> best = new Dictionary<PathNode, int>();
         SortedSet<KeyValuePair<int, int>> open = new SortedSet<KeyValuePair<int, int>>(new PairOrder());
@@ -140,8 +178,10 @@ public static class PathfindingTestSupport
                 continue;
             for (int i = 0; i < node.neighbours.Length; ++i)
             {
+                if (node.slopes[node.neighbourDirections[i]] >= maxSlope)
+                    continue;
                 PathNode next = node.neighbours[i];
-                int cost = top.Key + PathfindingManager.directionCosts[node.neighbourDirections[i]] + next.penalty;
+                int cost = top.Key + EdgeCost(node, i, slopeWeight);
                 int known;
                 if (best.TryGetValue(next, out known) && known <= cost)
                     continue;

@@ -29,7 +29,6 @@ public class SearchTests
                 manager.connectionMode = mode;
                 manager.Scan();
                 LogCapture.Take(LogType.Log, "areas", 1);
-                S.WidenBox(manager);
                 // Entry penalties on every other map make routes of unequal cost compete.
                 if (map % 2 == 1)
                 {
@@ -58,12 +57,93 @@ public class SearchTests
                         Assert.IsTrue(path[i].walkable, what + ": over walkable nodes");
                         cost += S.StepCost(path[i - 1], path[i]);
                     }
-                    Assert.IsTrue(cost >= best[to], what + ": never cheaper than the optimum");
-                    if (mode == 1)
-                        Assert.AreEqual(best[to], cost, what + ": the optimum with four neighbours");
+                    Assert.AreEqual(best[to], cost, what + ": the optimum");
                 }
             }
         }
+    }
+
+    [Test]
+    public void SlopeLimitedSearchesMatchAnIndependentSearchOnSlopedGrids()
+    {
+        System.Random random = new System.Random(41);
+        const float limitDegrees = 30f;
+        int checkedPaths = 0, steepOptions = 0;
+        foreach (int mode in new[] { 1, 0 })
+        {
+            for (int map = 0; map < 4; ++map)
+            {
+                PathfindingManager manager = S.Sloped(random, 16, mode);
+                float weight = map % 2 == 0 ? 0f : 2f;
+                for (int pair = 0; pair < 12; ++pair)
+                {
+                    PathNode from = manager.nodes[0][random.Next(16), random.Next(16)];
+                    PathNode to = manager.nodes[0][random.Next(16), random.Next(16)];
+                    string what = "mode " + mode + " map " + map + " weight " + weight + " " + from.gridPosition + " to " + to.gridPosition;
+                    Dictionary<PathNode, int> best = S.Dijkstra(from, limitDegrees / 90f, weight);
+                    if (S.Dijkstra(from, 1f, weight)[to] < (best.ContainsKey(to) ? best[to] : int.MaxValue))
+                        ++steepOptions;
+                    PathRequest request = S.Search(from.position, to.position, limitDegrees, weight);
+                    LogCapture.Take(LogType.Warning, "the request fails", request.failed ? 1 : 0);
+                    Assert.AreEqual(best.ContainsKey(to), request.foundEnd, what + ": found exactly when reachable under the limit");
+                    if (!request.foundEnd)
+                        continue;
+                    PathNode[] path = request.result;
+                    Assert.IsTrue(path[0] == from && path[path.Length - 1] == to, what + ": runs from start to end");
+                    int cost = 0;
+                    for (int i = 1; i < path.Length; ++i)
+                    {
+                        Assert.IsTrue(S.StepSlope(path[i - 1], path[i]) < limitDegrees / 90f,
+                                      what + ": step " + i + " rises " + S.StepSlope(path[i - 1], path[i]) * 90f + " degrees");
+                        cost += S.StepCost(path[i - 1], path[i], weight);
+                    }
+                    Assert.AreEqual(best[to], cost, what + ": the optimum under the limit");
+                    ++checkedPaths;
+                }
+            }
+        }
+        Assert.IsTrue(checkedPaths > 40 && steepOptions > 10, "the maps make steep shortcuts tempting: " + checkedPaths + " paths, " + steepOptions + " with a cheaper steep route");
+    }
+
+    [Test]
+    public IEnumerator ADirectSearchDoesNotDisturbOneSpreadOverFrames()
+    {
+        System.Random random = new System.Random(7);
+        PathfindingManager manager = S.FromMap(new[]
+        {
+            "................", "..###.......#...", "....#..##...#...", "....#...#.......",
+            "........#..###..", ".###.........#..", "......##.....#..", "..#....#........",
+            "..#....#...###..", "..#.........#...", "......###...#...", "................",
+        });
+        foreach (PathNode node in manager.nodes[0])
+            node.penalty = random.Next(20);
+        PathRequester requester = Fixture.Create("Requester").AddComponent<PathRequester>();
+        requester.maxSlope = 90f;
+        requester.slopeWeight = 0f;
+        requester.stepMode = true;
+        PathRequest spread = requester.RequestPath(At(0, 0), At(15, 11));
+        for (int i = 0; i < 3; ++i)
+            yield return 0;
+        Assert.IsFalse(spread.foundEnd || spread.failed, "the spread search is under way");
+
+        foreach (var ends in new[] { new[] { 15, 0, 0, 11 }, new[] { 0, 0, 15, 11 } })
+        {
+            PathRequest direct = S.Search(At(ends[0], ends[1]), At(ends[2], ends[3]));
+            Assert.IsTrue(direct.foundEnd, "the direct search finds its path");
+            Assert.AreEqual(S.Dijkstra(direct.start)[direct.end], Cost(direct.result), "the direct search's optimum");
+        }
+        for (int i = 0; i < 400 && !spread.foundEnd && !spread.failed; ++i)
+            yield return 0;
+        Assert.IsTrue(spread.foundEnd, "the spread search still finds its path");
+        Assert.AreEqual(S.Dijkstra(spread.start)[spread.end], Cost(spread.result), "and its optimum");
+    }
+
+    static int Cost(PathNode[] path)
+    {
+        int cost = 0;
+        for (int i = 1; i < path.Length; ++i)
+            cost += S.StepCost(path[i - 1], path[i]);
+        return cost;
     }
 
     [Test]
@@ -98,7 +178,6 @@ public class SearchTests
         Assert.IsFalse(steeper.foundEnd, "another slope limit is not the same request");
         manager.Scan();
         LogCapture.Take(LogType.Log, "areas", 1);
-        S.WidenBox(manager);
         Assert.IsFalse(S.Search(At(0, 0), At(4, 2)).result == first.result, "a scan empties the cache");
     }
 
@@ -110,10 +189,9 @@ public class SearchTests
             PathfindingManager manager = S.NewManager(moves + 1, 1, 1f);
             manager.connectionMode = 1;
             S.ScanAgainst(manager, new EmptyGridPhysics());
-            S.WidenBox(manager);
             PathRequest request = S.Search(At(0, 0), At(moves, 0));
             LogCapture.Take(LogType.Error, "too long", moves == 302 ? 1 : 0);
-            Assert.AreEqual(moves == 302 ? 302 : 302, request.result.Length, moves + " moves");
+            Assert.AreEqual(302, request.result.Length, moves + " moves");
             Assert.IsTrue(request.result[request.result.Length - 1] == request.end, "ends at the end");
             Assert.AreEqual(moves == 301, request.result[0] == request.start, moves + " moves reaches the start");
         }

@@ -10,6 +10,26 @@ public class DescriptionTests
     }
 
     [Test]
+    public void CostsNearTheIntRangeAddUpWithoutOverflow()
+    {
+        // A to C directly costs less than through B, though the sum through B passes int.MaxValue.
+        NodeDescription a = At(0f, 0f, 0f), b = At(1f, 0f, 0f), c = At(2f, 0f, 0f);
+        a.neighbours = new[] { b, c };
+        a.costs = new[] { 1200000000, 2100000000 };
+        b.neighbours = new[] { a, c };
+        b.costs = new[] { 1200000000, 1200000000 };
+        c.neighbours = new[] { a, b };
+        c.costs = new[] { 2100000000, 1200000000 };
+        // Left at the default kind: a graph of descriptions is still looked up by nearest node.
+        PathfindingManager manager = GraphTestSupport.NewManager();
+        manager.LoadNodeDescriptionSets(new[] { new[] { a, b, c } });
+        PathRequest request = GraphTestSupport.Search(Vector3.zero, new Vector3(2f, 0f, 0f));
+        Assert.IsTrue(request.foundEnd, "found");
+        Assert.AreEqual(2, request.result.Length, "straight from A to C");
+        Assert.AreEqual(2100000000, request.end.CostFromStart(), "at its own cost");
+    }
+
+    [Test]
     public void DescriptionsBecomeOneRowPerSetWithTheirOwnCostsAndSlopes()
     {
         NodeDescription a = At(0f, 0f, 0f), b = At(2f, 0f, 0f), c = At(0f, 0f, 2.999f), d = At(5f, 1f, 0f), e = At(9f, 1f, 3f);

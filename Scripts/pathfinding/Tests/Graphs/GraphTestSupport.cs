@@ -11,7 +11,6 @@ public static class GraphTestSupport
     {
         PathfindingManager manager = Fixture.Create("Pathfinding").AddComponent<PathfindingManager>();
         manager.scanOnStart = false;
-        manager.pointBoundsGrowth = 1f;
         manager.meshGrid.nodeSize = 1f;
         PathfindingManager.pathCache = new PathRequest[1];
         PathfindingManager.active = manager;
@@ -134,8 +133,8 @@ public static class GraphTestSupport
     }
 
     // Searches between every pair of walkable nodes and checks each
-    // against the Dijkstra optimum: found exactly when reachable, a valid path, no cheaper than
-    // the optimum. Search warnings are expected and taken.
+    // against the Dijkstra optimum: found exactly when reachable, a valid path of the optimum's
+    // cost. Search warnings are expected and taken.
     public static int CheckSearches(PathfindingManager manager, string kind, bool separateParts)
     {
         List<PathNode> all = AllNodes(manager).FindAll(n => n.walkable);
@@ -164,7 +163,7 @@ public static class GraphTestSupport
                     Assert.IsTrue(step >= 0 && path[i].walkable, pair + ": every step follows a connection to a walkable node");
                     cost += step;
                 }
-                Assert.IsTrue(cost >= optimum[b], pair + ": the path costs " + cost + ", not below the optimum " + optimum[b]);
+                Assert.AreEqual(optimum[b], cost, pair + ": the optimum");
             }
         }
         Assert.IsTrue(found > all.Count, kind + ": some searches find a path (" + found + ")");

@@ -64,12 +64,18 @@ public class MeshGraphTests
         Assert.AreEqual(8, g.width, "eight triangles");
         LogCapture.Take(LogType.Log, "areas", 1);
 
-        // Without growth a level graph's box has no height and holds no node.
+        // Without growth a level graph's box has no height, yet every node on it is found by its
+        // own position and requests across it succeed.
         manager.pointBoundsGrowth = 0f;
         manager.BuildTriangleCentreGraph();
-        Assert.AreEqual(0f, manager.grids[0].heightExtent, "flat");
-        Assert.AreEqual(Int3.None, PathfindingManager.ToGridPosition(manager.nodes[0][0, 0].position), "no node is found");
         LogCapture.Take(LogType.Log, "areas", 1);
+        Assert.AreEqual(0f, manager.grids[0].heightExtent, "flat");
+        for (int i = 0; i < 8; ++i)
+            Assert.AreEqual(new Int3(i, 0, 0), PathfindingManager.ToGridPosition(manager.nodes[0][i, 0].position), "node " + i);
+        Assert.AreEqual(Int3.None, PathfindingManager.ToGridPosition(manager.nodes[0][0, 0].position + Vector3.up), "above the box");
+        manager.openList = new NodeHeap(8);
+        PathRequest request = GraphTestSupport.Search(manager.nodes[0][0, 0].position, manager.nodes[0][7, 0].position);
+        Assert.IsTrue(request.foundEnd, "a request from corner to corner");
     }
 
     [Test]

@@ -79,10 +79,21 @@ public class PointGraphTests
         Assert.AreEqual(0, PathfindingManager.totalNodeCount, "no nodes");
         Assert.AreEqual(new Vector3(-0.5f, -0.5f, -0.5f), manager.grids[0].offset, 0f, "the zero box grown by the margin");
 
+        // With the default growth of 0 every waypoint is still found by its own position, on the
+        // faces of a box without height too, and a request between two of them succeeds.
         manager.pointBoundsGrowth = 0f;
-        manager.BuildPointGraph(new[] { new Vector3(1f, 0f, 0f), new Vector3(2f, 0f, 0f) });
-        Assert.AreEqual(0f, manager.grids[0].heightExtent, "level with the origin: a box without height");
-        Assert.AreEqual(Int3.None, PathfindingManager.ToGridPosition(new Vector3(1f, 0f, 0f)), "finds no node");
+        foreach (float y in new[] { 0f, 1f })
+        {
+            manager.BuildPointGraph(new[] { new Vector3(1f, y, 0f), new Vector3(2f, y, 0f), new Vector3(2f, y, 3f) });
+            LogCapture.Take(LogType.Log, "a point graph of 3 nodes", 1);
+            Assert.AreEqual(y == 0f ? 0f : 1f, manager.grids[0].heightExtent, "level at " + y);
+            for (int i = 0; i < 3; ++i)
+                Assert.AreEqual(new Int3(i, 0, 0), PathfindingManager.ToGridPosition(manager.nodes[0][i, 0].position), "waypoint " + i + " at height " + y);
+            Assert.AreEqual(Int3.None, PathfindingManager.ToGridPosition(new Vector3(1f, y + 0.5f, 0f)), "above the box at height " + y);
+            manager.openList = new NodeHeap(3);
+            PathRequest request = GraphTestSupport.Search(new Vector3(1f, y, 0f), new Vector3(2f, y, 3f));
+            Assert.IsTrue(request.foundEnd, "a request between waypoints at height " + y);
+        }
     }
 
     [Test]

@@ -13,6 +13,7 @@ public class NetworkProbe : MonoBehaviour
     public Quaternion rotation = new Quaternion(0f, 0f, 0f, 1f);
     public char letter = 'a';
     public int serializeCalls;
+    public bool destroyWhenSerialized;
 
     [RPC]
     void Everything(bool b, int i, float f, string s, NetworkPlayer p, NetworkViewID id, Vector3 v, Quaternion q,
@@ -36,6 +37,13 @@ public class NetworkProbe : MonoBehaviour
         trace.Append("Plain " + x + " on " + (Network.isServer ? "server" : "client") + ";");
     }
 
+    [RPC]
+    void DieThrowing()
+    {
+        Network.Destroy(gameObject);
+        throw new InvalidOperationException("thrown after destroying itself");
+    }
+
     void Unmarked(int x)
     {
         trace.Append("Unmarked;");
@@ -45,6 +53,8 @@ public class NetworkProbe : MonoBehaviour
     {
         keptStream = stream;
         serializeCalls++;
+        if (destroyWhenSerialized)
+            Network.Destroy(gameObject);
         stream.Serialize(ref position);
         stream.Serialize(ref rotation);
         stream.Serialize(ref letter);
@@ -201,6 +211,16 @@ public static class NetworkFixtures
             text.Append(string.Format("|{0} {1} {2}/{3} {4}:{5} '{6}' {7}", host.useNat, host.gameName, host.connectedPlayers,
                                       host.playerLimit, string.Join(",", host.ip), host.port, host.comment, host.guid));
         return text.ToString();
+    }
+
+    public static void SendDieThrowing(GameObject go, int mode)
+    {
+        go.networkView.RPC("DieThrowing", (RemoteCallTarget)mode);
+    }
+
+    public static void DestroyWhenSerialized(GameObject go)
+    {
+        Probe(go).destroyWhenSerialized = true;
     }
 
     public static void DestroyWithoutView(GameObject go)

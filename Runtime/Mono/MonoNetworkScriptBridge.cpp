@@ -79,12 +79,14 @@ int ParameterCount(MonoMethod* method)
 }
 
 // Calls a callback slot of the script with the arguments; an exception is logged.
+// The call may destroy the behaviour: its instance ID is taken before.
 void CallLogged(MonoBehaviour& behaviour, MonoMethod* method, void** arguments)
 {
+    const int context = behaviour.GetInstanceID();
     MonoObject* exception = nullptr;
     mono_runtime_invoke(method, behaviour.GetInstance(), arguments, &exception);
     if (exception != nullptr)
-        LogException(exception, behaviour.GetInstanceID());
+        LogException(exception, context);
 }
 }
 
@@ -153,15 +155,17 @@ bool MonoNetworkScriptBridge::Invoke(Component& script, const Method& method, co
     std::vector<void*> passed(arguments.size());
     for (std::size_t i = 0; i < arguments.size(); ++i)
         passed[i] = ArgumentFor(arguments[i], storage[i]);
+    // The method may destroy the behaviour: it is looked up again by instance ID afterwards.
+    const int behaviourID = behaviour.GetInstanceID();
     MonoObject* exception = nullptr;
     MonoObject* result = mono_runtime_invoke(target, behaviour.GetInstance(), passed.empty() ? nullptr : passed.data(),
                                              &exception);
     if (exception != nullptr)
     {
-        LogException(exception, behaviour.GetInstanceID());
+        LogException(exception, behaviourID);
         return false;
     }
-    if (result != nullptr)
+    if (result != nullptr && FindLoadedObject(behaviourID) != nullptr)
         behaviour.CreateCoroutine(target, result);
     return true;
 }

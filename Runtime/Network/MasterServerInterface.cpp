@@ -191,6 +191,7 @@ bool MasterServerInterface::EnsureRegistrationConnection()
     {
         manager->NetworkError("Internal error while attempting to connect to master server\n");
         SendEvent(kOnFailedToConnectToMasterServer, -5);
+        return false;  // nothing is under way: a later registration tries again
     }
     manager->NetworkInfo("Attempting to connect to master server at " + address.ToString(false) + ":" +
                          std::to_string(address.port));
@@ -310,6 +311,14 @@ void MasterServerInterface::UnregisterHost()
     m_GameName.clear();
     m_Comment.clear();
     m_Registered = false;
+}
+
+void MasterServerInterface::OnGameDisconnect()
+{
+    UnregisterHost();
+    ShutDownQueryPeer();
+    m_QueryPending = false;
+    ResetConnectionState();
 }
 
 void MasterServerInterface::ResetConnectionState()

@@ -59,6 +59,9 @@ public:
     void HandleMessage(Packet& packet);
     void ResetConnectionState();
     void ShutDownQueryPeer();
+    // The game peer is about to shut down: the row is removed, the query peer stops, and a later
+    // registration starts afresh.
+    void OnGameDisconnect();
     // A redirect on the game connection: the master server moves (the manager moves the facilitator).
     void Redirect(const SystemAddress& masterServer);
 

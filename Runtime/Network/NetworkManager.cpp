@@ -7,6 +7,7 @@
 #include "Runtime/Network/Kit/KitClock.h"
 #include "Runtime/Network/Kit/NatPunchthroughClient.h"
 #include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Network/NetworkServiceSettings.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -123,7 +124,15 @@ NetworkManager::NetworkManager(BaseAllocator* allocator)
     for (const std::string& name : NetworkView::GetRegisteredRPCNames())
         m_Peer->RegisterRpc(name.c_str(), &NetworkView::ReceiveRPC);
     m_Peer->SetOccasionalPing(true);
+    ApplyProxySettings();
     Disconnect(0, true);
+}
+
+void NetworkManager::ApplyProxySettings()
+{
+    const NetworkServiceSettings services = NetworkServiceSettings::FromEnvironment();
+    m_UseProxy = services.useProxy;
+    m_ProxyPassword = services.proxyPassword;
 }
 
 NetworkManager::~NetworkManager()
@@ -177,6 +186,18 @@ void NetworkManager::SetProxy(const SystemAddress& address, bool useProxy, const
 double NetworkManager::GetTime()
 {
     return static_cast<double>(m_Peer->GetTime()) / 1000.0;
+}
+
+void NetworkManager::SetLevelPrefix(int prefix)
+{
+    if (prefix < 0 || static_cast<std::uint32_t>(prefix) >= NetworkViewID::kLevelPrefixLimit)
+    {
+        NetworkError("Level prefix " + std::to_string(prefix) + " is outside 0 to " +
+                     std::to_string(NetworkViewID::kLevelPrefixLimit - 1) + "; the level prefix stays " +
+                     std::to_string(m_LevelPrefix) + ".");
+        return;
+    }
+    m_LevelPrefix = prefix;
 }
 
 void NetworkManager::SetSendingGlobal(int group, bool enabled)

@@ -92,7 +92,8 @@ public:
     double GetTime();
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
-    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    // A prefix that view IDs cannot carry is refused (logged; the old one stays).
+    void SetLevelPrefix(int prefix);
     int GetLevelPrefix() const { return m_LevelPrefix; }
     void SetSendingGlobal(int group, bool enabled);
     bool IsSendingGlobal(int group) const;
@@ -228,6 +229,12 @@ private:
     void HandleNatMessage(Packet& packet, int id);
     // Fills the facilitator's address from the service settings when it is unassigned.
     void ResolveFacilitator();
+    // The use-proxy flag and the proxy password of the service settings.
+    void ApplyProxySettings();
+    // Fills the proxy's address from the service settings when it is unassigned.
+    void ResolveProxyAddress();
+    // Tells this manager's master server client that the game peer shuts down.
+    void DisconnectMasterServer();
     void HandleProxyReply(Packet& packet);
     void HandleClientInit(Packet& packet);
     void HandlePong(Packet& packet);

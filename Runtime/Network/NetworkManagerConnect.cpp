@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/Kit/NatPunchthroughClient.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 
@@ -26,7 +27,12 @@ bool NetworkManager::StartPeer(unsigned maxConnections, int listenPort)
         return false;
     RakPeer* peer = dynamic_cast<RakPeer*>(m_Peer);
     if (peer != nullptr)
-        peer->SetSettings(m_Options.peer);
+    {
+        // The manager drops ping notices; they are not queued for it at all.
+        RakPeerSettings settings = m_Options.peer;
+        settings.reportUnconnectedPings = false;
+        peer->SetSettings(settings);
+    }
     SocketDescriptor socket;
     socket.port = static_cast<std::uint16_t>(listenPort);
     socket.hostAddress = m_Options.bindAddress;
@@ -60,6 +66,8 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
 
     if (m_NatEnabled)
         ResolveFacilitator();
+    // The punch plug-in answers only the facilitator this server connects to, and none without NAT.
+    m_Punchthrough->SetFacilitator(m_NatEnabled ? m_FacilitatorAddress : SystemAddress());
     if (m_NatEnabled && !m_Peer->IsConnected(m_FacilitatorAddress, false, false))
     {
         if (m_FacilitatorAddress.IsUnassigned() ||
@@ -72,6 +80,7 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
         SendEvent(kOnServerInitialized, 0, true);
         return kStarted;
     }
+    ResolveProxyAddress();
     if (m_ProxyAddress.IsUnassigned() ||
         !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                          static_cast<int>(m_ProxyPassword.size()), 0, kConnectAttempts, kConnectInterval, 0))
@@ -95,6 +104,7 @@ int NetworkManager::SendConnectRequest(const std::string& address, int port, con
     m_NatEnabled = false;
     if (m_UseProxy)
     {
+        ResolveProxyAddress();
         if (m_ProxyAddress.IsUnassigned() ||
             !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                              static_cast<int>(m_ProxyPassword.size()), 0, kConnectAttempts, kConnectInterval, 0))
@@ -192,7 +202,9 @@ void NetworkManager::Disconnect(int timeoutMilliseconds, bool resetSecurity)
 {
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendEvent(kOnDisconnectedFromServer, 19, true);
+    DisconnectMasterServer();
     m_Peer->ShutDown(static_cast<unsigned>(timeoutMilliseconds > 0 ? timeoutMilliseconds : 0), 0, LOW_PRIORITY);
+    m_Punchthrough->SetFacilitator(SystemAddress());
     if (resetSecurity)
     {
         m_Peer->DisableSecurity();
@@ -245,8 +257,7 @@ void NetworkManager::OnQuit()
     m_FacilitatorAddress = SystemAddress();
     m_MaxConnections = 0;
     m_ProxyAddress = SystemAddress();
-    m_UseProxy = false;
-    m_ProxyPassword.clear();
+    ApplyProxySettings();
     delete m_ConnectionTester;
     m_ConnectionTester = nullptr;
     m_LastTestResult = -1;

@@ -55,7 +55,15 @@ bool NetworkManager::HandleReceivedPacket(Packet& packet)
         return true;
     }
     if (id == ID_TIMESTAMP)
+    {
         id = packet.data[9];
+        if (!MayTravelTimeStamped(packet.data[9]))
+        {
+            ReportMalformed("time-stamped message that a peer may not send", packet.systemAddress,
+                            "ID " + std::to_string(id));
+            return true;
+        }
+    }
     return HandlePacket(packet, id);
 }
 

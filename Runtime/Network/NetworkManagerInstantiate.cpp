@@ -212,6 +212,7 @@ Object* NetworkManager::InstantiateFromStream(BitStream& stream, const SystemAdd
     Object* clone = source != nullptr ? CloneAndPlaceObject(*source, p.position, p.rotation, remap) : nullptr;
     if (clone == nullptr)
         return nullptr;
+    const int cloneID = clone->GetInstanceID();
     GameObject* cloneGO = clone->IsDerivedFrom(GameObject::kClassID) ? static_cast<GameObject*>(clone)
                                                                       : static_cast<Component*>(clone)->GetGameObjectPtr();
     if (cloneGO != nullptr)
@@ -232,9 +233,18 @@ Object* NetworkManager::InstantiateFromStream(BitStream& stream, const SystemAdd
         NetworkScriptBridge* bridge = GetNetworkScriptBridge();
         std::vector<GameObject*> objects;
         CollectGameObjects(*cloneGO, objects);
+        // A script may destroy any part of the clone: the walk goes by instance IDs and looks each
+        // object up again after every call.
+        std::vector<int> objectIDs;
         for (GameObject* go : objects)
-            for (int i = 0; bridge != nullptr && i < go->GetComponentCount(); ++i)
+            objectIDs.push_back(go->GetInstanceID());
+        for (int objectID : objectIDs)
+            for (int i = 0; bridge != nullptr; ++i)
             {
+                Object* found = FindLoadedObject(objectID);
+                GameObject* go = found != nullptr ? static_cast<GameObject*>(found) : nullptr;
+                if (go == nullptr || i >= go->GetComponentCount())
+                    break;
                 Component* component = go->GetComponentPtrAtIndex(i);
                 if (component == nullptr || !bridge->IsScript(*component))
                     continue;
@@ -245,7 +255,7 @@ Object* NetworkManager::InstantiateFromStream(BitStream& stream, const SystemAdd
                                  ", has a missing script component attached");
             }
     }
-    return clone;
+    return FindLoadedObject(cloneID);
 }
 
 void NetworkManager::RPCNetworkInstantiate(RPCParameters* parameters)

@@ -25,6 +25,12 @@ bool NetworkManager::IsMasterServerAddress(const SystemAddress& address) const
     return masterServer != nullptr && masterServer->IsMasterServer(address);
 }
 
+void NetworkManager::DisconnectMasterServer()
+{
+    if (MasterServerInterface* masterServer = MasterServerOf(this))
+        masterServer->OnGameDisconnect();
+}
+
 void NetworkManager::HandleMasterServerMessage(Packet& packet)
 {
     const int id = packet.data[0];
@@ -65,6 +71,8 @@ void NetworkManager::HandleMasterServerMessage(Packet& packet)
         if (!previousFacilitator.IsUnassigned())
             m_Peer->CloseConnection(previousFacilitator, true, 0, LOW_PRIORITY);
         m_FacilitatorAddress = newFacilitator;
+        if (m_NatEnabled)
+            m_Punchthrough->SetFacilitator(newFacilitator);
         if (!previousFacilitator.IsUnassigned() && m_Peer->IsConnected(previousFacilitator, false, false) &&
             !m_Peer->Connect(newFacilitator.ToString(false).c_str(), newFacilitator.port, nullptr, 0, 0, 12, 500, 0))
             NetworkError("Internal problem connecting to new facilitator address");
@@ -78,14 +86,30 @@ void NetworkManager::HandleMasterServerMessage(Packet& packet)
     }
 }
 
+namespace
+{
+// The endpoint's host resolved, with its port; false (address untouched) when it does not resolve.
+bool ResolveService(const ServiceEndpoint& endpoint, SystemAddress* address)
+{
+    SystemAddress resolved;
+    if (!resolved.SetFromString(endpoint.host.c_str()))
+        return false;
+    *address = SystemAddress(resolved.binaryAddress, endpoint.port);
+    return true;
+}
+}
+
 void NetworkManager::ResolveFacilitator()
 {
-    if (!m_FacilitatorAddress.IsUnassigned())
-        return;
-    const ServiceEndpoint endpoint = NetworkServiceSettings::FromEnvironment().facilitator;
-    SystemAddress resolved;
-    if (resolved.SetFromString(endpoint.host.c_str()))
-        m_FacilitatorAddress = SystemAddress(resolved.binaryAddress, endpoint.port);
+    if (m_FacilitatorAddress.IsUnassigned())
+        ResolveService(NetworkServiceSettings::FromEnvironment().facilitator, &m_FacilitatorAddress);
+}
+
+void NetworkManager::ResolveProxyAddress()
+{
+    if (m_ProxyAddress.IsUnassigned() && !ResolveService(NetworkServiceSettings::FromEnvironment().proxy, &m_ProxyAddress))
+        NetworkError("Cannot resolve proxy address, make sure you are connected to the internet before connecting to a "
+                     "server.");
 }
 
 void NetworkManager::StartPunchthrough()

@@ -114,12 +114,18 @@ void NetworkManager::SendStatePass()
     if (!(m_LastStateSendTime + 1.0f / m_Sendrate < now) || m_Players.empty())
         return;
     const SystemAddress own = GetOwnInternalAddress();
-    // Sends never change the list; a view destroyed by a callback leaves it before its node is reused.
-    for (IntrusiveListNode* node = m_SynchronisingViews.Begin(); node != m_SynchronisingViews.End();)
+    // A script's serializer may destroy any view, so the pass walks instance IDs taken first.
+    std::vector<int> views;
+    for (IntrusiveListNode* node = m_SynchronisingViews.Begin(); node != m_SynchronisingViews.End();
+         node = node->GetNext())
+        views.push_back(ViewOf(node)->GetInstanceID());
+    for (int id : views)
     {
-        NetworkView* view = ViewOf(node);
-        node = node->GetNext();
-        if (!IsSendingGlobal(view->GetGroup()))
+        Object* object = FindLoadedObject(id);
+        if (object == nullptr || !object->IsDerivedFrom(NetworkView::kClassID))
+            continue;
+        NetworkView* view = static_cast<NetworkView*>(object);
+        if (view->GetStateSynchronization() == NetworkView::kSyncOff || !IsSendingGlobal(view->GetGroup()))
             continue;
         if (m_PeerType == kServer)
             view->SendStateToAll();

@@ -211,6 +211,12 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager == nullptr)
         return;
+    // Without its view ID the state would be read as another view's: nothing is sent (logged).
+    BitStream idCheck;
+    if (!m_ViewID.Write(idCheck))
+        return;
+    // A script's serializer may destroy this view: after each pack it is looked up again.
+    const int self = GetInstanceID();
     std::vector<PlayerEntry> updates, initials;
     for (const PlayerEntry& entry : manager->GetPlayerTable())
     {
@@ -236,6 +242,8 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         std::vector<std::uint8_t> fresh;
         const bool changed = PackState(stream, delta ? &fresh : nullptr, m_LastSentState.data(),
                                        delta ? m_LastSentState.size() : 0, NetworkManager::ID_STATE_UPDATE);
+        if (FindLoadedObject(self) == nullptr)
+            return;
         if (changed)
         {
             const PacketReliability reliability = delta ? RELIABLE_ORDERED : UNRELIABLE_SEQUENCED;
@@ -263,6 +271,8 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         BitStream stream;
         std::vector<std::uint8_t> fresh;
         PackState(stream, delta ? &fresh : nullptr, nullptr, 0, NetworkManager::ID_STATE_UPDATE_INITIAL);
+        if (FindLoadedObject(self) == nullptr)
+            return;
         for (const PlayerEntry& entry : initials)
         {
             if (entry.proxied)
@@ -294,7 +304,8 @@ bool NetworkView::PackState(BitStream& stream, std::vector<std::uint8_t>* fresh,
     stream.Write(static_cast<std::uint8_t>(ID_TIMESTAMP));
     stream.Write(static_cast<std::uint64_t>(manager->GetPeer()->GetTime()));
     stream.Write(static_cast<std::uint8_t>(messageID));
-    m_ViewID.Write(stream);
+    if (!m_ViewID.Write(stream))
+        return false;
 
     StatePacker packer(stream, fresh, previous, previousLength, false);
     Component* observed = GetObserved();
@@ -344,6 +355,7 @@ void NetworkView::ReceiveState(BitStream& stream, const NetworkMessageInfo& info
                        delta ? m_LastReceivedState.size() : 0, true);
     Component* observed = GetObserved();
     NetworkScriptBridge* bridge = GetNetworkScriptBridge();
+    const int self = GetInstanceID();
     if (observed == nullptr)
         LogStringObject("Receiving state for an object whose network view exists but the observed object no longer "
                         "exists",
@@ -355,7 +367,11 @@ void NetworkView::ReceiveState(BitStream& stream, const NetworkMessageInfo& info
     else if (observed->IsDerivedFrom(kAnimationClassID))
         SerializeAnimationState(*observed, packer);
     else if (bridge != nullptr && bridge->IsScript(*observed))
+    {
         SerializeScriptState(*observed, packer, info);
+        if (FindLoadedObject(self) == nullptr)
+            return;  // the script destroyed this view
+    }
     else
         manager->NetworkError("Network View synchronization error. Received packet but the observed class is not "
                               "supported as a synchronization type",

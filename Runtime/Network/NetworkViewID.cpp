@@ -8,7 +8,7 @@
 namespace
 {
 const std::uint32_t kShortSceneID = 1024, kShortScenePrefix = 16;
-const std::uint32_t kLongSceneID = 16384, kLongScenePrefix = 32768;
+const std::uint32_t kLongSceneID = 16384, kLongScenePrefix = NetworkViewID::kLevelPrefixLimit;
 const std::uint32_t kShortAllocatedID = 16384, kLongAllocatedID = 1u << 29;
 
 // A field of n bits taken from the value as held in memory (least significant byte first).

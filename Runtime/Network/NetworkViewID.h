@@ -12,6 +12,8 @@ struct NetworkViewID
     std::uint32_t levelPrefix = 0;
     std::uint32_t id = 0;
     std::uint32_t type = 0;  // 1: scene view ID, 0: allocated
+    // Level prefixes the compact form can carry: 0 to this, less one.
+    static const std::uint32_t kLevelPrefixLimit = 32768;
 
     static NetworkViewID Allocated(std::uint32_t id) { return NetworkViewID{0, id, 0}; }
     static NetworkViewID Scene(std::uint32_t id, std::uint32_t levelPrefix) { return NetworkViewID{levelPrefix, id, 1}; }

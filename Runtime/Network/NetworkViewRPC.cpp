@@ -242,6 +242,10 @@ void InvokeRPC(GameObject& go, const char* name, BitStream& stream, const Networ
 {
     NetworkScriptBridge* bridge = GetNetworkScriptBridge();
     const std::size_t start = stream.GetReadOffset();
+    // A script may destroy its object (or only the view) and then fail: both are looked up again
+    // after every call, and nothing is touched once either is gone.
+    const int objectID = go.GetInstanceID();
+    const int viewID = view.GetInstanceID();
     bool declared = false;
     for (int i = 0; bridge != nullptr && i < go.GetComponentCount(); ++i)
     {
@@ -258,6 +262,8 @@ void InvokeRPC(GameObject& go, const char* name, BitStream& stream, const Networ
         stream.SetReadOffset(start);
         // A script whose unpack or call failed lets the next one that declares the method try.
         if (UnpackAndInvokeRPC(*bridge, *component, name, method, stream, info, view))
+            return;
+        if (FindLoadedObject(objectID) == nullptr || FindLoadedObject(viewID) == nullptr)
             return;
     }
     if (!declared)

@@ -92,7 +92,17 @@ void MasterServerService::UpdateRow(Packet& packet)
         }
     }
 
-    std::vector<Row>& rows = m_Tables[gameType];
+    auto table = m_Tables.find(gameType);
+    if (table == m_Tables.end())
+    {
+        if (m_Tables.size() >= kMaxTables)
+        {
+            Refuse("row update for a game type past the number listed", packet.systemAddress);
+            return;
+        }
+        table = m_Tables.emplace(gameType, std::vector<Row>()).first;
+    }
+    std::vector<Row>& rows = table->second;
     // A registration without identifier from a peer that has a row in the table is that row again
     // (the client registers anew when its connection comes back).
     auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
@@ -105,11 +115,15 @@ void MasterServerService::UpdateRow(Packet& packet)
     }
     if (row == rows.end())
     {
-        const std::size_t owned = static_cast<std::size_t>(std::count_if(
-            rows.begin(), rows.end(), [&](const Row& r) { return r.owner == packet.systemAddress; }));
+        std::size_t owned = 0;
+        for (const auto& listed : m_Tables)
+            owned += static_cast<std::size_t>(std::count_if(listed.second.begin(), listed.second.end(),
+                                                            [&](const Row& r) { return r.owner == packet.systemAddress; }));
         if (owned >= kMaxRowsPerPeer)
         {
             Refuse("row update past the rows one peer may hold", packet.systemAddress);
+            if (rows.empty())
+                m_Tables.erase(table);
             return;
         }
         rows.push_back(Row{m_NextRowID++, packet.systemAddress, packet.guid.g, {}});
@@ -147,6 +161,8 @@ void MasterServerService::RemoveRow(Packet& packet)
         return;
     }
     rows.erase(row);
+    if (rows.empty())
+        m_Tables.erase(table);
 }
 
 void MasterServerService::AnswerQuery(Packet& packet)
@@ -204,10 +220,11 @@ void MasterServerService::AnswerQuery(Packet& packet)
 
 void MasterServerService::ForgetPeer(const SystemAddress& peer)
 {
-    for (auto& table : m_Tables)
+    for (auto table = m_Tables.begin(); table != m_Tables.end();)
     {
-        std::vector<Row>& rows = table.second;
+        std::vector<Row>& rows = table->second;
         rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Row& r) { return r.owner == peer; }), rows.end());
+        table = rows.empty() ? m_Tables.erase(table) : std::next(table);
     }
 }
 

@@ -18,7 +18,8 @@
 class MasterServerService : public KitService
 {
 public:
-    enum { kMaxRowsPerPeer = 16 };
+    // Rows one peer may hold over all game types; game types listed at once.
+    enum { kMaxRowsPerPeer = 16, kMaxTables = 1024 };
 
     explicit MasterServerService(const RakPeerSettings& settings);
 

@@ -40,6 +40,14 @@ enum KitMessageID : std::uint8_t
     ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,
 };
 
+// Whether a peer may put this ID behind a time stamp: a call, or a plug-in or engine message that
+// a peer may send. The kit's own connection messages are never stamped, so a stamped one is forged.
+inline bool MayTravelTimeStamped(std::uint8_t id)
+{
+    return id == ID_RPC || (id > ID_UNCONNECTED_PONG && id != ID_NAT_PUNCHTHROUGH_FAILED &&
+                            id != ID_NAT_PUNCHTHROUGH_SUCCEEDED);
+}
+
 // The byte version of the kit's protocol.
 const std::uint8_t kKitProtocolVersion = 11;
 // The 16 bytes every offline message carries.

@@ -62,7 +62,8 @@ PluginReceiveResult NatPunchthroughClient::OnReceive(Packet* packet)
         BitStream in(packet->data, packet->length, false);
         in.IgnoreBits(8);
         std::uint16_t session = 0;
-        const bool fromFacilitator = m_Facilitator.IsUnassigned() || packet->systemAddress == m_Facilitator;
+        // Only the facilitator this peer chose asks: a peer that asked first would become it.
+        const bool fromFacilitator = !m_Facilitator.IsUnassigned() && packet->systemAddress == m_Facilitator;
         if (in.Read(&session) && fromFacilitator && GetPeer() != nullptr)
         {
             BitStream answer;
@@ -70,7 +71,6 @@ PluginReceiveResult NatPunchthroughClient::OnReceive(Packet* packet)
             answer.Write(session);
             answer.Write(m_MostRecentExternalPort);
             GetPeer()->Send(answer, HIGH_PRIORITY, RELIABLE_ORDERED, 0, packet->systemAddress, false);
-            m_Facilitator = packet->systemAddress;
         }
         return RR_STOP_PROCESSING_AND_DEALLOCATE;
     }

@@ -80,7 +80,8 @@ bool RakPeer::StartUp(unsigned maxConnections, int threadSleepMilliseconds, cons
     m_ExternalAddress = SystemAddress();
 
     m_Remotes.clear();
-    for (unsigned i = 0; i < maxConnections; ++i)
+    m_MaxConnections = maxConnections;
+    for (unsigned i = 0; i < maxConnections + kMaxUnverifiedSenders; ++i)
         m_Remotes.emplace_back(new RemoteSystem);
     m_RemotesByAddress.clear();
     m_SleepMilliseconds = std::max(0, threadSleepMilliseconds);
@@ -355,6 +356,8 @@ RakPeer::RemoteSystem* RakPeer::FindRemote(const AddressOrGUID& target)
 RakPeer::RemoteSystem* RakPeer::AddRemote(const SystemAddress& address, const RakNetGUID& guid, ConnectMode mode,
                                           int mtu, bool weInitiated, std::uint64_t now)
 {
+    if (mode == kUnverifiedSender ? CountUnverified() >= kMaxUnverifiedSenders : CountConnections() >= m_MaxConnections)
+        return nullptr;
     for (std::size_t i = 0; i < m_Remotes.size(); ++i)
     {
         RemoteSystem& remote = *m_Remotes[i];
@@ -372,6 +375,8 @@ RakPeer::RemoteSystem* RakPeer::AddRemote(const SystemAddress& address, const Ra
         settings.counterStart = m_Settings.counterStart;
         settings.timeoutMicroseconds = m_Settings.timeoutMilliseconds * 1000;
         settings.heldBytesBudget = m_Settings.heldBytesBudget;
+        m_HeldData.budget = m_Settings.totalHeldBytesBudget;
+        settings.pool = &m_HeldData;
         remote.layer.reset(new ReliabilityLayer(settings, now));
         remote.connectionTime = now / 1000;
         remote.lastReliableSend = now / 1000;
@@ -434,8 +439,37 @@ unsigned RakPeer::CountIncoming() const
 {
     unsigned count = 0;
     for (const auto& remote : m_Remotes)
-        count += remote->active && !remote->weInitiated ? 1 : 0;
+        count += remote->active && !remote->weInitiated && remote->mode != kUnverifiedSender ? 1 : 0;
     return count;
+}
+
+unsigned RakPeer::CountConnections() const
+{
+    unsigned count = 0;
+    for (const auto& remote : m_Remotes)
+        count += remote->active && remote->mode != kUnverifiedSender ? 1 : 0;
+    return count;
+}
+
+unsigned RakPeer::CountUnverified() const
+{
+    unsigned count = 0;
+    for (const auto& remote : m_Remotes)
+        count += remote->active && remote->mode == kUnverifiedSender ? 1 : 0;
+    return count;
+}
+
+void RakPeer::MakeRoomForUnverified()
+{
+    if (CountUnverified() < kMaxUnverifiedSenders)
+        return;
+    RemoteSystem* oldest = nullptr;
+    for (const auto& remote : m_Remotes)
+        if (remote->active && remote->mode == kUnverifiedSender &&
+            (oldest == nullptr || remote->connectionTime < oldest->connectionTime))
+            oldest = remote.get();
+    if (oldest != nullptr)
+        CloseNow(*oldest, 0);
 }
 
 unsigned RakPeer::GetConnectionCount()
@@ -658,6 +692,17 @@ void RakPeer::PushPacket(const std::uint8_t* data, std::size_t length, std::size
 void RakPeer::PushEvent(std::uint8_t id, const SystemAddress& sender, const RakNetGUID& guid)
 {
     PushPacket(&id, 1, 8, sender, guid);
+}
+
+void RakPeer::PushOfflinePacket(const std::uint8_t* data, std::size_t length, const SystemAddress& sender,
+                                const RakNetGUID& guid)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_PacketMutex);
+        if (m_Packets.size() >= kMaxQueuedBeforeOfflineDropped)
+            return;
+    }
+    PushPacket(data, length, length * 8, sender, guid);
 }
 
 Packet* RakPeer::TakeQueuedPacket()

@@ -31,6 +31,11 @@ struct RakPeerSettings
     std::uint64_t timeoutMilliseconds = 10000;
     // Out-of-order and partly reassembled data one connection may hold before it is dropped.
     std::size_t heldBytesBudget = 8u << 20;
+    // The same, for all connections together.
+    std::size_t totalHeldBytesBudget = 64u << 20;
+    // Whether a ping from outside a connection is also handed to the application (it is answered
+    // either way).
+    bool reportUnconnectedPings = true;
 };
 
 class RakPeer : public RakPeerInterface
@@ -42,6 +47,14 @@ public:
         kPingSamples = 5,
         kMaxPasswordBytes = 255,
         kOutOfBandMaxBytes = 425,
+        // Senders of an open-connection request that have not yet asked to connect: kept apart
+        // from the connections, the oldest giving way to a new one, so that single datagrams
+        // (whose source may be forged) cannot take the slots of honest clients.
+        kMaxUnverifiedSenders = 32,
+        // Packets from outside any connection (pings, pongs, out-of-band messages) are not queued
+        // for the application while this many packets wait: a stranger cannot grow the queue of an
+        // application that is not reading it.
+        kMaxQueuedBeforeOfflineDropped = 1024,
     };
     // MTU sizes tried by connection requests, largest first (each counts 28 bytes of headers).
     static const int kMtuSizes[3];
@@ -205,8 +218,14 @@ private:
                     std::uint64_t nowMs);
     // Frees the slot; pushes a packet of that ID to the application unless it is 0.
     void CloseNow(RemoteSystem& remote, std::uint8_t eventId);
+    // Incoming connections past the open-connection exchange; connections of either direction,
+    // and unverified senders.
     unsigned CountIncoming() const;
     bool AcceptsIncoming() const { return CountIncoming() < m_MaxIncoming; }
+    unsigned CountConnections() const;
+    unsigned CountUnverified() const;
+    // Makes room for one more unverified sender by closing the oldest when the pool is full.
+    void MakeRoomForUnverified();
     void Ban(const SystemAddress& address, std::uint64_t nowMs);
     bool IsBanned(const SystemAddress& address, std::uint64_t nowMs);
     void ReportMalformed(const std::string& reason, const SystemAddress& sender, const std::string& detail = "");
@@ -214,6 +233,9 @@ private:
     void PushPacket(const std::uint8_t* data, std::size_t length, std::size_t bits, const SystemAddress& sender,
                     const RakNetGUID& guid);
     void PushEvent(std::uint8_t id, const SystemAddress& sender, const RakNetGUID& guid);
+    // Queues a packet that came from outside any connection, unless the queue is already long.
+    void PushOfflinePacket(const std::uint8_t* data, std::size_t length, const SystemAddress& sender,
+                           const RakNetGUID& guid);
 
     RakPeerSettings m_Settings;
     mutable std::recursive_mutex m_Mutex;
@@ -229,8 +251,10 @@ private:
     SystemAddress m_ExternalAddress;
     std::string m_Password;
     unsigned m_MaxIncoming;
+    unsigned m_MaxConnections = 0;
     std::atomic<bool> m_OccasionalPing;
 
+    HeldDataPool m_HeldData;  // declared before the connections whose layers charge it
     std::vector<std::unique_ptr<RemoteSystem>> m_Remotes;
     std::map<SystemAddress, RemoteSystem*> m_RemotesByAddress;
     std::deque<RequestedConnection> m_Requests;

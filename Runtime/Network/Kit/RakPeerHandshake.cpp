@@ -141,7 +141,8 @@ void RakPeer::HandleOfflineMessage(const std::uint8_t* data, std::size_t length,
         BitStreamWriteGUID(pong, m_Guid);
         pong.WriteAlignedBytes(kOfflineMessageMagic, sizeof(kOfflineMessageMagic));
         SendOffline(pong, sender);
-        PushEvent(id, sender, RakNetGUID());
+        if (m_Settings.reportUnconnectedPings)
+            PushOfflinePacket(&id, 1, sender, RakNetGUID());
         return;
     }
     case ID_UNCONNECTED_PONG:
@@ -149,7 +150,7 @@ void RakPeer::HandleOfflineMessage(const std::uint8_t* data, std::size_t length,
         // Handed on as the ID, the 8 time bytes and the answer bytes.
         std::vector<std::uint8_t> bytes(data, data + 9);
         bytes.insert(bytes.end(), data + 33, data + length);
-        PushPacket(bytes.data(), bytes.size(), bytes.size() * 8, sender, RakNetGUID(ReadBigEndian64(data + 9)));
+        PushOfflinePacket(bytes.data(), bytes.size(), sender, RakNetGUID(ReadBigEndian64(data + 9)));
         return;
     }
     case ID_OPEN_CONNECTION_REQUEST: HandleOpenConnectionRequest(data, length, sender, nowMs); return;
@@ -163,7 +164,7 @@ void RakPeer::HandleOfflineMessage(const std::uint8_t* data, std::size_t length,
         }
         std::vector<std::uint8_t> bytes(1, data[1]);
         bytes.insert(bytes.end(), data + 26, data + length);
-        PushPacket(bytes.data(), bytes.size(), bytes.size() * 8, sender, RakNetGUID(ReadBigEndian64(data + 2)));
+        PushOfflinePacket(bytes.data(), bytes.size(), sender, RakNetGUID(ReadBigEndian64(data + 2)));
         return;
     }
     case ID_CONNECTION_ATTEMPT_FAILED:
@@ -176,9 +177,14 @@ void RakPeer::HandleOfflineMessage(const std::uint8_t* data, std::size_t length,
         // A refusal ends the pending request to its sender; from anyone else it means nothing.
         auto request = std::find_if(m_Requests.begin(), m_Requests.end(),
                                     [&](const RequestedConnection& r) { return r.address == sender; });
-        if (request == m_Requests.end())
+        RemoteSystem* requested = FindRemoteByAddress(sender);
+        if (request != m_Requests.end())
+            m_Requests.erase(request);
+        else if (id == ID_NO_FREE_INCOMING_CONNECTIONS && requested != nullptr && requested->weInitiated &&
+                 requested->mode == kRequestedConnection)
+            CloseNow(*requested, 0);  // the server filled up between its reply and our request
+        else
             return;
-        m_Requests.erase(request);
         const std::size_t guidOffset = id == ID_INCOMPATIBLE_PROTOCOL_VERSION ? 18 : 17;
         const RakNetGUID guid(ReadBigEndian64(data + guidOffset));
         PushPacket(data, length, length * 8, sender, guid);
@@ -222,6 +228,8 @@ void RakPeer::HandleOpenConnectionRequest(const std::uint8_t* data, std::size_t 
         SendRefusal(ID_ALREADY_CONNECTED, requester, sender);
         return;
     }
+    if (AcceptsIncoming())
+        MakeRoomForUnverified();
     if (!AcceptsIncoming() ||
         AddRemote(sender, requester, kUnverifiedSender, ConnectionMtu(length), false, nowMs * 1000) == nullptr)
     {
@@ -315,7 +323,7 @@ void RakPeer::HandleConnectedMessage(RemoteSystem& remote, std::vector<std::uint
     }
     if (id == ID_TIMESTAMP && data.size() >= 9)
     {
-        if (data.size() >= 10 && (IsLocalOnly(data[9]) || IsOfflineOnly(data[9]) || data[9] <= ID_OPEN_CONNECTION_REPLY))
+        if (data.size() >= 10 && !MayTravelTimeStamped(data[9]))
         {
             ReportMalformed("time-stamped message that a peer may not send", remote.address,
                             "ID " + std::to_string(data[9]));
@@ -338,6 +346,13 @@ void RakPeer::HandleConnectionRequest(RemoteSystem& remote, const std::vector<st
 {
     if (remote.weInitiated && remote.mode != kRequestedConnection)
         return;
+    if (remote.mode == kUnverifiedSender && (!AcceptsIncoming() || CountConnections() >= m_MaxConnections))
+    {
+        // Verified senders take the slots in the order they ask; this one found them full.
+        SendRefusal(ID_NO_FREE_INCOMING_CONNECTIONS, remote.guid, remote.address);
+        CloseNow(remote, 0);
+        return;
+    }
     if (remote.mode == kHandlingConnectionRequest || remote.mode == kConnected)
     {
         // Asked again: the answer is the same.

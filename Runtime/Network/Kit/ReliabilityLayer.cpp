@@ -96,6 +96,7 @@ struct ReliabilityLayer::SplitAssembly
     std::map<std::uint32_t, std::unique_ptr<InternalPacket>> parts;
     std::size_t bytes = 0;
     std::uint64_t lastTouch = 0;
+    std::size_t ReleasedBytes() const { return bytes + parts.size() * kHeldEntryCost; }
 };
 
 ReliabilityLayer::ReliabilityLayer(const Settings& settings, std::uint64_t nowMicroseconds)
@@ -118,6 +119,8 @@ ReliabilityLayer::ReliabilityLayer(const Settings& settings, std::uint64_t nowMi
 
 ReliabilityLayer::~ReliabilityLayer()
 {
+    if (m_Settings.pool != nullptr)
+        m_Settings.pool->used -= m_HeldBytes;
     for (std::deque<InternalPacket*>& queue : m_SendQueues)
         for (InternalPacket* packet : queue)
             delete packet;
@@ -244,7 +247,9 @@ void ReliabilityLayer::Update(std::uint64_t now, const SendFunction& send)
     {
         if (it->second->lastTouch + m_Settings.timeoutMicroseconds < now)
         {
-            m_HeldBytes -= it->second->bytes;
+            m_HeldBytes -= it->second->ReleasedBytes();
+            if (m_Settings.pool != nullptr)
+                m_Settings.pool->used -= it->second->ReleasedBytes();
             it = m_Splits.erase(it);
         }
         else
@@ -795,11 +800,10 @@ DatagramFault ReliabilityLayer::HandleSplitPart(std::unique_ptr<InternalPacket>&
     }
     else if (assembly.partBytes != 0 && bytes > assembly.partBytes)
         return DatagramFault::kBadSplit;
-    if (m_HeldBytes + bytes > m_Settings.heldBytesBudget)
+    if (!Hold(bytes))
         return DatagramFault::kOverBudget;
 
     assembly.bytes += bytes;
-    m_HeldBytes += bytes;
     assembly.lastTouch = packet->creationTime;
     assembly.parts[packet->splitIndex] = std::move(packet);
     if (assembly.parts.size() < assembly.count)
@@ -816,10 +820,32 @@ DatagramFault ReliabilityLayer::HandleSplitPart(std::unique_ptr<InternalPacket>&
         whole->bits = (whole->data.size() - part.second->data.size()) * 8 + part.second->bits;
         whole->creationTime = part.second->creationTime;
     }
-    m_HeldBytes -= assembly.bytes;
+    m_HeldBytes -= assembly.ReleasedBytes();
+    if (m_Settings.pool != nullptr)
+        m_Settings.pool->used -= assembly.ReleasedBytes();
     m_Splits.erase(id);
     packet = std::move(whole);
     return DatagramFault::kNone;
+}
+
+bool ReliabilityLayer::Hold(std::size_t bytes)
+{
+    const std::size_t cost = bytes + kHeldEntryCost;
+    HeldDataPool* pool = m_Settings.pool;
+    if (m_HeldBytes + cost > m_Settings.heldBytesBudget || (pool != nullptr && pool->used + cost > pool->budget))
+        return false;
+    m_HeldBytes += cost;
+    if (pool != nullptr)
+        pool->used += cost;
+    return true;
+}
+
+void ReliabilityLayer::Release(std::size_t bytes)
+{
+    const std::size_t cost = bytes + kHeldEntryCost;
+    m_HeldBytes -= cost;
+    if (m_Settings.pool != nullptr)
+        m_Settings.pool->used -= cost;
 }
 
 DatagramFault ReliabilityLayer::Deliver(std::unique_ptr<InternalPacket> packet, std::vector<Message>& out)
@@ -838,9 +864,8 @@ DatagramFault ReliabilityLayer::Deliver(std::unique_ptr<InternalPacket> packet, 
             if (IsOlder(packet->orderingIndex, channel.awaitedOrderingIndex) ||
                 channel.held.count(packet->orderingIndex) != 0)
                 return DatagramFault::kNone;
-            if (m_HeldBytes + packet->data.size() > m_Settings.heldBytesBudget)
+            if (!Hold(packet->data.size()))
                 return DatagramFault::kOverBudget;
-            m_HeldBytes += packet->data.size();
             channel.held[packet->orderingIndex] = Message{std::move(packet->data), packet->bits};
             return DatagramFault::kNone;
         }
@@ -850,7 +875,7 @@ DatagramFault ReliabilityLayer::Deliver(std::unique_ptr<InternalPacket> packet, 
         for (auto it = channel.held.find(channel.awaitedOrderingIndex); it != channel.held.end();
              it = channel.held.find(channel.awaitedOrderingIndex))
         {
-            m_HeldBytes -= it->second.data.size();
+            Release(it->second.data.size());
             out.push_back(std::move(it->second));
             ++m_Statistics.messagesDelivered;
             channel.held.erase(it);

@@ -42,6 +42,14 @@ inline bool IsFatalDatagramFault(DatagramFault fault)
     return fault == DatagramFault::kOverBudget;
 }
 
+// The held data of every connection of one peer, against one budget, so that many connections
+// cannot together hold what one may not.
+struct HeldDataPool
+{
+    std::size_t used = 0;
+    std::size_t budget = 64u << 20;
+};
+
 class ReliabilityLayer
 {
 public:
@@ -54,6 +62,7 @@ public:
         // Out-of-order and partly reassembled data this connection may hold.
         std::size_t heldBytesBudget = 8u << 20;
         int maxPendingSplits = 64;
+        HeldDataPool* pool = nullptr;  // shared with the peer's other connections (outlives this layer)
     };
     struct Message
     {
@@ -65,6 +74,8 @@ public:
     enum { kNumberOfOrderedStreams = 32, kResendWindow = 512, kMaxDataBits = 65535 };
     static const std::uint32_t kMaxSplitMessageBytes = 4u << 20;
     static const std::uint32_t kMaxSplitCount = 16384;
+    // What holding one message or split part costs besides its bytes (its node, record and buffer).
+    static const std::size_t kHeldEntryCost = 128;
 
     ReliabilityLayer(const Settings& settings, std::uint64_t nowMicroseconds);
     ~ReliabilityLayer();
@@ -137,6 +148,10 @@ private:
     DatagramFault HandleSplitPart(std::unique_ptr<InternalPacket>& packet);
     DatagramFault Deliver(std::unique_ptr<InternalPacket> packet, std::vector<Message>& out);
     std::size_t TotalHeldBytes() const { return m_HeldBytes; }
+    // Charges holding one entry of that many bytes to this connection and the pool; false (nothing
+    // charged) past either budget. Release gives it back.
+    bool Hold(std::size_t bytes);
+    void Release(std::size_t bytes);
 
     Settings m_Settings;
     Statistics m_Statistics;

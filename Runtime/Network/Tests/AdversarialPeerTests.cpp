@@ -212,6 +212,59 @@ TEST(AdversarialPeer, ForgedAndUnauthorisedMessagesChangeNothing)
     EXPECT_TRUE(s.scripts.calls.empty());
 }
 
+// A client that stamps the kit's connection messages could fake its own disconnect and join again
+// and again (a fresh player, new view-ID batches and the whole call buffer each time), or raise
+// connection failures and redirect the server. Neither the kit nor the manager takes them.
+TEST(AdversarialPeer, TimeStampedConnectionMessagesAreRefused)
+{
+    RogueSession s;
+    ASSERT_TRUE(s.Join());
+    ASSERT_TRUE(s.JoinRogue());
+    TestManager& server = s.Server();
+    s.Settle();
+    server.Events().clear();
+    const SystemAddress serverAddress = server->GetServerAddress();
+    const SystemAddress rogueAddress = s.rogue.GetBoundAddress();
+    const int stamped[] = {ID_CONNECTION_REQUEST_ACCEPTED, ID_NEW_INCOMING_CONNECTION, ID_DISCONNECTION_NOTIFICATION,
+                           ID_INVALID_PASSWORD};
+    for (int id : stamped)
+    {
+        BitStream m;
+        m.Write(static_cast<std::uint8_t>(ID_TIMESTAMP));
+        m.Write(static_cast<std::uint64_t>(s.rogue.GetTime()));
+        m.Write(static_cast<std::uint8_t>(id));
+        for (int i = 0; i < 40; ++i)  // long enough for any of them
+            m.Write(static_cast<std::uint8_t>(0));
+        // Over the wire, where the kit refuses it...
+        s.Send(m);
+        s.Settle();
+        // ...and handed to the manager as if the kit had let it through.
+        Packet packet;
+        packet.systemAddress = rogueAddress;
+        packet.guid = server.Peer().GetGuidFromAddress(rogueAddress);
+        packet.storage.assign(m.GetData(), m.GetData() + m.GetNumberOfBytesUsed());
+        packet.data = packet.storage.data();
+        packet.length = static_cast<std::uint32_t>(packet.storage.size());
+        packet.bitSize = packet.length * 8;
+        server->HandleReceivedPacket(packet);
+    }
+    EXPECT_EQ(4u, server.Peer().GetMalformedLog().Count("time-stamped message that a peer may not send"));
+    EXPECT_EQ(4u, server->GetMalformedLog().Count("time-stamped message that a peer may not send"));
+    EXPECT_TRUE(server.Events().empty());
+    EXPECT_NE(nullptr, server->FindPlayerByID(2));
+    EXPECT_EQ(serverAddress, server->GetServerAddress());
+
+    // Still joined, so a second join is refused rather than handing out a new player.
+    ScopedLogCapture log;
+    BitStream join;
+    join.Write(static_cast<std::uint8_t>(NetworkManager::ID_REQUEST_CLIENT_INIT));
+    join.Write(static_cast<std::int32_t>(1));
+    s.Send(join);
+    s.Settle();
+    EXPECT_TRUE(log.Contains("repeated client init request"));
+    EXPECT_EQ(nullptr, server->FindPlayerByID(3));
+}
+
 TEST(AdversarialPeer, BatchRequestsAndServerOnlyBufferedCallsAreCapped)
 {
     RogueSession s;

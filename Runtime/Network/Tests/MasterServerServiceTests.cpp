@@ -109,6 +109,39 @@ TEST(MasterServerService, AGameServersRowIsListedUpdatedInPlaceAndRemoved)
     }
 }
 
+namespace
+{
+// A kit peer that is not a game server, connected to the service.
+bool ConnectRogue(ServiceSession& s, ServicePeer& rogue)
+{
+    rogue.peer.Connect("127.0.0.1", s.service.Port(), nullptr, 0, 0, 12, 500, 0);
+    std::vector<ServiceReceived> atRogue;
+    return s.Run([&] {
+        rogue.peer.Pump();
+        rogue.Drain(atRogue);
+        return rogue.peer.IsConnected(s.service.Address(), false, false);
+    });
+}
+
+// A row update of one cell, the game name, for that row (none: a new row).
+void WriteGameNameUpdate(BitStream& update, const char* gameType, const std::uint32_t* row, const char* gameName)
+{
+    const std::uint8_t marker[3] = {2, 0, 0};
+    update.Write(static_cast<std::uint8_t>(ID_DATABASE_UPDATE_ROW));
+    update.WriteBytes(marker, 3);
+    StringCompressor::Instance().EncodeString(gameType, 32, &update);
+    update.Write(false);  // no password
+    update.Write(static_cast<std::uint8_t>(1));
+    update.Write(row != nullptr);
+    if (row != nullptr)
+        update.Write(*row);
+    update.Write(static_cast<std::uint8_t>(1));
+    StringCompressor::Instance().EncodeString("Game name", 64, &update);
+    update.Write(static_cast<std::uint8_t>(kDataCellText));
+    DataCell::Text(gameName).Write(update);
+}
+}
+
 TEST(MasterServerService, NoPeerChangesOrRemovesAnotherPeersRowAndBrokenMessagesAreRefused)
 {
     ServiceSession s;
@@ -118,26 +151,9 @@ TEST(MasterServerService, NoPeerChangesOrRemovesAnotherPeersRowAndBrokenMessages
     const std::uint32_t row = s.masterServer->GetRowIdentifier();
 
     ServicePeer rogue(s.clock);
-    rogue.peer.Connect("127.0.0.1", s.service.Port(), nullptr, 0, 0, 12, 500, 0);
-    std::vector<ServiceReceived> atRogue;
-    ASSERT_TRUE(s.Run([&] {
-        rogue.peer.Pump();
-        rogue.Drain(atRogue);
-        return rogue.peer.IsConnected(s.service.Address(), false, false);
-    }));
-    const std::uint8_t marker[3] = {2, 0, 0};
+    ASSERT_TRUE(ConnectRogue(s, rogue));
     BitStream update, removal, broken;
-    update.Write(static_cast<std::uint8_t>(ID_DATABASE_UPDATE_ROW));
-    update.WriteBytes(marker, 3);
-    StringCompressor::Instance().EncodeString("Shooter", 32, &update);
-    update.Write(false);  // no password
-    update.Write(static_cast<std::uint8_t>(1));
-    update.Write(true);
-    update.Write(row);
-    update.Write(static_cast<std::uint8_t>(1));
-    StringCompressor::Instance().EncodeString("Game name", 64, &update);
-    update.Write(static_cast<std::uint8_t>(kDataCellText));
-    DataCell::Text("Hijacked").Write(update);
+    WriteGameNameUpdate(update, "Shooter", &row, "Hijacked");
     removal.Write(static_cast<std::uint8_t>(ID_DATABASE_REMOVE_ROW));
     StringCompressor::Instance().EncodeString("Shooter", 32, &removal);
     removal.Write(false);
@@ -157,6 +173,32 @@ TEST(MasterServerService, NoPeerChangesOrRemovesAnotherPeersRowAndBrokenMessages
     const std::vector<HostData>& hosts = s.Query("Shooter", log);
     ASSERT_EQ(1u, hosts.size());
     EXPECT_EQ("Arena", hosts[0].gameName);
+}
+
+// The rows one peer may hold are counted over every game type, not per type.
+TEST(MasterServerService, APeersRowsAreCountedOverEveryGameType)
+{
+    ServiceSession s;
+    ASSERT_TRUE(s.started);
+    ServicePeer rogue(s.clock);
+    ASSERT_TRUE(ConnectRogue(s, rogue));
+    const int types = MasterServerService::kMaxRowsPerPeer + 4;
+    for (int i = 0; i < types; ++i)
+    {
+        BitStream update;
+        WriteGameNameUpdate(update, ("Type" + std::to_string(i)).c_str(), nullptr, "Squatter");
+        rogue.Send(update, s.service.Address());
+    }
+    ScopedLogCapture log;
+    ASSERT_TRUE(s.Run([&] {
+        rogue.peer.Pump();
+        return s.service.GetRefusedCount() == 4;
+    }));
+    EXPECT_TRUE(log.Contains("row update past the rows one peer may hold"));
+    std::size_t listed = 0;
+    for (int i = 0; i < types; ++i)
+        listed += s.service.GetRowCount("Type" + std::to_string(i));
+    EXPECT_EQ(static_cast<std::size_t>(MasterServerService::kMaxRowsPerPeer), listed);
 }
 
 namespace

@@ -164,6 +164,29 @@ TEST(MasterServer, RegistrationConnectsThenSendsTheRowTakesItsIdentifierAndUpdat
     EXPECT_FALSE(s.masterServer->IsRegistered());
 }
 
+// A server that disconnects takes its row off the list, tries nothing more on its closed peer,
+// and registers again once it runs again.
+TEST(MasterServer, ADisconnectedServerLeavesTheListAndRegistersAgainLater)
+{
+    MasterServerSession s;
+    s.masterServer->RegisterHost("Shooter", "Arena", "");
+    ASSERT_TRUE(s.Run([&] { return s.Has(76); }));
+    s.Take(76);
+    s.server->Disconnect(200, false);
+    ASSERT_TRUE(s.Run([&] { return s.Has(77); }, 50));
+    EXPECT_FALSE(s.masterServer->IsRegistered());
+    s.clock.AdvanceMilliseconds(11000);
+    s.Run([] { return false; }, 20);
+    EXPECT_TRUE(s.events.events.empty());
+
+    s.server.Use();
+    ASSERT_EQ(NetworkManager::kStarted, s.server->InitializeServer(4, 0, false));
+    s.masterServer->RegisterHost("Shooter", "Arena again", "");
+    ASSERT_TRUE(s.Run([&] { return s.Has(76); }));
+    EXPECT_EQ("Arena again", ReadRowUpdate(s.Take(76)[0].data).cells[1].second.text);
+    EXPECT_TRUE(s.masterServer->IsRegistered());
+}
+
 TEST(MasterServer, RefusedRegistrationsReportTheirEvents)
 {
     MasterServerSession s;

@@ -4,6 +4,7 @@
 
 #include "Runtime/Network/Kit/BitStream.h"
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
+#include "Runtime/Network/Kit/KitSocket.h"
 #include "Runtime/Network/Kit/NatPunchthroughClient.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
 #include "Runtime/Utilities/LogCapture.h"
@@ -98,6 +99,49 @@ TEST(NatPunchthrough, AClientReachesAServerThroughTheFacilitatorAndJoins)
     s.facilitator.Send(unresponsive, request.sender);
     ASSERT_TRUE(s.Run([&] { return !s.client.Events().empty(); }));
     EXPECT_EQ(std::vector<std::string>{"OnFailedToConnect(70)"}, s.client.Events());
+}
+
+// A server without NAT has no facilitator: a connected client that asks for its port and then
+// sends a punch schedule gets no answer and makes it send nothing to the address it named.
+TEST(NatPunchthrough, AClientCannotMakeAPlainServerPunchAtAnAddressOfItsChoosing)
+{
+    ManualKitClock clock;
+    TestManager server{clock, 2};
+    ServicePeer rogue{clock};
+    KitSocket victim;
+    ASSERT_TRUE(victim.Bind("127.0.0.1", 0));
+    server.Use();
+    ASSERT_EQ(NetworkManager::kStarted, server->InitializeServer(4, 0, false));
+    std::vector<ServiceReceived> atRogue;
+    const auto run = [&](int rounds, const std::function<bool()>& done) {
+        return RunFrames({&server}, [&] {
+            rogue.peer.Pump();
+            rogue.Drain(atRogue);
+            return done();
+        }, rounds, clock);
+    };
+    rogue.peer.Connect("127.0.0.1", server.Port(), nullptr, 0, 0, 12, 500, 0);
+    ASSERT_TRUE(run(300, [&] { return rogue.peer.IsConnected(server.Address(), false, false); }));
+
+    BitStream ask, schedule;
+    ask.Write(static_cast<std::uint8_t>(ID_NAT_GET_MOST_RECENT_PORT));
+    ask.Write(static_cast<std::uint16_t>(3));
+    rogue.Send(ask, server.Address());
+    WriteSchedule(schedule, rogue.peer.GetTime(), victim.GetBoundAddress(), rogue.peer.GetGuidFromAddress(SystemAddress()),
+                  true);
+    rogue.Send(schedule, server.Address());
+    int datagrams = 0;
+    run(150, [&] {
+        std::uint8_t buffer[2048];
+        std::size_t length = 0;
+        SystemAddress from;
+        while (victim.Receive(buffer, sizeof(buffer), &length, &from))
+            ++datagrams;
+        return false;
+    });
+    EXPECT_EQ(0, datagrams);
+    for (const ServiceReceived& received : atRogue)
+        EXPECT_NE(ID_NAT_GET_MOST_RECENT_PORT, received.data.empty() ? 0 : received.data[0]);
 }
 
 // The same, against our facilitator service: a client reaches a server it knows only by GUID, and

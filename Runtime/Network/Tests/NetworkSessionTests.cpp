@@ -7,6 +7,7 @@
 // left and the server cleaned up after it.
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tools/NetServices/RelayProxyService.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -43,12 +47,14 @@ int FreeUdpPort()
 
 // The player's frame cap is the deadline of each process (60 frames a second); the test kills
 // whatever still runs when it ends.
-std::unique_ptr<PlayerProcess> StartRole(const std::string& role, int port, int seed)
+std::unique_ptr<PlayerProcess> StartRole(const std::string& role, int port, int seed,
+                                         const std::vector<std::string>& moreEnvironment = {})
 {
+    std::vector<std::string> environment = {"VEMTA_NET_ROLE=" + role, "VEMTA_NET_PORT=" + std::to_string(port),
+                                            "VEMTA_NETWORK_LOSS=5", "VEMTA_NETWORK_LOSS_SEED=" + std::to_string(seed)};
+    environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
     return std::unique_ptr<PlayerProcess>(new PlayerProcess(
-        {"--data", BuildFolder() + "/data/network-session", "--headless", "--frames", "1800"},
-        {"VEMTA_NET_ROLE=" + role, "VEMTA_NET_PORT=" + std::to_string(port), "VEMTA_NETWORK_LOSS=5",
-         "VEMTA_NETWORK_LOSS_SEED=" + std::to_string(seed)}));
+        {"--data", BuildFolder() + "/data/network-session", "--headless", "--frames", "1800"}, environment));
 }
 
 // The lines of the output that start with "<role>: " (after the log's own prefix, if any), without it.
@@ -212,5 +218,41 @@ TEST(NetworkSession, FourPlayersOverALossyLoopback)
     EXPECT_TRUE(Has(l, "destroyed")) << all;
     EXPECT_EQ(std::vector<std::string>({"announce 1", "announce 2", "announce 3"}), BufferedCalls(f)) << all;
     EXPECT_TRUE(Has(f, "drones 0")) << all;
+}
+
+// Players whose environment names a relay proxy serve and join through it: the proxy knows the
+// server and the client, which reach each other only through it.
+TEST(NetworkSession, PlayersServeAndJoinThroughTheRelayTheirEnvironmentNames)
+{
+    RelayProxyService proxy(RakPeerSettings(), "relay secret");
+    ASSERT_TRUE(proxy.Start("127.0.0.1", 0));
+    std::atomic<bool> stop(false);
+    std::thread pump([&] {
+        for (int i = 0; i < 12000 && !stop; ++i)  // at most a minute
+        {
+            proxy.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const std::vector<std::string> throughRelay = {
+        "VEMTA_USE_PROXY=1", "VEMTA_PROXY=127.0.0.1:" + std::to_string(proxy.Address().port),
+        "VEMTA_PROXY_PASSWORD=relay secret"};
+    const int port = FreeUdpPort();
+    std::unique_ptr<PlayerProcess> server = StartRole("server", port, 5, throughRelay);
+    const bool serving = server->WaitForOutput("server: initialize NoError", 30);
+    std::unique_ptr<PlayerProcess> client = StartRole("client", port, 6, throughRelay);
+    const bool joined = serving && client->WaitForOutput("client: joined as", 30);
+    const bool seen = joined && server->WaitForOutput("server: player 1 connected", 10);
+    stop = true;
+    pump.join();
+    EXPECT_EQ(1u, proxy.GetServerCount());
+    EXPECT_EQ(1u, proxy.GetClientCount());
+    client->Signal(SIGTERM);
+    server->Signal(SIGTERM);
+    const PlayerRun& clientRun = client->Finish(5);
+    const PlayerRun& serverRun = server->Finish(5);
+    EXPECT_TRUE(serving) << serverRun.output;
+    EXPECT_TRUE(joined) << clientRun.output;
+    EXPECT_TRUE(seen) << serverRun.output;
 }
 }  // namespace

@@ -30,6 +30,13 @@ SocketShimSettings Lossy(std::uint64_t seed)
     return shim;
 }
 
+// A server started and one client joined to it.
+bool JoinOne(TestManager& server, TestManager& client, ManualKitClock& clock)
+{
+    return server->InitializeServer(4, 0, false) == 0 && client->Connect("127.0.0.1", server.Port(), 0, "") == 0 &&
+           RunFrames({&server, &client}, [&] { return client->IsClient(); }, 200, clock);
+}
+
 struct SyncSession
 {
     SyncSession() : shimA(Lossy(11)), shimB(Lossy(12)), shimC(Lossy(13)), server(clock, 0, &shimA),
@@ -197,9 +204,7 @@ TEST(NetworkStateSync, UnchangedReliableViewSendsNothingButANewPlayerGetsItsInit
     ManualKitClock clock;
     TestManager server(clock, 2), first(clock, 0), second(clock, 0);
     std::vector<Object*> made;
-    ASSERT_EQ(0, server->InitializeServer(4, 0, false));
-    ASSERT_EQ(0, first->Connect("127.0.0.1", server.Port(), 0, ""));
-    ASSERT_TRUE(RunFrames({&server, &first}, [&] { return first->IsClient(); }, 200, clock));
+    ASSERT_TRUE(JoinOne(server, first, clock));
     NetworkView& owned = server.MakeView("Still", NetworkView::kReliableDeltaCompressed, &made);
     owned.SetViewID(NetworkViewID::Scene(5, 0));
     NetworkView& copy = first.MakeView("Still", NetworkView::kReliableDeltaCompressed, &made);
@@ -221,15 +226,48 @@ TEST(NetworkStateSync, UnchangedReliableViewSendsNothingButANewPlayerGetsItsInit
         DestroyObjectNow(object, true);
 }
 
+// A view ID the compact form cannot carry would leave its state to be read as some other view's:
+// no state goes out for it, and scripts cannot set a level prefix that makes one.
+TEST(NetworkStateSync, AViewIDWithoutACompactFormSendsNoState)
+{
+    ManualKitClock clock;
+    TestManager server(clock, 0), first(clock, 0);
+    std::vector<Object*> made;
+    ASSERT_TRUE(JoinOne(server, first, clock));
+    ScopedLogCapture log;
+    for (int mode : {NetworkView::kReliableDeltaCompressed, NetworkView::kUnreliable})
+    {
+        NetworkView& far = server.MakeView("Far", mode, &made);
+        far.SetViewID(NetworkViewID::Scene(5, NetworkViewID::kLevelPrefixLimit + 7232));
+        TransformOf(&far).SetLocalScale(Vector3f(0, 0, 0));
+    }
+    RunFrames({&server, &first}, [] { return false; }, 30, clock, 20);
+    EXPECT_TRUE(log.HasError("View ID SceneID: 5 Level Prefix: 40000 is outside the range a message can carry; "
+                             "nothing is sent."));
+    EXPECT_EQ(0u, log.CountContaining("state update")) << "the client got state without a view ID";
+    EXPECT_EQ(0u, first->GetMalformedLog().Count("state update without a view ID"));
+
+    server.Use();
+    server->SetLevelPrefix(12);
+    for (int prefix : {32768, 40000, -1})
+    {
+        server->SetLevelPrefix(prefix);
+        EXPECT_TRUE(log.Contains("Level prefix " + std::to_string(prefix) + " is outside 0 to 32767")) << prefix;
+        EXPECT_EQ(12, server->GetLevelPrefix()) << prefix;
+    }
+    server->SetLevelPrefix(32767);
+    EXPECT_EQ(32767, server->GetLevelPrefix());
+    for (Object* object : made)
+        DestroyObjectNow(object, true);
+}
+
 TEST(NetworkStateSync, RefusedSendLeavesThePlayerForAFreshInitialState)
 {
     ScopedLogCapture log;
     ManualKitClock clock;
     TestManager server(clock, 0), first(clock, 0);
     std::vector<Object*> made;
-    ASSERT_EQ(0, server->InitializeServer(4, 0, false));
-    ASSERT_EQ(0, first->Connect("127.0.0.1", server.Port(), 0, ""));
-    ASSERT_TRUE(RunFrames({&server, &first}, [&] { return first->IsClient(); }, 200, clock));
+    ASSERT_TRUE(JoinOne(server, first, clock));
     NetworkView& owned = server.MakeView("Mover", NetworkView::kReliableDeltaCompressed, &made);
     owned.SetViewID(NetworkViewID::Scene(3, 0));
     RunFrames({&server, &first}, [] { return false; }, 10, clock, 20);

@@ -299,6 +299,52 @@ TEST_F(NetworkApiTest, ScriptStateTravelsThroughTheStreamAndAKeptStreamRaises)
     }
 }
 
+// A script that destroys its own object from a call or from its serializer: the engine stops
+// there, on the peer that sends and on the one that receives, and touches nothing that is gone.
+TEST_F(NetworkApiTest, ScriptsThatDestroyTheirOwnObjectEndTheCallOrTheStateThere)
+{
+    ASSERT_TRUE(Join());
+    auto gone = [](int id) { return FindLoadedObject(id) == nullptr; };
+    // The server's call to everybody runs here first; the client's call to the server runs when it
+    // arrives. Either way the method destroys the object everywhere and then throws.
+    for (int toServer : {0, 1})
+    {
+        GameObject& onServer = MakeObject(server, NetworkView::kSyncOff);
+        GameObject& onClient = MakeObject(client, NetworkView::kSyncOff);
+        const int serverCopy = onServer.GetInstanceID(), clientCopy = onClient.GetInstanceID();
+        objects.clear();
+        ScopedLogCapture log;
+        int mode = toServer != 0 ? 0 : 2;
+        CallOn(toServer != 0 ? client : server, "SendDieThrowing",
+               {ObjectToScripting(toServer != 0 ? &onClient : &onServer), &mode});
+        ASSERT_TRUE(Run([&] { return gone(serverCopy) && gone(clientCopy); })) << "to the server: " << toServer;
+        EXPECT_EQ(1u, log.CountContaining("thrown after destroying itself")) << "to the server: " << toServer;
+    }
+    struct Case
+    {
+        const char* what;
+        bool onSender;
+    };
+    for (const Case& c : {Case{"sending side", true}, Case{"receiving side", false}})
+    {
+        int mode = NetworkView::kUnreliable;
+        GameObject& onServer = MakeObject(server, mode);
+        GameObject& onClient = MakeObject(client, mode);
+        for (auto peer : {std::make_pair(server, &onServer), std::make_pair(client, &onClient)})
+            CallOn(peer.first, "ObserveProbe", {ObjectToScripting(peer.second), const_cast<int*>(&mode)});
+        const int copies[] = {onServer.GetInstanceID(), onClient.GetInstanceID()};
+        objects.clear();
+        GameObject& dying = c.onSender ? onServer : onClient;
+        const int dyingID = dying.GetInstanceID();
+        CallOn(c.onSender ? server : client, "DestroyWhenSerialized", {ObjectToScripting(&dying)});
+        ASSERT_TRUE(Run([&] { return gone(dyingID); })) << c.what;
+        RunFor(20);
+        for (int id : copies)
+            if (Object* left = FindLoadedObject(id))
+                DestroyObjectNow(static_cast<GameObject*>(left), true);
+    }
+}
+
 TEST_F(NetworkApiTest, ValueTypesPlayersAndViewIDs)
 {
     ASSERT_TRUE(Join());

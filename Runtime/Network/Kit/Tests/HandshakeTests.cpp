@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 typedef std::vector<std::uint8_t> Bytes;
@@ -170,6 +172,42 @@ TEST(KitHandshake, RefusalsEndThePendingRequest)
     EXPECT_EQ(25u, replies[0].size());
 }
 
+// Single open-connection datagrams (their sources may be forged) do not take the incoming slots:
+// an honest client still gets in. Two clients racing for the last slot: the loser hears at once.
+TEST(KitHandshake, UnverifiedSendersDoNotTakeTheIncomingSlots)
+{
+    ManualKitClock clock;
+    ManualPeer server(clock, 2);
+    std::vector<std::unique_ptr<RawSocket>> squatters;
+    for (int i = 0; i < RakPeer::kMaxUnverifiedSenders + 8; ++i)
+    {
+        squatters.emplace_back(new RawSocket);
+        squatters.back()->Send(OpenConnectionRequest(kKitProtocolVersion, 0x5000 + i, 600), server.Address());
+        server->Pump();
+    }
+    int replies = 0;
+    for (auto& squatter : squatters)
+        replies += static_cast<int>(squatter->ReceiveAll().size());
+    EXPECT_EQ(RakPeer::kMaxUnverifiedSenders + 8, replies) << "every sender gets its reply";
+
+    ManualPeer honest(clock), late(clock), later(clock);
+    ASSERT_TRUE(ConnectPeers(honest, server));
+    ASSERT_TRUE(late->Connect("127.0.0.1", server.Port(), nullptr, 0, 0, 12, 500, 0));
+    ASSERT_TRUE(later->Connect("127.0.0.1", server.Port(), nullptr, 0, 0, 12, 500, 0));
+    std::vector<int> outcomes;
+    PumpUntil({&late.Peer(), &later.Peer(), &server.Peer()},
+              [&] {
+                  for (ManualPeer* peer : {&late, &later})
+                      for (const ReceivedPacket& packet : peer->TakePackets())
+                          outcomes.push_back(packet.Id());
+                  return outcomes.size() == 2;
+              },
+              100, &clock, 10);
+    std::sort(outcomes.begin(), outcomes.end());
+    EXPECT_EQ((std::vector<int>{ID_CONNECTION_REQUEST_ACCEPTED, ID_NO_FREE_INCOMING_CONNECTIONS}), outcomes);
+    EXPECT_NE(late->IsConnected(server.Address(), false, false), later->IsConnected(server.Address(), false, false));
+}
+
 TEST(KitHandshake, TimeStampsArriveInTheReceiversClock)
 {
     ManualKitClock clientClock(2000000);
@@ -210,24 +248,39 @@ TEST(KitHandshake, SlowPongsDoNotMoveTheClock)
     ManualPeer server(clock);
     FakeClient client(server, clock);
     ASSERT_TRUE(client.Connect());
-    auto pong = [&](std::uint64_t echoed, std::uint64_t responderTime) {
+    // Far enough from zero that every echoed time below is a real, past time.
+    clock.AdvanceMilliseconds(5000);
+    const std::uint64_t now = clock.Milliseconds();
+    // A pong that took `ping` ms and says the responder's clock is `offset` ahead; the sample's
+    // differential is then offset + ping / 2.
+    auto pong = [&](std::uint64_t ping, std::uint64_t offset) {
         BitStream stream;
         stream.Write(static_cast<std::uint8_t>(ID_CONNECTED_PONG));
-        stream.Write(echoed);
-        stream.Write(responderTime);
+        stream.Write(now - ping);
+        stream.Write(now + offset);
         client.SendMessage(Bytes(stream.GetData(), stream.GetData() + 17), UNRELIABLE);
         server->Pump();
     };
-    const std::uint64_t now = clock.Milliseconds();
-    pong(now - 1500, now + 77777);
-    std::int64_t differential = 0;
-    EXPECT_FALSE(server->GetClockDifferential(client.Socket().Address(), &differential));
-    pong(now - 10, now + 5000);
-    ASSERT_TRUE(server->GetClockDifferential(client.Socket().Address(), &differential));
-    EXPECT_EQ(5005, differential);
-    pong(now - 1500, now + 77777);
-    ASSERT_TRUE(server->GetClockDifferential(client.Socket().Address(), &differential));
-    EXPECT_EQ(5005, differential);
+    auto differential = [&] {
+        std::int64_t value = -1;
+        return server->GetClockDifferential(client.Socket().Address(), &value) ? value : -1;
+    };
+    pong(1200, 77777);
+    EXPECT_EQ(-1, differential()) << "a round trip over 1199 ms is never a sample";
+    pong(1198, 0);
+    EXPECT_EQ(599, differential());
+    // Four fast samples fill the ring; the clock follows the first of the lowest round trips.
+    for (std::uint64_t offset : {100, 200, 300, 400})
+        pong(10, offset);
+    EXPECT_EQ(105, differential());
+    pong(12, 0);  // replaces the 1198 ms sample
+    EXPECT_EQ(105, differential());
+    // The next sample replaces the first 10 ms one: a round trip of three times that is refused...
+    pong(30, 1000);
+    EXPECT_EQ(105, differential());
+    // ...one just under it is taken, and the clock moves to the next lowest sample.
+    pong(28, 2000);
+    EXPECT_EQ(205, differential());
 }
 
 TEST(KitHandshake, UnverifiedSenderIsBannedForTheTimeOut)
@@ -267,6 +320,11 @@ TEST(KitHandshake, PeersCannotSendLocalOrOfflineIds)
         {ID_NAT_PUNCHTHROUGH_FAILED, 1}, {ID_NAT_PUNCHTHROUGH_SUCCEEDED, 1}, {ID_UNCONNECTED_PONG, 0, 0},
         {ID_CONNECTION_BANNED}, {ID_OPEN_CONNECTION_REPLY}, {ID_SECURED_CONNECTION_RESPONSE},
         {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_CONNECTION_LOST},
+        {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_CONNECTION_REQUEST_ACCEPTED},
+        {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_NEW_INCOMING_CONNECTION},
+        {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_DISCONNECTION_NOTIFICATION},
+        {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_INVALID_PASSWORD},
+        {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_RPC_MAPPING},
         {ID_CONNECTION_REQUEST_ACCEPTED},  // not at its full length
     };
     for (const Bytes& message : refused)
@@ -333,5 +391,37 @@ TEST(KitConnections, UnconnectedPingsAreAnsweredWithPongs)
     EXPECT_EQ(9u, pongs[0].data.size());
     EXPECT_EQ(server.Address(), pongs[0].sender);
     EXPECT_EQ(server->GetGuidFromAddress(SystemAddress()), pongs[0].guid);
+}
+
+// A stranger's pings are always answered, but the notices for the application stop at the queue
+// limit while it does not read, and are not queued at all for an application that drops them.
+TEST(KitConnections, PingNoticesWaitOnlyUpToTheQueueLimit)
+{
+    for (bool reported : {true, false})
+    {
+        ManualKitClock clock;
+        ManualPeer server(clock);
+        RakPeerSettings settings = server->GetSettings();
+        settings.reportUnconnectedPings = reported;
+        server->SetSettings(settings);
+        RawSocket stranger;
+        Bytes ping{ID_UNCONNECTED_PING, 0, 0, 0, 0, 0, 0, 0, 1};
+        const Bytes magic = Magic();
+        ping.insert(ping.end(), magic.begin(), magic.end());
+        const int pings = RakPeer::kMaxQueuedBeforeOfflineDropped + 200;
+        std::size_t pongs = 0;
+        for (int i = 0; i < pings; ++i)
+        {
+            stranger.Send(ping, server.Address());
+            if (i % 50 == 49 || i + 1 == pings)
+            {
+                server->Pump();
+                pongs += stranger.ReceiveAll().size();
+            }
+        }
+        EXPECT_EQ(static_cast<std::size_t>(pings), pongs);
+        EXPECT_EQ(reported ? static_cast<std::size_t>(RakPeer::kMaxQueuedBeforeOfflineDropped) : 0u,
+                  server.TakePackets().size());
+    }
 }
 }

@@ -11,12 +11,14 @@ typedef std::vector<std::uint8_t> Bytes;
 // Two layers joined by hand: datagrams are captured and handed over as the test says.
 struct LayerPair
 {
-    explicit LayerPair(int mtu = 1492, std::uint32_t counterStart = 0, std::size_t budget = 8u << 20)
+    explicit LayerPair(int mtu = 1492, std::uint32_t counterStart = 0, std::size_t budget = 8u << 20,
+                       HeldDataPool* pool = nullptr)
     {
         ReliabilityLayer::Settings settings;
         settings.mtu = mtu;
         settings.counterStart = counterStart;
         settings.heldBytesBudget = budget;
+        settings.pool = pool;
         sender.reset(new ReliabilityLayer(settings, now));
         receiver.reset(new ReliabilityLayer(settings, now));
     }
@@ -210,5 +212,45 @@ TEST(ReliabilityLayerBudget, HeldDataPastTheBudgetIsRefused)
     EXPECT_EQ(DatagramFault::kOverBudget, last);
     EXPECT_TRUE(IsFatalDatagramFault(last));
     EXPECT_TRUE(pair.delivered.empty());
+}
+
+// Holding a message costs far more than its bytes: a peer that skips one ordering index and then
+// sends one-byte messages is stopped at the budget's worth of entries, not of payload; the same
+// holds for the connections of one peer together.
+struct HeldCase
+{
+    const char* what;
+    std::size_t connectionBudget, poolBudget;
+    int connections, messagesEach;
+};
+
+TEST(ReliabilityLayerBudget, TinyHeldMessagesAreChargedWhatHoldingThemCosts)
+{
+    for (const HeldCase& c : {HeldCase{"one connection", 10000, 1u << 30, 1, 100},
+                              HeldCase{"the peer's pool", 8u << 20, 10000, 2, 50}})
+    {
+        HeldDataPool pool;
+        pool.budget = c.poolBudget;
+        DatagramFault fault = DatagramFault::kNone;
+        std::vector<std::unique_ptr<LayerPair>> pairs;
+        for (int connection = 0; connection < c.connections; ++connection)
+        {
+            pairs.emplace_back(new LayerPair(1492, 0, c.connectionBudget, &pool));
+            LayerPair& pair = *pairs.back();
+            pair.Send(Message(0, 1), RELIABLE_ORDERED);
+            pair.Flush();  // message 0 never arrives
+            for (int i = 1; i <= c.messagesEach; ++i)
+                pair.Send(Message(i, 1), RELIABLE_ORDERED);
+            for (const Bytes& datagram : pair.Flush())
+                if (fault == DatagramFault::kNone)
+                    fault = pair.Deliver(datagram);
+            EXPECT_TRUE(pair.delivered.empty());
+        }
+        EXPECT_EQ(DatagramFault::kOverBudget, fault) << c.what << ": 100 held one-byte messages cost over 10000 bytes";
+        EXPECT_LE(pool.used, std::size_t(10000)) << c.what;
+        EXPECT_GE(pool.used, std::size_t(10000 - 129)) << c.what;
+        pairs.clear();
+        EXPECT_EQ(0u, pool.used) << c.what << ": closed connections give their share back";
+    }
 }
 }

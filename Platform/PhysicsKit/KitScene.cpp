@@ -505,6 +505,11 @@ void SceneImpl::Simulate(float elapsedTime)
         m_World->performDiscreteCollisionDetection();
     m_Broadphase->SetStepping(false);
     gDeactivationTime = savedDeactivationTime;
+    if (elapsedTime > 0.0f)
+    {
+        for (JointImpl* joint : m_Joints)
+            joint->KeepWithinLimits();
+    }
     for (ActorImpl* actor : m_Actors)
         actor->FinishStep();
     m_HasResults = true;

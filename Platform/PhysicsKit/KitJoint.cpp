@@ -13,6 +13,8 @@ namespace
 const float kUnitTolerance = 0.1f;
 // The share of a limit's overshoot taken back per step (a hard limit lets no more in).
 const btScalar kLimitCorrection = 0.2f;
+// An overshoot of a limit below this (radians) is left to the solver.
+const btScalar kLimitSlop = 1e-5f;
 
 bool IsUnit(const Vec3& v)
 {
@@ -335,7 +337,6 @@ void TurnAbout(btRigidBody& body, const btVector3& point, const btVector3& axis,
     const btVector3 spin = axis * speed;
     body.setAngularVelocity(body.getAngularVelocity() + spin);
     body.setLinearVelocity(body.getLinearVelocity() + spin.cross(pose.getOrigin() - point));
-    body.activate();
 }
 } // namespace
 
@@ -345,6 +346,8 @@ void JointImpl::KeepWithinLimits()
         return;
     btRigidBody& a = m_Constraint->getRigidBodyA();
     btRigidBody& b = m_Constraint->getRigidBodyB();
+    if (!a.isActive() && !b.isActive())
+        return;
     const btVector3 axis = WorldAxis();
     const btVector3 anchor = WorldAnchor();
     const btScalar complianceA = TurnCompliance(a, anchor, axis), complianceB = TurnCompliance(b, anchor, axis);
@@ -359,7 +362,7 @@ void JointImpl::KeepWithinLimits()
         const btScalar cameAt = m_Limit->ApproachWhenReached(side);
         if (beyond <= 0.0f && cameAt < 0.0f)
             continue;
-        const btScalar back = beyond > 0.0f ? limit.value - angle : 0.0f;
+        const btScalar back = beyond > kLimitSlop ? limit.value - angle : 0.0f;
         const btScalar approach = side * (a.getAngularVelocity() - b.getAngularVelocity()).dot(axis);
         btScalar wanted = std::min(approach, btScalar(0));
         if (limit.restitution > 0.0f && cameAt > m_BounceThreshold)

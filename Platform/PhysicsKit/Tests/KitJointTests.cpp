@@ -127,6 +127,22 @@ TEST_F(KitJointTest, AFastTurnStopsAtTheLimitAndBouncesByItsRestitution)
     }
 }
 
+TEST_F(KitJointTest, APendulumHeldOnItsLimitRestsThereAndSleeps)
+{
+    // Hanging straight down is 0.3 rad below the low limit: gravity holds it on the limit.
+    RevoluteJointDesc desc;
+    desc.flags = kRevoluteLimitEnabled;
+    desc.limit.low.value = 0.3f;
+    desc.limit.high.value = 1.0f;
+    Joint* joint = Pendulum(desc);
+    ASSERT_NE(nullptr, joint);
+    Step(1);
+    EXPECT_GE(joint->GetAngle(), 0.3f - 1e-3f) << "put back on the limit at once";
+    Step(300);
+    EXPECT_NEAR(0.3f, joint->GetAngle(), 1e-3f);
+    EXPECT_TRUE(body->IsSleeping());
+}
+
 TEST_F(KitJointTest, TheMotorReachesItsSpeedAndTheSpringSettlesOnItsTarget)
 {
     struct Case

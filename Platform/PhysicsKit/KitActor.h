@@ -109,6 +109,12 @@ public:
     void ShapesChanged();
     // Before each step: kinematic targets and trigger objects take their places.
     void PrepareStep(float dt);
+    // After a step: the trigger objects of a body follow it to where the step left it.
+    void FinishStep()
+    {
+        if (m_Dynamic)
+            PlaceTriggerObjects();
+    }
     // Sleep thresholds, gravity and swept collision follow the SDK's parameters and the scene.
     void ApplyParameters();
     // Speeds above the limits are brought back to them; a non-finite one becomes zero.

@@ -15,6 +15,9 @@ namespace
 {
 // How far a pass stops short of what it met, so that the next sweep starts clear of it.
 const float kContactOffset = 0.001f;
+// How far below the end of the down pass ground still counts as stood on: ground a pass stopped
+// short of lies kContactOffset below.
+const float kGroundReach = 2.0f * kContactOffset;
 const int kMaxSlideIterations = 4;
 // The probe that reads the face under a landing point instead of the rounded edge normal.
 const float kFaceProbeShift = 0.001f;
@@ -103,6 +106,11 @@ private:
     // Sweeps by motion from start + offset; moves the offset as far as it goes and answers the hit.
     bool Pass(const btVector3& start, btVector3& offset, const btVector3& motion, std::uint32_t groups,
               SweepHit& hit, Attempt& attempt) const;
+    // Moves down by at most fall; answers whether ground lies within that and kGroundReach more, so
+    // that a controller walking on the ground it stands 1 mm above keeps finding it.
+    bool PassDown(const btVector3& start, btVector3& offset, float fall, std::uint32_t groups, SweepHit& hit,
+                  Attempt& attempt) const;
+    bool Sweep(const btVector3& from, const btVector3& motion, std::uint32_t groups, SweepHit& hit) const;
     bool IsWalkableLanding(const SweepHit& hit, const btVector3& capsuleCenter) const;
     void Report(const PendingHit& hit);
     void PlaceActor() { m_Actor.SetGlobalPosition(FromBullet(ToFloat(m_Position))); }
@@ -161,9 +169,7 @@ bool ControllerImpl::Pass(const btVector3& start, btVector3& offset, const btVec
     const btScalar length = motion.length();
     if (length <= 0.0f)
         return false;
-    const btCapsuleShape capsule(m_Desc.radius + m_Desc.skinWidth, m_Desc.height);
-    const btTransform from(btQuaternion::getIdentity(), start + offset);
-    if (!m_Scene.SweepConvex(capsule, from, motion, m_Actor.GetBody(), groups, hit))
+    if (!Sweep(start + offset, motion, groups, hit))
     {
         offset += motion;
         return false;
@@ -173,6 +179,33 @@ bool ControllerImpl::Pass(const btVector3& start, btVector3& offset, const btVec
     offset += direction * travel;
     attempt.hits.push_back(PendingHit{hit.hitShape, ToBullet(hit.point), ToBullet(hit.normal), direction, length});
     return true;
+}
+
+bool ControllerImpl::PassDown(const btVector3& start, btVector3& offset, float fall, std::uint32_t groups,
+                              SweepHit& hit, Attempt& attempt) const
+{
+    const btScalar reach = fall + kGroundReach;
+    if (!Sweep(start + offset, btVector3(0, -reach, 0), groups, hit))
+    {
+        offset += btVector3(0, -fall, 0);
+        return false;
+    }
+    // Ground further than the fall is reached without moving closer than asked.
+    const btScalar distance = hit.t * reach;
+    const btScalar travel = distance >= fall ? btScalar(fall) : std::max(btScalar(0), distance - kContactOffset);
+    offset += btVector3(0, -1, 0) * travel;
+    if (fall > 0.0f)
+        attempt.hits.push_back(
+            PendingHit{hit.hitShape, ToBullet(hit.point), ToBullet(hit.normal), btVector3(0, -1, 0), fall});
+    return true;
+}
+
+bool ControllerImpl::Sweep(const btVector3& from, const btVector3& motion, std::uint32_t groups,
+                           SweepHit& hit) const
+{
+    const btCapsuleShape capsule(m_Desc.radius + m_Desc.skinWidth, m_Desc.height);
+    const btTransform pose(btQuaternion::getIdentity(), from);
+    return m_Scene.SweepConvex(capsule, pose, motion, m_Actor.GetBody(), groups, hit);
 }
 
 // Walkable when the face under the landing point (not the rounded normal of an edge the capsule
@@ -210,6 +243,7 @@ void ControllerImpl::Try(const btVector3& start, const btVector3& displacement, 
     }
 
     btVector3 remaining = side;
+    const bool walks = remaining.length() > std::max(minDistance, 1e-7f);
     for (int i = 0; i < kMaxSlideIterations && remaining.length() > std::max(minDistance, 1e-7f); ++i)
     {
         const btVector3 from = offset;
@@ -228,8 +262,10 @@ void ControllerImpl::Try(const btVector3& start, const btVector3& displacement, 
         remaining = left - normal * std::min(btScalar(0), left.dot(normal));
     }
 
+    // Even without a step to come down from, a walk tells whether there is ground underfoot.
     const float fall = -down + climbed;
-    if (fall > minDistance && Pass(start, offset, btVector3(0, -fall, 0), groups, hit, attempt))
+    const bool falls = fall > minDistance;
+    if ((falls || walks) && PassDown(start, offset, falls ? fall : 0.0f, groups, hit, attempt))
     {
         attempt.flags |= kControllerCollisionDown;
         // Landing higher than the start is a step only onto something no higher than the step

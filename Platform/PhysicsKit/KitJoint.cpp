@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/KitJoint.h"
 
 #include "Platform/PhysicsKit/KitActor.h"
+#include "Platform/PhysicsKit/KitSDK.h"
 #include "Platform/PhysicsKit/KitScene.h"
 
 #include <algorithm>
@@ -10,6 +11,10 @@ namespace PhysicsKit
 namespace
 {
 const float kUnitTolerance = 0.1f;
+// The share of a limit's overshoot taken back per step (a hard limit lets no more in).
+const btScalar kLimitCorrection = 0.2f;
+// An overshoot of a limit below this (radians) is left to the solver.
+const btScalar kLimitSlop = 1e-5f;
 
 bool IsUnit(const Vec3& v)
 {
@@ -62,6 +67,92 @@ bool RevoluteJointDesc::IsValid() const
            spring.spring >= 0.0f && spring.damper >= 0.0f;
 }
 
+// The hinge's angle limits as one-sided rows of the solver about the hinge axis. A row acts as soon
+// as the joint would reach its limit within the step, so that a fast turn stops at the limit instead
+// of a step's turn beyond it. It remembers how fast the joint came, for the bounce.
+class HingeLimit : public btTypedConstraint
+{
+public:
+    HingeLimit(btRigidBody& a, btRigidBody& b, btHingeConstraint& hinge, const JointLimitPairDesc& limits)
+        : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), m_Hinge(hinge), m_Limits(limits)
+    {
+    }
+
+    void StartStep(float dt)
+    {
+        m_Step = dt;
+        m_Approach[0] = m_Approach[1] = -1.0f;
+    }
+
+    // How fast the joint came at the high (side +1) or low (-1) limit it reached in this step;
+    // negative when it did not reach it.
+    btScalar ApproachWhenReached(btScalar side) const { return m_Approach[side > 0.0f ? 0 : 1]; }
+
+    void getInfo1(btConstraintInfo1* info) override
+    {
+        m_RowCount = 0;
+        info->m_numConstraintRows = 0;
+        info->nub = 6;
+        if (m_Step <= 0.0f)
+            return;
+        const btTransform& a = m_rbA.getCenterOfMassTransform();
+        const btTransform& b = m_rbB.getCenterOfMassTransform();
+        m_Axis = a.getBasis() * m_Hinge.getAFrame().getBasis().getColumn(2);
+        const btScalar angle = m_Hinge.getHingeAngle(a, b);
+        const btScalar speed = (m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity()).dot(m_Axis);
+        AddRowIfReached(1.0f, m_Limits.high.value - angle, speed);
+        AddRowIfReached(-1.0f, angle - m_Limits.low.value, -speed);
+        info->m_numConstraintRows = m_RowCount;
+        info->nub = 6 - m_RowCount;
+    }
+
+    void getInfo2(btConstraintInfo2* info) override
+    {
+        for (int i = 0; i < m_RowCount; ++i)
+        {
+            const Row& row = m_Rows[i];
+            const int at = i * info->rowskip;
+            const btVector3 axis = m_Axis * row.side;
+            for (int k = 0; k < 3; ++k)
+            {
+                info->m_J1angularAxis[at + k] = axis[k];
+                info->m_J2angularAxis[at + k] = -axis[k];
+            }
+            info->m_constraintError[at] = row.allowedApproach;
+            info->m_lowerLimit[at] = -SIMD_INFINITY;
+            info->m_upperLimit[at] = 0.0f;
+        }
+    }
+
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0.0f; }
+
+private:
+    struct Row
+    {
+        btScalar side;             // +1 for the high limit, -1 for the low one
+        btScalar allowedApproach;  // the fastest the joint may move towards the limit after the step
+    };
+
+    // distance: how far the limit lies ahead (negative once passed); approach: the speed towards it.
+    void AddRowIfReached(btScalar side, btScalar distance, btScalar approach)
+    {
+        if (approach * m_Step < distance)
+            return;
+        m_Approach[side > 0.0f ? 0 : 1] = std::max(btScalar(0), approach);
+        const btScalar allowed = distance >= 0.0f ? distance / m_Step : kLimitCorrection * distance / m_Step;
+        m_Rows[m_RowCount++] = Row{side, allowed};
+    }
+
+    btHingeConstraint& m_Hinge;
+    JointLimitPairDesc m_Limits;
+    float m_Step = 0.0f;
+    btScalar m_Approach[2] = {-1.0f, -1.0f};
+    btVector3 m_Axis{0, 0, 1};
+    Row m_Rows[2];
+    int m_RowCount = 0;
+};
+
 JointImpl::JointImpl(SceneImpl& scene, const RevoluteJointDesc& desc) : m_Scene(scene), m_Desc(desc), m_Broken(false)
 {
     userData = desc.userData;
@@ -110,9 +201,16 @@ void JointImpl::Build()
     m_Constraint->setJointFeedback(&m_Feedback);
     m_Constraint->enableFeedback(true);
     m_Feedback = btJointFeedback();
+    const bool noCollision = (m_Desc.jointFlags & kJointCollisionEnabled) == 0;
+    m_Scene.GetWorld().addConstraint(m_Constraint.get(), noCollision);
     if ((m_Desc.flags & kRevoluteLimitEnabled) != 0)
-        m_Constraint->setLimit(m_Desc.limit.low.value, m_Desc.limit.high.value);
-    m_Scene.GetWorld().addConstraint(m_Constraint.get(), (m_Desc.jointFlags & kJointCollisionEnabled) == 0);
+    {
+        m_Limit.reset(new HingeLimit(a, b, *m_Constraint, m_Desc.limit));
+        m_Limit->setJointFeedback(&m_LimitFeedback);
+        m_Limit->enableFeedback(true);
+        m_LimitFeedback = btJointFeedback();
+        m_Scene.GetWorld().addConstraint(m_Limit.get(), noCollision);
+    }
     m_Broken = false;
     for (ActorImpl* actor : {Actor0(), Actor1()})
     {
@@ -123,6 +221,11 @@ void JointImpl::Build()
 
 void JointImpl::Remove()
 {
+    if (m_Limit != nullptr)
+    {
+        m_Scene.GetWorld().removeConstraint(m_Limit.get());
+        m_Limit.reset();
+    }
     if (m_Constraint == nullptr)
         return;
     m_Scene.GetWorld().removeConstraint(m_Constraint.get());
@@ -171,6 +274,13 @@ void JointImpl::PrepareStep(float dt)
     if (m_Constraint == nullptr || m_Broken || dt <= 0.0f)
         return;
     m_Constraint->setFrames(FrameInBody(0), FrameInBody(1));
+    if (m_Limit != nullptr)
+    {
+        // The solver leaves the feedback of a step in which no limit acted as it was.
+        m_LimitFeedback = btJointFeedback();
+        m_BounceThreshold = std::max(0.0f, -m_Scene.GetSDK().GetParameter(kParamBounceThreshold));
+        m_Limit->StartStep(dt);
+    }
     btRigidBody& a = m_Constraint->getRigidBodyA();
     btRigidBody& b = m_Constraint->getRigidBodyB();
     const btVector3 axis = WorldAxis();
@@ -199,6 +309,71 @@ void JointImpl::PrepareStep(float dt)
     }
 }
 
+namespace
+{
+// How easily a body turns about an axis through a point: 0 for a body the solver does not move.
+btScalar TurnCompliance(const btRigidBody& body, const btVector3& point, const btVector3& axis)
+{
+    if (body.getInvMass() <= 0.0f || body.isStaticOrKinematicObject())
+        return 0.0f;
+    const btScalar aboutCentre = axis.dot(body.getInvInertiaTensorWorld() * axis);
+    if (aboutCentre <= 0.0f)
+        return 0.0f;
+    const btVector3 arm = body.getCenterOfMassPosition() - point;
+    const btScalar offAxis = (arm - axis * arm.dot(axis)).length2();
+    return 1.0f / (1.0f / aboutCentre + offAxis / body.getInvMass());
+}
+
+// Turns a body about an axis through a point by an angle, and adds a turning speed about it.
+void TurnAbout(btRigidBody& body, const btVector3& point, const btVector3& axis, btScalar angle, btScalar speed)
+{
+    if (angle == 0.0f && speed == 0.0f)
+        return;
+    const btQuaternion turn(axis, angle);
+    btTransform pose = body.getCenterOfMassTransform();
+    pose.setOrigin(point + quatRotate(turn, pose.getOrigin() - point));
+    pose.setRotation(turn * pose.getRotation());
+    body.setCenterOfMassTransform(pose);
+    const btVector3 spin = axis * speed;
+    body.setAngularVelocity(body.getAngularVelocity() + spin);
+    body.setLinearVelocity(body.getLinearVelocity() + spin.cross(pose.getOrigin() - point));
+}
+} // namespace
+
+void JointImpl::KeepWithinLimits()
+{
+    if (m_Limit == nullptr || m_Broken)
+        return;
+    btRigidBody& a = m_Constraint->getRigidBodyA();
+    btRigidBody& b = m_Constraint->getRigidBodyB();
+    if (!a.isActive() && !b.isActive())
+        return;
+    const btVector3 axis = WorldAxis();
+    const btVector3 anchor = WorldAnchor();
+    const btScalar complianceA = TurnCompliance(a, anchor, axis), complianceB = TurnCompliance(b, anchor, axis);
+    if (complianceA + complianceB <= 0.0f)
+        return;
+    const btScalar shareA = complianceA / (complianceA + complianceB), shareB = 1.0f - shareA;
+    for (const btScalar side : {1.0f, -1.0f})
+    {
+        const JointLimitDesc& limit = side > 0.0f ? m_Desc.limit.high : m_Desc.limit.low;
+        const btScalar angle = m_Constraint->getHingeAngle();
+        const btScalar beyond = side * (angle - limit.value);
+        const btScalar cameAt = m_Limit->ApproachWhenReached(side);
+        if (beyond <= 0.0f && cameAt < 0.0f)
+            continue;
+        const btScalar back = beyond > kLimitSlop ? limit.value - angle : 0.0f;
+        const btScalar approach = side * (a.getAngularVelocity() - b.getAngularVelocity()).dot(axis);
+        btScalar wanted = std::min(approach, btScalar(0));
+        if (limit.restitution > 0.0f && cameAt > m_BounceThreshold)
+            wanted = -limit.restitution * cameAt;
+        const btScalar change = side * (wanted - approach);
+        // The angle grows as A turns about the axis relative to B.
+        TurnAbout(a, anchor, axis, back * shareA, change * shareA);
+        TurnAbout(b, anchor, axis, -back * shareB, -change * shareB);
+    }
+}
+
 float JointImpl::ExcessAfterStep()
 {
     if (m_Constraint == nullptr || m_Broken || !m_Constraint->isEnabled())
@@ -206,7 +381,9 @@ float JointImpl::ExcessAfterStep()
     const bool onA = &m_Constraint->getRigidBodyA() != &btTypedConstraint::getFixedBody();
     const btRigidBody& body = onA ? m_Constraint->getRigidBodyA() : m_Constraint->getRigidBodyB();
     const btVector3 force = onA ? m_Feedback.m_appliedForceBodyA : m_Feedback.m_appliedForceBodyB;
-    const btVector3 torqueAtCentre = onA ? m_Feedback.m_appliedTorqueBodyA : m_Feedback.m_appliedTorqueBodyB;
+    btVector3 torqueAtCentre = onA ? m_Feedback.m_appliedTorqueBodyA : m_Feedback.m_appliedTorqueBodyB;
+    if (m_Limit != nullptr)
+        torqueAtCentre += onA ? m_LimitFeedback.m_appliedTorqueBodyA : m_LimitFeedback.m_appliedTorqueBodyB;
     const btVector3 arm = WorldAnchor() - body.getCenterOfMassPosition();
     const btScalar forceValue = force.length();
     const btScalar torqueValue = (torqueAtCentre - arm.cross(force)).length();
@@ -222,5 +399,7 @@ void JointImpl::SwitchOff()
     m_Broken = true;
     if (m_Constraint != nullptr)
         m_Constraint->setEnabled(false);
+    if (m_Limit != nullptr)
+        m_Limit->setEnabled(false);
 }
 } // namespace PhysicsKit

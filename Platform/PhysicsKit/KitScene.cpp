@@ -7,12 +7,55 @@
 #include "Platform/PhysicsKit/KitWorld.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace PhysicsKit
 {
 namespace
 {
 const std::uint32_t kDefaultSolverIterations = 4;
+// Manifolds keep points out to the contact-breaking distance; only points this close touch.
+const btScalar kContactSlop = 0.005f;
+
+// The separation at a manifold point where the step left the two objects; the manifold measured it
+// at the poses the step started from.
+btScalar SeparationAfterStep(const btPersistentManifold& manifold, const btManifoldPoint& point)
+{
+    const btVector3 onA = manifold.getBody0()->getWorldTransform() * point.m_localPointA;
+    const btVector3 onB = manifold.getBody1()->getWorldTransform() * point.m_localPointB;
+    return (onA - onB).dot(point.m_normalWorldOnB);
+}
+
+// The child shapes of one object that overlap another, from a fresh test at the present poses.
+struct TriggerOverlaps : public btCollisionWorld::ContactResultCallback
+{
+    explicit TriggerOverlaps(const btCollisionObject& other) : m_Other(other) {}
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+                             const btCollisionObjectWrapper* wrapper1, int, int) override
+    {
+        if (point.getDistance() > 0.0f)
+            return 0.0f;
+        const btCollisionObjectWrapper* other = wrapper0->getCollisionObject() == &m_Other ? wrapper0 : wrapper1;
+        const int child = other->m_index;
+        if (std::find(otherChildren.begin(), otherChildren.end(), child) == otherChildren.end())
+            otherChildren.push_back(child);
+        return 0.0f;
+    }
+
+    std::vector<int> otherChildren;
+
+private:
+    const btCollisionObject& m_Other;
+};
+
+// A point touches when the solver pushed at it in this step (a bounce can turn a body away short of
+// the surface) or when the step left the surfaces within the slop.
+bool IsTouching(const btPersistentManifold& manifold, const btManifoldPoint& point)
+{
+    return point.getAppliedImpulse() > 0.0f || SeparationAfterStep(manifold, point) <= kContactSlop;
+}
 
 bool IsTriggerObject(const btCollisionObject& object)
 {
@@ -462,6 +505,13 @@ void SceneImpl::Simulate(float elapsedTime)
         m_World->performDiscreteCollisionDetection();
     m_Broadphase->SetStepping(false);
     gDeactivationTime = savedDeactivationTime;
+    if (elapsedTime > 0.0f)
+    {
+        for (JointImpl* joint : m_Joints)
+            joint->KeepWithinLimits();
+    }
+    for (ActorImpl* actor : m_Actors)
+        actor->FinishStep();
     m_HasResults = true;
 }
 
@@ -583,12 +633,14 @@ void SceneImpl::ReportTriggerOverlaps(const btPersistentManifold& manifold, bool
     ActorImpl* other = ResolveObject(otherObject, unused);
     if (trigger == nullptr || other == nullptr)
         return;
-    for (int i = 0; i < manifold.getNumContacts(); ++i)
+    // The manifold keeps points of faces met earlier in the step's history; whether the shapes
+    // overlap where the step left them is asked afresh.
+    TriggerOverlaps overlaps(otherObject);
+    m_World->contactPairTest(const_cast<btCollisionObject*>(&triggerObject),
+                             const_cast<btCollisionObject*>(&otherObject), overlaps);
+    for (int child : overlaps.otherChildren)
     {
-        const btManifoldPoint& point = manifold.getContactPoint(i);
-        if (point.getDistance() > 0.0f)
-            continue;
-        ShapeImpl* otherShape = other->SolidShapeForChild(firstIsTrigger ? point.m_index1 : point.m_index0);
+        ShapeImpl* otherShape = other->SolidShapeForChild(child);
         if (otherShape == nullptr)
             continue;
         KnownPairs<KnownTrigger>::TouchResult result;
@@ -606,7 +658,10 @@ void SceneImpl::ReportTriggerOverlaps(const btPersistentManifold& manifold, bool
 void SceneImpl::CollectContacts(const btPersistentManifold& manifold)
 {
     const int count = manifold.getNumContacts();
-    if (count == 0)
+    bool touching = false;
+    for (int i = 0; i < count && !touching; ++i)
+        touching = IsTouching(manifold, manifold.getContactPoint(i));
+    if (!touching)
         return;
     ShapeImpl* unused;
     ActorImpl* a = ResolveObject(*manifold.getBody0(), unused);
@@ -620,23 +675,27 @@ void SceneImpl::CollectContacts(const btPersistentManifold& manifold)
     const std::uint32_t pair = m_Collector.PairFor(PairKey(actor0.GetID(), actor1.GetID()), actor0, actor1);
 
     Shape* runShapes[2] = {nullptr, nullptr};
+    bool runStarted = false;
     for (int i = 0; i < count; ++i)
     {
         const btManifoldPoint& point = manifold.getContactPoint(i);
+        if (!IsTouching(manifold, point))
+            continue;
         ShapeImpl* shapeA = a->SolidShapeForChild(point.m_index0);
         ShapeImpl* shapeB = b->SolidShapeForChild(point.m_index1);
         Shape* shape0 = swapped ? shapeB : shapeA;
         Shape* shape1 = swapped ? shapeA : shapeB;
-        if (i == 0 || shape0 != runShapes[0] || shape1 != runShapes[1])
+        if (!runStarted || shape0 != runShapes[0] || shape1 != runShapes[1])
         {
             m_Collector.BeginShapePair(pair, shape0, shape1);
             runShapes[0] = shape0;
             runShapes[1] = shape1;
+            runStarted = true;
         }
         ContactPoint out;
         out.position = FromBullet(swapped ? point.getPositionWorldOnA() : point.getPositionWorldOnB());
         out.normal = FromBullet(swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
-        out.separation = point.getDistance();
+        out.separation = SeparationAfterStep(manifold, point);
         m_Collector.AddPoint(out);
     }
 }

@@ -7,13 +7,15 @@
 // - Scene::Simulate(dt) advances exactly dt in one step (no sub-steps); Simulate(0) moves nothing
 //   but finds contacts. FetchResults then runs the report callbacks before it returns.
 // - Contacts are tracked per actor pair and need a dynamic (not kinematic) actor on one side. A
-//   pair that has contact points after a step and had none before reports start (2); every step
-//   with points reports touching (8), the first one included, unless neither actor is awake; a
-//   pair that lost its points reports end (4). Only the events in the pair flags of the two actors'
+//   point touches when the step leaves its surfaces within 5 mm or the solver pushed at it. A pair
+//   that has touching points after a step and had none before reports start (2); every step with
+//   them reports touching (8), the first one included, unless neither actor is awake; a pair that
+//   lost them reports end (4). Only the events in the pair flags of the two actors'
 //   groups are reported. Pairs of a released actor or shape end without a report.
 // - Triggers report per shape pair when the trigger shape truly overlaps a shape that is not a
 //   trigger and one of the two actors is dynamic or kinematic: entered (1) in the first such step,
-//   staying (4) in the later ones, left (2) after; each only when the trigger shape's flags ask.
+//   staying (4) in the later ones, left (2) in the first step that leaves them apart; each only
+//   when the trigger shape's flags ask.
 // - Shapes collide when their groups' collision flag is set and the pair is not ignored; each
 //   shape keeps its own group, trigger flags and material within its actor.
 // - Materials: contacts use the combined dynamic friction and restitution (combine modes average,

@@ -5,6 +5,8 @@
 // How they behave:
 // - The hinge angle is the turn of actor 0 relative to actor 1 (or the world) about the axis,
 //   right-handed, 0 where the two frames (normal, axis x normal, axis) agree.
+// - Limits are hard: a turn that would pass one within a step stops at it. An approach faster than
+//   the SDK's bounce threshold turns back at the limit's restitution times its speed.
 // - The spring is a torque of spring * (target - angle) - damper * (relative turning speed) applied
 //   to both actors before each step. The motor drives the relative turning speed towards its
 //   target with at most its force; with free spin it only speeds up, never brakes.
@@ -40,7 +42,7 @@ const std::uint32_t kJointCollisionEnabled = 1;
 struct JointLimitDesc
 {
     float value = 0.0f;        // radians
-    float restitution = 0.0f;  // stored only
+    float restitution = 0.0f;
     float hardness = 1.0f;     // stored only
 };
 

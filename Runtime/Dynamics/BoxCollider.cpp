@@ -27,10 +27,13 @@ void BoxCollider::Reset()
     m_Size = Vector3f(1.0f, 1.0f, 1.0f);
 }
 
-// Without renderer bounds to fit, the defaults.
 void BoxCollider::ResetFromContext()
 {
-    Reset();
+    AABB bounds;
+    if (!GetFitBounds(bounds))
+        bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    SetSize(bounds.GetExtent() * 2.0f);
+    SetCenter(bounds.GetCenter());
 }
 
 void BoxCollider::Awake(int awakeMode)

@@ -33,12 +33,16 @@ void CapsuleCollider::Reset()
     m_Center = Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-// Without renderer bounds to fit, the defaults (the direction stays).
+// The direction stays.
 void CapsuleCollider::ResetFromContext()
 {
-    m_Radius = 0.5f;
-    m_Height = 1.0f;
-    m_Center = Vector3f(0.0f, 0.0f, 0.0f);
+    AABB bounds;
+    if (!GetFitBounds(bounds))
+        bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    const Vector3f e = bounds.GetExtent();
+    SetRadius(std::max(e.x, e.z));
+    SetHeight(2.0f * e.y);
+    SetCenter(bounds.GetCenter());
 }
 
 void CapsuleCollider::Awake(int awakeMode)

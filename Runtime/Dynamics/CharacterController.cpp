@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Dynamics/PhysicsKitConversion.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Transform.h"
@@ -137,14 +136,13 @@ void CharacterController::Reset()
 // counts, so that bounds lying off to the negative side still give a positive size.
 void CharacterController::ResetFromContext()
 {
-    Renderer* renderer = GetGameObjectPtr() != nullptr ? QueryComponent<Renderer>() : nullptr;
-    if (renderer == nullptr)
+    AABB bounds;
+    if (!GetFitBounds(bounds))
     {
         SetRadius(0.5f);
         SetHeight(2.0f);
         return;
     }
-    const AABB bounds = renderer->GetLocalAABB();
     const Vector3f c = bounds.GetCenter(), e = bounds.GetExtent();
     SetRadius(std::max(std::fabs(c.x) + e.x, std::fabs(c.z) + e.z));
     SetHeight(2.0f * (std::fabs(c.y) + e.y));

@@ -1,11 +1,13 @@
 #include "Runtime/Dynamics/Collider.h"
 
+#include "Runtime/BaseClasses/GameObjectBounds.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitConversion.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -438,3 +440,12 @@ void Collider::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_CLASS_HAS_INIT(Collider)
 IMPLEMENT_OBJECT_SERIALIZE(Collider)
+
+bool Collider::GetFitBounds(AABB& bounds) const
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !GetGameObjectLocalAABB(*go, bounds))
+        return false;
+    const Vector3f c = bounds.GetCenter(), e = bounds.GetExtent();
+    return IsFinite(c.x) && IsFinite(c.y) && IsFinite(c.z) && IsFinite(e.x) && IsFinite(e.y) && IsFinite(e.z);
+}

@@ -75,6 +75,9 @@ protected:
     Rigidbody* FindNewAttachedRigidbody(const Rigidbody* ignore) const;
     int GetMaterialIndex() const;
     Transform& GetTransform() const;
+    // The bounds a collider added to the game object fits itself to: its renderer's local bounds,
+    // else its mesh's; false without either (or when they are not finite).
+    bool GetFitBounds(AABB& bounds) const;
 
     PhysicsKit::Shape* m_Shape;
 

@@ -28,10 +28,14 @@ void SphereCollider::Reset()
     m_Center = Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-// Without renderer bounds to fit, the defaults.
 void SphereCollider::ResetFromContext()
 {
-    Reset();
+    AABB bounds;
+    if (!GetFitBounds(bounds))
+        bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    const Vector3f e = bounds.GetExtent();
+    SetRadius(std::max(std::max(e.x, e.y), e.z));
+    SetCenter(bounds.GetCenter());
 }
 
 void SphereCollider::Awake(int awakeMode)

@@ -5,7 +5,9 @@
 #include "Platform/PhysicsKit/PhysicsKitCharacter.h"
 #include "Platform/PhysicsKit/Tests/KitTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -162,8 +164,11 @@ TEST_F(KitControllerTest, SlidesAlongAWallAndReportsSidesBelowAndAbove)
     EXPECT_NEAR(1.0 - kRadius - kSkin, p.x, 0.01);
     EXPECT_NEAR(2.0, p.z, 1e-3);
     EXPECT_NEAR(kStandingY, p.y, 1e-3);
-    ASSERT_FALSE(hits.shapeHits.empty());
-    const ControllerShapeHit& hit = hits.shapeHits.back();
+    // The last hit of the wall (the ground it walks on is hit too).
+    const auto wallHit = std::find_if(hits.shapeHits.rbegin(), hits.shapeHits.rend(),
+                                      [](const ControllerShapeHit& h) { return h.worldNormal.y < 0.5f; });
+    ASSERT_NE(hits.shapeHits.rend(), wallHit);
+    const ControllerShapeHit& hit = *wallHit;
     EXPECT_NEAR(-1.0f, hit.worldNormal.x, 1e-3f);
     EXPECT_NEAR(1.0, hit.worldPosition.x, 1e-3);
     EXPECT_NEAR(0.1f * std::sqrt(2.0f), hit.length, 1e-4f);
@@ -175,6 +180,40 @@ TEST_F(KitControllerTest, SlidesAlongAWallAndReportsSidesBelowAndAbove)
     controller->Move(Vec3{0.0f, 1.0f, 0.0f}, 0xFFFFFFFFu, 0.0f, flags, 1.0f, nullptr);
     EXPECT_EQ(kControllerCollisionUp, flags);
     EXPECT_NEAR(kStandingY + 0.5 - kSkin, controller->GetPosition().y, 0.01);
+}
+
+TEST_F(KitControllerTest, AControllerWalkingOnTheGroundFindsItBelowEveryMove)
+{
+    // The usual script: no fall speed while grounded, gravity while not; walking at 2 m/s.
+    struct Case
+    {
+        const char* name;
+        float stepOffset;
+    };
+    const Case cases[] = {{"step offset 0.3", 0.3f}, {"no step offset", 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        MakeGround();
+        Controller* controller = Make(0.0, kStandingY, 0.0, c.stepOffset);
+        ASSERT_NE(nullptr, controller);
+        const float dt = 0.02f;
+        float fallSpeed = 0.0f;
+        std::string grounded;
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            std::uint32_t flags = 0;
+            controller->Move(Vec3{2.0f * dt, fallSpeed * dt, 0.0f}, 0xFFFFFFFFu, 0.0f, flags, 1.0f, nullptr);
+            const bool below = (flags & kControllerCollisionDown) != 0;
+            grounded += below ? 'G' : '.';
+            fallSpeed = below ? 0.0f : fallSpeed - 9.81f * dt;
+        }
+        EXPECT_EQ(std::string(30, 'G'), grounded);
+        EXPECT_NEAR(1.2, controller->GetPosition().x, 1e-4);
+        EXPECT_NEAR(kStandingY, controller->GetPosition().y, 1e-4);
+    }
 }
 
 TEST_F(KitControllerTest, GroupsMinimumDistanceAndCollisionSwitchDecideWhatStopsIt)

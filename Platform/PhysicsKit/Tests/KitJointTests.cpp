@@ -80,6 +80,69 @@ TEST_F(KitJointTest, APendulumTurnsAboutItsWorldAnchorWithinItsLimits)
     EXPECT_NEAR(0.0f, highest, 0.05f);
 }
 
+TEST_F(KitJointTest, AFastTurnStopsAtTheLimitAndBouncesByItsRestitution)
+{
+    // A wheel kicked at 7 rad/s turns 0.14 rad a step; the bounce threshold is 2.
+    struct Case
+    {
+        const char* name;
+        float lowDegrees, highDegrees;
+        float kick;
+        float restitution;
+        float speedAfter;  // 10 steps later
+    };
+    const Case cases[] = {
+        {"+-10, kicked up", -10.0f, 10.0f, 7.0f, 0.0f, 0.0f},
+        {"+-10, kicked down", -10.0f, 10.0f, -7.0f, 0.0f, 0.0f},
+        {"-30 to 60, bouncing off 60", -30.0f, 60.0f, 7.0f, 0.5f, -3.5f},
+        {"-30 to 60, bouncing off -30", -30.0f, 60.0f, -7.0f, 0.5f, 3.5f},
+        {"slower than the bounce threshold", -10.0f, 10.0f, 1.5f, 0.5f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        RevoluteJointDesc desc;
+        desc.flags = kRevoluteLimitEnabled;
+        desc.limit.low = JointLimitDesc{c.lowDegrees / 180.0f * kPi, c.restitution, 0.0f};
+        desc.limit.high = JointLimitDesc{c.highDegrees / 180.0f * kPi, c.restitution, 0.0f};
+        Joint* joint = Wheel(desc);
+        ASSERT_NE(nullptr, joint);
+        body->SetAngularVelocity(Vec3{0, 0, c.kick});
+        float lowest = 0.0f, highest = 0.0f;
+        for (int i = 0; i < 10; ++i)
+        {
+            Step();
+            lowest = std::min(lowest, joint->GetAngle());
+            highest = std::max(highest, joint->GetAngle());
+        }
+        // How far the wheel got towards the limit: all the way, or, bouncing, to within the step
+        // that would have passed it; never beyond.
+        const float limit = std::fabs(c.kick > 0.0f ? desc.limit.high.value : desc.limit.low.value);
+        const float reached = c.kick > 0.0f ? highest : -lowest;
+        EXPECT_LE(reached, limit + 0.005f);
+        EXPECT_GE(reached, limit - (c.restitution > 0.0f && std::fabs(c.kick) > 2.0f ? 0.14f : 0.005f));
+        EXPECT_NEAR(c.speedAfter, body->GetAngularVelocity().z, 0.15f);
+    }
+}
+
+TEST_F(KitJointTest, APendulumHeldOnItsLimitRestsThereAndSleeps)
+{
+    // Hanging straight down is 0.3 rad below the low limit: gravity holds it on the limit.
+    RevoluteJointDesc desc;
+    desc.flags = kRevoluteLimitEnabled;
+    desc.limit.low.value = 0.3f;
+    desc.limit.high.value = 1.0f;
+    Joint* joint = Pendulum(desc);
+    ASSERT_NE(nullptr, joint);
+    Step(1);
+    EXPECT_GE(joint->GetAngle(), 0.3f - 1e-3f) << "put back on the limit at once";
+    Step(300);
+    EXPECT_NEAR(0.3f, joint->GetAngle(), 1e-3f);
+    EXPECT_TRUE(body->IsSleeping());
+}
+
 TEST_F(KitJointTest, TheMotorReachesItsSpeedAndTheSpringSettlesOnItsTarget)
 {
     struct Case

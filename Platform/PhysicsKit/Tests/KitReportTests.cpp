@@ -71,6 +71,73 @@ TEST_F(KitContactReportTest, EventsAreThoseTheActorGroupsPairFlagsAsk)
     }
 }
 
+TEST_F(KitContactReportTest, OnlyBodiesThatTouchReportContacts)
+{
+    // A ball held above the ground (gravity off): a gap inside the contact-breaking distance is
+    // still a gap.
+    struct Case
+    {
+        float gap;
+        bool touches;
+    };
+    const Case cases[] = {{0.0f, true}, {0.010f, false}, {0.015f, false}, {0.030f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.gap);
+        TearDown();
+        SetUp();
+        scene->SetGravity(Vec3{0, 0, 0});
+        Actor* ground = MakeGround();
+        Actor* ball = MakeDynamic(Sphere(0.5f), At(0.0f, 0.5f + c.gap, 0.0f));
+        Step(3);
+        const std::vector<std::uint32_t> expected =
+            c.touches ? std::vector<std::uint32_t>{kStartAndTouch, kNotifyOnTouch, kNotifyOnTouch}
+                      : std::vector<std::uint32_t>{};
+        EXPECT_EQ(expected, contacts.EventsOf(ground, ball));
+    }
+}
+
+TEST_F(KitContactReportTest, ABodyLiftedOffEndsInTheFirstStepThatLeavesItClear)
+{
+    scene->SetGravity(Vec3{0, 0, 0});
+    Actor* ground = MakeGround();
+    Actor* box = MakeDynamic(Box(0.5f, 0.5f, 0.5f), At(0.0f, 0.5f, 0.0f));
+    Step(2);
+    ASSERT_EQ(2u, contacts.EventsOf(ground, box).size());
+    // 1 cm per step: the first step already ends 1 cm clear.
+    box->SetLinearVelocity(Vec3{0.0f, 0.5f, 0.0f});
+    Step(1);
+    EXPECT_NEAR(0.51f, box->GetGlobalPosition().y, 1e-5f);
+    const std::vector<std::uint32_t> events = contacts.EventsOf(ground, box);
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ(static_cast<std::uint32_t>(kNotifyOnEndTouch), events.back());
+    Step(2);
+    EXPECT_EQ(3u, contacts.EventsOf(ground, box).size());
+}
+
+TEST_F(KitContactReportTest, ABallBouncingOffTheGroundTouchesItOnce)
+{
+    MaterialDesc bouncy;
+    bouncy.restitution = 0.9f;
+    bouncy.restitutionCombineMode = kCombineMax;
+    scene->GetMaterialFromIndex(0)->LoadFromDesc(bouncy);
+    Actor* ground = MakeGround();
+    Actor* ball = MakeDynamic(Sphere(0.5f), At(0.0f, 1.5f, 0.0f));
+    Step(30);
+    // Falling 1 m (23 steps): a start, touching until it turns, an end; then the ball is in the air.
+    const std::vector<std::uint32_t> events = contacts.EventsOf(ground, ball);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(kStartAndTouch, events.front());
+    EXPECT_EQ(static_cast<std::uint32_t>(kNotifyOnEndTouch), events.back());
+    const auto count = [&](std::uint32_t event) {
+        return std::count_if(events.begin(), events.end(), [&](std::uint32_t e) { return (e & event) != 0; });
+    };
+    EXPECT_EQ(1, count(kNotifyOnStartTouch));
+    EXPECT_EQ(1, count(kNotifyOnEndTouch));
+    EXPECT_GT(ball->GetLinearVelocity().y, 1.0f);
+    EXPECT_GT(ball->GetGlobalPosition().y, 0.6f);
+}
+
 TEST_F(KitContactReportTest, SleepingPairsReportNoTouchingAndDoNotEnd)
 {
     Actor* ground = MakeGround();
@@ -148,6 +215,54 @@ TEST_F(KitTriggerReportTest, BodyPassingThroughATriggerEntersStaysAndLeavesOnce)
     // A trigger does not push: the ball went through at full speed and nothing touched.
     EXPECT_NEAR(5.0f, ball->GetLinearVelocity().x, 1e-4f);
     EXPECT_TRUE(contacts.records.empty());
+}
+
+TEST_F(KitTriggerReportTest, ABodyLeavesInTheFirstStepThatEndsClear)
+{
+    // A ball of radius 0.25 crosses a trigger 2 wide at 0.1 per step; it overlaps while |x| < 1.25.
+    scene->SetGravity(Vec3{0, 0, 0});
+    BoxShapeDesc zone = Box(1.0f, 1.0f, 1.0f);
+    zone.shapeFlags |= kTriggerEnable;
+    Shape* trigger = MakeStatic(zone)->GetShapes()[0];
+    Actor* ball = MakeDynamic(Sphere(0.25f), At(-2.0f, 0.0f, 0.0f));
+    ball->SetLinearVelocity(Vec3{5.0f, 0.0f, 0.0f});
+    std::vector<float> endX;                 // per step
+    std::vector<std::vector<int>> reported;  // per step
+    for (int step = 0; step < 45; ++step)
+    {
+        const std::size_t before = triggers.records.size();
+        Step(1);
+        endX.push_back(ball->GetGlobalPosition().x);
+        reported.emplace_back();
+        for (std::size_t i = before; i < triggers.records.size(); ++i)
+        {
+            if (triggers.records[i].trigger == trigger)
+                reported.back().push_back(triggers.records[i].status);
+        }
+    }
+    const auto stepOf = [&](int status) {
+        for (std::size_t i = 0; i < reported.size(); ++i)
+        {
+            if (reported[i] == std::vector<int>{status})
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int entered = stepOf(kTriggerEntered);
+    const int left = stepOf(kTriggerLeft);
+    ASSERT_GE(entered, 0);
+    ASSERT_GT(left, entered);
+    EXPECT_GT(endX[entered], -1.25f);
+    EXPECT_LT(endX[left - 1], 1.25f) << "still inside the step before";
+    EXPECT_GT(endX[left], 1.25f) << "the step that reports leaving ends clear";
+    for (int i = 0; i < static_cast<int>(reported.size()); ++i)
+    {
+        const std::vector<int> expected = i > entered && i < left ? std::vector<int>{kTriggerStaying}
+                                          : i == entered           ? std::vector<int>{kTriggerEntered}
+                                          : i == left              ? std::vector<int>{kTriggerLeft}
+                                                                   : std::vector<int>{};
+        EXPECT_EQ(expected, reported[i]) << "step " << i << " ends at x " << endX[i];
+    }
 }
 
 TEST_F(KitTriggerReportTest, TriggersReportAgainstSolidShapesWhenEitherSideMoves)

@@ -83,7 +83,8 @@ TEST_F(CharacterControllerTest, ABlockedMovesVelocityIsThePartCarriedOutPerSecon
     Wall(1.0f);
     CharacterController& controller = Get<CharacterController>(hero);
     const float x0 = TransformOf(hero).GetPosition().x;
-    EXPECT_EQ(1, controller.Move(Vector3f(2.0f, 0.0f, 0.0f)));
+    // Blocked at the side, still standing on the ground.
+    EXPECT_EQ(1 | 4, controller.Move(Vector3f(2.0f, 0.0f, 0.0f)));
     const float carried = TransformOf(hero).GetPosition().x - x0;
     EXPECT_NEAR(1.0f - 0.5f - 0.08f, carried, 0.01f);
     EXPECT_NEAR(carried * GetTimeManager().GetInvDeltaTime(), controller.GetVelocity().x, 1e-4f);

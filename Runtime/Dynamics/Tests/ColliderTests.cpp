@@ -8,6 +8,8 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/LogCapture.h"
 
@@ -207,6 +209,61 @@ TEST_F(ColliderTest, BoundsOfPrimitivesWithAndWithoutShapes)
     EXPECT_EQ(Vector3f(4.5f, 0.5f, 0.5f), box.ClosestPointOnBounds(Vector3f(9, 9, 9), squaredDistance));
     boxObject.Deactivate(kNormalDeactivate);
     EXPECT_EQ(AABB(Vector3f(4, 0, 0), Vector3f(0, 0, 0)), box.GetBounds());
+}
+
+TEST_F(ColliderTest, AddedPrimitivesFitTheRenderedObjectsBounds)
+{
+    // A mesh whose bounds have centre (0, 1, 0) and extents (2, 3, 0.5).
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic()));
+    mesh->Reset();
+    mesh->Awake(4);
+    const Vector3f corners[4] = {Vector3f(-2, -2, -0.5f), Vector3f(2, -2, -0.5f), Vector3f(2, 4, 0.5f),
+                                 Vector3f(-2, 4, 0.5f)};
+    const std::int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetVertices(corners, 4));
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, false));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> components;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"renderer", {"MeshFilter", "MeshRenderer"}, true},
+        {"mesh filter alone", {"MeshFilter"}, true},
+        {"nothing rendered", {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = Make(c.name, Vector3f(0, 5, 0), c.components);
+        if (MeshFilter* filter = go.QueryComponent<MeshFilter>())
+            filter->SetSharedMesh(PPtr<Mesh>(mesh));
+        std::string error;
+        BoxCollider* box = static_cast<BoxCollider*>(AddComponentByName(go, "BoxCollider", &error));
+        SphereCollider* sphere = static_cast<SphereCollider*>(AddComponentByName(go, "SphereCollider", &error));
+        CapsuleCollider* capsule = static_cast<CapsuleCollider*>(AddComponentByName(go, "CapsuleCollider", &error));
+        ASSERT_TRUE(box != nullptr && sphere != nullptr && capsule != nullptr) << error;
+        const Vector3f center = c.fits ? Vector3f(0, 1, 0) : Vector3f(0, 0, 0);
+        EXPECT_EQ(c.fits ? Vector3f(4, 6, 1) : Vector3f(1, 1, 1), box->GetSize());
+        EXPECT_EQ(center, box->GetCenter());
+        EXPECT_FLOAT_EQ(c.fits ? 3.0f : 0.5f, sphere->GetRadius());
+        EXPECT_EQ(center, sphere->GetCenter());
+        EXPECT_FLOAT_EQ(c.fits ? 2.0f : 0.5f, capsule->GetRadius());
+        EXPECT_FLOAT_EQ(c.fits ? 6.0f : 1.0f, capsule->GetHeight());
+        EXPECT_EQ(1, capsule->GetDirection());
+        EXPECT_EQ(center, capsule->GetCenter());
+        // The shapes made when the colliders woke have the fitted sizes.
+        ASSERT_NE(nullptr, box->GetShapeIfCreated());
+        EXPECT_FLOAT_EQ(c.fits ? 3.0f : 0.5f, box->GetShapeIfCreated()->GetDimensions().y);
+        ASSERT_NE(nullptr, sphere->GetShapeIfCreated());
+        EXPECT_FLOAT_EQ(c.fits ? 3.0f : 0.5f, sphere->GetShapeIfCreated()->GetRadius());
+        ASSERT_NE(nullptr, capsule->GetShapeIfCreated());
+        EXPECT_FLOAT_EQ(c.fits ? 2.0f : 0.00001f, capsule->GetShapeIfCreated()->GetHeight());
+        DestroyObjectNow(&go, true);
+    }
+    Object::DestroyAndDelete(mesh);
 }
 
 TEST_F(ColliderTest, StaticShapesFollowTheirTransformsAndAParentChangeRemakesThem)

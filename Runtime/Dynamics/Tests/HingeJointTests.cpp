@@ -73,6 +73,43 @@ TEST_F(HingeJointTest, LimitsGivenEitherWayRoundHoldThePendulumAtNinetyDegrees)
     }
 }
 
+TEST_F(HingeJointTest, AFastKickStopsAtTheLimitAndTheBounceTurnsItBack)
+{
+    // Kicked at 7 rad/s the pendulum turns 8 degrees a step; its limits are 10 degrees either way.
+    struct Case
+    {
+        float bounce;
+        float speedAfterTheLimit;  // of the ball along x
+    };
+    for (const Case& c : {Case{0.0f, 0.0f}, Case{0.8f, -5.6f}})
+    {
+        SCOPED_TRACE(c.bounce);
+        static float bounce;
+        bounce = c.bounce;
+        GameObject& ball = Pendulum();
+        Hinge(ball, [](HingeJoint& h) {
+            JointLimits limits;
+            limits.min = -10.0f;
+            limits.max = 10.0f;
+            limits.minBounce = limits.maxBounce = bounce;
+            h.SetLimits(limits);
+            h.SetUseLimits(true);
+        });
+        Get<Rigidbody>(ball).SetVelocity(Vector3f(7.0f, 0, 0));
+        Get<Rigidbody>(ball).SetAngularVelocity(Vector3f(0, 0, 7.0f));
+        float furthest = 0.0f;
+        for (int i = 0; i < 3; ++i)
+        {
+            Step();
+            furthest = std::max(furthest, TurnDegrees(ball));
+        }
+        EXPECT_LE(furthest, 10.3f);
+        EXPECT_GE(furthest, c.bounce > 0.0f ? 2.0f : 9.7f);
+        EXPECT_NEAR(c.speedAfterTheLimit, Get<Rigidbody>(ball).GetVelocity().x, 0.4f);
+        DestroyObjectNow(&ball, true);
+    }
+}
+
 TEST_F(HingeJointTest, TheMotorReachesItsSpeedAndTheSpringSettlesOnItsTarget)
 {
     Manager().SetGravity(Vector3f(0, 0, 0));

@@ -83,6 +83,30 @@ TEST_F(PhysicsReportTest, StaticSideGetsNoRigidbodyAndTheRecordDescribesBothSide
     EXPECT_EQ("Ball.OnCollisionEnter(Ground)|Ball.OnCollisionStay(Ground)", TakePhysicsMessages());
 }
 
+TEST_F(PhysicsReportTest, ABallHeldJustAboveTheGroundHearsNothingUntilItLands)
+{
+    Make("Ground", Vector3f(0, -0.5f, 0), {"BoxCollider"});
+    GameObject& ball = Make("Ball", Vector3f(0, 0.515f, 0), {"Rigidbody", "SphereCollider"});
+    Record(ball);
+    Rigidbody& body = Get<Rigidbody>(ball);
+    body.SetUseGravity(false);
+    Step(5);
+    EXPECT_EQ("", TakePhysicsMessages()) << "1.5 cm above the ground";
+
+    body.SetUseGravity(true);
+    int steps = 0;
+    std::string messages;
+    while (messages.empty() && steps < 10)
+    {
+        Step(1);
+        ++steps;
+        messages = TakePhysicsMessages();
+    }
+    EXPECT_EQ("Ball.OnCollisionEnter(Ground)|Ball.OnCollisionStay(Ground)", messages);
+    EXPECT_EQ(2, steps) << "y 0.5111, then 0.5033";
+    EXPECT_NEAR(0.5033f, TransformOf(ball).GetPosition().y, 1e-3f);
+}
+
 TEST_F(PhysicsReportTest, TriggerMessagesGoToTheTriggerThenToTheOtherSideOrItsBody)
 {
     GameObject& zone = Make("Zone", Vector3f(0, 0, 0), {"BoxCollider"});

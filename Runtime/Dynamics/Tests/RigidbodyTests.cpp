@@ -128,6 +128,32 @@ TEST_F(RigidbodyTest, InterpolatedBodiesShowTheLastStepBlendedAndExtrapolatedOne
     }
 }
 
+TEST_F(RigidbodyTest, InterpolatedParentsAreShownBeforeTheirChildren)
+{
+    // The child's record comes first, so list order alone would place it before its parent moves it.
+    GameObject& child = Ball("Child", Vector3f(0.0f, 2.0f, 0.0f));
+    GameObject& parent = Ball("Parent", Vector3f(0.0f, 0.0f, 0.0f));
+    TransformOf(child).SetParent(&TransformOf(parent));
+    Rigidbody& childBody = Get<Rigidbody>(child);
+    Rigidbody& parentBody = Get<Rigidbody>(parent);
+    childBody.SetInterpolation(Rigidbody::kInterpolate);
+    parentBody.SetInterpolation(Rigidbody::kInterpolate);
+    for (Rigidbody* body : {&childBody, &parentBody})
+        body->SetUseGravity(false);
+    parentBody.SetVelocity(Vector3f(3.0f, 0.0f, 0.0f));
+    childBody.SetVelocity(Vector3f(0.0f, 0.0f, 3.0f));
+    Frames(1, 1.0 / 60.0);
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        Frames(1, 1.0 / 60.0);
+        const double now = GetTimeManager().GetCurTime();
+        const Vector3f shown = TransformOf(child).GetPosition();
+        EXPECT_NEAR(3.0 * now, TransformOf(parent).GetPosition().x, 1e-4) << "frame " << frame;
+        EXPECT_NEAR(0.0f, shown.x, 1e-4f) << "frame " << frame;
+        EXPECT_NEAR(3.0 * now, shown.z, 1e-4) << "frame " << frame;
+    }
+}
+
 TEST_F(RigidbodyTest, TeleportedBodyIsNotInterpolatedUntilTheNextStep)
 {
     GameObject& ball = Ball("Ball", Vector3f(0.0f, 0.0f, 0.0f));

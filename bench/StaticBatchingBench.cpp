@@ -68,19 +68,7 @@ struct StaticCubesScene
                 AddRenderer(mesh, *material, i);
         }
 
-        GameObject& light = CreateGameObjectWithComponents("Light", {"Light"});
-        objects.push_back(&light);
-        light.SetLayer(layer);
-        light.QueryComponent<Light>()->SetType(Light::kDirectional);
-        GameObject& eye = CreateGameObjectWithComponents("Camera", {"Camera"});
-        objects.push_back(&eye);
-        camera = eye.QueryComponent<Camera>();
-        camera->SetCullingMask(1u << layer);
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.5f);
-        camera->SetNear(0.1f);
-        camera->SetFar(10.0f);
-        camera->SetClearFlags(Camera::kSolidColor);
+        camera = AddLightAndCamera(objects, layer);
         Renderer::ProcessPendingUpdates();
     }
     ~StaticCubesScene()

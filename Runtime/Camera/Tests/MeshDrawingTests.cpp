@@ -188,6 +188,23 @@ void AppendMovedCube(const Mesh& cube, const Vector3f& offset, std::vector<Vecto
         subMeshes.back().push_back(base + std::int32_t(index));
 }
 
+// The batched frame shows what the one-by-one frame shows, and that is more than the blue
+// background.
+void ExpectSameCubesDrawn(const std::vector<RGBA8Pixel>& batched, const std::vector<RGBA8Pixel>& single)
+{
+    ASSERT_EQ(batched.size(), single.size());
+    int cubePixels = 0, differing = 0;
+    for (size_t i = 0; i < batched.size(); ++i)
+    {
+        if (!PixelNear(single[i], RGBA8Pixel{0, 0, 255, 255}, 8))
+            ++cubePixels;
+        if (!PixelNear(batched[i], single[i], 1))
+            ++differing;
+    }
+    EXPECT_GT(cubePixels, 480 * 320 / 50);
+    EXPECT_EQ(differing, 0);
+}
+
 class DrawnPixels : public MeshDrawingTest, public ::testing::WithParamInterface<int>
 {
 protected:
@@ -222,16 +239,7 @@ TEST_P(DrawnPixels, TwoCubesSharingMaterialAndLightDrawAsOneBatchLikeTheUnbatche
     EXPECT_EQ(RenderCountingBatches(camera), std::make_pair(0, 0));
     const std::vector<RGBA8Pixel> single = m_Gfx->ReadFrame();
 
-    int cubePixels = 0, differing = 0;
-    for (size_t i = 0; i < batched.size(); ++i)
-    {
-        if (!PixelNear(single[i], RGBA8Pixel{0, 0, 255, 255}, 8))
-            ++cubePixels;
-        if (!PixelNear(batched[i], single[i], 1))
-            ++differing;
-    }
-    EXPECT_GT(cubePixels, 480 * 320 / 50);
-    EXPECT_EQ(differing, 0);
+    ExpectSameCubesDrawn(batched, single);
 }
 
 // Two cubes baked into one combined mesh, one sub-mesh each, drawn by two renderers that each name
@@ -291,16 +299,7 @@ TEST_P(DrawnPixels, RenderersSharingACombinedMeshDrawAsOneStaticBatchLikeSeparat
     EXPECT_EQ(stats.calls, 2);
     const std::vector<RGBA8Pixel> single = m_Gfx->ReadFrame();
 
-    int cubePixels = 0, differing = 0;
-    for (size_t i = 0; i < batched.size(); ++i)
-    {
-        if (!PixelNear(single[i], RGBA8Pixel{0, 0, 255, 255}, 8))
-            ++cubePixels;
-        if (!PixelNear(batched[i], single[i], 1))
-            ++differing;
-    }
-    EXPECT_GT(cubePixels, 480 * 320 / 50);
-    EXPECT_EQ(differing, 0);
+    ExpectSameCubesDrawn(batched, single);
     DestroyObjectNow(left.GetGameObjectPtr(), true);
     DestroyObjectNow(right.GetGameObjectPtr(), true);
     m_Made.resize(m_Made.size() - 2);

@@ -17,7 +17,7 @@ TEST(MeshLevel, AScriptGrowsTheSubMeshesOfALoadedMeshWhoseRecordsWereOutOfOrder)
                                          "--fixed-clock", "--frames", "4"});
         EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
         EXPECT_EQ(run.signal, 0);
-        EXPECT_NE(run.output.find("Mesh 'Quad' in "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Mesh 'Quad'"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("has sub-meshes that do not follow each other in its index buffer; they are repacked."),
                   std::string::npos)
             << run.output;

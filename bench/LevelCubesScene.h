@@ -37,6 +37,26 @@ inline void InitializeEngineOnce()
     GetRenderPlayerLoopHooks().SetWindowRect(Rectf(0, 0, kWidth, kHeight), Rectf(0, 0, kWidth, kHeight));
 }
 
+// A directional light and an orthographic camera that sees every cube, as the raw loop's projection
+// does; both game objects are added to objects.
+inline Camera* AddLightAndCamera(std::vector<GameObject*>& objects, std::uint32_t layer = 0)
+{
+    GameObject& light = CreateGameObjectWithComponents("Light", {"Light"});
+    objects.push_back(&light);
+    light.SetLayer(layer);
+    light.QueryComponent<Light>()->SetType(Light::kDirectional);
+    GameObject& eye = CreateGameObjectWithComponents("Camera", {"Camera"});
+    objects.push_back(&eye);
+    Camera* camera = eye.QueryComponent<Camera>();
+    camera->SetCullingMask(1u << layer);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.5f);
+    camera->SetNear(0.1f);
+    camera->SetFar(10.0f);
+    camera->SetClearFlags(Camera::kSolidColor);
+    return camera;
+}
+
 // The cubes as game objects, seen by an orthographic camera as the raw loop's projection sees them,
 // switching the given colours of untextured vertex-lit materials.
 struct LevelScene
@@ -88,17 +108,7 @@ struct LevelScene
             transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), -0.1f * float(i)));
             go.QueryComponent<Renderer>()->SetMaterial(materials[size_t(i % colourCount)]->GetInstanceID(), 0);
         }
-        GameObject& light = CreateGameObjectWithComponents("Light", {"Light"});
-        objects.push_back(&light);
-        light.QueryComponent<Light>()->SetType(Light::kDirectional);
-        GameObject& eye = CreateGameObjectWithComponents("Camera", {"Camera"});
-        objects.push_back(&eye);
-        camera = eye.QueryComponent<Camera>();
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.5f);  // every cube in view, as in the raw loop
-        camera->SetNear(0.1f);
-        camera->SetFar(10.0f);
-        camera->SetClearFlags(Camera::kSolidColor);
+        camera = AddLightAndCamera(objects);
         Renderer::ProcessPendingUpdates();
     }
     ~LevelScene()

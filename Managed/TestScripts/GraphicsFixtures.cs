@@ -85,6 +85,8 @@ public static class GraphicsFixtures
             case "submesh 1": mesh.SetTriangles(new int[] { 3, 2, 1 }, 1); break;
             case "clear": mesh.Clear(); break;
             case "bounds": mesh.bounds = new Bounds(new Vector3(1, 2, 3), new Vector3(2, 4, 6)); break;
+            case "bounds nan": mesh.bounds = new Bounds(new Vector3(float.NaN, 0, 0), new Vector3(2, 4, 6)); break;
+            case "bounds infinite": mesh.bounds = new Bounds(Vector3.zero, new Vector3(2, float.PositiveInfinity, 6)); break;
             default: throw new ArgumentException(edit);
             }
         });

@@ -22,10 +22,37 @@ TextureID DeviceTextureID(const PPtr<Texture2D>& reference)
     return texture != nullptr ? texture->GetTextureID() : 0;
 }
 
-void BindTexEnv(BuiltinShaderParamValues& values, const char* name, TextureID id)
+// Where the lightmap values live among the device's built-in parameters; the built-in names are
+// fixed before the first draw, so they are looked up once rather than on every lightmapped draw.
+struct LightmapParamIndices
 {
-    int index = -1;
-    if (FindBuiltinTexEnvParam(name, &index))
+    int lightmap = -1;
+    int indirectLightmap = -1;
+    int scaleOffset = -1;
+    int matrix = -1;
+};
+
+const LightmapParamIndices& GetLightmapParamIndices()
+{
+    static const LightmapParamIndices indices = [] {
+        LightmapParamIndices found;
+        int index = -1;
+        if (FindBuiltinTexEnvParam("vemta_Lightmap", &index))
+            found.lightmap = index;
+        if (FindBuiltinTexEnvParam("vemta_LightmapInd", &index))
+            found.indirectLightmap = index;
+        if (FindBuiltinVectorParam("vemta_LightmapST", &index))
+            found.scaleOffset = index;
+        if (FindBuiltinMatrixParam("vemta_LightmapMatrix", &index))
+            found.matrix = index;
+        return found;
+    }();
+    return indices;
+}
+
+void BindTexEnv(BuiltinShaderParamValues& values, int index, TextureID id)
+{
+    if (index >= 0)
         values.GetTexEnv(index).SetTextureInfo(id, kTexDim2D, nullptr);
 }
 }  // namespace
@@ -109,12 +136,12 @@ bool SetupLightmaps(const LightmapSettings* settings, int lightmapIndex, const V
     EnableShaderKeyword(lightmapOn);
     DisableShaderKeyword(lightmapOff);
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    BindTexEnv(values, "vemta_Lightmap", ids.first);
-    BindTexEnv(values, "vemta_LightmapInd", ids.second != 0 ? ids.second : GetBuiltinBlackTextureID());
-    int index = -1;
-    if (FindBuiltinVectorParam("vemta_LightmapST", &index))
-        values.SetVector(index, scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w);
-    if (setMatrix && FindBuiltinMatrixParam("vemta_LightmapMatrix", &index))
+    const LightmapParamIndices& params = GetLightmapParamIndices();
+    BindTexEnv(values, params.lightmap, ids.first);
+    BindTexEnv(values, params.indirectLightmap, ids.second != 0 ? ids.second : GetBuiltinBlackTextureID());
+    if (params.scaleOffset >= 0)
+        values.SetVector(params.scaleOffset, scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w);
+    if (setMatrix && params.matrix >= 0)
     {
         Matrix4x4f matrix;
         matrix.SetIdentity();
@@ -122,7 +149,7 @@ bool SetupLightmaps(const LightmapSettings* settings, int lightmapIndex, const V
         matrix.Get(1, 1) = scaleOffset.y;
         matrix.Get(0, 3) = scaleOffset.z;
         matrix.Get(1, 3) = scaleOffset.w;
-        float* target = values.GetMatrix(index);
+        float* target = values.GetMatrix(params.matrix);
         for (int i = 0; i < 16; ++i)
             target[i] = matrix[i];
     }

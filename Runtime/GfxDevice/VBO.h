@@ -33,6 +33,7 @@ public:
     virtual ~VBO();
 
     virtual void UpdateVertexData(const VertexBufferData& buffer) = 0;
+    // Takes a copy of the indices: the caller may change or free its own afterwards.
     virtual void UpdateIndexData(const VertexBufferData& buffer) = 0;
     virtual void DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, bool isStrip,
                          uint32_t triangleCount, uint32_t firstVertex, uint32_t vertexCount,

@@ -118,10 +118,21 @@ TEST_F(LineRendererTest, PointCountDecidesVisibilityAndBadIndicesOrCountsAreRefu
         line.SetPosition(index, Vector3f(9, 9, 9));
         EXPECT_TRUE(log.HasError("LineRenderer.SetPosition index out of bounds!")) << index;
     }
+    // Negative counts, and counts past what one dynamic-buffer chunk draws (two vertices a point),
+    // are refused with one error; the points stay.
+    for (int count : {-1, 524289, 1500000000, 2147483647})
     {
         ScopedLogCapture log;
-        line.SetVertexCount(-1);
-        EXPECT_EQ(1u, log.Count());
+        line.SetVertexCount(count);
+        EXPECT_EQ(1u, log.Count()) << count;
+        ASSERT_EQ(3u, line.GetPositions().size()) << count;
+    }
+    {
+        ScopedLogCapture log;
+        line.SetVertexCount(524288);
+        EXPECT_EQ(0u, log.Count());
+        EXPECT_EQ(524288u, line.GetPositions().size());
+        line.SetVertexCount(3);
     }
     ASSERT_EQ(3u, line.GetPositions().size());
     for (const Vector3f& p : line.GetPositions())

@@ -1,6 +1,7 @@
-// Mesh renderers drawn by a camera: scaled and mirrored objects, and dynamic batching (consecutive
-// draws of small meshes with the same pass set-up merge into one draw in world space, which looks
-// like drawing them one by one; what breaks a batch; the size limit; how strips are joined).
+// Mesh renderers drawn by a camera: scaled and mirrored objects, static batches (renderers drawing
+// sub-meshes of one combined mesh share one draw), and dynamic batching (consecutive draws of small
+// meshes with the same pass set-up merge into one draw in world space, which looks like drawing
+// them one by one; what breaks a batch; the size limit; how strips are joined).
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/Tests/SubsetIndicesForTests.h"
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -168,6 +171,40 @@ protected:
     std::unique_ptr<HeadlessGfx> m_Gfx;
 };
 
+// Appends the cube's vertices moved by offset, and its triangles as a new sub-mesh, to the lists.
+void AppendMovedCube(const Mesh& cube, const Vector3f& offset, std::vector<Vector3f>& vertices,
+                     std::vector<Vector3f>& normals, std::vector<std::vector<std::int32_t>>& subMeshes)
+{
+    const std::int32_t base = std::int32_t(vertices.size());
+    for (unsigned i = 0; i < cube.GetVertexCount(); ++i)
+    {
+        vertices.push_back(cube.m_Vertices[i] + offset);
+        normals.push_back(cube.m_Normals[i]);
+    }
+    std::vector<std::uint32_t> triangles;
+    cube.GetTriangles(triangles);
+    subMeshes.emplace_back();
+    for (std::uint32_t index : triangles)
+        subMeshes.back().push_back(base + std::int32_t(index));
+}
+
+// The batched frame shows what the one-by-one frame shows, and that is more than the blue
+// background.
+void ExpectSameCubesDrawn(const std::vector<RGBA8Pixel>& batched, const std::vector<RGBA8Pixel>& single)
+{
+    ASSERT_EQ(batched.size(), single.size());
+    int cubePixels = 0, differing = 0;
+    for (size_t i = 0; i < batched.size(); ++i)
+    {
+        if (!PixelNear(single[i], RGBA8Pixel{0, 0, 255, 255}, 8))
+            ++cubePixels;
+        if (!PixelNear(batched[i], single[i], 1))
+            ++differing;
+    }
+    EXPECT_GT(cubePixels, 480 * 320 / 50);
+    EXPECT_EQ(differing, 0);
+}
+
 class DrawnPixels : public MeshDrawingTest, public ::testing::WithParamInterface<int>
 {
 protected:
@@ -202,16 +239,75 @@ TEST_P(DrawnPixels, TwoCubesSharingMaterialAndLightDrawAsOneBatchLikeTheUnbatche
     EXPECT_EQ(RenderCountingBatches(camera), std::make_pair(0, 0));
     const std::vector<RGBA8Pixel> single = m_Gfx->ReadFrame();
 
-    int cubePixels = 0, differing = 0;
-    for (size_t i = 0; i < batched.size(); ++i)
+    ExpectSameCubesDrawn(batched, single);
+}
+
+// Two cubes baked into one combined mesh, one sub-mesh each, drawn by two renderers that each name
+// their sub-mesh: one indexed draw for both, with the pixels of the same cubes drawn one by one
+// from meshes of their own. A non-uniformly scaled renderer of the batch keeps drawing the
+// combined mesh rather than a scaled copy of all of it.
+TEST_P(DrawnPixels, RenderersSharingACombinedMeshDrawAsOneStaticBatchLikeSeparateMeshes)
+{
+    Mesh& cube = *MakeMesh();
+    FillCube(cube);
+    const Vector3f offsets[2] = {Vector3f(-0.9f, 0, 4), Vector3f(0.9f, 0.3f, 5)};
+    Mesh& combined = *MakeMesh();
+    Mesh* separate[2] = {MakeMesh(), MakeMesh()};
     {
-        if (!PixelNear(single[i], RGBA8Pixel{0, 0, 255, 255}, 8))
-            ++cubePixels;
-        if (!PixelNear(batched[i], single[i], 1))
-            ++differing;
+        std::vector<Vector3f> vertices, normals;
+        std::vector<std::vector<std::int32_t>> subMeshes;
+        for (int k = 0; k < 2; ++k)
+        {
+            std::vector<Vector3f> ownVertices, ownNormals;
+            std::vector<std::vector<std::int32_t>> own;
+            AppendMovedCube(cube, offsets[k], vertices, normals, subMeshes);
+            AppendMovedCube(cube, offsets[k], ownVertices, ownNormals, own);
+            separate[k]->SetVertices(ownVertices.data(), unsigned(ownVertices.size()));
+            separate[k]->SetNormals(ownNormals.data(), int(ownNormals.size()));
+            separate[k]->SetTriangles(own[0].data(), unsigned(own[0].size()), 0, false);
+            separate[k]->RecalculateBounds();
+        }
+        combined.SetVertices(vertices.data(), unsigned(vertices.size()));
+        combined.SetNormals(normals.data(), int(normals.size()));
+        combined.SetSubMeshCount(2);
+        for (unsigned k = 0; k < 2; ++k)
+            combined.SetTriangles(subMeshes[k].data(), unsigned(subMeshes[k].size()), k, false);
+        combined.RecalculateBounds();
     }
-    EXPECT_GT(cubePixels, 480 * 320 / 50);
-    EXPECT_EQ(differing, 0);
+    Material& lit = *MakeMaterial(kLitShader);
+    MakeLight(Light::kDirectional, Vector3f(0, 0, 0));
+    Camera& camera = MakeSceneCamera();
+    GetBuildSettings().SetEnableDynamicBatching(false);
+    const GfxDeviceStats::DrawStats& stats = m_Gfx->Device().GetFrameStats().GetDrawStats();
+
+    Renderer* parts[2];
+    for (std::uint32_t k = 0; k < 2; ++k)
+    {
+        parts[k] = &Place(combined, lit, Vector3f(0, 0, 0));
+        ASSERT_TRUE(SetSubsetIndicesThroughStoredForm(*parts[k], {k}));
+    }
+    EXPECT_EQ(RenderCountingBatches(camera), std::make_pair(1, 2));
+    EXPECT_EQ(stats.calls, 1);
+    const std::vector<RGBA8Pixel> batched = m_Gfx->ReadFrame();
+
+    for (Renderer* part : parts)
+        DestroyObjectNow(part->GetGameObjectPtr(), true);
+    m_Made.resize(m_Made.size() - 2);
+    Renderer& left = Place(*separate[0], lit, Vector3f(0, 0, 0));
+    Renderer& right = Place(*separate[1], lit, Vector3f(0, 0, 0));
+    EXPECT_EQ(RenderCountingBatches(camera), std::make_pair(0, 0));
+    EXPECT_EQ(stats.calls, 2);
+    const std::vector<RGBA8Pixel> single = m_Gfx->ReadFrame();
+
+    ExpectSameCubesDrawn(batched, single);
+    DestroyObjectNow(left.GetGameObjectPtr(), true);
+    DestroyObjectNow(right.GetGameObjectPtr(), true);
+    m_Made.resize(m_Made.size() - 2);
+
+    Renderer& stretched = Place(combined, lit, Vector3f(0, 0, 0));
+    ASSERT_TRUE(SetSubsetIndicesThroughStoredForm(stretched, {1}));
+    stretched.GetGameObjectPtr()->QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 1, 1));
+    EXPECT_EQ(static_cast<MeshRenderer&>(stretched).GetMeshUsedForRendering(), &combined);
 }
 
 // A unit quad facing the camera, unlit, with back faces culled, under scales that mirror and

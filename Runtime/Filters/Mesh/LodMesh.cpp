@@ -10,6 +10,7 @@
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Serialize/CacheBase.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeGeometryTypes.h"
@@ -280,6 +281,7 @@ void Mesh::ValidateLoadedData()
         ErrorStringObject(where + " has an index buffer that is not a whole number of indices; it is cut.", id);
         m_IndexBuffer.resize(m_IndexBuffer.size() - m_IndexBuffer.size() % indexSize);
     }
+    const bool layoutWasSound = SubMeshesAreBackToBack();
     for (size_t i = 0; i < m_SubMeshes.size(); ++i)
     {
         SubMesh& s = m_SubMeshes[i];
@@ -314,6 +316,41 @@ void Mesh::ValidateLoadedData()
             s.triangleCount = std::uint32_t(tris.size() / 3);
         }
     }
+    if (!layoutWasSound)
+        ErrorStringObject(where + " has sub-meshes that do not follow each other in its index buffer; they are repacked.",
+                          id);
+    // A dropped sub-mesh leaves its bytes behind, so this runs after the drops too.
+    if (!SubMeshesAreBackToBack())
+        RepackSubMeshes();
+}
+
+bool Mesh::SubMeshesAreBackToBack() const
+{
+    const std::uint64_t indexSize = m_Use16BitIndices ? 2 : 4;
+    std::uint64_t end = 0;
+    for (const SubMesh& s : m_SubMeshes)
+    {
+        if (s.firstByte != end)
+            return false;
+        end += std::uint64_t(s.indexCount) * indexSize;
+    }
+    return end == m_IndexBuffer.size();
+}
+
+// Copies every sub-mesh's indices, in list order, into a fresh buffer; each range must lie inside
+// the old buffer.
+void Mesh::RepackSubMeshes()
+{
+    const size_t indexSize = m_Use16BitIndices ? 2 : 4;
+    std::vector<std::uint8_t> packed;
+    for (SubMesh& s : m_SubMeshes)
+    {
+        const size_t bytes = size_t(s.indexCount) * indexSize;
+        const std::uint32_t start = std::uint32_t(packed.size());
+        packed.insert(packed.end(), m_IndexBuffer.begin() + s.firstByte, m_IndexBuffer.begin() + s.firstByte + bytes);
+        s.firstByte = start;
+    }
+    m_IndexBuffer.swap(packed);
 }
 
 std::uint32_t Mesh::GetIndex(const SubMesh& s, unsigned i) const
@@ -500,17 +537,26 @@ bool Mesh::SetIndices(const void* indices, unsigned count, unsigned subMesh, int
         return false;
     }
 
+    if (!SubMeshesAreBackToBack())
+    {
+        ErrorString("Failed setting triangles. The sub-meshes do not follow each other in the index buffer.");
+        return false;
+    }
     const unsigned s = m_Use16BitIndices ? 2 : 4;
     SubMesh& target = m_SubMeshes[subMesh];
     const size_t oldBytes = size_t(target.indexCount) * s;
     const size_t newBytes = size_t(count) * s;
-    const size_t start = std::min<size_t>(target.firstByte, m_IndexBuffer.size());
+    // Byte offsets are 32-bit in the sub-mesh records.
+    if (std::uint64_t(m_IndexBuffer.size()) - oldBytes + newBytes > 0xffffffffu)
+    {
+        ErrorString("Failed setting triangles. The mesh cannot hold that many indices.");
+        return false;
+    }
+    const size_t start = target.firstByte;
     if (newBytes > oldBytes)
-        m_IndexBuffer.insert(m_IndexBuffer.begin() + std::min(start + oldBytes, m_IndexBuffer.size()),
-                             newBytes - oldBytes, 0);
+        m_IndexBuffer.insert(m_IndexBuffer.begin() + start + oldBytes, newBytes - oldBytes, 0);
     else if (newBytes < oldBytes)
-        m_IndexBuffer.erase(m_IndexBuffer.begin() + start,
-                            m_IndexBuffer.begin() + std::min(start + (oldBytes - newBytes), m_IndexBuffer.size()));
+        m_IndexBuffer.erase(m_IndexBuffer.begin() + start, m_IndexBuffer.begin() + start + (oldBytes - newBytes));
     target.indexCount = count;
     target.isTriStrip = strip ? 2 : 0;
     for (size_t i = subMesh + 1; i < m_SubMeshes.size(); ++i)
@@ -565,9 +611,14 @@ void Mesh::SetSubMeshCount(unsigned count)
         m_SubMeshes.clear();
         return;
     }
+    if (!SubMeshesAreBackToBack())
+    {
+        ErrorString("Failed setting the sub-mesh count. The sub-meshes do not follow each other in the index buffer.");
+        return;
+    }
     if (count < m_SubMeshes.size())
     {
-        m_IndexBuffer.resize(std::min<size_t>(m_SubMeshes[count].firstByte, m_IndexBuffer.size()));
+        m_IndexBuffer.resize(m_SubMeshes[count].firstByte);
         m_SubMeshes.resize(count);
         return;
     }
@@ -640,6 +691,13 @@ void Mesh::RecalculateSubMeshBounds(unsigned subMesh)
 
 void Mesh::SetBounds(const AABB& bounds)
 {
+    const Vector3f& c = bounds.GetCenter();
+    const Vector3f& e = bounds.GetExtent();
+    if (!IsFinite(c.x) || !IsFinite(c.y) || !IsFinite(c.z) || !IsFinite(e.x) || !IsFinite(e.y) || !IsFinite(e.z))
+    {
+        ErrorString("Mesh.bounds must be finite. The bounds are left as they were.");
+        return;
+    }
     m_LocalAABB = bounds;
     SendMessageToUsers(kOnDidModifyMeshBounds);
 }

@@ -129,6 +129,10 @@ public:
     void GetSubMeshTriangles(std::vector<std::uint32_t>& out, unsigned subMesh) const;
     void AppendTriangles(std::vector<std::uint32_t>& out, unsigned subMesh) const;
     unsigned GetIndexCount() const;
+    // The layout every edit relies on: sub-meshes lie in the index buffer in list order without
+    // gaps, the first at byte 0, each next one where the one before ends, the last ending with the
+    // buffer.
+    bool SubMeshesAreBackToBack() const;
     const std::uint8_t* GetSubMeshIndices(unsigned subMesh) const;
     std::uint32_t GetAvailableChannels() const;
     const void* GetSkinInfluence(int bonesPerVertex);
@@ -199,6 +203,7 @@ private:
     // Index i of sub-mesh s at the mesh's width.
     std::uint32_t GetIndex(const SubMesh& subMesh, unsigned i) const;
     void ValidateLoadedData();
+    void RepackSubMeshes();
     void CopyChannelsOut(MeshChannels& channels) const;
     void CopyChannelsIn(MeshChannels& channels);
     const VertexBufferData& IndexDataForDevice(VertexBufferData& data);

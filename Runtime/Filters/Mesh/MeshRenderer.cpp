@@ -111,7 +111,8 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
 {
     if (m_CachedMesh == nullptr)
         return nullptr;
-    if (!m_ScaledMeshDirty)
+    // Statically batched renderers draw parts of one combined mesh, which is already in place.
+    if (!m_ScaledMeshDirty || HasSubsetIndices())
         return m_ScaledMesh ? m_ScaledMesh : m_CachedMesh;
     m_ScaledMeshDirty = false;
     Transform& transform = GetRenderTransform();

@@ -1,6 +1,7 @@
-// Drawing several mesh renderers of one pass together: runs of small meshes with the same
-// available channels, topology and transform kind are written into one dynamic vertex buffer
-// chunk in world space and drawn with one call; everything else is drawn one by one.
+// Drawing several mesh renderers of one pass together. Renderers that draw sub-meshes of one
+// combined mesh (a static batch) are drawn from that mesh's buffer with one shared index list;
+// runs of small meshes with the same available channels, topology and transform kind are written
+// into one dynamic vertex buffer chunk in world space; everything else is drawn one by one.
 
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 
@@ -11,6 +12,7 @@
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "Runtime/Camera/DynamicBatcher.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/BatchedVertices.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
@@ -24,13 +26,18 @@ namespace
 const unsigned kMaxBatchedChannelVertices = 900;
 const unsigned kMaxBatchedIndices = 900;
 
+// The shared index list of a static batch holds at most this many bytes of 16-bit indices.
+const unsigned kStaticBatchIndexBytes = 0x18000;
+
 struct RunCandidate
 {
     Mesh* mesh = nullptr;
     const SubMesh* subMesh = nullptr;
     unsigned subMeshIndex = 0;
+    VBO* vbo = nullptr;
     bool hasVBO = false;
     std::uint32_t missing = ~0u;
+    int staticBatch = 0;
 };
 
 RunCandidate Candidate(const MeshBatchEntry& entry, std::uint32_t channels)
@@ -44,8 +51,10 @@ RunCandidate Candidate(const MeshBatchEntry& entry, std::uint32_t channels)
     c.subMeshIndex = entry.subsetIndex < 0 ? 0u : std::min(unsigned(entry.subsetIndex), mesh->GetSubMeshCount() - 1);
     c.subMesh = &mesh->GetSubMesh(c.subMeshIndex);
     std::uint32_t missing = 0;
-    c.hasVBO = mesh->GetSharedVBO(channels, missing) != nullptr;
+    c.vbo = mesh->GetSharedVBO(channels, missing);
+    c.hasVBO = c.vbo != nullptr;
     c.missing = c.hasVBO ? missing : ~0u;
+    c.staticBatch = renderer.GetStaticBatchIndex();
     return c;
 }
 
@@ -55,38 +64,23 @@ bool Batchable(const RunCandidate& c, unsigned channelCount)
            channelCount * c.subMesh->vertexCount <= kMaxBatchedChannelVertices;
 }
 
-template <class T>
-std::uint8_t* Put(std::uint8_t* out, const T& value)
-{
-    std::memcpy(out, &value, sizeof(T));
-    return out + sizeof(T);
-}
-
 // One sub-mesh's vertices, in world space, with only the wanted channels, tightly packed in
-// channel order. Normals and tangents are not renormalized: the batch draws with normalization.
-std::uint8_t* WriteVertices(std::uint8_t* out, const Mesh& mesh, const SubMesh& subMesh, const Matrix4x4f& matrix,
-                            std::uint32_t channels)
+// channel order, read from the mesh's interleaved device copy. Normals and tangents are not
+// renormalized: the batch draws with normalization. A copy that cannot be read gives zeros.
+std::uint8_t* WriteVertices(std::uint8_t* out, VBO& vbo, const SubMesh& subMesh, const Matrix4x4f& matrix,
+                            std::uint32_t channels, int outStride)
 {
-    const unsigned end = subMesh.firstVertex + subMesh.vertexCount;
-    for (unsigned v = subMesh.firstVertex; v < end; ++v)
+    VertexBufferData stream;
+    if (!vbo.MapVertexStreamForReading(stream) || stream.channelData[0] == nullptr)
     {
-        if (channels & kChannelMaskVertex)
-            out = Put(out, matrix.MultiplyPoint3(mesh.m_Vertices[v]));
-        if (channels & kChannelMaskNormal)
-            out = Put(out, matrix.MultiplyVector3(mesh.m_Normals[v]));
-        if (channels & kChannelMaskColor)
-            out = Put(out, mesh.m_Colors[v]);
-        if (channels & kChannelMaskUV0)
-            out = Put(out, mesh.m_UV[v]);
-        if (channels & kChannelMaskUV1)
-            out = Put(out, mesh.m_UV1[v]);
-        if (channels & kChannelMaskTangent)
-        {
-            const Vector4f& t = mesh.m_Tangents[v];
-            const Vector3f xyz = matrix.MultiplyVector3(Vector3f(t.x, t.y, t.z));
-            out = Put(out, Vector4f(xyz.x, xyz.y, xyz.z, t.w));
-        }
+        if (vbo.IsVertexStreamMapped())
+            vbo.UnmapVertexStream();
+        const std::size_t bytes = std::size_t(subMesh.vertexCount) * std::size_t(outStride);
+        std::memset(out, 0, bytes);
+        return out + bytes;
     }
+    out = WriteBatchedVertices(out, stream, subMesh.firstVertex, subMesh.vertexCount, matrix, channels);
+    vbo.UnmapVertexStream();
     return out;
 }
 
@@ -112,6 +106,63 @@ void SubMeshIndices(const Mesh& mesh, unsigned subMeshIndex, std::vector<std::ui
     }
 }
 
+// The end of the static batch that starts at entry first: following entries drawing sub-meshes of
+// the same combined mesh, through the same buffer, with the same topology, transform kind and
+// missing channels, as long as their indices fit the shared list.
+int StaticRunEnd(const MeshBatchEntry* entries, int count, const RunCandidate* candidates, int first)
+{
+    const RunCandidate& head = candidates[first];
+    if (head.mesh == nullptr || !head.hasVBO)
+        return first + 1;
+    std::uint64_t indices = std::uint64_t(head.subMesh->indexCount) + 1;
+    int end = first + 1;
+    for (; end < count; ++end)
+    {
+        const RunCandidate& next = candidates[end];
+        if (next.mesh == nullptr || !next.hasVBO)
+            break;
+        indices += std::uint64_t(next.subMesh->indexCount) + 3;
+        if (2 * indices >= kStaticBatchIndexBytes || next.staticBatch != head.staticBatch ||
+            next.subMesh->isTriStrip != head.subMesh->isTriStrip || next.vbo != head.vbo ||
+            entries[end].transformType != entries[first].transformType || next.missing != head.missing)
+            break;
+    }
+    return end;
+}
+
+// Draws the run's sub-meshes of the combined mesh with one indexed draw from its buffer.
+void DrawStaticBatch(const MeshBatchEntry* entries, int count, const RunCandidate* candidates,
+                     const ChannelAssigns& channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    const RunCandidate& head = candidates[0];
+    const Mesh& mesh = *head.mesh;
+    const std::int64_t start = GetGfxTicks();
+    static std::vector<std::uint16_t> batchIndices, subMeshIndices;
+    batchIndices.clear();
+    unsigned firstVertex = ~0u, endVertex = 0, triangles = 0, vertices = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const SubMesh& subMesh = *candidates[i].subMesh;
+        SubMeshIndices(mesh, candidates[i].subMeshIndex, subMeshIndices);
+        // The buffer holds the combined mesh's vertices: indices keep their own numbering.
+        AppendSubMeshIndices(batchIndices, subMesh, subMeshIndices.data(), int(subMesh.firstVertex));
+        firstVertex = std::min(firstVertex, subMesh.firstVertex);
+        endVertex = std::max(endVertex, subMesh.firstVertex + subMesh.vertexCount);
+        triangles += subMesh.triangleCount;
+        vertices += subMesh.vertexCount;
+    }
+    const std::int64_t ticks = GetGfxTicks() - start;
+    const MeshBatchEntry& last = entries[count - 1];
+    SetupObjectMatrix(last.matrix, last.transformType);
+    const bool strip = head.subMesh->isTriStrip != 0;
+    const unsigned used = unsigned(batchIndices.size());
+    head.vbo->DrawCustomIndexed(channels, batchIndices.data(), used, strip, triangles, firstVertex, endVertex,
+                                vertices, head.missing);
+    const int primitives = strip ? std::max(int(used) - 2, 0) : int(used) / 3;
+    device.GetFrameStats().AddBatch(count, primitives, int(vertices), ticks);
+}
+
 bool DrawDynamicBatch(const MeshBatchEntry* entries, int count, const RunCandidate* candidates,
                       const ChannelAssigns& channels, unsigned vertices, unsigned indices)
 {
@@ -127,6 +178,10 @@ bool DrawDynamicBatch(const MeshBatchEntry* entries, int count, const RunCandida
                       &indexArea))
         return false;
     std::uint8_t* vertexCursor = static_cast<std::uint8_t*>(vertexArea);
+    int stride = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if (mask & (1u << channel))
+            stride += GetChannelByteSize(channel);
     static std::vector<std::uint16_t> batchIndices, subMeshIndices;
     batchIndices.clear();
     int written = 0;
@@ -136,7 +191,7 @@ bool DrawDynamicBatch(const MeshBatchEntry* entries, int count, const RunCandida
         const RunCandidate& c = candidates[i];
         SubMeshIndices(*c.mesh, c.subMeshIndex, subMeshIndices);
         AppendSubMeshIndices(batchIndices, *c.subMesh, subMeshIndices.data(), written);
-        vertexCursor = WriteVertices(vertexCursor, *c.mesh, *c.subMesh, entries[i].matrix, mask);
+        vertexCursor = WriteVertices(vertexCursor, *c.vbo, *c.subMesh, entries[i].matrix, mask, stride);
         written += int(c.subMesh->vertexCount);
         triangles += c.subMesh->triangleCount;
     }
@@ -175,16 +230,24 @@ void MeshRenderer::RenderMultiple(const MeshBatchEntry* entries, int count, cons
         const RunCandidate& first = candidates[size_t(i)];
         int end = i + 1;
         unsigned vertices = 0, indices = 0;
-        if (batching && first.mesh != nullptr && entries[i].renderer->GetStaticBatchIndex() == 0 &&
-            Batchable(first, channelCount))
+        if (first.staticBatch != 0)
+        {
+            end = StaticRunEnd(entries, count, candidates.data(), i);
+            if (end - i >= 2)
+            {
+                DrawStaticBatch(entries + i, end - i, &candidates[size_t(i)], channels);
+                i = end;
+                continue;
+            }
+        }
+        else if (batching && (mask & kChannelMaskVertex) != 0 && first.mesh != nullptr && Batchable(first, channelCount))
         {
             vertices = first.subMesh->vertexCount;
             indices = first.subMesh->indexCount + 1;
             while (end < count)
             {
                 const RunCandidate& next = candidates[size_t(end)];
-                if (next.mesh == nullptr || !Batchable(next, channelCount) ||
-                    entries[end].renderer->GetStaticBatchIndex() != 0 ||
+                if (next.mesh == nullptr || !Batchable(next, channelCount) || next.staticBatch != 0 ||
                     indices + next.subMesh->indexCount + 3 > kMaxBatchedIndices ||
                     next.subMesh->isTriStrip != first.subMesh->isTriStrip ||
                     entries[end].transformType != entries[i].transformType)

@@ -400,8 +400,10 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels
     if (mesh == nullptr)
         return;
     const std::uint32_t wanted = channels.GetSourceMap();
-    if ((wanted & ~m_BufferChannels) != 0 || m_SkinStale || m_SourceStale)
-        SkinMesh(wanted);
+    // A failed deformation with a stale source leaves a buffer made from the mesh's old data; the
+    // sub-mesh ranges below describe its new data.
+    if (((wanted & ~m_BufferChannels) != 0 || m_SkinStale || m_SourceStale) && !SkinMesh(wanted) && m_SourceStale)
+        return;
     const unsigned count = mesh->GetSubMeshCount();
     if (m_VBO == nullptr || count == 0 || m_BufferChannels == 0)
         return;

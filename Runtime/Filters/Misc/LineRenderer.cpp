@@ -1,5 +1,7 @@
 #include "Runtime/Filters/Misc/LineRenderer.h"
 
+#include <string>
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -14,6 +16,8 @@
 namespace
 {
 const std::uint32_t kLineChannels = 1 | 4 | 8;  // position, colour, first texture coordinate
+// The ribbon is a strip of two vertices per point, drawn from one dynamic-buffer chunk.
+const int kMaxLinePoints = int(DynamicVBO::kMaxChunkVertices / 2);
 
 // Every draw reuses it: no allocation once it has grown.
 std::vector<Vector3f> gWorldPoints;
@@ -81,6 +85,12 @@ void LineRenderer::SetVertexCount(int count)
     if (count < 0)
     {
         ErrorString("LineRenderer.SetVertexCount count must not be negative!");
+        return;
+    }
+    if (count > kMaxLinePoints)
+    {
+        ErrorString("LineRenderer.SetVertexCount count is too large! A line draws at most " +
+                    std::to_string(kMaxLinePoints) + " points.");
         return;
     }
     MarkBoundsChanged();
@@ -152,7 +162,7 @@ void LineRenderer::Render(int, const ChannelAssigns& channels)
 {
     const int count = int(m_Positions.size());
     Camera* camera = RenderManager::GetCurrentCamera();
-    if (count < 2 || !camera)
+    if (count < 2 || count > kMaxLinePoints || !camera)
         return;
     gWorldPoints.clear();
     gWorldPoints.reserve(size_t(count));

@@ -139,7 +139,7 @@ void SetupVertexArraysGLES(GfxDeviceGLES& device, const ChannelAssigns& channels
 GLESVBO::GLESVBO(GfxDeviceGLES& device)
     : m_Device(device), m_Buffer(0), m_Copy(nullptr), m_CopySize(0), m_Stride(0), m_ChannelMask(0),
       m_MappedForReading(false),
-      m_Indices(nullptr), m_BytesPerIndex(2), m_IndexCount(0)
+      m_BytesPerIndex(2), m_IndexCount(0)
 {
 }
 
@@ -205,21 +205,19 @@ void GLESVBO::UpdateVertexData(const VertexBufferData& buffer)
 
 void GLESVBO::UpdateIndexData(const VertexBufferData& buffer)
 {
-    m_Indices = buffer.indices;
-    m_BytesPerIndex = buffer.bytesPerIndex;
-    m_IndexCount = buffer.indexCount;
+    m_BytesPerIndex = buffer.bytesPerIndex == 4 ? 4 : 2;
+    m_IndexCount = buffer.indices ? std::max(buffer.indexCount, 0) : 0;
+    const uint8_t* indices = static_cast<const uint8_t*>(buffer.indices);
+    m_Indices.assign(indices, indices + size_t(m_IndexCount) * size_t(m_BytesPerIndex));
 }
 
 void GLESVBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, bool isStrip,
                       uint32_t triangleCount, uint32_t firstVertex, uint32_t vertexCount, uint32_t missingChannels)
 {
-    if (!m_Indices)
-        return;
-    if (!IsIndexRangeInside(firstIndexByte, indexCount, m_BytesPerIndex,
-                            size_t(std::max(m_IndexCount, 0)) * size_t(m_BytesPerIndex)))
+    if (m_Indices.empty() || !IsIndexRangeInside(firstIndexByte, indexCount, m_BytesPerIndex, m_Indices.size()))
         return;
     const GLenum type = m_BytesPerIndex == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-    DrawIndexed(channels, static_cast<const uint8_t*>(m_Indices) + firstIndexByte, type, indexCount, isStrip,
+    DrawIndexed(channels, m_Indices.data() + firstIndexByte, type, indexCount, isStrip,
                 triangleCount, vertexCount, missingChannels);
 }
 

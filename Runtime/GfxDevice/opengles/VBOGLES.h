@@ -64,7 +64,7 @@ private:
     uint32_t m_ChannelMask;  // channels present in the stream
     VertexArrayObjectsGL m_VertexArrays;  // by source-channel mask
     bool m_MappedForReading;
-    const void* m_Indices;  // the caller's index data
+    std::vector<uint8_t> m_Indices;  // a copy of the caller's indices: the caller may free or move them
     int m_BytesPerIndex;
     int m_IndexCount;
 };

@@ -146,7 +146,10 @@ TEST(ShaderScanner, LineDirectiveSetsTheNextLine)
         const char* text;
         int line;
     } cases[] = {{"#line 40\n", 40},          {"#line 40\r\n", 40}, {"#line\t4 0\rx", 40},
-                 {"#line\nx", 0},             {"#line 7", 7},        {"#line 99999999999999999999\n", INT_MAX}};
+                 {"#line\nx", 0},             {"#line 7", 7},        {"#line 99999999999999999999\n", INT_MAX},
+                 // Line breaks after the largest line number keep it, in plain text, comments and strings.
+                 {"#line 2147483647\n\n", INT_MAX}, {"#line 2147483646\n/* a\r\nb\r */", INT_MAX},
+                 {"#line 2147483647\n\"a\nb\"", INT_MAX}};
     for (const Case& c : cases)
     {
         int line = 0;

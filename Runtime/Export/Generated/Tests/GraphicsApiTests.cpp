@@ -46,6 +46,7 @@ const char kTooSmall[] = "Mesh.vertices is too small. The supplied vertex array 
 const char kNotMultiple[] = "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.";
 const char kPastVertices[] = "Failed setting triangles. Some indices are referencing out of bounds vertices.";
 const char kBadSubMesh[] = "Failed setting triangles. Submesh index is out of bounds.";
+const char kNonFiniteBounds[] = "Mesh.bounds must be finite. The bounds are left as they were.";
 
 MonoString* Text(const char* text)
 {
@@ -164,6 +165,8 @@ TEST_F(GraphicsApiTest, RefusedMeshEditsLogTheirMessageAndChangeNothing)
         {"triangles 2", kNotMultiple, ""},
         {"triangles past", kPastVertices, ""},
         {"submesh 5", kBadSubMesh, ""},
+        {"bounds nan", kNonFiniteBounds, ""},
+        {"bounds infinite", kNonFiniteBounds, ""},
     };
     for (const auto& c : cases)
     {
@@ -174,6 +177,7 @@ TEST_F(GraphicsApiTest, RefusedMeshEditsLogTheirMessageAndChangeNothing)
         mesh->SetSubMeshCount(2);
         ASSERT_TRUE(mesh->SetTriangles(std::vector<std::int32_t>{0, 2, 3}.data(), 3, 1, false));
         const std::string before = MeshState(*mesh);
+        const AABB boundsBefore = mesh->GetLocalAABB();
         ScopedLogCapture log;
         const std::string thrown = kFixtures.CallText("EditMesh", {ObjectToScripting(mesh), Text(c.edit)});
         EXPECT_EQ(c.thrown, thrown.substr(0, thrown.find(':') + (thrown.empty() ? 0 : 1)));
@@ -183,6 +187,7 @@ TEST_F(GraphicsApiTest, RefusedMeshEditsLogTheirMessageAndChangeNothing)
         }
         EXPECT_EQ(c.message != nullptr ? 1u : 0u, log.Count()) << log.ConsoleText();
         EXPECT_EQ(before, MeshState(*mesh));
+        EXPECT_EQ(boundsBefore, mesh->GetLocalAABB());
     }
 }
 

@@ -306,4 +306,61 @@ TEST_F(MeshTest, WakingALoadedMeshRepairsBadRangesChannelsAndIndicesWithErrorsNa
         EXPECT_TRUE(mesh->m_UV.empty() || mesh->m_UV.size() == mesh->GetVertexCount()) << c.what;
     }
 }
+
+// Editing moves the bytes after a sub-mesh and renumbers the later records, so a loaded mesh whose
+// records are swapped, leave a gap or overlap is repacked in list order on waking; each sub-mesh
+// keeps its own triangles, and later edits stay inside the buffer.
+TEST_F(MeshTest, WakingALoadedMeshRepacksSubMeshesThatDoNotFollowEachOther)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t firstBytes[2];
+        std::vector<std::uint32_t> expected[2];
+    };
+    // The buffer holds two triangles, (0 2 1) at byte 0 and (0 3 2) at byte 6.
+    const Case cases[] = {
+        {"swapped", {6, 0}, {{0, 3, 2}, {0, 2, 1}}},
+        {"overlapping", {0, 0}, {{0, 2, 1}, {0, 2, 1}}},
+        {"gap before the first", {6, 6}, {{0, 3, 2}, {0, 3, 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Mesh* mesh = NewMesh();
+        mesh->SetName("Shuffled");
+        MakeQuad(*mesh);
+        mesh->SetSubMeshCount(2);
+        const std::int32_t second[3] = {0, 3, 2};
+        const std::int32_t first[3] = {0, 2, 1};
+        ASSERT_TRUE(mesh->SetTriangles(first, 3, 0, false));
+        ASSERT_TRUE(mesh->SetTriangles(second, 3, 1, false));
+        mesh->GetSubMeshes()[0].firstByte = c.firstBytes[0];
+        mesh->GetSubMeshes()[1].firstByte = c.firstBytes[1];
+
+        ScopedLogCapture log;
+        mesh->Awake(1);
+        EXPECT_TRUE(log.HasError("Mesh 'Shuffled' has sub-meshes that do not follow each other in its index buffer; "
+                                 "they are repacked."))
+            << log.ConsoleText();
+        EXPECT_TRUE(mesh->SubMeshesAreBackToBack());
+        std::vector<std::uint32_t> triangles;
+        for (unsigned i = 0; i < 2; ++i)
+        {
+            mesh->GetSubMeshTriangles(triangles, i);
+            EXPECT_EQ(triangles, c.expected[i]) << "sub-mesh " << i;
+        }
+
+        // Growing the first sub-mesh a lot, then the second, as a script may.
+        const std::vector<std::int32_t> many(900, 1), more(3000, 2);
+        ASSERT_TRUE(mesh->SetTriangles(many.data(), unsigned(many.size()), 0, false));
+        ASSERT_TRUE(mesh->SetTriangles(more.data(), unsigned(more.size()), 1, false));
+        EXPECT_TRUE(mesh->SubMeshesAreBackToBack());
+        EXPECT_EQ(mesh->GetIndexCount(), 3900u);
+        mesh->GetSubMeshTriangles(triangles, 0);
+        EXPECT_EQ(triangles, std::vector<std::uint32_t>(900, 1));
+        mesh->GetSubMeshTriangles(triangles, 1);
+        EXPECT_EQ(triangles, std::vector<std::uint32_t>(3000, 2));
+    }
+}
 }  // namespace

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "External/shaderform/Library/ChannelAssigns.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Mesh/Tests/MeshTestClasses.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
@@ -168,4 +170,29 @@ TEST_F(SkinnedMeshRendererTest, OnlyVisibleOrOffscreenUpdatingRenderersAreDeform
     EXPECT_TRUE(unseen.IsInUpdateList());
     unseen.SendMessageToGameObject(kOnBecameInvisible, data);
     EXPECT_FALSE(unseen.IsInUpdateList());
+}
+
+// A script may clear a skinned mesh and refill it without skin: the renderer then has nothing
+// deformed to show and draws nothing, rather than its old buffer against the new indices.
+TEST_F(SkinnedMeshRendererTest, AMeshRefilledWithoutSkinIsNotDrawnFromTheOldBuffer)
+{
+    ASSERT_TRUE(m_Gfx.IsValid());
+    SkinnedMeshRenderer& renderer = MakeRenderer(1, {m_Root, m_Bend});
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    GfxDeviceStats& stats = m_Gfx.Device().GetFrameStats();
+    stats.ResetFrame();
+    renderer.Render(0, channels);
+    EXPECT_EQ(stats.GetDrawStats().calls, 1);
+
+    m_Mesh->Clear();
+    const Vector3f vertices[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    ASSERT_TRUE(m_Mesh->SetVertices(vertices, 3));
+    const std::vector<std::int32_t> many(30000, 1);
+    ASSERT_TRUE(m_Mesh->SetTriangles(many.data(), unsigned(many.size()), 0, false));
+    const std::int32_t one[3] = {0, 1, 2};
+    ASSERT_TRUE(m_Mesh->SetTriangles(one, 3, 0, false));
+    stats.ResetFrame();
+    renderer.Render(0, channels);
+    EXPECT_EQ(stats.GetDrawStats().calls, 0);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "Runtime/GfxDevice/Tests/FixedFunctionTestScenes.h"
 #include "Runtime/Utilities/LogCapture.h"
@@ -273,5 +274,49 @@ TEST(CrossDevice, AFloorRecedingIntoFogLooksAlikeOnBothDevices)
         }
         EXPECT_LE(worst, 2) << "fog mode " << mode;
         EXPECT_GT(fogged, 64 * 8) << "fog mode " << mode;
+    }
+}
+
+// A mesh frees or rewrites its index memory whenever a script edits it; the device buffer must have
+// taken its own copy, or every later frame draws from that memory.
+TEST(CrossDevice, MeshBuffersDrawTheIndicesTheyWereGivenAfterTheCallerFreesThem)
+{
+    struct Device
+    {
+        int api;
+        GfxDeviceFactory factory;
+    };
+    for (const Device& d : {Device{1, &CreateGfxDeviceGLES}, Device{2, &CreateGfxDeviceGLES20}})
+    {
+        SCOPED_TRACE(d.api);
+        HeadlessGfx gfx(d.api, d.factory);
+        ASSERT_TRUE(gfx.IsValid());
+        ResetFixedFunctionState(gfx.Device(), gfx.Width(), gfx.Height());
+        const float black[4] = {0, 0, 0, 1};
+        gfx.Device().Clear(kGfxClearColor, black, 1, 0);
+
+        float positions[12] = {-1, -1, 0, -1, 1, 0, 1, 1, 0, 1, -1, 0};
+        std::uint32_t colors[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+        auto indices = std::make_unique<std::vector<std::uint16_t>>(std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3});
+        VertexBufferData data;
+        data.channelData[kShaderChannelVertex] = positions;
+        data.channelData[kShaderChannelColor] = colors;
+        data.vertexCount = 4;
+        data.indices = indices->data();
+        data.bytesPerIndex = 2;
+        data.indexCount = 6;
+        VBO* vbo = gfx.Device().CreateVBO();
+        vbo->UpdateVertexData(data);
+        vbo->UpdateIndexData(data);
+        std::fill(indices->begin(), indices->end(), std::uint16_t(0));
+        indices.reset();
+
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        vbo->DrawVBO(channels, 0, 6, false, 2, 0, 4, 0);
+        EXPECT_TRUE(PixelNear(gfx.ReadPixel(10, 50), MakePixel(0, 1, 0, 1), 4)) << gfx.ReadPixel(10, 50);
+        EXPECT_TRUE(PixelNear(gfx.ReadPixel(50, 10), MakePixel(0, 1, 0, 1), 4)) << gfx.ReadPixel(50, 10);
+        gfx.Device().DeleteVBO(vbo);
     }
 }

@@ -307,6 +307,11 @@ TEST_F(GUIStyleRecord, MeasuringIncludesPaddingAndWrappedMinimaStayAt32)
     EXPECT_FLOAT_EQ(32.0f + 8.0f, minWidth);
     EXPECT_FLOAT_EQ(88.0f, maxWidth);
     EXPECT_FLOAT_EQ(16.0f * 2.0f + 6.0f, style.CalcHeight(View(word), nullptr, 40.0f + 8.0f));
+    // A wrapped style measures its text on one line: measuring has no width to wrap to.
+    const std::vector<std::uint16_t> words = U16("abc defg hi");
+    const Vector2f wrapped = style.CalcSize(View(words), nullptr);
+    EXPECT_FLOAT_EQ(88.0f + 8.0f, wrapped.x);
+    EXPECT_FLOAT_EQ(16.0f + 6.0f, wrapped.y);
 
     style.fixedWidth = 50.0f;
     style.fixedHeight = 12.0f;

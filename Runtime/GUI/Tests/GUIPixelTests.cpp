@@ -208,4 +208,55 @@ TEST(GUIPixels, TextFieldsWindowsAndTexturesFollowScriptedInput)
         }
     }
 }
+
+// Script GUIStoredStyleProbe (fixture GUIStoredStyle): a box and a two-button selection grid drawn
+// with styles whose backgrounds come from the level file, which the player reads on its loading
+// thread. A tap on the selected button leaves the pointer over it with nothing hot: it draws active.
+TEST(GUIPixels, StylesReadFromTheLevelDrawWithTheirStatesOnBothDevices)
+{
+    TempFolder scratch("vemta-gui-stored-style");
+    const std::string input = scratch.Path() + "/input.txt";
+    std::ofstream(input) << "1 touch 1 began 130 115\n2 touch 1 ended 130 115\n";
+    struct Probe
+    {
+        int x, y;
+        Rgb expected;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {39, 55, kClear, "left of the box"},
+        {40, 55, kGreen, "the box's left column"},
+        {99, 55, kGreen, "its right column"},
+        {100, 55, kClear, "right of it"},
+        {70, 39, kClear, "above it"},
+        {70, 40, kGreen, "its top row"},
+        {70, 69, kGreen, "its bottom row"},
+        {70, 70, kClear, "below it"},
+        {70, 115, kGreen, "the grid's unselected button"},
+        {130, 115, kRed, "the selected button under the pointer, active"},
+        {130, 131, kClear, "below the grid"},
+    };
+    for (const char* api : {"1", "2"})
+    {
+        SCOPED_TRACE(std::string("GLES ") + api);
+        const Frame frame = PlayFolder("gui-stored-style", 6, api, input);
+        ASSERT_FALSE(frame.image.pixels.empty());
+        for (const char* fault : {"Exception", "rror:", "Error "})
+            EXPECT_EQ(std::string::npos, frame.run.output.find(fault)) << frame.run.output;
+        for (const Probe& probe : probes)
+        {
+            const Rgb p = frame.At(probe.x, probe.y);
+            EXPECT_TRUE(Near(p, probe.expected, 8)) << probe.what << " at " << probe.x << "," << probe.y << ": ("
+                                                     << p.r << "," << p.g << "," << p.b << ")";
+        }
+    }
+}
+
+// Script GUITextChurn (same fixture): a 2000-character label with a new text every frame. The
+// layouts it no longer asks for are dropped, so the player's memory stays flat over 500 frames.
+TEST(GUIPixels, ALabelChangingEveryFrameKeepsThePlayersMemoryFlat)
+{
+    const Frame frame = PlayFolder("gui-stored-style", 610, "2", "");
+    EXPECT_NE(std::string::npos, frame.run.output.find("GUITextChurn memory flat")) << frame.run.output;
+}
 } // namespace

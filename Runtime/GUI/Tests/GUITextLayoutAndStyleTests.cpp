@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/GUIPlayerLoopHooks.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
@@ -195,6 +197,22 @@ TEST_F(GUITextLayout, LayoutsStayCachedWhileUsedAndAreRebuiltAfterSixIdleFrames)
     Layout("cached");  // used again: its clock restarts
     gFrame += 6;
     TextMeshGenerator2::GarbageCollect();
+    EXPECT_EQ(0u, TextMeshGenerator2::GetCacheSize());
+}
+
+// What the player loop calls each frame once the GUI manager exists: a label whose text changes every
+// frame keeps only the layouts of its last 6 frames, and the manager's end drops those too.
+TEST_F(GUITextLayout, TheGUIManagersFrameHookKeepsOnlyRecentLayoutsAndItsEndDropsThemAll)
+{
+    CreateGUIManager();
+    for (int frame = 0; frame < 1000; ++frame)
+    {
+        ++gFrame;
+        GetGUIPlayerLoopHooks().GarbageCollectTextMeshes();
+        Layout("Score: " + std::to_string(frame));
+    }
+    EXPECT_EQ(6u, TextMeshGenerator2::GetCacheSize());
+    DestroyGUIManager();
     EXPECT_EQ(0u, TextMeshGenerator2::GetCacheSize());
 }
 

@@ -80,6 +80,19 @@ public class GUIThrowsInRepaint : MonoBehaviour
     }
 }
 
+// Throws from inside a group, with a control ID taken, in every pass but the layout.
+public class GUIThrowsInsideAGroup : MonoBehaviour
+{
+    void OnGUI()
+    {
+        if (Event.current.type == EventType.Layout)
+            return;
+        GUI.BeginGroup(new Rect(10, 10, 50, 50));
+        GUIUtility.GetControlID(FocusType.Passive);
+        throw new InvalidOperationException("broken OnGUI in a group");
+    }
+}
+
 public class GUIExitsInRepaint : MonoBehaviour
 {
     void OnGUI()
@@ -116,6 +129,22 @@ public static class GUIFixtures
         PropertyInfo property =
             type.GetProperty(name, BindingFlags.Static | BindingFlags.NonPublic | BindingFlags.Public);
         return property.GetValue(null, null);
+    }
+
+    // What code outside any OnGUI pass sees of the GUI: the current event and whether controls refuse.
+    public static string OutsideAPass()
+    {
+        string result = "current " + (Event.current == null ? "null" : Event.current.type.ToString()) + ";";
+        try
+        {
+            GUI.Button(new Rect(0, 0, 10, 10), "x");
+            result += "button accepted";
+        }
+        catch (ArgumentException)
+        {
+            result += "button refused";
+        }
+        return result;
     }
 
     public static int KeyboardControl() { return GUIUtility.keyboardControl; }

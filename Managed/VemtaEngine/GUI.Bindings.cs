@@ -18,9 +18,9 @@ namespace VemtaEngine
         internal static extern void INTERNAL_CALL_Internal_UpdateColors(ref Color color, ref Color backgroundColor,
                                                                          ref Color contentColor);
 
-        internal static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        internal static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void InitializeGUIClipTexture();

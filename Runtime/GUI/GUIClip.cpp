@@ -191,10 +191,22 @@ void GUIClipState::EndThroughException()
     m_Stack.clear();
 }
 
+namespace
+{
+bool IsFinite(const Matrix4x4f& matrix)
+{
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(matrix.GetPtr()[i]))
+            return false;
+    return true;
+}
+} // namespace
+
 void GUIClipState::SetMatrix(EventRecord* event, int type, const Matrix4x4f& matrix)
 {
     Matrix4x4f inverse;
-    if (!InvertMatrix4x4Full(matrix, inverse))
+    // A NaN or infinite entry passes the pivot test but would carry into every hit test and draw.
+    if (!IsFinite(matrix) || !InvertMatrix4x4Full(matrix, inverse) || !IsFinite(inverse))
     {
         ErrorString("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you scale "
                     "by 0 on Z-axis?");

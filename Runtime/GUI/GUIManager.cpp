@@ -1,9 +1,11 @@
 #include "Runtime/GUI/GUIManager.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/GUIPlayerLoopHooks.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/ManagedGUIEvent.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -25,6 +27,7 @@ GUIManager* gManager = nullptr;
 class GUIManagerHooks : public GUIPlayerLoopHooks, public GUIEventQueue
 {
 public:
+    void GarbageCollectTextMeshes() override { TextMeshGenerator2::GarbageCollect(); }
     void ProcessInputEvents() override { GetGUIManager().ProcessInputEvents(); }
     void Repaint() override { GetGUIManager().Repaint(); }
     void QueueEvent(const EventRecord& event) override { GetGUIManager().QueueEvent(event); }
@@ -332,6 +335,8 @@ void DestroyGUIManager()
         SetGUIEventQueue(nullptr);
     delete gManager;
     gManager = nullptr;
+    // The cached layouts hold meshes and font references that must not outlive the engine.
+    TextMeshGenerator2::Flush();
 }
 
 GUIManager& GetGUIManager()

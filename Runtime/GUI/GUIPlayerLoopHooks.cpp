@@ -2,7 +2,16 @@
 
 namespace
 {
-GUIPlayerLoopHooks gDefaultHooks;
+// Without a GUI manager there is no OnGUI behaviour to call and no GUI text to cache.
+class NoGUIHooks : public GUIPlayerLoopHooks
+{
+public:
+    void GarbageCollectTextMeshes() override {}
+    void ProcessInputEvents() override {}
+    void Repaint() override {}
+};
+
+NoGUIHooks gDefaultHooks;
 GUIPlayerLoopHooks* gHooks = &gDefaultHooks;
 }
 

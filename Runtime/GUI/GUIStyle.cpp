@@ -148,6 +148,10 @@ TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, UTF16View text, Te
             wrapWidth -= std::floor(imageWidth * scale + 0.5f);
         }
     }
+    // Measuring passes an empty rectangle, and a rectangle can be narrower than the padding: with no
+    // width to wrap to the text is laid out unwrapped, not one character per line.
+    if (!(wrapWidth > 0.0f))
+        wrapWidth = 0.0f;
     const bool ownFont = PPtr<Font>::FromInstanceID(font).Resolve() != nullptr;
     return &TextMeshGenerator2::Get(text.text, text.length, chosen, alignment, wrapWidth, kTabWidth,
                                     ownFont ? fontSize : 0, ownFont ? fontStyle : 0);

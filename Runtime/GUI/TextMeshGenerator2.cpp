@@ -164,7 +164,7 @@ void TextMeshGenerator2::Generate()
     }
     font->CacheFontForText(m_Text.data(), n, m_FontSize, m_FontStyle);
     const float lineHeight = RoundToInt(font->GetLineSpacing(m_FontSize));
-    const bool wrap = m_WrapWidth != 0.0f;
+    const bool wrap = m_WrapWidth > 0.0f;
     const std::map<std::pair<std::uint16_t, std::uint16_t>, float>& kerning = font->GetKerningValues();
 
     // Which character each quad belongs to, so that a line break can move the quads after it.

@@ -16,7 +16,8 @@
 
 namespace
 {
-// GUIUtility.EndGUIFromException: true when the exception was the GUI's own exit.
+// GUIUtility.EndGUIFromException: closes the pass the exception cut short; true when the exception was
+// the GUI's own exit.
 bool EndGUIFromException(MonoObject* exception)
 {
     MonoManager* manager = GetMonoManagerOrNull();

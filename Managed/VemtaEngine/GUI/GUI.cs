@@ -156,8 +156,10 @@ namespace VemtaEngine
         }
 
         public static void Box(Rect position, string text) { Box(position, GUIContent.Temp(text), SkinStyle(s => s.box)); }
+        public static void Box(Rect position, Texture image) { Box(position, GUIContent.Temp(image), SkinStyle(s => s.box)); }
         public static void Box(Rect position, GUIContent content) { Box(position, content, SkinStyle(s => s.box)); }
         public static void Box(Rect position, string text, GUIStyle style) { Box(position, GUIContent.Temp(text), style); }
+        public static void Box(Rect position, Texture image, GUIStyle style) { Box(position, GUIContent.Temp(image), style); }
 
         public static void Box(Rect position, GUIContent content, GUIStyle style)
         {
@@ -173,6 +175,7 @@ namespace VemtaEngine
         public static bool Button(Rect position, Texture image) { return Button(position, GUIContent.Temp(image), SkinStyle(s => s.button)); }
         public static bool Button(Rect position, GUIContent content) { return Button(position, content, SkinStyle(s => s.button)); }
         public static bool Button(Rect position, string text, GUIStyle style) { return Button(position, GUIContent.Temp(text), style); }
+        public static bool Button(Rect position, Texture image, GUIStyle style) { return Button(position, GUIContent.Temp(image), style); }
 
         // A click is reported on the release, only when press and release both happened on the button.
         public static bool Button(Rect position, GUIContent content, GUIStyle style)
@@ -183,7 +186,10 @@ namespace VemtaEngine
         }
 
         public static bool RepeatButton(Rect position, string text) { return RepeatButton(position, GUIContent.Temp(text), SkinStyle(s => s.button), FocusType.Pointer); }
+        public static bool RepeatButton(Rect position, Texture image) { return RepeatButton(position, GUIContent.Temp(image), SkinStyle(s => s.button), FocusType.Pointer); }
         public static bool RepeatButton(Rect position, GUIContent content) { return RepeatButton(position, content, SkinStyle(s => s.button), FocusType.Pointer); }
+        public static bool RepeatButton(Rect position, string text, GUIStyle style) { return RepeatButton(position, GUIContent.Temp(text), style, FocusType.Pointer); }
+        public static bool RepeatButton(Rect position, Texture image, GUIStyle style) { return RepeatButton(position, GUIContent.Temp(image), style, FocusType.Pointer); }
         public static bool RepeatButton(Rect position, GUIContent content, GUIStyle style) { return RepeatButton(position, content, style, FocusType.Pointer); }
 
         // True on every repaint while the button is held with the pointer over it.
@@ -224,8 +230,10 @@ namespace VemtaEngine
         }
 
         public static bool Toggle(Rect position, bool value, string text) { return Toggle(position, value, GUIContent.Temp(text), SkinStyle(s => s.toggle)); }
+        public static bool Toggle(Rect position, bool value, Texture image) { return Toggle(position, value, GUIContent.Temp(image), SkinStyle(s => s.toggle)); }
         public static bool Toggle(Rect position, bool value, GUIContent content) { return Toggle(position, value, content, SkinStyle(s => s.toggle)); }
         public static bool Toggle(Rect position, bool value, string text, GUIStyle style) { return Toggle(position, value, GUIContent.Temp(text), style); }
+        public static bool Toggle(Rect position, bool value, Texture image, GUIStyle style) { return Toggle(position, value, GUIContent.Temp(image), style); }
 
         public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
         {

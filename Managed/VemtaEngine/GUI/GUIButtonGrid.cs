@@ -6,8 +6,10 @@ namespace VemtaEngine
     public partial class GUI
     {
         public static int Toolbar(Rect position, int selected, string[] texts) { return Toolbar(position, selected, GUIContent.Temp(texts), null); }
+        public static int Toolbar(Rect position, int selected, Texture[] images) { return Toolbar(position, selected, GUIContent.Temp(images), null); }
         public static int Toolbar(Rect position, int selected, GUIContent[] contents) { return Toolbar(position, selected, contents, null); }
         public static int Toolbar(Rect position, int selected, string[] texts, GUIStyle style) { return Toolbar(position, selected, GUIContent.Temp(texts), style); }
+        public static int Toolbar(Rect position, int selected, Texture[] images, GUIStyle style) { return Toolbar(position, selected, GUIContent.Temp(images), style); }
 
         public static int Toolbar(Rect position, int selected, GUIContent[] contents, GUIStyle style)
         {
@@ -21,8 +23,10 @@ namespace VemtaEngine
         }
 
         public static int SelectionGrid(Rect position, int selected, string[] texts, int columns) { return SelectionGrid(position, selected, GUIContent.Temp(texts), columns, null); }
+        public static int SelectionGrid(Rect position, int selected, Texture[] images, int columns) { return SelectionGrid(position, selected, GUIContent.Temp(images), columns, null); }
         public static int SelectionGrid(Rect position, int selected, GUIContent[] contents, int columns) { return SelectionGrid(position, selected, contents, columns, null); }
         public static int SelectionGrid(Rect position, int selected, string[] texts, int columns, GUIStyle style) { return SelectionGrid(position, selected, GUIContent.Temp(texts), columns, style); }
+        public static int SelectionGrid(Rect position, int selected, Texture[] images, int columns, GUIStyle style) { return SelectionGrid(position, selected, GUIContent.Temp(images), columns, style); }
 
         public static int SelectionGrid(Rect position, int selected, GUIContent[] contents, int columns, GUIStyle style)
         {
@@ -111,7 +115,8 @@ namespace VemtaEngine
                 if (selected >= 0 && selected < count)
                     SegmentStyle(selected, count, first, middle, last).Draw(cells[selected], contents[selected],
                                                                             selected == pointed && hoverAllowed,
-                                                                            hot && enabled, true, false);
+                                                                            hot || (selected == pointed && GUIUtility.hotControl == 0),
+                                                                            true, false);
             }
             finally
             {

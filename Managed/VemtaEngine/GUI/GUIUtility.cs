@@ -83,16 +83,16 @@ namespace VemtaEngine
             s_CurrentIDList = null;
         }
 
-        // True when the exception only meant to leave the pass early.
+        // Closes a pass that an exception cut short; true when the exception only meant to leave the
+        // pass early. Any other exception closes the pass too, so that nothing after it (an Update,
+        // the next behaviour) still sees the event, the clip stack or the inside-GUI flag.
         internal static bool EndGUIFromException(Exception exception)
         {
             if (exception == null)
                 return false;
-            if (!(exception is ExitGUIException) && !(exception.InnerException is ExitGUIException))
-                return false;
             GUIClip.EndThroughException();
             EndPass();
-            return true;
+            return exception is ExitGUIException || exception.InnerException is ExitGUIException;
         }
 
         internal static Vector2 s_ScreenOffset;
@@ -105,6 +105,42 @@ namespace VemtaEngine
         public static Vector2 ScreenToGUIPoint(Vector2 screenPoint)
         {
             return GUIClip.Clip(screenPoint - s_ScreenOffset);
+        }
+
+        // Rotates the GUI by angle degrees around a pivot given in the current GUI coordinates.
+        public static void RotateAroundPivot(float angle, Vector2 pivotPoint)
+        {
+            TransformAroundPivot(Matrix4x4.TRS(Vector3.zero, Quaternion.Euler(0, 0, angle), Vector3.one), pivotPoint);
+        }
+
+        // Scales the GUI around a pivot given in the current GUI coordinates.
+        public static void ScaleAroundPivot(Vector2 scale, Vector2 pivotPoint)
+        {
+            TransformAroundPivot(Matrix4x4.TRS(Vector3.zero, Quaternion.identity, new Vector3(scale.x, scale.y, 1)),
+                                 pivotPoint);
+        }
+
+        static void TransformAroundPivot(Matrix4x4 transform, Vector2 pivotPoint)
+        {
+            Matrix4x4 old = GUI.matrix;
+            GUI.matrix = Matrix4x4.identity;
+            Vector2 pivot = GUIClip.Unclip(pivotPoint);
+            Matrix4x4 toPivot = Matrix4x4.TRS(new Vector3(pivot.x, pivot.y, 0), Quaternion.identity, Vector3.one);
+            Matrix4x4 fromPivot = Matrix4x4.TRS(new Vector3(-pivot.x, -pivot.y, 0), Quaternion.identity, Vector3.one);
+            GUI.matrix = toPivot * transform * fromPivot * old;
+        }
+
+        // Names the next control that asks for an ID, so that FocusControl can find it.
+        public static void SetNextControlName(string name)
+        {
+            IDList.SetNextControlName(name);
+        }
+
+        // Moves the current pass's ID list on to a control ID that it handed out before.
+        public static void SkipToControlID(int controlID)
+        {
+            if (s_CurrentIDList != null)
+                s_CurrentIDList.SkipToControlID(controlID);
         }
 
         // The built-in skin of the current skin mode; null when the data lacks it (the engine reports

@@ -27,6 +27,7 @@
 
 #include <mono/metadata/object.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -200,6 +201,24 @@ LiveNativeRecords<GUIStyle>& GetLiveStyles()
     return styles;
 }
 
+// Styles read from a level or skin are built on the loading thread, so a record may be written there
+// while the main thread draws with others. Each record is written and copied under its lock.
+std::mutex& StyleLock(const void* record)
+{
+    static std::mutex locks[16];
+    return locks[(reinterpret_cast<std::uintptr_t>(record) / alignof(GUIStyle)) % 16];
+}
+
+// A copy of the record to draw or measure with; false when the managed style has none.
+bool CopyStyle(void* target, GUIStyle& copy)
+{
+    if (target == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(StyleLock(target));
+    copy = *StyleOf(target);
+    return true;
+}
+
 void GUIStyle_CUSTOM_Init(MonoObject* self)
 {
     ManagedGUIStyleFields* fields = GetManagedFields<ManagedGUIStyleFields>(self);
@@ -225,8 +244,8 @@ void GUIStyle_CUSTOM_Cleanup(MonoObject* self)
 void GUIStyle_CUSTOM_Internal_ApplyToCache(MonoObject* self)
 {
     ManagedGUIStyleFields* fields = GetManagedFields<ManagedGUIStyleFields>(self);
-    GUIStyle* style = StyleOf(fields->nativeStyle);
-    if (style == nullptr)
+    GUIStyle* record = StyleOf(fields->nativeStyle);
+    if (record == nullptr)
         return;
     // A missing state or offset leaves the record as it was.
     for (MonoObject* state : fields->states)
@@ -235,6 +254,10 @@ void GUIStyle_CUSTOM_Internal_ApplyToCache(MonoObject* self)
     for (MonoObject* offset : fields->offsets)
         if (offset == nullptr)
             return RaiseNullReferenceException();
+    // Built aside and stored at once, so that no copy ever sees half of the new values.
+    GUIStyle values;
+    CopyStyle(record, values);
+    GUIStyle* style = &values;
     for (int i = 0; i < GUIStyle::kStateCount; ++i)
     {
         const ManagedGUIStyleStateFields* state = GetManagedFields<ManagedGUIStyleStateFields>(fields->states[i]);
@@ -258,38 +281,44 @@ void GUIStyle_CUSTOM_Internal_ApplyToCache(MonoObject* self)
     style->fixedHeight = fields->fixedHeight;
     style->fontSize = fields->fontSize;
     style->fontStyle = fields->fontStyle;
+    std::lock_guard<std::mutex> lock(StyleLock(record));
+    *record = values;
 }
 
 void GUIStyle_CUSTOM_Internal_CalcSize(void* target, MonoString* text, MonoObject* image, Vector2f* size)
 {
-    *size = StyleOf(target) != nullptr ? StyleOf(target)->CalcSize(ViewOf(text), TextureOf(image))
-                                       : Vector2f(0.0f, 0.0f);
+    GUIStyle style;
+    *size = CopyStyle(target, style) ? style.CalcSize(ViewOf(text), TextureOf(image)) : Vector2f(0.0f, 0.0f);
 }
 
 float GUIStyle_CUSTOM_Internal_CalcHeight(void* target, MonoString* text, MonoObject* image, float width)
 {
-    return StyleOf(target) != nullptr ? StyleOf(target)->CalcHeight(ViewOf(text), TextureOf(image), width) : 0.0f;
+    GUIStyle style;
+    return CopyStyle(target, style) ? style.CalcHeight(ViewOf(text), TextureOf(image), width) : 0.0f;
 }
 
 void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(void* target, MonoString* text, MonoObject* image, float* minWidth,
                                               float* maxWidth)
 {
     *minWidth = *maxWidth = 0.0f;
-    if (StyleOf(target) != nullptr)
-        StyleOf(target)->CalcMinMaxWidth(ViewOf(text), TextureOf(image), *minWidth, *maxWidth);
+    GUIStyle style;
+    if (CopyStyle(target, style))
+        style.CalcMinMaxWidth(ViewOf(text), TextureOf(image), *minWidth, *maxWidth);
 }
 
 float GUIStyle_CUSTOM_Internal_GetLineHeight(void* target)
 {
-    return StyleOf(target) != nullptr ? StyleOf(target)->GetLineHeight() : 0.0f;
+    GUIStyle style;
+    return CopyStyle(target, style) ? style.GetLineHeight() : 0.0f;
 }
 
 void GUIStyle_CUSTOM_Internal_Draw(void* target, const Rectf* position, MonoString* text, MonoObject* image,
                                    MonoBoolean isHover, MonoBoolean isActive, MonoBoolean on,
                                    MonoBoolean hasKeyboardFocus)
 {
-    if (StyleOf(target) != nullptr)
-        StyleOf(target)->Draw(*position, ViewOf(text), TextureOf(image), isHover, isActive, on, hasKeyboardFocus);
+    GUIStyle style;
+    if (CopyStyle(target, style))
+        style.Draw(*position, ViewOf(text), TextureOf(image), isHover, isActive, on, hasKeyboardFocus);
 }
 
 void GUIStyle_CUSTOM_Internal_DrawWithTextSelection(void* target, const Rectf* position, MonoString* text,
@@ -298,34 +327,34 @@ void GUIStyle_CUSTOM_Internal_DrawWithTextSelection(void* target, const Rectf* p
                                                     MonoBoolean isHover, MonoBoolean isActive, MonoBoolean on,
                                                     MonoBoolean hasKeyboardFocus, MonoBoolean asComposition)
 {
-    if (StyleOf(target) != nullptr)
-        StyleOf(target)->DrawWithTextSelection(*position, ViewOf(text), TextureOf(image), isHover, isActive, on,
-                                               hasKeyboardFocus, asComposition, first, last, *cursorColor,
-                                               *selectionColor);
+    GUIStyle style;
+    if (CopyStyle(target, style))
+        style.DrawWithTextSelection(*position, ViewOf(text), TextureOf(image), isHover, isActive, on, hasKeyboardFocus,
+                                    asComposition, first, last, *cursorColor, *selectionColor);
 }
 
 void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawCursor(void* target, const Rectf* position, MonoString* text,
                                                        MonoObject* image, int index, const ColorRGBAf* cursorColor)
 {
-    if (StyleOf(target) != nullptr)
-        StyleOf(target)->DrawCursor(*position, ViewOf(text), TextureOf(image), index, *cursorColor);
+    GUIStyle style;
+    if (CopyStyle(target, style))
+        style.DrawCursor(*position, ViewOf(text), TextureOf(image), index, *cursorColor);
 }
 
 void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const Rectf* position,
                                                                    MonoString* text, MonoObject* image, int index,
                                                                    Vector2f* pixel)
 {
-    *pixel = StyleOf(target) != nullptr
-                 ? StyleOf(target)->GetCursorPixelPosition(*position, ViewOf(text), TextureOf(image), index)
-                 : Vector2f(0.0f, 0.0f);
+    GUIStyle style;
+    *pixel = CopyStyle(target, style) ? style.GetCursorPixelPosition(*position, ViewOf(text), TextureOf(image), index)
+                                      : Vector2f(0.0f, 0.0f);
 }
 
 int GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorStringIndex(void* target, const Rectf* position, MonoString* text,
                                                                 MonoObject* image, const Vector2f* pixel)
 {
-    return StyleOf(target) != nullptr
-               ? StyleOf(target)->GetCursorStringIndex(*position, ViewOf(text), TextureOf(image), *pixel)
-               : 0;
+    GUIStyle style;
+    return CopyStyle(target, style) ? style.GetCursorStringIndex(*position, ViewOf(text), TextureOf(image), *pixel) : 0;
 }
 
 float GUIStyle_CUSTOM_Internal_GetCursorFlashOffset()
@@ -513,10 +542,13 @@ void RegisterBindings_GUI()
         "VemtaEngine.GUIClip::INTERNAL_GetAbsoluteMousePosition");
     RegisterInternalCall<&GUIClip_CUSTOM_get_enabled>("VemtaEngine.GUIClip::get_enabled");
 
-    RegisterInternalCall<&GUIStyle_CUSTOM_Init>("VemtaEngine.GUIStyle::Init");
+    // Styles stored in data are built and applied on the loading thread: these two touch only the
+    // style's own record, under its lock.
+    RegisterThreadSafeInternalCall<&GUIStyle_CUSTOM_Init>("VemtaEngine.GUIStyle::Init");
     // The finalizer frees the record through this call: it queues the work for the main thread.
     RegisterThreadSafeInternalCall<&GUIStyle_CUSTOM_Cleanup>("VemtaEngine.GUIStyle::Cleanup");
-    RegisterInternalCall<&GUIStyle_CUSTOM_Internal_ApplyToCache>("VemtaEngine.GUIStyle::Internal_ApplyToCache");
+    RegisterThreadSafeInternalCall<&GUIStyle_CUSTOM_Internal_ApplyToCache>(
+        "VemtaEngine.GUIStyle::Internal_ApplyToCache");
     RegisterInternalCall<&GUIStyle_CUSTOM_Internal_CalcSize>("VemtaEngine.GUIStyle::Internal_CalcSize");
     RegisterInternalCall<&GUIStyle_CUSTOM_Internal_CalcHeight>("VemtaEngine.GUIStyle::Internal_CalcHeight");
     RegisterInternalCall<&GUIStyle_CUSTOM_Internal_CalcMinMaxWidth>("VemtaEngine.GUIStyle::Internal_CalcMinMaxWidth");

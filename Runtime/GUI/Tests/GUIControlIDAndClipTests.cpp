@@ -2,6 +2,8 @@
 // events rewritten into local coordinates, unbalanced use reported, singular matrices refused.
 
 #include <climits>
+#include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -204,14 +206,26 @@ TEST_F(ClipStackTest, ASingularMatrixIsRefusedAndTheOldOneStays)
     clip.SetMatrix(&event, event.type, scale);
     EXPECT_FLOAT_EQ(25.0f, event.mousePosition.x);
 
-    Matrix4x4f flat;
-    flat.SetScale(Vector3f(1.0f, 1.0f, 0.0f));
-    ScopedLogCapture log;
-    clip.SetMatrix(&event, event.type, flat);
-    EXPECT_TRUE(log.HasError("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. "
-                             "Did you scale by 0 on Z-axis?"));
-    EXPECT_FLOAT_EQ(2.0f, clip.GetMatrix().Get(0, 0));
-    EXPECT_FLOAT_EQ(20.0f, clip.UnclipPoint(Vector2f(10.0f, 0.0f)).x);
+    // Flat in Z, non-finite, or with an inverse too large for a float.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        int row, column;
+        float value;
+    } refused[] = {{2, 2, 0.0f}, {0, 0, nan}, {1, 3, nan}, {0, 1, inf}, {3, 3, -inf}, {1, 1, 1e-39f}};
+    for (const auto& entry : refused)
+    {
+        SCOPED_TRACE(testing::Message() << entry.row << "," << entry.column << " = " << entry.value);
+        Matrix4x4f bad = scale;
+        bad.Get(entry.row, entry.column) = entry.value;
+        ScopedLogCapture log;
+        clip.SetMatrix(&event, event.type, bad);
+        EXPECT_TRUE(log.HasError("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. "
+                                 "Did you scale by 0 on Z-axis?"));
+        EXPECT_EQ(0, std::memcmp(scale.GetPtr(), clip.GetMatrix().GetPtr(), sizeof(float) * 16));
+        EXPECT_FLOAT_EQ(20.0f, clip.UnclipPoint(Vector2f(10.0f, 0.0f)).x);
+        EXPECT_FLOAT_EQ(5.0f, clip.ClipPoint(Vector2f(10.0f, 0.0f)).x);
+    }
 }
 
 TEST_F(ClipStackTest, AScrollWheelEventKeepsItsDeltaThroughPushesAndPops)

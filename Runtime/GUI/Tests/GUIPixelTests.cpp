@@ -72,14 +72,32 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance)
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
+struct Probe
+{
+    int x, y;
+    Rgb expected;
+    const char* what;
+};
+
+template <std::size_t N>
+void ExpectPixels(const Frame& frame, const Probe (&probes)[N])
+{
+    for (const Probe& probe : probes)
+    {
+        const Rgb p = frame.At(probe.x, probe.y);
+        EXPECT_TRUE(Near(p, probe.expected, 8)) << probe.what << " at " << probe.x << "," << probe.y << ": (" << p.r
+                                                 << "," << p.g << "," << p.b << ")";
+    }
+}
+
+void ExpectNoFaults(const PlayerRun& run)
+{
+    for (const char* fault : {"Exception", "rror:", "Error "})
+        EXPECT_EQ(std::string::npos, run.output.find(fault)) << run.output;
+}
+
 TEST(GUIPixels, StylesClipsTextCursorAndSelectionDrawAlikeOnBothDevices)
 {
-    struct Probe
-    {
-        int x, y;
-        Rgb expected;
-        const char* what;
-    };
     const Probe probes[] = {
         {5, 470, kClear, "clear colour"},
         // Box (20, 20, 40, 20) grown by 1 pixel of overflow; 2-pixel border, stretched centre.
@@ -129,14 +147,8 @@ TEST(GUIPixels, StylesClipsTextCursorAndSelectionDrawAlikeOnBothDevices)
         SCOPED_TRACE(std::string("GLES ") + api);
         const Frame frame = PlayFixture(api);
         ASSERT_FALSE(frame.image.pixels.empty());
-        for (const char* fault : {"Exception", "rror:", "Error "})
-            EXPECT_EQ(std::string::npos, frame.run.output.find(fault)) << frame.run.output;
-        for (const Probe& probe : probes)
-        {
-            const Rgb p = frame.At(probe.x, probe.y);
-            EXPECT_TRUE(Near(p, probe.expected, 8)) << probe.what << " at " << probe.x << "," << probe.y << ": ("
-                                                     << p.r << "," << p.g << "," << p.b << ")";
-        }
+        ExpectNoFaults(frame.run);
+        ExpectPixels(frame, probes);
         const Rgb disabled = frame.At(30, 110);
         EXPECT_TRUE(Near(disabled, kHalfYellowOverBlue, 10))
             << "disabled box: (" << disabled.r << "," << disabled.g << "," << disabled.b << ")";
@@ -165,12 +177,6 @@ TEST(GUIPixels, TextFieldsWindowsAndTexturesFollowScriptedInput)
                             "7 touch 2 began 160 160\n8 touch 2 moved 200 190\n9 touch 2 ended 200 190\n"
                             "11 touch 3 began 220 230\n12 touch 3 ended 220 230\n"
                             "14 touch 4 began 30 70\n15 touch 4 ended 30 70\n16 text qr\n17 key done\n";
-    struct Probe
-    {
-        int x, y;
-        Rgb expected;
-        const char* what;
-    };
     // The texture fills (20, 325, 100, 50); the window, dragged from (150, 150) by (40, 30), fills
     // (190, 180, 120, 100) green.
     const Probe probes[] = {
@@ -195,17 +201,42 @@ TEST(GUIPixels, TextFieldsWindowsAndTexturesFollowScriptedInput)
         SCOPED_TRACE(std::string("GLES ") + api);
         const Frame frame = PlayFolder("gui-controls", 20, api, input);
         ASSERT_FALSE(frame.image.pixels.empty());
-        for (const char* fault : {"Exception", "rror:", "Error "})
-            EXPECT_EQ(std::string::npos, frame.run.output.find(fault)) << frame.run.output;
+        ExpectNoFaults(frame.run);
         for (const char* line : lines)
             EXPECT_NE(std::string::npos, frame.run.output.find(line)) << line << "\n" << frame.run.output;
         EXPECT_EQ(std::string::npos, frame.run.output.find("password now 'pw' ")) << "no change before done";
-        for (const Probe& probe : probes)
-        {
-            const Rgb p = frame.At(probe.x, probe.y);
-            EXPECT_TRUE(Near(p, probe.expected, 8)) << probe.what << " at " << probe.x << "," << probe.y << ": ("
-                                                     << p.r << "," << p.g << "," << p.b << ")";
-        }
+        ExpectPixels(frame, probes);
+    }
+}
+
+// Script GUIStoredStyleProbe (fixture GUIStoredStyle): a box and a two-button selection grid drawn
+// with styles whose backgrounds come from the level file, which the player reads on its loading
+// thread. A tap on the selected button leaves the pointer over it with nothing hot: it draws active.
+TEST(GUIPixels, StylesReadFromTheLevelDrawWithTheirStatesOnBothDevices)
+{
+    TempFolder scratch("vemta-gui-stored-style");
+    const std::string input = scratch.Path() + "/input.txt";
+    std::ofstream(input) << "1 touch 1 began 130 115\n2 touch 1 ended 130 115\n";
+    const Probe probes[] = {
+        {39, 55, kClear, "left of the box"},
+        {40, 55, kGreen, "the box's left column"},
+        {99, 55, kGreen, "its right column"},
+        {100, 55, kClear, "right of it"},
+        {70, 39, kClear, "above it"},
+        {70, 40, kGreen, "its top row"},
+        {70, 69, kGreen, "its bottom row"},
+        {70, 70, kClear, "below it"},
+        {70, 115, kGreen, "the grid's unselected button"},
+        {130, 115, kRed, "the selected button under the pointer, active"},
+        {130, 131, kClear, "below the grid"},
+    };
+    for (const char* api : {"1", "2"})
+    {
+        SCOPED_TRACE(std::string("GLES ") + api);
+        const Frame frame = PlayFolder("gui-stored-style", 6, api, input);
+        ASSERT_FALSE(frame.image.pixels.empty());
+        ExpectNoFaults(frame.run);
+        ExpectPixels(frame, probes);
     }
 }
 } // namespace

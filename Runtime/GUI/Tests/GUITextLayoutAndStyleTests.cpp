@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/GUIPlayerLoopHooks.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
@@ -198,6 +200,22 @@ TEST_F(GUITextLayout, LayoutsStayCachedWhileUsedAndAreRebuiltAfterSixIdleFrames)
     EXPECT_EQ(0u, TextMeshGenerator2::GetCacheSize());
 }
 
+// What the player loop calls each frame once the GUI manager exists: a label whose text changes every
+// frame keeps only the layouts of its last 6 frames, and the manager's end drops those too.
+TEST_F(GUITextLayout, TheGUIManagersFrameHookKeepsOnlyRecentLayoutsAndItsEndDropsThemAll)
+{
+    CreateGUIManager();
+    for (int frame = 0; frame < 1000; ++frame)
+    {
+        ++gFrame;
+        GetGUIPlayerLoopHooks().GarbageCollectTextMeshes();
+        Layout("Score: " + std::to_string(frame));
+    }
+    EXPECT_EQ(6u, TextMeshGenerator2::GetCacheSize());
+    DestroyGUIManager();
+    EXPECT_EQ(0u, TextMeshGenerator2::GetCacheSize());
+}
+
 TEST_F(GUITextLayout, ASizeOverrideOnAStaticFontWarnsPerNewLayoutAndUsesTheFontsOwnSize)
 {
     const std::vector<std::uint16_t> text = U16("x");
@@ -307,6 +325,11 @@ TEST_F(GUIStyleRecord, MeasuringIncludesPaddingAndWrappedMinimaStayAt32)
     EXPECT_FLOAT_EQ(32.0f + 8.0f, minWidth);
     EXPECT_FLOAT_EQ(88.0f, maxWidth);
     EXPECT_FLOAT_EQ(16.0f * 2.0f + 6.0f, style.CalcHeight(View(word), nullptr, 40.0f + 8.0f));
+    // A wrapped style measures its text on one line: measuring has no width to wrap to.
+    const std::vector<std::uint16_t> words = U16("abc defg hi");
+    const Vector2f wrapped = style.CalcSize(View(words), nullptr);
+    EXPECT_FLOAT_EQ(88.0f + 8.0f, wrapped.x);
+    EXPECT_FLOAT_EQ(16.0f + 6.0f, wrapped.y);
 
     style.fixedWidth = 50.0f;
     style.fixedHeight = 12.0f;

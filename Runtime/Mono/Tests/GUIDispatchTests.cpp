@@ -211,6 +211,30 @@ TEST_F(GUIDispatch, AnOnGUIExceptionIsLoggedOnceAndTheExitExceptionEndsQuietly)
     EXPECT_EQ("Exit.NotReached.Layout|windows|B.Repaint|flag", TakeTrace());
 }
 
+// An exception thrown inside a group closes the pass on every kind of event: code that runs after it
+// sees no current event, controls refuse to run there, and the next pass starts clean.
+TEST_F(GUIDispatch, AnOnGUIExceptionClosesThePassItInterrupted)
+{
+    AddCreatedBehaviour(*go, "GUIThrowsInsideAGroup");
+    const struct
+    {
+        const char* what;
+        void (*deliver)();
+    } cases[] = {
+        {"repaint", [] { GetGUIManager().Repaint(); }},
+        {"mouse down", [] { Input(Make(EventRecord::kMouseDown, 20, 20)); }},
+    };
+    for (const auto& deliver : cases)
+    {
+        SCOPED_TRACE(deliver.what);
+        ScopedLogCapture log;
+        deliver.deliver();
+        EXPECT_EQ(1u, log.CountContaining("broken OnGUI in a group"));
+        EXPECT_EQ("current null;button refused", CallFixture("OutsideAPass"));
+        EXPECT_EQ(0u, log.CountContaining("GUIClip"));
+    }
+}
+
 TEST_F(GUIDispatch, ControlIDsRepeatAcrossPassesAndDifferBetweenBehaviours)
 {
     AddCreatedBehaviour(*go, "GUIControlIDRecorder");

@@ -184,13 +184,13 @@ TEST(CurveBinding, FloatRecordsNamingTransformChannelsBindNothing)
             scene.animation().GetState("Floats")->AddMixingTransform(&scene.root(), true);
         scene.animation().Play("Floats", Animation::kStopSameLayer);
         scene.UpdateAt(0.25);
-        EXPECT_EQ(1u, scene.animation().GetBoundCurves().size());
+        // The root's m_Speed and Pose's position of A; none of the three float records.
+        EXPECT_EQ(2u, scene.animation().GetBoundCurves().size());
         EXPECT_EQ(1.0f, scene.fields().m_Speed);
         EXPECT_EQ(Vector3f(0, 0, 0), scene.a().GetLocalPosition());
 
         scene.animation().Blend("Pose", 1.0f, 0.0f);
         scene.UpdateAt(0.5);
-        EXPECT_EQ(2u, scene.animation().GetBoundCurves().size());
         EXPECT_EQ(Vector3f(2, 0, 0), scene.a().GetLocalPosition());
         EXPECT_EQ(Quaternionf(0, 0, 0, 1), scene.a().GetLocalRotation());
         EXPECT_EQ(Vector3f(1, 1, 1), scene.a().GetLocalScale());

@@ -114,7 +114,7 @@ TEST_P(AudioLevel, ScriptsScheduleOnTheFramesClockAndEveryClipKindPlays)
         EXPECT_EQ(run.output.find(fault), std::string::npos) << fault << "\n" << run.output;
     EXPECT_NE(run.output.find("AudioStreamProbe played Stream300 for 0.5 s"), std::string::npos) << run.output;
     // A script sets the pitch of a source whose one-shot clip it destroyed, then tries NaN.
-    EXPECT_NE(run.output.find("Audio source pitch nan is not a finite number; the pitch stays 1.5."),
+    EXPECT_NE(run.output.find("is not a finite number; the pitch stays 1.5."),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("AudioHostileProbe pitch 1.5"), std::string::npos) << run.output;

@@ -176,6 +176,7 @@ public class AudioHostileProbe : MonoBehaviour
             return;
         audio.pitch = 1.5f;
         audio.pitch = float.NaN;
-        Debug.Log("AudioHostileProbe pitch " + audio.pitch.ToString("R", System.Globalization.CultureInfo.InvariantCulture));
+        Debug.Log("AudioHostileProbe pitch " +
+                  audio.pitch.ToString("R", System.Globalization.CultureInfo.InvariantCulture));
     }
 }

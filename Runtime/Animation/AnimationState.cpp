@@ -66,9 +66,9 @@ float WrapAnimationTime(float time, float start, float end, int wrapMode)
 AnimationState::AnimationState()
     : m_ScriptWrapper(0), m_Curves(nullptr), m_CurveCount(0), m_Weight(0.0f), m_WrappedTime(0.0f), m_Time(0.0),
       m_LastGlobalTime(0.0), m_Layer(0), m_Speed(1.0f), m_EffectiveSpeed(1.0f), m_StopTime(kInfinity),
-      m_AutoFadeLength(0.0f), m_FadeTarget(0.0f), m_Flags(0), m_CloneFlags(0), m_EventIndex(kLookUpEventIndex), m_Dirty(0), m_WrapMode(0),
-      m_BlendMode(kBlendNormal), m_FadeSpeed(0.0f), m_SavedWrappedTime(0.0f), m_SavedWeight(0.0f), m_ClipStart(0.0f),
-      m_ClipEnd(0.0f), m_Clip(nullptr), m_ClipUsersNode(this)
+      m_AutoFadeLength(0.0f), m_FadeTarget(0.0f), m_Flags(0), m_CloneFlags(0), m_EventIndex(kLookUpEventIndex),
+      m_Dirty(0), m_WrapMode(0), m_BlendMode(kBlendNormal), m_FadeSpeed(0.0f), m_SavedWrappedTime(0.0f),
+      m_SavedWeight(0.0f), m_ClipStart(0.0f), m_ClipEnd(0.0f), m_Clip(nullptr), m_ClipUsersNode(this)
 {
 }
 

@@ -213,6 +213,21 @@ public static class AnimationFixtures
         return r;
     }
 
+    // Hands the state API numbers that are not finite: each is refused and the state keeps its own.
+    public static string NotFinite(Animation animation)
+    {
+        AnimationState walk = animation["Walk"];
+        foreach (float bad in new float[] { float.NaN, float.PositiveInfinity, float.NegativeInfinity })
+        {
+            walk.speed = bad;
+            walk.normalizedSpeed = bad;
+            animation.Blend("Walk", bad, 0.2f);
+            animation.Blend("Walk", 0.5f, bad);
+            animation.CrossFade("Run", bad);
+        }
+        return "speed=" + F(walk.speed) + " run=" + animation["Run"].enabled;
+    }
+
     static AnimationState s_Clone;
 
     // Queues a play of "Run" and keeps the wrapper of its clone, then stops everything.

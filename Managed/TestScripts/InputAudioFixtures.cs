@@ -147,3 +147,36 @@ public class AudioStreamProbe : MonoBehaviour
                   audio.clip.length.ToString("R", System.Globalization.CultureInfo.InvariantCulture) + " s");
     }
 }
+
+// On "Wild" in the audio fixture level. Its first Update plays "Never" with the largest delay
+// there is. Its second plays a silent one-shot of a clip nothing else uses and destroys that clip;
+// its LateUpdate, after the destruction ran, sets the pitch and then tries one that is no number.
+public class AudioHostileProbe : MonoBehaviour
+{
+    int m_Updates;
+
+    void Update()
+    {
+        ++m_Updates;
+        if (m_Updates == 1)
+        {
+            GameObject.Find("Never").audio.Play(ulong.MaxValue);
+        }
+        else if (m_Updates == 2)
+        {
+            AudioClip doomed = audio.clip;
+            audio.PlayOneShot(doomed, 0.0f);
+            Destroy(doomed);
+        }
+    }
+
+    void LateUpdate()
+    {
+        if (m_Updates != 2)
+            return;
+        audio.pitch = 1.5f;
+        audio.pitch = float.NaN;
+        Debug.Log("AudioHostileProbe pitch " +
+                  audio.pitch.ToString("R", System.Globalization.CultureInfo.InvariantCulture));
+    }
+}

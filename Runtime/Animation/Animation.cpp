@@ -283,6 +283,8 @@ void Animation::CrossFade(const std::string& name, float fadeLength, int playMod
 
 void Animation::CrossFade(AnimationState& played, float fadeLength, int playMode, bool clearQueue)
 {
+    if (!played.IsUsableValue(fadeLength, "fade length"))
+        return;
     const int layer = played.GetLayer();
     const bool fades = fadeLength > 0.001f;
     bool found = false;
@@ -348,6 +350,8 @@ void Animation::Blend(AnimationState& state, float targetWeight, float fadeLengt
         LogStateNotAttached(state);
         return;
     }
+    if (!state.IsUsableValue(targetWeight, "target weight") || !state.IsUsableValue(fadeLength, "fade length"))
+        return;
     state.SetEnabled(true);
     state.SetupFade(targetWeight, fadeLength, false);
     state.SetAutoFadeLength(fadeLength);
@@ -366,6 +370,8 @@ AnimationState* Animation::QueueCrossFade(const std::string& name, float fadeLen
 
 AnimationState* Animation::QueueCrossFade(AnimationState& state, float fadeLength, int queueMode, int playMode)
 {
+    if (!state.IsUsableValue(fadeLength, "fade length"))
+        return nullptr;
     AnimationState* clone = CloneState(state);
     if (clone == nullptr)
     {
@@ -388,7 +394,7 @@ AnimationState* Animation::CloneState(AnimationState& source)
     clone->Init(source.GetName() + kQueuedCloneSuffix, source.GetClip(), CurrentTime(), source.GetWrapMode(), true);
     clone->SetParentName(source.GetName());
     clone->SetLayer(source.GetLayer());
-    clone->ShareCurves(source);
+    clone->CopyCurves(source);
     clone->SetDirty(0);
     m_States.push_back(clone);
     m_Dirty |= AnimationState::kResortStates;

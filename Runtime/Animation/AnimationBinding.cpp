@@ -282,8 +282,18 @@ void CurveIdentifier::ComputeHash()
 
 bool CurveIdentifier::operator==(const CurveIdentifier& other) const
 {
-    return hash == other.hash && classID == other.classID && std::strcmp(path, other.path) == 0 &&
-           std::strcmp(attribute, other.attribute) == 0 && script == other.script;
+    return hash == other.hash && classID == other.classID && valueType == other.valueType &&
+           std::strcmp(path, other.path) == 0 && std::strcmp(attribute, other.attribute) == 0 &&
+           script == other.script;
+}
+
+CurveValueType ValueTypeOfKind(int kind)
+{
+    if (kind == kBindLocalRotation)
+        return kRotationValues;
+    if (kind == kBindLocalPosition || kind == kBindLocalScale)
+        return kVectorValues;
+    return kFloatValues;
 }
 
 // ---- Binding --------------------------------------------------------------------------------
@@ -328,7 +338,8 @@ bool BindCurve(const CurveIdentifier& identifier, Transform& root, CurveBindingR
     Object* target = identifier.classID == kTransformClassID ? transform : FindTargetComponent(identifier, *transform);
     if (target == nullptr)
         return false;
-    return BindCurveAttribute(identifier.classID, *target, identifier.attribute, result);
+    return BindCurveAttribute(identifier.classID, *target, identifier.attribute, result) &&
+           ValueTypeOfKind(result.kind) == identifier.valueType;
 }
 
 Object* GetBoundMaterial(const BoundMaterial& material)
@@ -378,7 +389,8 @@ namespace
 void SampleTransformCurve(Transform& root, const std::string& path, const char* attribute, float time,
                           AnimationCurveQuat* rotation, AnimationCurveVec3* vector)
 {
-    CurveIdentifier identifier = {path.c_str(), kTransformClassID, attribute, nullptr, 0};
+    CurveIdentifier identifier = {path.c_str(), kTransformClassID, attribute, nullptr, 0,
+                                  rotation != nullptr ? kRotationValues : kVectorValues};
     CurveBindingResult result;
     if (!BindCurve(identifier, root, result))
         return;
@@ -496,9 +508,10 @@ struct IdentifierList
 };
 
 // Each record's hash is computed once and kept with the record.
-CurveIdentifier TransformIdentifier(const std::string& path, const char* attribute, std::int32_t& cachedHash)
+CurveIdentifier TransformIdentifier(const std::string& path, const char* attribute, CurveValueType valueType,
+                                    std::int32_t& cachedHash)
 {
-    CurveIdentifier identifier = {path.c_str(), kTransformClassID, attribute, nullptr, 0};
+    CurveIdentifier identifier = {path.c_str(), kTransformClassID, attribute, nullptr, 0, valueType};
     if (cachedHash == 0)
     {
         identifier.ComputeHash();
@@ -530,19 +543,22 @@ void ForEachClipCurve(AnimationClip& clip, Visit visit)
     {
         BoundStateCurve curve;
         curve.rotation = &record.curve;
-        visit(TransformIdentifier(record.path, kLocalRotation, record.hash), curve, record.curve.GetKeyCount());
+        visit(TransformIdentifier(record.path, kLocalRotation, kRotationValues, record.hash), curve,
+              record.curve.GetKeyCount());
     }
     for (Vector3Curve& record : clip.GetPositionCurves())
     {
         BoundStateCurve curve;
         curve.vector = &record.curve;
-        visit(TransformIdentifier(record.path, kLocalPosition, record.hash), curve, record.curve.GetKeyCount());
+        visit(TransformIdentifier(record.path, kLocalPosition, kVectorValues, record.hash), curve,
+              record.curve.GetKeyCount());
     }
     for (Vector3Curve& record : clip.GetScaleCurves())
     {
         BoundStateCurve curve;
         curve.vector = &record.curve;
-        visit(TransformIdentifier(record.path, kLocalScale, record.hash), curve, record.curve.GetKeyCount());
+        visit(TransformIdentifier(record.path, kLocalScale, kVectorValues, record.hash), curve,
+              record.curve.GetKeyCount());
     }
     for (FloatCurve& record : clip.GetFloatCurves())
     {
@@ -710,6 +726,9 @@ void Animation::RebuildBindings()
             if (index < 0)
                 return;
             const BoundCurve& bound = m_BoundCurves[index];
+            // The union is read as the bound kind's curve type: never hand it another one.
+            if (ValueTypeOfKind(bound.kind) != identifier.valueType)
+                return;
             const bool transformKind = bound.kind == kBindLocalRotation || bound.kind == kBindLocalPosition ||
                                        bound.kind == kBindLocalScale;
             if (transformKind && !state->ShouldMixTransform(*static_cast<Transform*>(bound.target)))

@@ -53,6 +53,17 @@ enum
     kScriptClassID = 114,
 };
 
+// What a clip's curve record holds.
+enum CurveValueType : std::int32_t
+{
+    kFloatValues = 0,
+    kVectorValues = 1,
+    kRotationValues = 2,
+};
+
+// The values a bound kind takes: rotations, vectors (position and scale) or single floats.
+CurveValueType ValueTypeOfKind(int kind);
+
 // The key of one animated target.
 struct CurveIdentifier
 {
@@ -61,6 +72,8 @@ struct CurveIdentifier
     const char* attribute;
     MonoScript* script;
     std::uint32_t hash;
+    // A target binds only records whose values it takes: a float record never reaches a vector.
+    CurveValueType valueType = kFloatValues;
 
     // ElfHash(path) ^ ElfHash(attribute) ^ classID, never 0 or 1 (the map's reserved keys).
     void ComputeHash();
@@ -104,7 +117,7 @@ struct CurveBindingResult
     int component = 0;
 };
 // False when the path, the component or the attribute does not resolve (a material slot index
-// beyond any renderer's slots included).
+// beyond any renderer's slots included), or when the target does not take the identifier's values.
 bool BindCurve(const CurveIdentifier& identifier, Transform& root, CurveBindingResult& result);
 bool BindCurveAttribute(int classID, Object& target, const char* attribute, CurveBindingResult& result);
 

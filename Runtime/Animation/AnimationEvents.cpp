@@ -12,19 +12,15 @@
 
 namespace
 {
-// Refuses immediate destruction for its lifetime and then restores what was in force, so that
-// nested refusals (physics reports, nested events) end in order.
+// Refuses immediate destruction for its lifetime. The refusal is a count, so each scope takes
+// back exactly its own: nested refusals (physics reports, nested events) end in order.
 class ScopedImmediateDestructionRefusal
 {
 public:
-    ScopedImmediateDestructionRefusal() : m_Previous(GetDisableImmediateDestruction())
-    {
-        SetDisableImmediateDestruction(true);
-    }
-    ~ScopedImmediateDestructionRefusal() { SetDisableImmediateDestruction(m_Previous); }
-
-private:
-    bool m_Previous;
+    ScopedImmediateDestructionRefusal() { SetDisableImmediateDestruction(true); }
+    ~ScopedImmediateDestructionRefusal() { SetDisableImmediateDestruction(false); }
+    ScopedImmediateDestructionRefusal(const ScopedImmediateDestructionRefusal&) = delete;
+    ScopedImmediateDestructionRefusal& operator=(const ScopedImmediateDestructionRefusal&) = delete;
 };
 
 MonoClass* EngineClass(const char* name)

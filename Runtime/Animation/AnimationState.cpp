@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <mono/metadata/object.h>
 
@@ -62,11 +64,11 @@ float WrapAnimationTime(float time, float start, float end, int wrapMode)
 }
 
 AnimationState::AnimationState()
-    : m_ScriptWrapper(0), m_Curves(nullptr), m_Weight(0.0f), m_WrappedTime(0.0f), m_Time(0.0), m_LastGlobalTime(0.0),
-      m_Layer(0), m_Speed(1.0f), m_EffectiveSpeed(1.0f), m_StopTime(kInfinity), m_AutoFadeLength(0.0f),
-      m_FadeTarget(0.0f), m_Flags(0), m_CloneFlags(0), m_EventIndex(kLookUpEventIndex), m_Dirty(0), m_WrapMode(0),
-      m_BlendMode(kBlendNormal), m_FadeSpeed(0.0f), m_SavedWrappedTime(0.0f), m_SavedWeight(0.0f), m_ClipStart(0.0f),
-      m_ClipEnd(0.0f), m_Clip(nullptr), m_ClipUsersNode(this)
+    : m_ScriptWrapper(0), m_Curves(nullptr), m_CurveCount(0), m_Weight(0.0f), m_WrappedTime(0.0f), m_Time(0.0),
+      m_LastGlobalTime(0.0), m_Layer(0), m_Speed(1.0f), m_EffectiveSpeed(1.0f), m_StopTime(kInfinity),
+      m_AutoFadeLength(0.0f), m_FadeTarget(0.0f), m_Flags(0), m_CloneFlags(0), m_EventIndex(kLookUpEventIndex),
+      m_Dirty(0), m_WrapMode(0), m_BlendMode(kBlendNormal), m_FadeSpeed(0.0f), m_SavedWrappedTime(0.0f),
+      m_SavedWeight(0.0f), m_ClipStart(0.0f), m_ClipEnd(0.0f), m_Clip(nullptr), m_ClipUsersNode(this)
 {
 }
 
@@ -109,7 +111,7 @@ void AnimationState::Init(const std::string& name, AnimationClip* clip, double c
     m_AutoFadeLength = 0.0f;
     m_WrappedTime = 0.0f;
     m_Speed = m_EffectiveSpeed = 1.0f;
-    m_Flags &= kOwnsCurves | kClipHasEvents;
+    m_Flags &= kClipHasEvents;
     SetWrapMode(wrapMode);
     SetTime(0.0f);
     m_Dirty = kRebindCurves | kResortStates;
@@ -139,8 +141,19 @@ void AnimationState::UpdateStopTime()
         m_StopTime = m_Speed >= 0.0f ? kInfinity : -kInfinity;
 }
 
+bool AnimationState::IsUsableValue(float value, const char* what) const
+{
+    if (std::isfinite(value))
+        return true;
+    ErrorString(FormatString("The animation state %s refuses the %s %g: it is not a finite number.", m_Name.c_str(),
+                             what, static_cast<double>(value)));
+    return false;
+}
+
 void AnimationState::SetSpeed(float speed)
 {
+    if (!IsUsableValue(speed, "speed"))
+        return;
     const float old = m_Speed;
     m_Speed = m_EffectiveSpeed = speed;
     if ((speed > 0.0f) != (old > 0.0f))
@@ -150,6 +163,8 @@ void AnimationState::SetSpeed(float speed)
 
 void AnimationState::SetNormalizedSpeed(float speed)
 {
+    if (!IsUsableValue(speed, "normalized speed") || !IsUsableValue(speed * m_ClipEnd, "speed"))
+        return;
     m_Speed = m_EffectiveSpeed = speed * m_ClipEnd;
 }
 
@@ -268,7 +283,9 @@ bool AnimationState::UpdateTime(double currentTime, Animation& owner)
     const float elapsed = static_cast<float>(currentTime - m_LastGlobalTime);
     m_LastGlobalTime = currentTime;
     const float delta = elapsed * m_EffectiveSpeed;
-    if (delta != 0.0f)
+    // A step too large for a float (a huge speed or a jump of the clock) would leave the time
+    // infinite and every later time NaN: the clock stands still for it instead.
+    if (delta != 0.0f && std::isfinite(delta))
     {
         m_Time += delta;
         const float candidate = m_WrappedTime + delta;
@@ -443,21 +460,25 @@ bool AnimationState::ShouldMixTransform(Transform& transform) const
 
 void AnimationState::AllocateCurves(int count)
 {
-    m_Curves = count > 0 ? new BoundStateCurve[count]() : nullptr;
-    m_Flags |= kOwnsCurves;
+    ReleaseCurves();
+    if (count <= 0)
+        return;
+    m_Curves = new BoundStateCurve[count]();
+    m_CurveCount = count;
 }
 
 void AnimationState::ReleaseCurves()
 {
-    if (m_Flags & kOwnsCurves)
-        delete[] m_Curves;
+    delete[] m_Curves;
     m_Curves = nullptr;
+    m_CurveCount = 0;
 }
 
-void AnimationState::ShareCurves(AnimationState& source)
+void AnimationState::CopyCurves(const AnimationState& source)
 {
-    m_Curves = source.m_Curves;
-    m_Flags &= ~kOwnsCurves;
+    AllocateCurves(source.m_CurveCount);
+    if (m_Curves != nullptr)
+        std::copy(source.m_Curves, source.m_Curves + m_CurveCount, m_Curves);
 }
 
 // ---- Clip changes ---------------------------------------------------------------------------

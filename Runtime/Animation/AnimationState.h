@@ -54,7 +54,6 @@ public:
         kEnabled = 2,
         kStopWhenFaded = 4,
         kQueuedClone = 8,
-        kOwnsCurves = 16,
         kAutoFadeStarted = 32,
         kDestroyAtUpdate = 64,
         kClipHasEvents = 128,
@@ -78,6 +77,9 @@ public:
 
     void SetTime(float time);
     void SetWrapMode(int wrapMode);
+    // Speeds, weights and fade lengths must be numbers: one NaN or infinity would stay in the
+    // clock or the weights for good. A value that is not is logged and refused.
+    bool IsUsableValue(float value, const char* what) const;
     void SetSpeed(float speed);
     // Speed times the clip length, without the sign handling and stop time of SetSpeed.
     void SetNormalizedSpeed(float speed);
@@ -100,9 +102,10 @@ public:
     void AddMixingTransform(Transform* transform, bool recursive);
     bool ShouldMixTransform(Transform& transform) const;
 
+    // Every state owns its array: a clone copies its source's, since either may end first.
     void AllocateCurves(int count);
     void ReleaseCurves();
-    void ShareCurves(AnimationState& source);
+    void CopyCurves(const AnimationState& source);
     BoundStateCurve* GetCurves() { return m_Curves; }
 
     // The clip tells its states about a reload (with itself) and its destruction (null).
@@ -155,6 +158,7 @@ private:
     // The managed wrapper's handle comes first: the scripting layer finds it at the record's start.
     std::uint32_t m_ScriptWrapper;
     BoundStateCurve* m_Curves;
+    std::int32_t m_CurveCount;
     float m_Weight;
     float m_WrappedTime;
     double m_Time;

@@ -1,6 +1,8 @@
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClipRecords.h"
@@ -10,7 +12,12 @@ namespace
 {
 typedef KeyframeTpl<Quaternionf> QuaternionKey;
 
+// Slopes are quantised to 6 bits over the range of the finite ones. A step (a slope of
+// +infinity) has no place in that range: the slopes of a curve with steps take one more bit, and
+// their top code stands for the step. Stored clips always had 6 bits, so they never mean a step.
 const int kSlopeBits = 6;
+const int kSlopeBitsWithSteps = 7;
+const float kStep = std::numeric_limits<float>::infinity();
 
 float StepsToTime(std::uint32_t steps)
 {
@@ -31,6 +38,51 @@ std::uint32_t TimeSteps(float time)
     if (steps < 0xFFFFFFFFu && StepsToTime(steps + 1) <= time)
         ++steps;
     return steps;
+}
+
+// Replaces each step by the value one code above the finite slopes and anything else that is not
+// finite (-infinity, NaN: no slope to keep) by the lowest finite slope; the bit size to pack with.
+int PrepareSlopesForPacking(std::vector<float>& slopes, size_t count)
+{
+    bool steps = false;
+    float lowest = std::numeric_limits<float>::max();
+    float highest = std::numeric_limits<float>::lowest();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float slope = slopes[i];
+        steps = steps || slope == kStep;
+        if (std::isfinite(slope))
+        {
+            lowest = std::min(lowest, slope);
+            highest = std::max(highest, slope);
+        }
+    }
+    if (lowest > highest)
+        lowest = highest = 0.0f;
+    const int finiteCodes = (1 << kSlopeBitsWithSteps) - 1;
+    const float stepValue = highest + std::max((highest - lowest) / static_cast<float>(finiteCodes - 1), 1.0f);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (steps && slopes[i] == kStep)
+            slopes[i] = stepValue;
+        else if (!std::isfinite(slopes[i]))
+            slopes[i] = lowest;
+    }
+    return steps ? kSlopeBitsWithSteps : kSlopeBits;
+}
+
+// Slopes unpacked from a vector packed with steps: the top code turns back into a step.
+void RestoreSteps(const PackedBitVectorFloat& packed, std::vector<float>& slopes)
+{
+    if (packed.GetBitSize() != kSlopeBitsWithSteps)
+        return;
+    const float topCodes = static_cast<float>((1u << kSlopeBitsWithSteps) - 1);
+    const float belowTop = packed.GetStart() + packed.GetRange() * ((topCodes - 0.5f) / topCodes);
+    for (float& slope : slopes)
+    {
+        if (slope > belowTop)
+            slope = kStep;
+    }
 }
 
 bool SameSlopes(const QuaternionKey& key)
@@ -80,7 +132,9 @@ void CompressedAnimationCurve::Compress(QuaternionCurve& source, CompressedAnima
         }
         outEqualsIn = outEqualsIn && SameSlopes(keys[i]);
     }
-    target.m_Slopes.PackFloats(slopes.data(), outEqualsIn ? 4 * n : 8 * n, kSlopeBits, false);
+    const size_t slopeCount = outEqualsIn ? 4 * static_cast<size_t>(n) : 8 * static_cast<size_t>(n);
+    const int slopeBits = PrepareSlopesForPacking(slopes, slopeCount);
+    target.m_Slopes.PackFloats(slopes.data(), static_cast<int>(slopeCount), slopeBits, false);
 
     target.m_PreInfinity = source.curve.GetPreInfinity();
     target.m_PostInfinity = source.curve.GetPostInfinity();
@@ -101,6 +155,9 @@ bool CompressedAnimationCurve::Decompress(const CompressedAnimationCurve& source
     if (source.m_Values.GetNumItems() != n || (slopeCount != 4 * n && slopeCount != 8 * n) ||
         !source.m_Times.IsValid() || !source.m_Values.IsValid() || !source.m_Slopes.IsValid())
         return false;
+    // Our packer never writes a range or start that is not finite; they would unpack to NaN.
+    if (slopeCount != 0 && !(std::isfinite(source.m_Slopes.GetRange()) && std::isfinite(source.m_Slopes.GetStart())))
+        return false;
 
     std::vector<std::uint32_t> deltas(n);
     std::vector<Quaternionf> values(n);
@@ -108,6 +165,7 @@ bool CompressedAnimationCurve::Decompress(const CompressedAnimationCurve& source
     if (!source.m_Times.UnpackInts(deltas.data()) || !source.m_Values.UnpackQuats(values.data()) ||
         !source.m_Slopes.UnpackFloats(slopes.data()))
         return false;
+    RestoreSteps(source.m_Slopes, slopes);
 
     keys.resize(n);
     std::uint32_t steps = 0;

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include <limits>
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -312,11 +313,12 @@ void AudioManager::Update()
             AudioKit::Channel channel = source.GetChannel();
             if (delay != 0)
             {
-                const std::uint32_t delayLow = static_cast<std::uint32_t>(delay);
-                const std::uint32_t delayHigh = static_cast<std::uint32_t>(delay >> 32);
-                const std::uint32_t startLow = clockLow + delayLow;
-                const std::uint32_t carry = startLow < clockLow ? 1 : 0;
-                channel.SetDelay(AudioKit::kDelayTypeDSPClockStart, clockHigh + delayHigh + carry, startLow);
+                // A start beyond the clock's range waits for ever rather than wrapping into the past.
+                const std::uint64_t clock = static_cast<std::uint64_t>(clockHigh) << 32 | clockLow;
+                const std::uint64_t latest = std::numeric_limits<std::uint64_t>::max();
+                const std::uint64_t start = delay > latest - clock ? latest : clock + delay;
+                channel.SetDelay(AudioKit::kDelayTypeDSPClockStart, static_cast<std::uint32_t>(start >> 32),
+                                 static_cast<std::uint32_t>(start));
             }
             channel.SetPaused(source.GetPausedFlag());
             m_PlayingSources.PushBack(source.GetPlayNode());

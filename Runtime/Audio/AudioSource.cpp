@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 IMPLEMENT_CLASS_HAS_INIT(AudioSource)
 IMPLEMENT_OBJECT_SERIALIZE(AudioSource)
@@ -210,7 +211,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)
         return;
-    OneShot* oneShot = new OneShot{clip.CreateChannel(), &clip, volumeScale, this};
+    OneShot* oneShot = new OneShot{clip.CreateChannel(), static_cast<float>(clip.GetFrequency()), volumeScale, this};
     if (oneShot->channel.IsNull())
     {
         delete oneShot;
@@ -323,11 +324,18 @@ void AudioSource::SetVolume(float volume)
 
 void AudioSource::SetPitch(float pitch)
 {
+    if (!std::isfinite(pitch))
+    {
+        ErrorStringObject(FormatString("Audio source pitch %g is not a finite number; the pitch stays %g.",
+                                       static_cast<double>(pitch), static_cast<double>(m_Pitch)),
+                          GetInstanceID());
+        return;
+    }
     m_Pitch = pitch;
     if (AudioClip* clip = GetAudioClip())
         m_Channel.SetFrequency(m_Pitch * static_cast<float>(clip->GetFrequency()));
     for (OneShot* oneShot : m_OneShots)
-        oneShot->channel.SetFrequency(m_Pitch * static_cast<float>(oneShot->clip->GetFrequency()));
+        oneShot->channel.SetFrequency(m_Pitch * oneShot->clipFrequency);
 }
 
 void AudioSource::SetLoop(bool loop)

@@ -32,10 +32,12 @@ public:
     };
 
     // A clip played over the main channel; its address with bit 0 set is its channel's user data.
+    // It keeps the clip's frequency, not the clip: a script may destroy the clip while it plays
+    // (its channel then ends and the next audio pass drops the one-shot).
     struct OneShot
     {
         AudioKit::Channel channel;
-        AudioClip* clip;
+        float clipFrequency;
         float volumeScale;
         AudioSource* source;
     };

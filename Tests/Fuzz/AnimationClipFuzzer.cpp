@@ -1,5 +1,6 @@
 // Animation clips come from asset files: any bytes read as a clip must be refused or read, ranged,
-// sampled and written back without a crash, an over-read, an unbounded allocation or a hang.
+// sampled, bound and played on a hierarchy, and written back without a crash, an over-read, an
+// unbounded allocation or a hang.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterAnimationClipFuzzClasses();
+    SetUpAnimationClipFuzzEngine();
     return 0;
 }
 

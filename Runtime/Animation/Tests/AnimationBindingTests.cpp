@@ -164,6 +164,44 @@ TEST(CurveBinding, MixingTransformsLimitAStateToTheirTransforms)
     }
 }
 
+// A float record may name a transform channel (a damaged or hand-made file): it binds nothing and
+// is never read as a vector or rotation curve, alone or beside a real record of that channel, in
+// the plain and in the masked blend and when one clip is sampled without a component.
+TEST(CurveBinding, FloatRecordsNamingTransformChannelsBindNothing)
+{
+    const std::vector<std::pair<float, Vector3f> > move = {{0.0f, Vector3f(2, 0, 0)}, {1.0f, Vector3f(2, 0, 0)}};
+    for (bool masked : {false, true})
+    {
+        SCOPED_TRACE(masked ? "masked" : "plain");
+        AnimationScene scene;
+        ClipBuilder floats("Floats"), pose("Pose");
+        for (const char* attribute : {"m_LocalPosition", "m_LocalRotation", "m_LocalScale"})
+            floats.Float("A", kTransformClassID, attribute, {{0, 9}, {1, 9}});
+        floats.Float("", kFields, "m_Speed", {{0, 1}, {1, 1}});
+        pose.Position("A", move);
+        scene.UseClips({&scene.Clip(floats), &scene.Clip(pose)});
+        if (masked)
+            scene.animation().GetState("Floats")->AddMixingTransform(&scene.root(), true);
+        scene.animation().Play("Floats", Animation::kStopSameLayer);
+        scene.UpdateAt(0.25);
+        // The root's m_Speed and Pose's position of A; none of the three float records.
+        EXPECT_EQ(2u, scene.animation().GetBoundCurves().size());
+        EXPECT_EQ(1.0f, scene.fields().m_Speed);
+        EXPECT_EQ(Vector3f(0, 0, 0), scene.a().GetLocalPosition());
+
+        scene.animation().Blend("Pose", 1.0f, 0.0f);
+        scene.UpdateAt(0.5);
+        EXPECT_EQ(Vector3f(2, 0, 0), scene.a().GetLocalPosition());
+        EXPECT_EQ(Quaternionf(0, 0, 0, 1), scene.a().GetLocalRotation());
+        EXPECT_EQ(Vector3f(1, 1, 1), scene.a().GetLocalScale());
+
+        SampleAnimation(scene.root().GetGameObject(), *scene.animation().GetState("Floats")->GetClip(), 0.5f,
+                        kWrapLoop);
+        EXPECT_EQ(Vector3f(2, 0, 0), scene.a().GetLocalPosition());
+        EXPECT_EQ(Vector3f(1, 1, 1), scene.a().GetLocalScale());
+    }
+}
+
 TEST(CurveBinding, DestroyingABoundComponentReleasesTheBindings)
 {
     AnimationScene scene;

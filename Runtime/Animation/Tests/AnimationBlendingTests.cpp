@@ -88,6 +88,11 @@ TEST_F(PoseBlending, LayeredWeightsFromTheHandTable)
         {"X before C counts C in A's group",
          {{"A", 2, 1.0f, {{"m_Speed", 10}}}, {"X", 1, 1.0f, {{"m_Other", 4}}}, {"C", 1, 1.0f, {{"m_Speed", 0}}}},
          5.0f, 4.0f},
+        // Each layer takes its weight of what the layers above left: 0.5, then 0.5 of 0.5, then the
+        // last 0.25.
+        {"three layers share what each leaves",
+         {{"A", 2, 0.5f, {{"m_Speed", 10}}}, {"B", 1, 0.5f, {{"m_Speed", 20}}}, {"C", 0, 1.0f, {{"m_Speed", 4}}}},
+         11.0f, 0.0f},
         {"a state at or below the threshold takes no part",
          {{"A", 1, 0.0001f, {{"m_Speed", 10}}}, {"B", 0, 0.5f, {{"m_Speed", 2}}}}, 2.0f, 0.0f},
     };

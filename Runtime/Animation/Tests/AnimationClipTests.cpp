@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@
 namespace
 {
 typedef KeyframeTpl<Quaternionf> QuaternionKey;
+
+const float kInf = std::numeric_limits<float>::infinity();
 
 QuaternionKey RotationKey(float time, const Quaternionf& value, float inSlope = 0.0f, float outSlope = 0.0f)
 {
@@ -275,6 +279,46 @@ TEST_F(AnimationClips, CompressionQuantisesTimesAndSlopesAndKeepsWrapCodesAndPat
     EXPECT_EQ((std::vector<float>{0.0f, 0.123f, 0.53f}), Times(plainCopy.GetRotationCurves()[0].curve));
 }
 
+// A key whose out-slope is +infinity holds its value up to the next key (a step). Compression keeps
+// steps as steps, in every component or in one, beside finite slopes that keep their values.
+TEST_F(AnimationClips, CompressionKeepsStepsAsSteps)
+{
+    const Quaternionf turn = AxisAngleToQuaternionSafe(Vector3f(0, 1, 0), 1.0f);
+    for (int stepping : {-1, 0, 3})
+    {
+        SCOPED_TRACE(stepping < 0 ? std::string("every component") : "component " + std::to_string(stepping));
+        QuaternionKey first = RotationKey(0, Quaternionf(), 0.0f, 0.0f);
+        for (int c = 0; c < 4; ++c)
+        {
+            if (stepping < 0 || c == stepping)
+                first.outSlope[c] = kInf;
+        }
+        AnimationClip& clip = MakeClip("Steps");
+        clip.SetCompressed(true);
+        clip.GetRotationCurves() = {RotationCurve("a", {first, RotationKey(1, turn, -2.0f, 1.5f)})};
+        AnimationClip& copy = RoundTrip(clip);
+        ASSERT_EQ(1u, copy.GetRotationCurves().size());
+        AnimationCurveQuat& curve = copy.GetRotationCurves()[0].curve;
+        ASSERT_EQ(2, curve.GetKeyCount());
+        const Quaternionf held = curve.Evaluate(0.5f);
+        for (int c = 0; c < 4; ++c)
+        {
+            EXPECT_EQ(curve.GetKey(0).value[c], held[c]) << c;
+            EXPECT_NEAR(c == 3 ? 1.0f : 0.0f, held[c], 0.003f) << c;
+            if (stepping < 0 || c == stepping)
+            {
+                EXPECT_EQ(kInf, curve.GetKey(0).outSlope[c]) << c;
+            }
+            else
+            {
+                EXPECT_NEAR(0.0f, curve.GetKey(0).outSlope[c], 0.05f) << c;
+            }
+            EXPECT_NEAR(-2.0f, curve.GetKey(1).inSlope[c], 0.05f) << c;
+            EXPECT_NEAR(1.5f, curve.GetKey(1).outSlope[c], 0.05f) << c;
+        }
+    }
+}
+
 TEST_F(AnimationClips, NegativeKeyTimesAreShiftedAndReportedOnce)
 {
     AnimationClip& clip = MakeClip("Early");
@@ -308,6 +352,8 @@ struct DamagedRecord
     int slopes;
     int slopeBytes;
     int slopeBits;
+    float slopeRange = 1.0f;
+    float slopeStart = 0.0f;
 };
 
 TEST_F(AnimationClips, DamagedCompressedRecordsAreLoggedAndLeftEmpty)
@@ -323,6 +369,9 @@ TEST_F(AnimationClips, DamagedCompressedRecordsAreLoggedAndLeftEmpty)
         {"rotation data too short", 2, 1, 1, 2, 7, 8, 6, 6},
         {"slope data too short", 2, 1, 1, 2, 8, 16, 11, 6},
         {"a huge count without data", 0x7fffffff, 0, 0, 0x7fffffff, 0, 0, 0, 6},
+        {"infinite slope range", 2, 1, 1, 2, 8, 8, 6, 6, kInf, 0.0f},
+        {"slope range NaN", 2, 1, 1, 2, 8, 8, 6, 6, std::nanf(""), 0.0f},
+        {"infinite slope start", 2, 1, 1, 2, 8, 8, 6, 6, 1.0f, -kInf},
     };
     for (const DamagedRecord& c : cases)
     {
@@ -339,7 +388,7 @@ TEST_F(AnimationClips, DamagedCompressedRecordsAreLoggedAndLeftEmpty)
         for (int i = 0; i < c.valueBytes; ++i)
             bytes.Byte(i % 4 == 0 ? 0xfb : i % 4 == 1 ? 0xf7 : i % 4 == 2 ? 0xdf : 0x7f);
         bytes.Pad();
-        bytes.Int(c.slopes).Float(1).Float(0).Int(c.slopeBytes);
+        bytes.Int(c.slopes).Float(c.slopeRange).Float(c.slopeStart).Int(c.slopeBytes);
         for (int i = 0; i < c.slopeBytes; ++i)
             bytes.Byte(0);
         bytes.Pad().Byte(static_cast<std::uint8_t>(c.slopeBits)).Pad().Int(2).Int(2);

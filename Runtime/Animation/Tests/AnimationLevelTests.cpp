@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -171,6 +172,34 @@ TEST_F(AnimationLevel, PhysicsDrivenAnimationMovesOnlyInFixedSteps)
         previousX = f.pendulumX;
     }
     EXPECT_GT(framesWithoutStep, 10);
+}
+
+// The Runner (Managed/TestScripts/AnimationCloneProbe.cs) queues Dash, gives the queued copy a
+// mixing transform and queues a copy of that copy: each copy plays Dash to its end in turn, the
+// second long after the first is gone, and the arm holds Dash's x = 3 throughout.
+TEST_F(AnimationLevel, AQueuedCopyOfAQueuedCopyPlaysOnAfterTheFirstEnds)
+{
+    ASSERT_EQ(0, s_Run->exitCode) << s_Run->output;
+    std::istringstream lines(s_Run->output);
+    std::string line;
+    std::vector<int> stateCounts;
+    int frames = 0;
+    while (std::getline(lines, line))
+    {
+        if (line.compare(0, 11, "CloneProbe ") != 0)
+            continue;
+        std::istringstream words(line.substr(11));
+        int frame;
+        float armX;
+        int states;
+        ASSERT_TRUE(static_cast<bool>(words >> frame >> armX >> states)) << line;
+        ++frames;
+        EXPECT_NEAR(3.0f, armX, 1e-6f) << "frame " << frame;
+        if (stateCounts.empty() || stateCounts.back() != states)
+            stateCounts.push_back(states);
+    }
+    EXPECT_EQ(125, frames);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 2, 1}), stateCounts);
 }
 
 TEST_F(AnimationLevel, RunsWithoutAnimationOrScriptErrors)

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/Tests/AnimationTestSupport.h"
+#include "Runtime/Utilities/LogCapture.h"
 
 namespace
 {
@@ -78,6 +81,54 @@ TEST_F(AnimationStates, ClockAdvancesByElapsedTimesSpeedFromWhenItWasEnabled)
     state.SetSpeed(0.0f);
     scene.UpdateAt(9.0);
     EXPECT_DOUBLE_EQ(2.5, state.GetTime());
+}
+
+// Speeds, weights and fade lengths that are no numbers are refused with an error and change
+// nothing; a step too large for a float leaves the clock where it was instead of making it NaN.
+TEST_F(AnimationStates, ValuesThatAreNotFiniteChangeNothingAndTheClockStaysANumber)
+{
+    scene.UseClips({&Walk(kWrapLoop)});
+    Animation& animation = scene.animation();
+    AnimationState& state = *animation.GetState("Walk");
+    animation.Play("Walk", Animation::kStopSameLayer);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        std::function<void(float)> set;
+    } setters[] = {
+        {"speed", [&](float v) { state.SetSpeed(v); }},
+        {"normalized speed", [&](float v) { state.SetNormalizedSpeed(v); }},
+        {"target weight", [&](float v) { animation.Blend(state, v, 0.0f); }},
+        {"fade length", [&](float v) { animation.Blend(state, 0.5f, v); }},
+        {"fade length", [&](float v) { animation.CrossFade(state, v, Animation::kStopSameLayer, true); }},
+        {"fade length", [&](float v) { animation.QueueCrossFade(state, v, Animation::kPlayNow, 0); }},
+    };
+    for (const auto& setter : setters)
+    {
+        for (float refused : {nan, kInf, -kInf})
+        {
+            ScopedLogCapture log;
+            setter.set(refused);
+            EXPECT_EQ(1u, log.CountContaining("The animation state Walk refuses the " + std::string(setter.what)))
+                << setter.what << " " << refused;
+        }
+    }
+    EXPECT_EQ(1u, animation.GetStates().size());
+    scene.UpdateAt(0.5);
+    EXPECT_EQ(1.0f, state.GetSpeed());
+    EXPECT_EQ(1.0f, state.GetWeight());
+    EXPECT_FALSE(state.HasFlag(AnimationState::kFading));
+    EXPECT_DOUBLE_EQ(0.5, state.GetTime());
+    EXPECT_FLOAT_EQ(0.5f, scene.fields().m_Speed);
+
+    state.SetSpeed(3e38f);
+    scene.UpdateAt(10.5);
+    EXPECT_DOUBLE_EQ(0.5, state.GetTime());
+    EXPECT_FLOAT_EQ(0.5f, state.GetWrappedTime());
+    state.SetSpeed(1.0f);
+    scene.UpdateAt(11.0);
+    EXPECT_DOUBLE_EQ(1.0, state.GetTime());
 }
 
 TEST_F(AnimationStates, BackwardsWithoutWrappingStopsBelowTheStart)

@@ -1,5 +1,6 @@
 // The player plays the audio fixture level (Tests/Fixtures/AudioLevel: a listener, a WAV clip, an
-// MPEG clip and a clip streamed from the file's streaming resource image, played by scripts) on
+// MPEG clip and a clip streamed from the file's streaming resource image, played by scripts, and a
+// script that hands the sources hostile values) on
 // the fixed clock into its WAV sink, once with a 512-frame DSP buffer and once with the default.
 
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
@@ -112,12 +113,18 @@ TEST_P(AudioLevel, ScriptsScheduleOnTheFramesClockAndEveryClipKindPlays)
     for (const char* fault : {"Exception", "has no sound", "lies outside", "AudioKit failed"})
         EXPECT_EQ(run.output.find(fault), std::string::npos) << fault << "\n" << run.output;
     EXPECT_NE(run.output.find("AudioStreamProbe played Stream300 for 0.5 s"), std::string::npos) << run.output;
+    // A script sets the pitch of a source whose one-shot clip it destroyed, then tries NaN.
+    EXPECT_NE(run.output.find("is not a finite number; the pitch stays 1.5."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("AudioHostileProbe pitch 1.5"), std::string::npos) << run.output;
 
     const Channels mix = ReadMix(wav);
     ASSERT_EQ(mix.left.size(), 20 * kFramesPerFrame);
 
     // Both sources, played by scripts in one frame with one delay, start on that frame's clock
-    // plus the delay: the WAV clip on the left, the MPEG clip on the right.
+    // plus the delay: the WAV clip on the left, the MPEG clip on the right. A centred source played
+    // earlier with the largest delay is never heard on either side.
     const std::uint64_t start = ClockAtFrame(kScheduleFrame, GetParam().block) + kDelay;
     EXPECT_EQ(FirstNonZero(mix.left), static_cast<long>(start));
     EXPECT_EQ(FirstNonZero(mix.right), static_cast<long>(start));

@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/LogCapture.h"
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 using namespace AudioTestData;
@@ -124,7 +125,16 @@ TEST_F(AudioManagerTest, SourcesPlayedInOneFrameStartOnOneClockReadingPlusTheirD
         std::uint64_t initialClock;
         std::uint64_t delay;
     };
-    const Case cases[] = {{512, 0, 1000}, {0, 0, 1000}, {0, 0, 0}, {512, 0x100000000ull - 100, 300}};
+    const std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
+    // The clock's low word wraps before the frame (-100) or between the frame and the start (-2000,
+    // the carry into the high word); a start beyond the clock's range never comes.
+    const Case cases[] = {{512, 0, 1000},
+                          {0, 0, 1000},
+                          {0, 0, 0},
+                          {512, 0x100000000ull - 100, 300},
+                          {512, 0x100000000ull - 2000, 1000},
+                          {512, 0, never},
+                          {512, never - 20000, 30000}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "buffer " << c.buffer << ", clock " << c.initialClock << ", delay "
@@ -143,9 +153,10 @@ TEST_F(AudioManagerTest, SourcesPlayedInOneFrameStartOnOneClockReadingPlusTheirD
         EXPECT_TRUE(left.IsPlaying());
         const std::uint64_t clock = Clock();
         RunAudioFrame();
-        m_Sink->Pull(static_cast<std::uint32_t>(c.delay) + 4096);
+        const bool startsInRange = c.delay <= never - clock;
+        m_Sink->Pull(static_cast<std::uint32_t>(startsInRange ? c.delay : 10000) + 4096);
         const std::vector<float>& out = m_Sink->GetSamples();
-        const long start = static_cast<long>(clock + c.delay - c.initialClock);
+        const long start = startsInRange ? static_cast<long>(clock + c.delay - c.initialClock) : -1;
         EXPECT_EQ(FirstNonZeroInChannel(out, 0), start);
         EXPECT_EQ(FirstNonZeroInChannel(out, 1), start);
     }

@@ -7,7 +7,9 @@
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,6 +113,32 @@ TEST_F(AudioSourceTest, OneShotsKeepTheirScalesUnderTheSourceVolume)
     EXPECT_TRUE(source.GetOneShots().empty());
 }
 
+// A clip destroyed under its one-shot takes the one-shot's sound with it: later settings reach the
+// source's own channel, the one-shot is silent and leaves at the next pass.
+TEST_F(AudioSourceTest, AOneShotWhoseClipIsDestroyedFallsSilentAndLeaves)
+{
+    AudioClip& own = MakeWavClip(Constant(0.25f, 10000));
+    AudioClip& doomed = MakeWavClip(Constant(0.5f, 10000), 22050);
+    AudioSource& source = MakeSource(&own);
+    source.SetPan(-1.0f);
+    source.PlayOneShot(doomed, 1.0f);
+    ASSERT_EQ(source.GetOneShots().size(), 1u);
+    m_Made.erase(std::find(m_Made.begin(), m_Made.end(), &doomed));
+    Object::DestroyAndDelete(&doomed);
+
+    source.SetPitch(2.0f);
+    source.SetVolume(0.5f);
+    EXPECT_EQ(source.GetPitch(), 2.0f);
+    EXPECT_EQ(Pull(1024)[0], 0.0f);
+    RunAudioFrame();
+    EXPECT_TRUE(source.GetOneShots().empty());
+    source.Play(0);
+    RunAudioFrame();
+    float frequency = 0.0f;
+    source.GetChannel().GetFrequency(&frequency);
+    EXPECT_EQ(frequency, 88200.0f);
+}
+
 TEST_F(AudioSourceTest, SettingsAreHeldToTheirRangesAndReadBackFromTheChannel)
 {
     AudioClip& clip = MakeWavClip(Constant(0.5f, 10000));
@@ -121,6 +149,15 @@ TEST_F(AudioSourceTest, SettingsAreHeldToTheirRangesAndReadBackFromTheChannel)
     EXPECT_EQ(source.GetVolume(), 0.0f);
     source.SetPitch(-1.0f);
     EXPECT_EQ(source.GetPitch(), -1.0f);
+    {
+        ScopedLogCapture log;
+        for (float refused : {NAN, INFINITY, -INFINITY})
+        {
+            source.SetPitch(refused);
+            EXPECT_EQ(source.GetPitch(), -1.0f) << refused;
+        }
+        EXPECT_EQ(log.CountContaining("is not a finite number; the pitch stays -1."), 3u);
+    }
     source.SetPriority(300);
     EXPECT_EQ(source.GetPriority(), 255);
     source.SetMinDistance(5.0f);

@@ -300,6 +300,34 @@ TEST_F(AnimationApiTest, HandlersCannotDestroyTheAnimatedObjectImmediately)
     EXPECT_FALSE(GetDisableImmediateDestruction());
 }
 
+TEST_F(AnimationApiTest, NumbersThatAreNotFiniteAreRefusedAndThePoseStaysANumber)
+{
+    AnimatedObject animated("Run", "", {{0.0f, "Mark"}, {1.0f, "Mark"}});
+    animated.AddClip("Walk", {{0.0f, "Mark"}, {4.0f, "Mark"}});
+    animated.animation().Play("Walk", Animation::kStopSameLayer);
+    ScopedLogCapture log;
+    EXPECT_EQ("speed=1 run=False", CallFixtureText("NotFinite", {animated.animationWrapper()}));
+    EXPECT_EQ(15u, log.CountContaining("is not a finite number."));
+    animated.UpdateAt(0.5);
+    const AnimationState& walk = *animated.animation().GetState("Walk");
+    EXPECT_DOUBLE_EQ(0.5, walk.GetTime());
+    EXPECT_EQ(1.0f, walk.GetWeight());
+}
+
+// Events fired while something else already refuses immediate destruction leave that refusal as
+// they found it: it ends when its owner ends it.
+TEST_F(AnimationApiTest, EventsInsideAnotherRefusalHandItBackUnchanged)
+{
+    AnimatedObject animated("Nested", "R", {{0.1f, "Mark", "inside"}});
+    animated.animation().Play("Nested", Animation::kStopSameLayer);
+    SetDisableImmediateDestruction(true);
+    animated.UpdateAt(0.5);
+    EXPECT_EQ("R.Mark(inside);", CallFixtureText("TakeEventTrace"));
+    EXPECT_TRUE(GetDisableImmediateDestruction());
+    SetDisableImmediateDestruction(false);
+    EXPECT_FALSE(GetDisableImmediateDestruction());
+}
+
 TEST_F(AnimationApiTest, StatesFromScripts)
 {
     AnimatedObject animated("Run", "", {{0.0f, "Mark"}, {1.0f, "Mark"}});

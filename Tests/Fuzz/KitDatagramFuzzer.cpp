@@ -7,7 +7,6 @@
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Network/Kit/Packet.h"
 #include "Runtime/Network/Kit/RakPeer.h"
-
 #include "Runtime/Utilities/LogCapture.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Fonts and texts are outside input: a font's stored fields (grid counts, start offset, case mode,
 // glyph records, kerning) and a text's UTF-8 bytes are woken and laid out with every anchor and
 // alignment, snapped and not, and into a text mesh; nothing may crash, divide by zero, over-write the sized buffers or hang.
-// Input: 24 bytes of font settings, then glyph records of 24 bytes while a record marker byte is
-// odd, then the text.
+// Input: 26 bytes of font settings, then glyph records of 24 bytes while a record marker byte is
+// odd, then the text. With -seeds=DIR it writes a font of each kind with a few glyphs and a text.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "Runtime/GUI/TextMeshGenerator.h"
 #include "Runtime/Misc/RegisterEngineClasses.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Fuzz/FuzzSeeds.h"
 
 namespace
 {
@@ -38,7 +39,43 @@ struct Reader
         return value;
     }
 };
+
+// Settings in the order the target takes them, glyphs for the text's letters, then the text.
+FuzzSeed FontSeed(const char* name, bool grid, std::int8_t convertCase)
+{
+    FuzzSeed seed{name, {}};
+    for (std::int32_t value : {grid ? 32 : 0, grid ? 16 : 0, grid ? 8 : 0})
+        AppendSeedValue(seed.bytes, value);
+    AppendSeedValue<std::uint8_t>(seed.bytes, grid ? 1 : 0);
+    AppendSeedValue<std::uint8_t>(seed.bytes, std::uint8_t(convertCase));
+    AppendSeedValue(seed.bytes, 18.0f);
+    AppendSeedValue<std::int32_t>(seed.bytes, 16);
+    AppendSeedValue(seed.bytes, 1.0f);
+    const char glyphs[] = "abc de\t";
+    for (std::size_t i = 0; glyphs[i] != 0; ++i)
+    {
+        AppendSeedValue<std::uint8_t>(seed.bytes, 1);
+        AppendSeedValue<std::uint32_t>(seed.bytes, std::uint8_t(glyphs[i]));
+        AppendSeedValue(seed.bytes, 0.1f * float(i));
+        AppendSeedValue(seed.bytes, 0.5f);
+        AppendSeedValue(seed.bytes, 0.0f);
+        AppendSeedValue(seed.bytes, 2.0f);
+        AppendSeedValue(seed.bytes, 8.0f);
+    }
+    AppendSeedValue<std::uint8_t>(seed.bytes, 0);
+    const std::string text = "abc de\nAB\tc \xC3\xA9" "d\n\ned";
+    seed.bytes.insert(seed.bytes.end(), text.begin(), text.end());
+    return seed;
+}
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    WriteFuzzSeedsIfAsked(*argc, *argv, [] {
+        return std::vector<FuzzSeed>{FontSeed("seed-glyphs", false, 0), FontSeed("seed-grid-upper-case", true, 1)};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
@@ -52,7 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     Reader in{data, size};
     Font* font = static_cast<Font*>(Object::Produce(Font::GetClassIDStatic()));
     font->Reset();
-    font->SetGrid(in.Take<std::int32_t>(), in.Take<std::int32_t>(), in.Take<std::int32_t>());
+    // Each value is taken in its own statement: the order in which a call's arguments are worked
+    // out is unspecified, and an input must mean the same with every compiler.
+    const std::int32_t asciiStart = in.Take<std::int32_t>(), countX = in.Take<std::int32_t>(),
+                       countY = in.Take<std::int32_t>();
+    font->SetGrid(asciiStart, countX, countY);
     const std::uint8_t flags = in.Take<std::uint8_t>();
     font->SetGridFont((flags & 1) != 0);
     font->SetConvertCase(int(std::int8_t(in.Take<std::uint8_t>())));
@@ -63,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     {
         CharacterInfo info;
         info.index = in.Take<std::uint32_t>();
-        info.uv = Rectf(in.Take<float>(), in.Take<float>(), 0.1f, 0.1f);
-        info.vert = Rectf(in.Take<float>(), in.Take<float>(), in.Take<float>(), -1.0f);
+        const float u = in.Take<float>(), v = in.Take<float>();
+        info.uv = Rectf(u, v, 0.1f, 0.1f);
+        const float x = in.Take<float>(), y = in.Take<float>(), width = in.Take<float>();
+        info.vert = Rectf(x, y, width, -1.0f);
         font->GetCharacterRects().push_back(info);
         font->GetPerCharacterKerning().push_back(std::make_pair(int(info.index), info.uv.x));
     }

@@ -17,6 +17,14 @@ struct FuzzSeed
     std::vector<std::uint8_t> bytes;
 };
 
+// Appends a value's bytes as the target reads them back with memcpy.
+template <class T>
+void AppendSeedValue(std::vector<std::uint8_t>& bytes, T value)
+{
+    const std::uint8_t* raw = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes.insert(bytes.end(), raw, raw + sizeof(T));
+}
+
 template <class MakeSeeds>
 void WriteFuzzSeedsIfAsked(int argc, char** argv, MakeSeeds&& makeSeeds)
 {

@@ -3,7 +3,8 @@
 // huge), any alignment code, and cursor queries at any index and point. Nothing may crash, divide
 // by zero, hang or return an index outside the text.
 // Input: wrap width, tab width (floats), alignment (int32), glyph advance (float), a cursor index
-// (int32), a point (two floats), then the text as UTF-16 units.
+// (int32), a point (two floats), then the text as UTF-16 units. With -seeds=DIR it writes a wrapped
+// and an unwrapped layout of a few lines there and stops.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Fuzz/FuzzClassRegistry.h"
+#include "Tests/Fuzz/FuzzSeeds.h"
 
 namespace
 {
@@ -30,7 +32,31 @@ T Take(const std::uint8_t*& data, std::size_t& size)
     }
     return value;
 }
+
+FuzzSeed LayoutSeed(const char* name, float wrapWidth, std::int32_t alignment, std::int32_t index)
+{
+    FuzzSeed seed{name, {}};
+    AppendSeedValue(seed.bytes, wrapWidth);
+    AppendSeedValue(seed.bytes, 32.0f);
+    AppendSeedValue(seed.bytes, alignment);
+    AppendSeedValue(seed.bytes, 8.0f);
+    AppendSeedValue(seed.bytes, index);
+    AppendSeedValue(seed.bytes, 40.0f);
+    AppendSeedValue(seed.bytes, 20.0f);
+    const char16_t text[] = u"Some words to wrap\n\tand a tab, a long line of words \xD83D\xDE00 after a pair";
+    for (const char16_t* unit = text; *unit != 0; ++unit)
+        AppendSeedValue(seed.bytes, std::uint16_t(*unit));
+    return seed;
+}
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    WriteFuzzSeedsIfAsked(*argc, *argv, [] {
+        return std::vector<FuzzSeed>{LayoutSeed("seed-wrapped", 100.0f, 4, 12), LayoutSeed("seed-unwrapped", 0.0f, 0, 30)};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

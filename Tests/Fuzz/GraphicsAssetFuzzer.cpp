@@ -1,8 +1,8 @@
 // Serialized files holding textures, materials and shaders are outside input: every object of the
 // file is read and awoken (shaders parse, textures check their image data, materials build their
 // property sheets), then its pixels and properties are used; nothing may crash, over-read or hang.
-// Seeds: files written by the serialized-file writer with these classes (the demo's built-in
-// resources file among them).
+// Seeds: one small file per class in Runtime/Graphics/Tests/Fixtures/GraphicsAssetInputs, written
+// by vemta-serialize from the descriptions in Tests/Fuzz/Seeds/GraphicsAsset.
 
 #include <algorithm>
 #include <cstddef>

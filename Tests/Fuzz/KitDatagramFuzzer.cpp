@@ -7,6 +7,7 @@
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Network/Kit/Packet.h"
 #include "Runtime/Network/Kit/RakPeer.h"
+#include "Runtime/Utilities/LogCapture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,7 @@ struct Peers
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    ScopedLogCapture quiet;
     static Peers peers;
     if (size < 1)
         return 0;

@@ -15,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         return 0;
     ScopedLogCapture quiet;
     RunMeshStreamInput(data, size);
+    // The driver holds an input's draws, and the buffers they read, until its work is finished.
+    GetGfxDevice().FinishRendering();
     return 0;
 }

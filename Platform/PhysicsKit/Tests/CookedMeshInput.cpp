@@ -54,6 +54,25 @@ void Probe(PhysicsKit::Scene& scene)
         scene.ReleaseActor(*actor);
     }
 }
+// One SDK and scene for the whole process: making a scene clears megabytes of collision pools,
+// which cost far more than reading an input. Each input adds and removes only its own mesh and actors.
+struct KitWorld
+{
+    QuietOutput output;
+    PhysicsKit::SDK* sdk = nullptr;
+    PhysicsKit::Scene* scene = nullptr;
+
+    KitWorld()
+    {
+        using namespace PhysicsKit;
+        sdk = CreateSDK(kSDKVersion, nullptr, &output, SDKDesc());
+        SceneDesc sceneDesc;
+        sceneDesc.flags = 0x40;
+        sceneDesc.gravity = Vec3{0, -9.81f, 0};
+        scene = sdk->CreateScene(sceneDesc);
+    }
+    ~KitWorld() { PhysicsKit::ReleaseSDK(sdk); }
+};
 } // namespace
 
 bool RunCookedMeshInput(const std::uint8_t* data, std::size_t size)
@@ -61,12 +80,9 @@ bool RunCookedMeshInput(const std::uint8_t* data, std::size_t size)
     using namespace PhysicsKit;
     if (size == 0)
         return false;
-    QuietOutput output;
-    SDK* sdk = CreateSDK(kSDKVersion, nullptr, &output, SDKDesc());
-    SceneDesc sceneDesc;
-    sceneDesc.flags = 0x40;
-    sceneDesc.gravity = Vec3{0, -9.81f, 0};
-    Scene* scene = sdk->CreateScene(sceneDesc);
+    static KitWorld world;
+    SDK* sdk = world.sdk;
+    Scene* scene = world.scene;
 
     ByteStream stream;
     stream.bytes.assign(data + 1, data + size);
@@ -91,7 +107,6 @@ bool RunCookedMeshInput(const std::uint8_t* data, std::size_t size)
         if (actor != nullptr)
             scene->ReleaseActor(*actor);
     }
-    ReleaseSDK(sdk);
     return made;
 }
 

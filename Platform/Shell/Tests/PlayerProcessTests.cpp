@@ -219,9 +219,23 @@ TEST(PlayerShutdown, AOneFrameRunEndsWithoutWaitingForTheRuntimesThreads)
     EXPECT_EQ(run.errors.find(wait), std::string::npos) << run.errors;
 }
 
+// A player that opens a display: under AddressSanitizer its leak report walks the stacks the slow
+// way, because the display libraries are built without frame pointers and the fast walk stops
+// inside them, so their known leaks would escape the suppressions by library.
+PlayerRun RunDisplayPlayer(const std::vector<std::string>& arguments, const std::string& display)
+{
+    std::vector<std::string> environment{"DISPLAY=" + display};
+#if defined(__SANITIZE_ADDRESS__)
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
+                          ":fast_unwind_on_malloc=0");
+#endif
+    return RunPlayer(arguments, environment);
+}
+
 TEST(PlayerDisplay, ANamedDisplayThatDoesNotAnswerGivesAHeadlessRun)
 {
-    const PlayerRun run = RunPlayer({"--frames", "2", "--fixed-clock"}, {"DISPLAY=:4321"});
+    const PlayerRun run = RunDisplayPlayer({"--frames", "2", "--fixed-clock"}, ":4321");
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("graphics device\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("applicationDidBecomeActive"), std::string::npos) << run.output;
@@ -354,8 +368,8 @@ TEST_F(PlayerWindowed, RunsAFewFramesInAnSDLWindow)
     {
         TempFolder scratch("vemta-player");
         const std::string shot = scratch.Path() + "/window.png";
-        const PlayerRun run = RunPlayer({"--window", "--gles", api, "--frames", "6", "--screenshot", "5:" + shot},
-                                        {"DISPLAY=" + m_Display});
+        const PlayerRun run =
+            RunDisplayPlayer({"--window", "--gles", api, "--frames", "6", "--screenshot", "5:" + shot}, m_Display);
         EXPECT_EQ(run.exitCode, 0) << api << "\n" << run.output << run.errors;
         EXPECT_NE(run.output.find("graphics device\n"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;

@@ -153,6 +153,8 @@ int ReadSerializedFileInput(const std::uint8_t* data, size_t size)
         }
         DeleteAllSerializedTestObjects();
     }
+    // The test objects' call record is for tests that read one file; across fuzz inputs it only grows.
+    SerializedTestCallLog().clear();
     SetCurrentDirectory(previousDirectory);
     return read;
 }

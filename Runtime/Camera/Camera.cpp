@@ -220,6 +220,12 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
 
 void Camera::SetDepth(float depth)
 {
+    // The cameras' order needs comparable depths.
+    if (!std::isfinite(depth))
+    {
+        ErrorStringObject("Camera depth must be a finite number", GetInstanceID());
+        return;
+    }
     m_Depth = depth;
     // Re-sorted in place: a camera that changes its depth while it renders stays the current one.
     if (IsAddedToManager())

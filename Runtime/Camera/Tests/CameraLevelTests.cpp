@@ -155,3 +155,29 @@ TEST(FilteredViewportLevel, InLandscapeAFilteredCameraLandsTurnedInItsQuarter)
                             {300, 20, kGreen}, {300, 460, kGreen}, {20, 20, kGreen}, {165, 360, kGreen}});
     }
 }
+
+// The demo in landscape left: its immediate GUI draws through the turned projection, so the
+// checkered box the demo puts at the top left of its 480x320 window shows on the portrait frame
+// as the upright demo shows it, turned: GUI pixel (x, y), counted from the top left, is frame
+// pixel (x, 479 - y) upright and (319 - y, 479 - x) in landscape.
+TEST(LandscapeDemo, TheImmediateGUIShowsTurnedWhereTheLandscapeWindowPutsIt)
+{
+    for (const char* api : {"1", "2"})
+    {
+        SCOPED_TRACE(std::string("--gles ") + api);
+        const Screenshot upright = RenderFixture("demo", api);
+        const Screenshot landscape = RenderFixture("landscape-demo", api);
+        ASSERT_EQ(landscape.image.width, 320);
+        ASSERT_EQ(landscape.image.height, 480);
+        // Rows of the box above and below its caption.
+        int points = 0, same = 0;
+        for (int y : {39, 42, 72, 77})
+            for (int x = 12; x < 158; x += 3)
+            {
+                ++points;
+                same += Near(upright.At(x, 479 - y), landscape.At(319 - y, 479 - x), 8) ? 1 : 0;
+            }
+        // Nearest sampling may put a checker edge one pixel aside once turned.
+        EXPECT_GE(same, points * 9 / 10) << same << " of " << points;
+    }
+}

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/LogCapture.h"
 
 namespace
 {
@@ -81,6 +82,15 @@ TEST_F(CameraTest, CamerasRenderByDepthAndEqualDepthsInTheOrderAdded)
     EXPECT_EQ(order, (std::vector<const Camera*>{&second, &first, &third}));
     first.SetEnabled(false);
     EXPECT_EQ(RenderManager::GetOnscreenCameras().size(), before + 2);
+
+    // A depth that cannot be compared is refused and the old one kept.
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        ScopedLogCapture log;
+        third.SetDepth(bad);
+        EXPECT_TRUE(log.HasError("Camera depth must be a finite number"));
+        EXPECT_EQ(third.GetDepth(), 0.0f);
+    }
 }
 
 TEST_F(CameraTest, WorldPointsProjectToThePixelRectAndBack)

@@ -551,7 +551,6 @@ void Camera::RenderCulled(int renderFlags, Shader* replacementShader, const std:
     // A render that never reached its filters (a disabled camera) gives its target back.
     m_ImageFilters.ReleaseTemporaryTarget();
     // Intermediate renderers live for one render.
-    m_VisibleIntermediate.clear();
     ClearIntermediateRenderers(0);
     ReleaseDepthTextures();
 }

@@ -30,3 +30,16 @@ public class CopyImageFilter : MonoBehaviour
         Graphics.Blit(source, destination);
     }
 }
+
+// Inverts the camera's image, nothing else (the filtered-viewport fixture levels).
+public class PlainInvertFilter : MonoBehaviour
+{
+    Material invert;
+
+    void OnRenderImage(RenderTexture source, RenderTexture destination)
+    {
+        if (invert == null)
+            invert = new Material(Shader.Find("Hidden/Test-Invert"));
+        Graphics.Blit(source, destination, invert);
+    }
+}

@@ -1,7 +1,5 @@
 #include "Runtime/Camera/Camera.h"
 
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderPlayerLoopHooks.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -42,6 +41,13 @@ namespace
 void OnTransformChangedMessage(Object* receiver, int, MessageData&)
 {
     static_cast<Camera*>(receiver)->OnTransformChanged();
+}
+
+// The renderer of that ID when it still exists and is in the scene; else null.
+Renderer* FindRendererInScene(int instanceID)
+{
+    Renderer* renderer = dynamic_cast<Renderer*>(FindLoadedObject(instanceID));
+    return renderer != nullptr && renderer->IsInScene() ? renderer : nullptr;
 }
 
 float Finite(float value, float fallback)
@@ -179,10 +185,7 @@ void Camera::Awake(int awakeMode)
 {
     Super::Awake(awakeMode);
     if ((awakeMode & 1) == 0 && IsAddedToManager())
-    {
-        RenderManager::RemoveCamera(*this);
         RenderManager::AddCamera(*this);
-    }
     SetDirty();
     UpdateAspect();
     m_ClearFlags = UpgradeClearFlags(m_ClearFlags);
@@ -217,12 +220,16 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
 
 void Camera::SetDepth(float depth)
 {
-    m_Depth = depth;
-    if (IsAddedToManager())
+    // The cameras' order needs comparable depths.
+    if (!std::isfinite(depth))
     {
-        RemoveFromManager();
-        AddToManager();
+        ErrorStringObject("Camera depth must be a finite number", GetInstanceID());
+        return;
     }
+    m_Depth = depth;
+    // Re-sorted in place: a camera that changes its depth while it renders stays the current one.
+    if (IsAddedToManager())
+        RenderManager::AddCamera(*this);
 }
 
 void Camera::SetOrthographic(bool orthographic)
@@ -320,6 +327,22 @@ Rectf Camera::GetScreenViewportRect() const
     return rect;
 }
 
+Rectf Camera::GetOrientedScreenViewportRect() const
+{
+    const Rectf rect = GetScreenViewportRect();
+    if (GetCameraTargetHooks().IsRenderTarget(m_TargetTexture.GetInstanceID()))
+        return rect;
+    const Rectf& window = RenderManager::GetWindowRect();
+    return OrientScreenRect(rect, window.width, window.height);
+}
+
+Rectf Camera::GetCameraRect() const
+{
+    if (m_CurrentTarget != nullptr)
+        return Rectf(0.0f, 0.0f, float(m_CurrentTarget->GetWidth()), float(m_CurrentTarget->GetHeight()));
+    return GetOrientedScreenViewportRect();
+}
+
 Vector3f Camera::ScreenToViewportPoint(const Vector3f& p) const
 {
     const Rectf r = GetScreenViewportRect();
@@ -401,6 +424,7 @@ void Camera::Cull()
         return;
     }
     m_Visible.clear();
+    m_VisibleIntermediate.clear();
     if (!IsValidToRender())
         return;
     m_Culling = true;
@@ -413,44 +437,51 @@ void Camera::Cull()
     const PVSData* pvs = level != nullptr ? level->PrepareCull() : nullptr;
     Transform* transform = QueryComponent<Transform>();
     const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
-    std::vector<int> withMessages;
-    struct Found
-    {
-        std::vector<Renderer*>& visible;
-        std::vector<int>& withMessages;
-    } found{m_Visible, withMessages};
     scene.Cull(position, planes, m_CullingMask, pvs,
-               [](Renderer& renderer, void* data) {
-                   Found& found = *static_cast<Found*>(data);
-                   found.visible.push_back(&renderer);
-                   GameObject* go = renderer.GetGameObjectPtr();
-                   if (go && go->WillHandleMessage(kOnWillRenderObject))
-                       found.withMessages.push_back(renderer.GetInstanceID());
-               },
-               &found);
-    if (!withMessages.empty())
+               [](Renderer& renderer, void* data) { static_cast<std::vector<Renderer*>*>(data)->push_back(&renderer); },
+               &m_Visible);
+    scene.CullIntermediateRenderers(scene.GetIntermediateRenderers(), position, planes, m_CullingMask, pvs,
+                                    m_VisibleIntermediate);
+    scene.CullIntermediateRenderers(m_IntermediateRenderers, position, planes, m_CullingMask, pvs,
+                                    m_VisibleIntermediate);
+    // Scripts run from here on ("OnBecameVisible", "OnWillRenderObject") and may disable or
+    // destroy any renderer: once one has run, each renderer is found again by its ID, and only one
+    // still in the scene is marked visible, told it will render or kept for drawing.
+    std::vector<int> ids;
+    ids.reserve(m_Visible.size());
+    for (Renderer* renderer : m_Visible)
+        ids.push_back(renderer->GetInstanceID());
+    bool scriptsRan = false;
+    auto find = [&](size_t i) { return scriptsRan ? FindRendererInScene(ids[i]) : m_Visible[i]; };
+    const int frame = scene.GetFrame();
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (Renderer* renderer = find(i))
+        {
+            scriptsRan |= !renderer->IsVisibleInScene();
+            renderer->MarkSeen(frame);
+        }
+    std::vector<int> withMessages;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (Renderer* renderer = find(i))
+        {
+            GameObject* go = renderer->GetGameObjectPtr();
+            if (go != nullptr && go->WillHandleMessage(kOnWillRenderObject))
+                withMessages.push_back(ids[i]);
+        }
+    for (int id : withMessages)
+        if (Renderer* renderer = FindRendererInScene(id))
+        {
+            scriptsRan = true;
+            MessageData data;
+            renderer->SendMessageToGameObject(kOnWillRenderObject, data);
+        }
+    if (scriptsRan)
     {
-        for (int id : withMessages)
-            if (Renderer* renderer = static_cast<Renderer*>(FindLoadedObject(id)))
-                {
-                MessageData data;
-                renderer->SendMessageToGameObject(kOnWillRenderObject, data);
-            }
-        // Scripts may have disabled or destroyed renderers: keep only those still in the scene.
-        std::vector<Renderer*> kept;
-        std::vector<int> ids;
-        for (Renderer* renderer : m_Visible)
-            ids.push_back(renderer->GetInstanceID());
         m_Visible.clear();
         for (int id : ids)
-        {
-            Renderer* renderer = static_cast<Renderer*>(FindLoadedObject(id));
-            if (renderer && renderer->IsInScene())
+            if (Renderer* renderer = FindRendererInScene(id))
                 m_Visible.push_back(renderer);
-        }
     }
-    for (Renderer* renderer : m_Visible)
-        renderer->MarkSeen(scene.GetFrame());
     m_Culling = false;
 }
 
@@ -478,7 +509,7 @@ void Camera::RenderCulled(int renderFlags, Shader* replacementShader, const std:
     RenderManager::SetCurrentCamera(this);
     UpdateVelocity();
     UpdateDepthTextures();
-    SetupRender(renderFlags | (isExplicit ? 0 : kRenderPrepareImageFilters), pixels);
+    SetupRender(renderFlags | (isExplicit ? 0 : kRenderPrepareImageFilters));
     // Last registered first before the render, registration order after it.
     const std::vector<CameraRenderable*> layers = m_RenderLayers;
     if (replacementShader == nullptr)
@@ -499,20 +530,36 @@ void Camera::RenderCulled(int renderFlags, Shader* replacementShader, const std:
         {
             GrabBackBufferForImageFilters();
             m_ImageFilters.DoRender(PPtr<RenderTexture>::FromInstanceID(finalTarget).Resolve(), true);
+            m_CurrentTarget = nullptr;
             targets.SetActiveTarget(finalTarget, GetTargetCubeFace());
             // The GUI layer draws over the camera's own rectangle of its target.
-            GetGfxDevice().SetViewport(pixels.x, pixels.y, pixels.width, pixels.height);
+            SetViewportFromRect(GetCameraRect());
         }
         else
+        {
+            m_CurrentTarget = nullptr;
             targets.SetActiveTarget(finalTarget, GetTargetCubeFace());
+        }
         if (!isExplicit)
             RenderCameraGUILayer(*this);
     }
     else
+    {
+        m_CurrentTarget = nullptr;
         targets.SetActiveTarget(finalTarget, GetTargetCubeFace());
+    }
     // A render that never reached its filters (a disabled camera) gives its target back.
     m_ImageFilters.ReleaseTemporaryTarget();
+    // Intermediate renderers live for one render.
+    ClearIntermediateRenderers(0);
     ReleaseDepthTextures();
+}
+
+void Camera::ClearIntermediateRenderers(std::size_t startIndex)
+{
+    // The visible list may hold any of them.
+    m_VisibleIntermediate.clear();
+    m_IntermediateRenderers.Clear(startIndex);
 }
 
 void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
@@ -562,7 +609,7 @@ void Camera::RenderDepthTexture(RenderTexture*& slot, int colorFormat, Shader* s
     GfxDevice& device = GetGfxDevice();
     const float rgba[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
     device.Clear(kGfxClearAll, rgba, 1.0f, 0);
-    SetupRender(0, RoundToPixelRect(GetScreenViewportRect()));
+    SetupRender(0);
     RenderWithReplacementShader(m_Visible, *shader, "RenderType");
     device.SetNormalizationBackface(NormalizationMode(0), false);
     slot->SetGlobalShaderProperty(propertyName);
@@ -592,30 +639,29 @@ void Camera::GrabBackBufferForImageFilters()
     RenderTexture* target = m_ImageFilters.GetTemporaryTarget();
     if (!target || !m_ImageFilters.HasImageFilters() || !RendersToBackBuffer())
         return;
-    const RectInt pixels = RoundToPixelRect(GetScreenViewportRect());
+    // The camera's rectangle where the device holds it.
+    const RectInt pixels = ToDeviceViewportRect(RoundToPixelRect(GetOrientedScreenViewportRect()));
     target->GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
 }
 
-void Camera::SetupRender(int renderFlags, const RectInt& pixels)
+void Camera::SetupRender(int renderFlags)
 {
-    GfxDevice& device = GetGfxDevice();
     if ((renderFlags & kRenderPrepareImageFilters) != 0)
         m_ImageFilters.Prepare(false);
-    RenderTexture* filterTarget = RendersToBackBuffer() ? nullptr : m_ImageFilters.GetTemporaryTarget();
-    if ((renderFlags & kRenderSetTarget) != 0 && filterTarget != nullptr)
+    CameraTargetHooks& targets = GetCameraTargetHooks();
+    const int ownTarget = targets.IsRenderTarget(m_TargetTexture.GetInstanceID()) ? m_TargetTexture.GetInstanceID() : 0;
+    m_CurrentTarget = RendersToBackBuffer() ? nullptr : m_ImageFilters.GetTemporaryTarget();
+    GetRenderPlayerLoopHooks().SetCurrentViewport(RoundToPixelRect(GetOrientedScreenViewportRect()),
+                                                  PPtr<RenderTexture>::FromInstanceID(ownTarget).Resolve());
+    if ((renderFlags & kRenderSetTarget) != 0)
     {
-        RenderTexture::SetActive(filterTarget, -1, 0);
-        const RectInt rect = RoundToPixelRect(GetCameraRect());
-        device.SetViewport(rect.x, rect.y, rect.width, rect.height);
+        if (m_CurrentTarget != nullptr)
+            RenderTexture::SetActive(m_CurrentTarget, -1, 0);
+        else
+            targets.SetActiveTarget(ownTarget, m_TargetCubeFace);
+        SetViewportFromRect(GetCameraRect());
     }
-    else if ((renderFlags & kRenderSetTarget) != 0)
-    {
-        CameraTargetHooks& targets = GetCameraTargetHooks();
-        const int target = targets.IsRenderTarget(m_TargetTexture.GetInstanceID()) ? m_TargetTexture.GetInstanceID() : 0;
-        targets.SetActiveTarget(target, m_TargetCubeFace);
-        const RectInt viewport = ToDeviceViewportRect(pixels);
-        device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    }
+    GfxDevice& device = GetGfxDevice();
     device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
     SetupShaderGlobals();
@@ -804,30 +850,6 @@ bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const M
                              clipToWorld[15] != 1.0f;
     out = perspective ? camPos + (world - camPos) * (p.z / t) : world + axis * (t - p.z);
     return true;
-}
-
-RectInt RoundToPixelRect(const Rectf& rect)
-{
-    RectInt r;
-    r.x = int(std::floor(rect.x + 0.5f));
-    r.y = int(std::floor(rect.y + 0.5f));
-    r.width = int(rect.width + 0.5f);
-    r.height = int(rect.height + 0.5f);
-    return r;
-}
-
-RectInt ToDeviceViewportRect(const RectInt& rect)
-{
-    RectInt r = rect;
-    if (GetGfxDevice().GetActiveRenderColorSurface())
-        return r;
-    const int orientation = GetScreenManager().GetOrientation();
-    if (orientation == ScreenManager::kLandscapeLeft || orientation == ScreenManager::kLandscapeRight)
-    {
-        std::swap(r.x, r.y);
-        std::swap(r.width, r.height);
-    }
-    return r;
 }
 
 IMPLEMENT_CLASS_HAS_INIT(Camera)

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -31,12 +33,6 @@ public:
     virtual ~CameraRenderable() {}
     virtual void BeforeCameraRender(Camera& camera) = 0;
     virtual void AfterCameraRender(Camera& camera) = 0;
-};
-
-// Integer pixel rectangle.
-struct RectInt
-{
-    int x = 0, y = 0, width = 0, height = 0;
 };
 
 class Camera : public Behaviour
@@ -103,7 +99,12 @@ public:
 
     // Rectangles (pixels, origin bottom left).
     Rectf GetScreenViewportRect() const;
-    Rectf GetCameraRect() const { return GetScreenViewportRect(); }
+    // The pixel rect in the screen's own frame, before the device turns it for the orientation;
+    // the pixel rect itself when the camera draws into a render texture.
+    Rectf GetOrientedScreenViewportRect() const;
+    // Where the render in progress draws: the whole of a texture other than the camera's own
+    // target (its image filters' temporary one), else the oriented pixel rect.
+    Rectf GetCameraRect() const;
 
     // Conversions.
     Vector3f ScreenToViewportPoint(const Vector3f& p) const;
@@ -152,6 +153,12 @@ public:
     void Cull();
     // The renderers the last cull found, nearest first within the opaque queues.
     const std::vector<Renderer*>& GetVisibleRenderers() const { return m_Visible; }
+    // One-frame renderers only this camera draws; dropped after each of its renders.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers(std::size_t startIndex);
+    // The scene's and the camera's intermediate renderers the last cull found, until the render ends.
+    const std::vector<IntermediateRenderer*>& GetVisibleIntermediateRenderers() const { return m_VisibleIntermediate; }
+    void ForgetVisibleIntermediateRenderers() { m_VisibleIntermediate.clear(); }
     bool IsCulling() const { return m_Culling; }
     // World displacement since the previous render over that frame's delta time; 0 at the first
     // render and when the delta time is at most 1e-5.
@@ -172,7 +179,7 @@ protected:
 
 private:
     void UpdateVelocity();
-    void SetupRender(int renderFlags, const RectInt& pixels);
+    void SetupRender(int renderFlags);
     void DoRender(bool skipMessages, Shader* replacementShader, const std::string& replacementTag);
     void RenderDepthTexture(RenderTexture*& slot, int colorFormat, Shader* shader, const ColorRGBAf& clearColor,
                             const char* propertyName);
@@ -199,6 +206,8 @@ private:
     bool m_DirtyWorldToClip;
     bool m_Culling;
     std::vector<Renderer*> m_Visible;
+    IntermediateRenderers m_IntermediateRenderers;
+    std::vector<IntermediateRenderer*> m_VisibleIntermediate;
     Vector3f m_Velocity = Vector3f(0, 0, 0);
     Vector3f m_LastRenderPosition = Vector3f(0, 0, 0);
     bool m_HasRendered = false;
@@ -210,6 +219,8 @@ private:
     int m_DepthTextureMode = 0;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    // The texture the render in progress draws into; null: the back buffer or the camera's own target.
+    RenderTexture* m_CurrentTarget = nullptr;
     ImageFilters m_ImageFilters;
 };
 
@@ -220,11 +231,6 @@ bool CameraProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Mat
 bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld,
                      const Rectf& viewport, Vector3f& out);
 bool PerspectiveMultiplyPoint3(const Matrix4x4f& m, const Vector3f& in, Vector3f& out);
-RectInt RoundToPixelRect(const Rectf& rect);
-// A pixel rect as the device takes it: drawing to the screen in a landscape orientation, the
-// device's frame stays portrait (it turns the projection instead), so x and y, width and height
-// swap; render textures never turn.
-RectInt ToDeviceViewportRect(const RectInt& rect);
 // The plane rows of a clip matrix, normalised: left, right, bottom, top, near, far.
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6]);
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -173,9 +174,7 @@ void FlareManager::RenderFlares()
         return;
 
     GfxDevice& device = GetGfxDevice();
-    Matrix4x4f savedView, savedWorld;
-    CopyMatrix_NEON(device.GetViewMatrix(), savedView.GetPtr());
-    CopyMatrix_NEON(device.GetWorldMatrix(), savedWorld.GetPtr());
+    SavedDeviceMatrices saved;
     device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
 
     const Matrix4x4f worldToCamera = camera->GetWorldToCameraMatrix();
@@ -206,6 +205,4 @@ void FlareManager::RenderFlares()
         }
         flare->Render(p, fade * entry.brightness, entry, *channels);
     }
-    device.SetViewMatrix(savedView.GetPtr());
-    device.SetWorldMatrix(savedWorld.GetPtr());
 }

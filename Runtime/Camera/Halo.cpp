@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -165,14 +166,10 @@ void HaloManager::RenderQueue()
         return;
 
     // The strip is in camera space already.
-    Matrix4x4f savedView, savedWorld;
-    CopyMatrix_NEON(device.GetViewMatrix(), savedView.GetPtr());
-    CopyMatrix_NEON(device.GetWorldMatrix(), savedWorld.GetPtr());
+    SavedDeviceMatrices saved;
     device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
     if (const ChannelAssigns* channels = material->SetPassWithShader(0, material->GetShader(), 0))
         vbo.DrawChunk(*channels, std::uint32_t(drawn * kVerticesPerHalo - 2));
-    device.SetViewMatrix(savedView.GetPtr());
-    device.SetWorldMatrix(savedWorld.GetPtr());
 }
 
 Material* HaloManager::GetHaloMaterial()

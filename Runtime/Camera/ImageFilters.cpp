@@ -2,6 +2,7 @@
 
 #include "External/shaderform/Library/FastPropertyName.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -150,14 +151,7 @@ void ImageFilters::Blit(Texture* source, RenderTexture* destination, Material* m
             material->SetTexture(mainTex, source);
         flip = source->GetTexelSizeY() < 0.0f;
     }
-    GfxDevice& device = GetGfxDevice();
-    float projection[16], view[16], world[16];
-    for (int i = 0; i < 16; ++i)
-    {
-        projection[i] = device.GetProjectionMatrix()[i];
-        view[i] = device.GetViewMatrix()[i];
-        world[i] = device.GetWorldMatrix()[i];
-    }
+    SavedDeviceMatrices saved;
     LoadFullScreenOrthoMatrix();
 
     const int passCount = material->GetPassCount();
@@ -176,10 +170,6 @@ void ImageFilters::Blit(Texture* source, RenderTexture* destination, Material* m
     }
     else
         ErrorString("Invalid pass number for Graphics.Blit");
-
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(view);
-    device.SetWorldMatrix(world);
 }
 
 void ImageFilters::BlitCopy(Texture* source, RenderTexture* destination)
@@ -209,13 +199,4 @@ void DrawFullScreenQuad(bool flip)
         device.ImmediateVertex(c[0], c[1], 0.1f);
     }
     device.ImmediateEnd();
-}
-
-void LoadFullScreenOrthoMatrix()
-{
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-    GfxDevice& device = GetGfxDevice();
-    device.SetProjectionMatrix(projection.GetPtr());
-    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
 }

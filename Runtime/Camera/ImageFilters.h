@@ -68,5 +68,3 @@ private:
 RenderTexture* GetTemporaryFilterTarget(bool withDepth);
 // Four vertices at depth 0.1 over the unit square, V flipped when asked, in device immediate mode.
 void DrawFullScreenQuad(bool flip);
-// An orthographic projection of the unit square (near -1, far 100) with an identity view.
-void LoadFullScreenOrthoMatrix();

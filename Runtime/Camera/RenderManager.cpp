@@ -39,6 +39,8 @@ void RenderList(const std::vector<Camera*>& list)
     }
     // Between camera renders there is no rendering camera: GUI drawn later uses the window.
     gCurrentCamera = nullptr;
+    RenderPlayerLoopHooks& hooks = GetRenderPlayerLoopHooks();
+    hooks.SetCurrentViewport(RoundToPixelRect(hooks.GetWindowRect()), nullptr);
     --gRenderNesting;
 }
 
@@ -50,6 +52,14 @@ public:
     void ReseedParticleRandomGenerators() override { ::ReseedParticleRandomGenerators(); }
     void ProcessPendingRendererUpdates() override { Renderer::ProcessPendingUpdates(); }
     void RenderCameras() override { RenderManager::RenderCameras(); }
+    void SceneEndFrame() override
+    {
+        // The scene's intermediate renderers live for one frame; no camera may keep them.
+        for (const std::vector<Camera*>* list : {&gCameras, &gOffscreenCameras})
+            for (Camera* camera : *list)
+                camera->ForgetVisibleIntermediateRenderers();
+        GetRendererScene().GetIntermediateRenderers().Clear(0);
+    }
     void SetWindowRect(const Rectf& window, const Rectf& viewport) override
     {
         RenderPlayerLoopHooks::SetWindowRect(window, viewport);

@@ -126,6 +126,26 @@ void RendererScene::Cull(const Vector3f& position, const Plane planes[6], std::u
     }
 }
 
+void RendererScene::CullIntermediateRenderers(const IntermediateRenderers& list, const Vector3f& position,
+                                              const Plane planes[6], std::uint32_t cullingMask, const PVSData* pvs,
+                                              std::vector<IntermediateRenderer*>& visible) const
+{
+    const int cell = pvs != nullptr && list.Size() != 0 ? pvs->FindCell(position) : -1;
+    for (std::size_t i = 0; i < list.Size(); ++i)
+    {
+        IntermediateRenderer* renderer = list.Get(i);
+        if (renderer == nullptr || (cullingMask & (1u << (renderer->GetLayer() & 31))) == 0)
+            continue;
+        const AABB& bounds = renderer->GetWorldAABB();
+        if (!IntersectAABBPlaneBounds(bounds, planes))
+            continue;
+        if (cell >= 0 &&
+            !pvs->IsAABBVisible(cell, bounds.GetCenter() - bounds.GetExtent(), bounds.GetCenter() + bounds.GetExtent()))
+            continue;
+        visible.push_back(renderer);
+    }
+}
+
 void RendererScene::BeginFrame()
 {
     ++m_Frame;

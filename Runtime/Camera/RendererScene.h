@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class PVSData;
@@ -44,6 +45,13 @@ public:
     void Cull(const Vector3f& position, const Plane planes[6], std::uint32_t cullingMask, const PVSData* pvs,
               VisibleCallback visible, void* data) const;
 
+    // The intermediate renderers of the list that pass the tests dynamic renderers pass, in order.
+    void CullIntermediateRenderers(const IntermediateRenderers& list, const Vector3f& position, const Plane planes[6],
+                                   std::uint32_t cullingMask, const PVSData* pvs,
+                                   std::vector<IntermediateRenderer*>& visible) const;
+    // The intermediate renderers every camera draws; emptied at the end of every frame.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_Intermediate; }
+
     // Frame steps: renderers not seen since the last frame become invisible; frames are counted.
     void BeginFrame();
     int GetFrame() const { return m_Frame; }
@@ -52,6 +60,7 @@ private:
     IntrusiveList m_Dynamic;
     IntrusiveList m_Static;
     std::vector<Renderer*> m_StaticNodes;
+    IntermediateRenderers m_Intermediate;
     const void* m_StaticOwner = nullptr;
     int m_Frame = 1;
 };

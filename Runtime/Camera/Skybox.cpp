@@ -4,6 +4,7 @@
 
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/Transform.h"
@@ -42,27 +43,6 @@ void DrawQuad(GfxDevice& device, Material& material, Shader* shader, int quad, i
         vbo.DrawChunk(*channels, 2);
 }
 
-// Keeps the device matrices of the camera for what draws after the skybox.
-class SavedDeviceMatrices
-{
-public:
-    explicit SavedDeviceMatrices(GfxDevice& device) : m_Device(device)
-    {
-        std::memcpy(m_View, device.GetViewMatrix(), sizeof(m_View));
-        std::memcpy(m_World, device.GetWorldMatrix(), sizeof(m_World));
-        std::memcpy(m_Projection, device.GetProjectionMatrix(), sizeof(m_Projection));
-    }
-    ~SavedDeviceMatrices()
-    {
-        m_Device.SetProjectionMatrix(m_Projection);
-        m_Device.SetViewMatrix(m_View);
-        m_Device.SetWorldMatrix(m_World);
-    }
-
-private:
-    GfxDevice& m_Device;
-    float m_View[16], m_World[16], m_Projection[16];
-};
 }  // namespace
 
 void RenderSkybox(Material* material, Camera& camera)
@@ -71,7 +51,8 @@ void RenderSkybox(Material* material, Camera& camera)
         return;
     GfxDevice& device = GetGfxDevice();
     Shader* shader = material->GetShader();
-    SavedDeviceMatrices saved(device);
+    // The camera's matrices for what draws after the skybox.
+    SavedDeviceMatrices saved;
 
     const float n = camera.GetNear() * 0.01f;
     const float f = camera.GetFar() * 10.0f;

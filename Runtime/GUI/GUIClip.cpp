@@ -1,6 +1,7 @@
 #include "Runtime/GUI/GUIClip.h"
 
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GUI/GUIDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -99,7 +100,7 @@ void GUIClipState::LoadProjection(const Entry& top) const
     translate.SetTranslate(Vector3f(tx + top.scrollOffset.x, ty + top.scrollOffset.y, 0.0f));
     const Matrix4x4f placed = MultiplyMatrices4x4(m_Matrix, translate);
     const Matrix4x4f full = MultiplyMatrices4x4(projection, placed);
-    device->SetViewport(0, 0, screenWidth, screenHeight);
+    SetViewportFromRect(Rectf(0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight)));
     device->SetProjectionMatrix(full.GetPtr());
     device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
 }

@@ -248,13 +248,16 @@ bool RenderTexture::SetActiveSurfaces(RenderSurfaceHandle color, RenderSurfaceHa
     gActive = rt;
     if ((flags & kDontSetViewport) == 0)
     {
-        if (rt)
-            device->SetViewport(0, 0, width, height);
-        else
-        {
-            const Rectf& window = GetRenderPlayerLoopHooks().GetWindowRect();
-            device->SetViewport(int(window.x), int(window.y), int(window.width), int(window.height));
-        }
+        // The rendering camera's target gets the camera's rectangle back; another render texture
+        // is drawn whole, the back buffer outside a camera's render over the whole window.
+        const RenderPlayerLoopHooks& hooks = GetRenderPlayerLoopHooks();
+        RectInt viewport = {0, 0, width, height};
+        if (rt == hooks.GetCurrentViewportTarget())
+            viewport = hooks.GetCurrentViewport();
+        else if (!rt)
+            viewport = RoundToPixelRect(hooks.GetWindowRect());
+        viewport = ToDeviceViewportRect(viewport);
+        device->SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     }
     return true;
 }

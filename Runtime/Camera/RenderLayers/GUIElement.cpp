@@ -82,31 +82,6 @@ void GUILayer::RenderGUILayer()
     }
 }
 
-SavedDeviceMatrices::SavedDeviceMatrices()
-{
-    GfxDevice& device = GetGfxDevice();
-    std::copy(device.GetWorldMatrix(), device.GetWorldMatrix() + 16, m_World);
-    std::copy(device.GetViewMatrix(), device.GetViewMatrix() + 16, m_View);
-    std::copy(device.GetProjectionMatrix(), device.GetProjectionMatrix() + 16, m_Projection);
-}
-
-SavedDeviceMatrices::~SavedDeviceMatrices()
-{
-    GfxDevice& device = GetGfxDevice();
-    device.SetProjectionMatrix(m_Projection);
-    device.SetViewMatrix(m_View);
-    device.SetWorldMatrix(m_World);
-}
-
-void LoadPixelMatrix(const Rectf& rect, const Matrix4x4f& view)
-{
-    Matrix4x4f projection;
-    projection.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1.0f, 100.0f);
-    GfxDevice& device = GetGfxDevice();
-    device.SetProjectionMatrix(projection.GetPtr());
-    device.SetViewMatrix(view.GetPtr());
-}
-
 Rectf GetCurrentCameraPixelRect()
 {
     if (Camera* camera = RenderManager::GetCurrentCamera())

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/RenderComponentPlaceholders.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -61,19 +62,6 @@ public:
     void RenderGUILayer();
 };
 
-// The device matrices, saved on construction and restored on destruction.
-class SavedDeviceMatrices
-{
-public:
-    SavedDeviceMatrices();
-    ~SavedDeviceMatrices();
-
-private:
-    float m_World[16], m_View[16], m_Projection[16];
-};
-
-// Projection of one unit per pixel over rect with the origin at its lower left, and the view.
-void LoadPixelMatrix(const Rectf& rect, const Matrix4x4f& view);
 // The pixel rectangle GUI elements draw over: the rendering camera's, else the window's.
 Rectf GetCurrentCameraPixelRect();
 // Renders the GUI layer of the camera's game object when it has an enabled one.

@@ -181,9 +181,7 @@ void GUIText::RenderGUIElement()
     Matrix4x4f view, scale;
     if (m_PixelCorrect)
     {
-        Matrix4x4f identity;
-        identity.SetIdentity();
-        LoadPixelMatrix(Rectf(0, 0, cam.width, cam.height), identity);
+        LoadPixelMatrix(Rectf(0, 0, cam.width, cam.height));
         const float tx = std::floor(cam.width * p.x + m_PixelOffset.x + 0.5f);
         const float ty = std::floor(cam.height * p.y + m_PixelOffset.y + 0.5f);
         const float g = font->GetGridPixelScale();

@@ -241,9 +241,7 @@ void GUITexture::RenderGUIElement()
     }
     const Rectf cam = GetCurrentCameraPixelRect();
     SavedDeviceMatrices saved;
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    LoadPixelMatrix(Rectf(0, 0, cam.width, cam.height), identity);
+    LoadPixelMatrix(Rectf(0, 0, cam.width, cam.height));
     DrawBordered(ComputeScreenRect(cam));
 }
 

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/LogCapture.h"
 
 namespace
 {
@@ -81,6 +82,15 @@ TEST_F(CameraTest, CamerasRenderByDepthAndEqualDepthsInTheOrderAdded)
     EXPECT_EQ(order, (std::vector<const Camera*>{&second, &first, &third}));
     first.SetEnabled(false);
     EXPECT_EQ(RenderManager::GetOnscreenCameras().size(), before + 2);
+
+    // A depth that cannot be compared is refused and the old one kept.
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        ScopedLogCapture log;
+        third.SetDepth(bad);
+        EXPECT_TRUE(log.HasError("Camera depth must be a finite number"));
+        EXPECT_EQ(third.GetDepth(), 0.0f);
+    }
 }
 
 TEST_F(CameraTest, WorldPointsProjectToThePixelRectAndBack)
@@ -235,3 +245,89 @@ TEST_F(CameraTest, LandscapeScreensTurnThePixelRectForTheDevice)
         SetScreenManagerForTesting(previous);
     }
 }
+
+namespace
+{
+// Where a camera over the bottom left quarter of a 480x320 window lands in each orientation: in the
+// screen's own frame (mirrored so that the device's turn of the projection brings it back), and as
+// the viewport of the 320x480 portrait surface once it has drawn.
+TEST_F(CameraTest, APartialCameraLandsWhereTheTurnedScreenShowsIt)
+{
+    HeadlessGfx gfx(1, &CreateGfxDeviceGLES, 320, 480);
+    ASSERT_TRUE(gfx.IsValid());
+    GetRenderPlayerLoopHooks().SetWindowRect(Rectf(0, 0, 480, 320), Rectf(0, 0, 480, 320));
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 0.5f));
+    const struct Case
+    {
+        int orientation;
+        std::vector<float> oriented;
+        std::vector<int> device;
+    } cases[] = {
+        {ScreenManager::kPortrait, {0, 0, 240, 160}, {0, 0, 240, 160}},
+        {ScreenManager::kPortraitUpsideDown, {240, 160, 240, 160}, {240, 160, 240, 160}},
+        {ScreenManager::kLandscapeLeft, {240, 0, 240, 160}, {0, 240, 160, 240}},
+        {ScreenManager::kLandscapeRight, {0, 160, 240, 160}, {160, 0, 160, 240}},
+    };
+    for (const Case& c : cases)
+    {
+        OrientedScreen screen(c.orientation);
+        ScreenManager* previous = SetScreenManagerForTesting(&screen);
+        const Rectf oriented = camera.GetOrientedScreenViewportRect();
+        EXPECT_EQ(std::vector<float>({oriented.x, oriented.y, oriented.width, oriented.height}), c.oriented)
+            << "orientation " << c.orientation;
+        camera.Render();
+        int viewport[4];
+        gfx.Device().GetViewport(viewport);
+        EXPECT_EQ(std::vector<int>(viewport, viewport + 4), c.device) << "orientation " << c.orientation;
+        SetScreenManagerForTesting(previous);
+    }
+}
+
+// Sets its camera's depth before the camera draws; records the rendering camera after it drew.
+class DepthStatingLayer : public CameraRenderable
+{
+public:
+    explicit DepthStatingLayer(float depth) : m_Depth(depth) {}
+    void BeforeCameraRender(Camera& camera) override { camera.SetDepth(m_Depth); }
+    void AfterCameraRender(Camera&) override { renderingAfter.push_back(RenderManager::GetCurrentCamera()); }
+
+    std::vector<const Camera*> renderingAfter;
+
+private:
+    float m_Depth;
+};
+
+// Halos, particles, lines, flares and image-filter textures all draw for the rendering camera, so a
+// camera that states its depth in the middle of its render must stay that camera; the new depth
+// only re-sorts it for later frames.
+TEST_F(CameraTest, ACameraStatingItsDepthWhileItRendersStaysTheRenderingCamera)
+{
+    HeadlessGfx gfx(1, &CreateGfxDeviceGLES, 480, 320);
+    ASSERT_TRUE(gfx.IsValid());
+    const size_t before = RenderManager::GetOnscreenCameras().size();
+    Camera& low = MakeCamera("low");
+    Camera& high = MakeCamera("high");
+    const struct Case
+    {
+        float stated;
+        std::vector<const Camera*> orderAfter;
+    } cases[] = {
+        {0.0f, {&low, &high}},  // the same depth again
+        {2.0f, {&high, &low}},
+    };
+    for (const Case& c : cases)
+    {
+        low.SetDepth(0);
+        high.SetDepth(1);
+        DepthStatingLayer layer(c.stated);
+        low.AddRenderLayer(layer);
+        RenderManager::RenderCameras();
+        low.RemoveRenderLayer(layer);
+        EXPECT_EQ(layer.renderingAfter, std::vector<const Camera*>{&low}) << "depth " << c.stated;
+        const std::vector<const Camera*> order(RenderManager::GetOnscreenCameras().begin() + long(before),
+                                               RenderManager::GetOnscreenCameras().end());
+        EXPECT_EQ(order, c.orderAfter) << "depth " << c.stated;
+    }
+}
+}  // namespace

@@ -216,6 +216,39 @@ TEST_P(ImageFilterDevice, FourFiltersPingPongBetweenTwoTemporariesAndTheLastWrit
     EXPECT_TRUE(SameColour(MakePixel(1, 0, 0, 1), BackBufferPixel(10, 10))) << BackBufferPixel(10, 10);
 }
 
+// A camera over the top right quarter of its render texture draws the whole of its quarter-sized
+// temporary, and the filter's blit into the texture stays inside that quarter.
+TEST_P(ImageFilterDevice, AFilteredCameraOverPartOfItsTextureKeepsItsImageInItsRectangle)
+{
+    RenderTexture* target = MakeRenderTexture(64, 32);
+    Camera& camera = MakeClearingCamera(ColorRGBAf(0, 0, 1, 1));
+    camera.SetTargetTexture(PPtr<Object>(target));
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    RecordingFilter invert;
+    invert.material = MakeMaterial(kInvertShader);
+    camera.AddImageFilter(EntryOf(invert));
+    const float green[4] = {0, 1, 0, 1};
+    RenderTexture::SetActive(target);
+    m_Gfx->Device().Clear(kGfxClearColor, green, 1.0f, 0);
+    camera.Render();
+
+    ASSERT_EQ(1u, invert.calls.size());
+    RenderTexture* source = dynamic_cast<RenderTexture*>(invert.calls[0].first);
+    ASSERT_NE(nullptr, source);
+    EXPECT_EQ(32, source->GetWidth());
+    EXPECT_EQ(16, source->GetHeight());
+    RenderTexture::SetActive(target);
+    const struct
+    {
+        int x, y;
+        RGBA8Pixel expected;
+    } pixels[] = {{33, 17, MakePixel(1, 1, 0, 1)}, {63, 31, MakePixel(1, 1, 0, 1)}, {10, 5, MakePixel(0, 1, 0, 1)},
+                  {60, 5, MakePixel(0, 1, 0, 1)}, {10, 28, MakePixel(0, 1, 0, 1)}};
+    for (const auto& p : pixels)
+        EXPECT_TRUE(SameColour(p.expected, m_Gfx->ReadPixel(p.x, p.y)))
+            << "(" << p.x << ", " << p.y << "): " << m_Gfx->ReadPixel(p.x, p.y);
+}
+
 TEST_P(ImageFilterDevice, ADepthOnlyCameraDrawsInTheBackBufferAndItsFiltersWorkOnAGrabbedCopy)
 {
     Camera& camera = MakeClearingCamera(ColorRGBAf(0, 0, 0, 1), Camera::kDepthOnly);

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -95,7 +96,9 @@ Mesh::~Mesh()
 {
     SendMessageToUsers(kOnDidModifyMeshDelete);
     ReleaseCollisionMeshes();
-    m_IntermediateUsers.Clear();
+    // Each unlinks itself.
+    while (IntrusiveListNode* node = m_IntermediateUsers.GetFirst())
+        static_cast<ListNode<IntermediateRenderer>*>(node)->GetOwner()->OnMeshDeleted();
     if (m_VBO)
         if (GfxDevice* device = GetGfxDevicePtr())
             device->DeleteVBO(m_VBO);

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/SerializeMacros.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+class IntermediateRenderer;
 class MemoryStream;
 class VBO;
 struct MeshChannels;
@@ -173,7 +174,8 @@ public:
     // Users are told about changes ("OnDidModifyMesh", "OnDidModifyMeshBounds",
     // "OnDidModifyMeshDelete"); each user links and unlinks its own node.
     void AddUser(ListNode<Object>& node) { m_Users.PushBack(node); }
-    void AddIntermediateUser(IntrusiveListNode& node) { m_IntermediateUsers.PushBack(node); }
+    // Intermediate renderers drawing the mesh; each is told when the mesh is destroyed.
+    void AddIntermediateUser(ListNode<IntermediateRenderer>& node) { m_IntermediateUsers.PushBack(node); }
     int GetOwner() const { return m_Owner; }
     void SetOwner(int instanceID) { m_Owner = instanceID; }
 

@@ -1,8 +1,13 @@
 #include "Platform/Shell/ShellApplication.h"
 
+#include <semaphore.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "Platform/Foundation/URLConnection.h"
@@ -15,13 +20,63 @@ volatile std::sig_atomic_t s_TerminateRequested = 0;
 std::vector<ShellDisplayLink*> s_DisplayLinks;
 ShellWindowEventTarget* s_WindowEvents = nullptr;
 
-extern "C" void HandleTerminateSignal(int)
+// A script that never returns keeps the run loop from ever seeing a request to terminate. After a
+// SIGINT or SIGTERM the watchdog gives the run loop this long to take the terminate path, then ends
+// the process by the signal's default action.
+const double kTerminateGraceSeconds = 0.6;
+sem_t s_TerminateSignalled;
+std::atomic<int> s_TerminateSignal{0};
+std::atomic<bool> s_TerminatePathTaken{false};
+
+extern "C" void HandleTerminateSignal(int signal)
 {
     s_TerminateRequested = 1;
+    int none = 0;
+    if (s_TerminateSignal.compare_exchange_strong(none, signal))
+        sem_post(&s_TerminateSignalled);
+}
+
+void SleepSeconds(double seconds);
+
+void WatchForUnansweredTerminateSignal()
+{
+    while (sem_wait(&s_TerminateSignalled) != 0)
+    {
+    }
+    const double deadline = ShellRunLoopNow() + kTerminateGraceSeconds;
+    while (!s_TerminatePathTaken.load() && ShellRunLoopNow() < deadline)
+        SleepSeconds(0.005);
+    if (s_TerminatePathTaken.load())
+        return;
+    const int signal = s_TerminateSignal.load();
+    static const char kMessage[] = "The player did not reach the end of a frame after a request to terminate; it stops now.\n";
+    const ssize_t written = write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
+    (void)written;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+void StartTerminateWatchdogOnce()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    sem_init(&s_TerminateSignalled, 0, 0);
+    std::thread(&WatchForUnansweredTerminateSignal).detach();
 }
 
 void InstallSignalHandlers()
 {
+    StartTerminateWatchdogOnce();
     struct sigaction action = {};
     action.sa_handler = HandleTerminateSignal;
     sigemptyset(&action.sa_mask);
@@ -132,6 +187,7 @@ int ShellApplicationMain(ShellApplicationDelegate& delegate)
     delegate.ApplicationDidFinishLaunching();
     while (!ShellIsTerminateRequested())
         ShellRunLoopRunOnce();
+    s_TerminatePathTaken = true;
     delegate.ApplicationWillTerminate();
     return 0;
 }

@@ -457,6 +457,63 @@ bool ReadFieldsBack(Object& object, std::vector<std::uint8_t>& image, bool probi
     return !failed && reader.Finish() == image.size();
 }
 
+// The first number the object changed when it read the given values, by its path; false when it
+// kept them all.
+bool FindChangedNumber(const JsonValue& given, const JsonValue& kept, const std::string& path, std::string& where,
+                       std::string& givenText, std::string& keptText)
+{
+    if (given.GetKind() != kept.GetKind())
+        return false;
+    switch (given.GetKind())
+    {
+    case JsonValue::kNumber:
+        // The same value written another way, or rounded to the stored precision, is kept.
+        if (given.GetNumberText() == kept.GetNumberText() ||
+            static_cast<float>(given.GetDouble()) == static_cast<float>(kept.GetDouble()))
+            return false;
+        where = path;
+        givenText = given.GetNumberText();
+        keptText = kept.GetNumberText();
+        return true;
+    case JsonValue::kArray:
+        for (size_t i = 0; i < given.GetElements().size() && i < kept.GetElements().size(); ++i)
+            if (FindChangedNumber(given.GetElements()[i], kept.GetElements()[i], path + "[" + std::to_string(i) + "]",
+                                  where, givenText, keptText))
+                return true;
+        return false;
+    case JsonValue::kObject:
+        for (size_t i = 0; i < given.GetMembers().size() && i < kept.GetMembers().size(); ++i)
+        {
+            const auto& member = given.GetMembers()[i];
+            if (FindChangedNumber(member.second, kept.GetMembers()[i].second,
+                                  path.empty() ? member.first : path + "." + member.first, where, givenText, keptText))
+                return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+// A script's bool is stored in one byte, as a byte is; the script reads any byte but 0 as true, so
+// a value that came back as 1 from a larger one was given to a bool, and would not be kept.
+bool RefuseValuesGivenToBools(Object& object, const TypeTree& tree, const JsonValue& given, ReferenceForms& references,
+                              std::string& error)
+{
+    std::vector<std::uint8_t> readBack;
+    JsonValue kept;
+    std::string ignored;
+    if (!WriteObjectToVector(object, readBack) || !DecodeFieldValues(tree, readBack, references, kept, ignored))
+        return true;
+    std::string where, givenText, keptText;
+    if (!FindChangedNumber(given, kept, std::string(), where, givenText, keptText) || keptText != "1")
+        return true;
+    std::int64_t value = 0;
+    if (!JsonValue::Number(givenText).GetInteger(value, 2, 255))
+        return true;
+    error = "field \"" + where + "\" is a bool: it takes 0 or 1, not " + givenText;
+    return false;
+}
+
 // Gives the object the described fields through its own read transfer, laid out by the tree it has
 // now. A lenient pass leaves out the fields the tree does not have yet. layoutGrew tells a read
 // that failed because it gave the object fields the tree did not have.
@@ -511,7 +568,7 @@ bool ApplyFieldsWithTree(Object& object, const TypeTree& tree, const JsonValue* 
     // caller answers by trying again in the new layout, so the read only probes. Any other failure
     // is read again with its damage reported.
     if (ReadFieldsBack(object, image, true))
-        return true;
+        return RefuseValuesGivenToBools(object, tree, merged, references, error);
     TypeTree grown;
     GenerateTypeTree(object, grown);
     layoutGrew = Layout(grown) != Layout(tree);

@@ -61,3 +61,24 @@ TEST(ScriptFieldLevel, ReferencesIntoOtherFilesReadTheirObjects)
               "Default-Diffuse;Builtin Cube;Level Material;Level Texel;mixed=Level Texel,Default-Diffuse");
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 }
+
+// Behaviours stored before their script gained fields: one body ends where a new field begins (the
+// behaviour loads, the new fields keep their initial values, one warning), one ends inside a field
+// (damaged, not loaded). Their stored bools hold the byte 2, which reads as true.
+TEST(ScriptFieldLevel, DataWrittenBeforeTheScriptGainedFieldsKeepsTheBehaviour)
+{
+    const PlayerRun run = RunPlayer(
+        {"--data", BuildFolder() + "/data/script-field-level", "--headless", "--fixed-clock", "--frames", "3"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReportLine(run.output, "OldData", "GainedFields"),
+              "kept=7;flag=True;flags=True,False,addedLater=3;addedName=fresh");
+    std::size_t warnings = 0;
+    for (std::size_t at = run.output.find("ends before its script field"); at != std::string::npos;
+         at = run.output.find("ends before its script field", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1u) << run.output;
+    EXPECT_NE(run.output.find("ends before its script field 'addedLater'"), std::string::npos) << run.output;
+    EXPECT_EQ(ReportLine(run.output, "CutData", "GainedFields"), "<not reported>");
+    EXPECT_NE(run.output.find("could not be read: its stored data is damaged"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("is corrupted"), std::string::npos) << run.output;
+}

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "Platform/Shell/ShellApplication.h"
+
 namespace
 {
 const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
@@ -53,27 +55,11 @@ const char* SignalName(int signal)
     }
 }
 
-// Ends the process by the signal's own default action, so that whoever started the player sees
-// which signal it died of.
-[[noreturn]] void DieOfSignal(int signal)
-{
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signal, &fallback, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
-    _exit(128 + signal);
-}
-
 extern "C" void ReportFatalSignal(int signal, siginfo_t*, void*)
 {
     // One report: a second crash, in the report or on another thread, ends the process at once.
     if (s_Reporting.exchange(true))
-        DieOfSignal(signal);
+        ShellEndProcessBySignal(signal);
     WriteText("\nvemta-player: fatal signal ");
     WriteText(SignalName(signal));
     WriteText(" (");
@@ -82,7 +68,7 @@ extern "C" void ReportFatalSignal(int signal, siginfo_t*, void*)
     void* frames[kMaxReportedFrames];
     const int count = backtrace(frames, kMaxReportedFrames);
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
-    DieOfSignal(signal);
+    ShellEndProcessBySignal(signal);
 }
 } // namespace
 

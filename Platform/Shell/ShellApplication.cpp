@@ -52,16 +52,7 @@ void WatchForUnansweredTerminateSignal()
     static const char kMessage[] = "The player did not reach the end of a frame after a request to terminate; it stops now.\n";
     const ssize_t written = write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
     (void)written;
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signal, &fallback, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
-    _exit(128 + signal);
+    ShellEndProcessBySignal(signal);
 }
 
 void StartTerminateWatchdogOnce()
@@ -104,6 +95,20 @@ void WaitForNextTurn(double seconds)
         SleepSeconds(seconds);
 }
 }  // namespace
+
+void ShellEndProcessBySignal(int signal)
+{
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
 
 void ShellRequestTerminate()
 {

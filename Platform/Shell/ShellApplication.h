@@ -25,6 +25,9 @@ public:
 // termination; when the run loop has not taken that path within a fraction of a second (a script
 // that never returns), the process ends by the signal. Window focus changes resign and become active.
 int ShellApplicationMain(ShellApplicationDelegate& delegate);
+// Ends the process by the signal's default action, so that whoever started it sees which signal
+// ended it. Safe from a signal handler.
+[[noreturn]] void ShellEndProcessBySignal(int signal);
 // Asks the run loop to take the terminate path before the next frame. Safe from a signal handler.
 void ShellRequestTerminate();
 bool ShellIsTerminateRequested();

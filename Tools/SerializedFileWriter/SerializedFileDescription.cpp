@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -32,8 +33,10 @@ namespace
 class DescriptionReferences : public ReferenceForms
 {
 public:
-    DescriptionReferences(SerializedFileWriter& writer, const std::map<int, Object*>& objects, int externalCount)
-        : m_Writer(writer), m_Objects(objects), m_ExternalCount(externalCount), m_NextStandIn(2)
+    DescriptionReferences(SerializedFileWriter& writer, const std::map<int, Object*>& objects,
+                          const std::set<int>& verbatimPathIDs, int externalCount)
+        : m_Writer(writer), m_Objects(objects), m_VerbatimPathIDs(verbatimPathIDs), m_ExternalCount(externalCount),
+          m_NextStandIn(2)
     {
     }
 
@@ -42,7 +45,9 @@ public:
         instanceID = 0;
         if (pathID == 0)
             return true;
-        if (fileID == 0)
+        // Objects of this file given as bytes exist only in the file: they are named by stand-ins,
+        // as objects of other files are.
+        if (fileID == 0 && m_VerbatimPathIDs.count(pathID) == 0)
         {
             std::map<int, Object*>::const_iterator found = m_Objects.find(pathID);
             if (found == m_Objects.end())
@@ -99,6 +104,7 @@ public:
 private:
     SerializedFileWriter& m_Writer;
     const std::map<int, Object*>& m_Objects;
+    const std::set<int>& m_VerbatimPathIDs;
     int m_ExternalCount;
     int m_NextStandIn;
     std::map<std::pair<int, int>, int> m_StandIns;
@@ -654,6 +660,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
     // First produce every object, so references between them can be stored in any order.
     ProducedObjects produced;
     std::vector<std::pair<int, const JsonValue*>> described;
+    std::set<int> verbatimPathIDs;
     static const std::vector<JsonValue> kNoObjects;
     for (const JsonValue& entry : objects != nullptr ? objects->GetElements() : kNoObjects)
     {
@@ -691,7 +698,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
             return false;
         }
 
-        if (produced.m_Objects.count(static_cast<int>(pathID)) != 0)
+        if (produced.m_Objects.count(static_cast<int>(pathID)) != 0 || verbatimPathIDs.count(static_cast<int>(pathID)) != 0)
         {
             error = where + ": the path ID is given twice";
             return false;
@@ -705,6 +712,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
                 return false;
             }
             writer.AddObjectBytes(static_cast<int>(pathID), classID, body);
+            verbatimPathIDs.insert(static_cast<int>(pathID));
             continue;
         }
         Object* object = Object::Produce(classID);
@@ -721,7 +729,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
     // Two passes over every object: the first sets what each class knows at once, the second all
     // fields, once every object exists with its first fields (so that references between script
     // behaviours find each other's instances).
-    DescriptionReferences references(writer, produced.m_Objects, externalCount);
+    DescriptionReferences references(writer, produced.m_Objects, verbatimPathIDs, externalCount);
     std::vector<JsonValue> expandedFields(described.size());
     for (size_t i = 0; i < described.size(); ++i)
     {

@@ -26,6 +26,14 @@ std::string ReportLine(const std::string& output, const std::string& holder, con
     return "<not reported>";
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 std::string ExpectedReport(const std::string& title, const std::string& target)
 {
     return "base=5;flag=True;number=42;small=7;ratio=0.25;precise=0.125;title=" + title +
@@ -72,13 +80,11 @@ TEST(ScriptFieldLevel, DataWrittenBeforeTheScriptGainedFieldsKeepsTheBehaviour)
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(ReportLine(run.output, "OldData", "GainedFields"),
               "kept=7;flag=True;flags=True,False,addedLater=3;addedName=fresh");
-    std::size_t warnings = 0;
-    for (std::size_t at = run.output.find("ends before its script field"); at != std::string::npos;
-         at = run.output.find("ends before its script field", at + 1))
-        ++warnings;
-    EXPECT_EQ(warnings, 1u) << run.output;
+    EXPECT_EQ(CountOf(run.output, "ends before its script field"), 1u) << run.output;
     EXPECT_NE(run.output.find("ends before its script field 'addedLater'"), std::string::npos) << run.output;
+    // Only the body cut inside a field is damage.
     EXPECT_EQ(ReportLine(run.output, "CutData", "GainedFields"), "<not reported>");
-    EXPECT_NE(run.output.find("could not be read: its stored data is damaged"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("is corrupted"), std::string::npos) << run.output;
+    EXPECT_EQ(CountOf(run.output, "could not be read: its stored data is damaged"), 1u) << run.output;
+    EXPECT_EQ(CountOf(run.output, "is corrupted"), 1u) << run.output;
+    EXPECT_EQ(CountOf(run.output, "is damaged and was not loaded"), 1u) << run.output;
 }

@@ -16,9 +16,9 @@
 
 namespace
 {
-// The arguments stay where the caller made them, on its stack, where the collector finds and pins
-// them: copied to the heap (a vector), a string argument is moved by a collection that the
-// method's compilation may run, and the call reads whatever took its old place.
+// The arguments stay where the caller made them, on its stack, where the collector finds them:
+// copied to the heap (a vector), a string argument is held by nothing the collector scans, a
+// collection while the method is compiled frees it, and the call reads whatever took its place.
 MonoObject* CallStackFixture(const char* name, std::initializer_list<void*> args = {})
 {
     MonoClass* klass = TestScriptClass("StackTraceFixtures");

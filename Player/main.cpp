@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/WavSink.h"
+#include "Player/FatalSignalReport.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/ScriptedInput.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -342,6 +343,8 @@ int main(int argc, char** argv)
         SetPreloadOperationsCompleteEachFrame(true);
     }
 
+    // Before the managed runtime starts, which passes crashes outside managed code on to it.
+    InstallFatalSignalReport();
     // The player embeds the managed runtime: start-up starts it through the scripting hook.
     InstallMonoStartupHook();
     RegisterManagedModules();

@@ -23,6 +23,13 @@ public class PlayerScenario : MonoBehaviour
     [DllImport("__Internal", EntryPoint = "QueueObjectMessage")]
     static extern void QueueObjectMessage(string objectName, string methodName, string argument);
 
+    // Native code that fails, for the crash tests.
+    [DllImport("libc", EntryPoint = "abort")]
+    static extern void NativeAbort();
+
+    [DllImport("libc", EntryPoint = "strlen")]
+    static extern IntPtr NativeStringLength(IntPtr text);
+
     string m_Scenario = "";
 
     void Start()
@@ -43,6 +50,20 @@ public class PlayerScenario : MonoBehaviour
         case "LoadLevels":
             DontDestroyOnLoad(gameObject);
             StartCoroutine(LoadLevels());
+            break;
+        case "EndlessScript":
+            Debug.Log("the script never returns");
+            for (long turns = 0; turns >= 0; turns = (turns + 1) & 0xffff)
+            {
+            }
+            break;
+        case "NativeAbort":
+            Debug.Log("calling native code that aborts");
+            NativeAbort();
+            break;
+        case "NativeFault":
+            Debug.Log("calling native code that faults");
+            NativeStringLength(new IntPtr(1));
             break;
         }
     }

@@ -180,3 +180,14 @@ public class CountingUpdateScript
         frames++;
     }
 }
+
+// An error raised inside an engine member that a script called.
+public class EngineMemberMisuse
+{
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public float ReadPastTheEnd()
+    {
+        VemtaEngine.Vector2 point = new VemtaEngine.Vector2(1f, 2f);
+        return point[2];
+    }
+}

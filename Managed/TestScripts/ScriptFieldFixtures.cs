@@ -334,3 +334,25 @@ public static class ScriptFieldFixtures
         return c1;
     }
 }
+
+// Stored by an older version of the script, which had only the first three fields. Start reports
+// what it read; the bools are compared with a true variable, which sees a stored byte other than
+// 0 or 1 that was not read as true.
+public class GainedFieldReporter : MonoBehaviour
+{
+    public int kept = 1;
+    public bool flag;
+    public bool[] flags;
+    public int addedLater = 3;
+    public string addedName = "fresh";
+
+    void Start()
+    {
+        bool yes = true;
+        string flagsText = "";
+        foreach (bool each in flags)
+            flagsText += (each == yes) + ",";
+        Debug.Log("GainedFields " + gameObject.name + " kept=" + kept + ";flag=" + (flag == yes) + ";flags=" + flagsText +
+                  "addedLater=" + addedLater + ";addedName=" + addedName);
+    }
+}

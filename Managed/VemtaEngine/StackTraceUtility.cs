@@ -72,6 +72,12 @@ namespace VemtaEngine
             stackTrace = builder.ToString();
         }
 
+        // A runtime trace line without the "at " that leads it.
+        static string WithoutLead(string line)
+        {
+            return line.StartsWith("at ") ? line.Substring(3) : line;
+        }
+
         // Lines of the runtime's own traces ("  at Ns.Type.Method (Args) [0x00012] in /path/File.cs:42")
         // become "Ns.Type.Method (Args) (at /path/File.cs:42)"; lines without symbols lose their location.
         internal static string PostprocessStacktrace(string oldString, bool stripEngineInternalInformation)
@@ -91,11 +97,13 @@ namespace VemtaEngine
                     continue;
                 if (stripEngineInternalInformation && line.StartsWith("  at VemtaEditor.EditorGUIUtility.RenderGameViewCameras"))
                     break;
-                if (stripEngineInternalInformation && i < lines.Length - 1 && IsSystemStacktraceType(line))
+                // Frames of the engine and the class library are not where a script's error is: a
+                // run of them keeps only the frame the script called, without its location.
+                if (stripEngineInternalInformation && i < lines.Length - 1 && IsSystemStacktraceType(WithoutLead(line)))
                 {
-                    if (IsSystemStacktraceType(lines[i + 1]))
+                    if (IsSystemStacktraceType(WithoutLead(lines[i + 1])))
                         continue;
-                    int cut = line.IndexOf(" (at");
+                    int cut = line.IndexOf(" [0x");
                     if (cut != -1)
                         line = line.Substring(0, cut);
                 }

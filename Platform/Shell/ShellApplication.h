@@ -21,9 +21,14 @@ public:
 };
 
 // Launches the delegate, then runs the run loop until termination is asked for; the delegate hears
-// ApplicationWillTerminate between two frames, then the result is 0. SIGINT and SIGTERM only ask
-// for termination. Window focus changes resign and become active.
+// ApplicationWillTerminate between two frames, then the result is 0. SIGINT and SIGTERM ask for
+// termination; when the run loop has not taken that path within a fraction of a second and the
+// main thread is running script code (a script that never returns), the process ends by the signal
+// (engine work gets up to ten seconds). Window focus changes resign and become active.
 int ShellApplicationMain(ShellApplicationDelegate& delegate);
+// Ends the process by the signal's default action, so that whoever started it sees which signal
+// ended it. Safe from a signal handler.
+[[noreturn]] void ShellEndProcessBySignal(int signal);
 // Asks the run loop to take the terminate path before the next frame. Safe from a signal handler.
 void ShellRequestTerminate();
 bool ShellIsTerminateRequested();

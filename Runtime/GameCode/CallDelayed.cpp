@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -59,8 +60,9 @@ DelayedCallKey DelayedCallManager::CallDelayed(Callback* callback, PPtr<Object> 
                                                float repeatRate, CleanupCallback* cleanup, int mode)
 {
     // A NaN time would break the ordering of the set, and every call added after it would never
-    // come due; an infinite one never runs. Scripts can pass either (WaitForSeconds(NaN)).
-    if (!std::isfinite(delay))
+    // come due. Scripts can pass one (WaitForSeconds(NaN)); it runs as if there were no delay. An
+    // infinite delay means never: the call is kept, after every other, until it is cancelled.
+    if (std::isnan(delay) || delay == -std::numeric_limits<float>::infinity())
     {
         WarningStringObject(FormatString("A delayed call was given a delay of %g seconds; it runs as if the delay "
                                          "were 0.",

@@ -116,6 +116,11 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     // Script exceptions carry file and line from the assemblies' symbol files.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
+    // A crash outside managed code goes to the handler the host had installed (the player's crash
+    // report), not to the runtime's own report, which stops every thread first and can hang.
+    mono_set_signal_chaining(true);
+    mono_set_crash_chaining(true);
+
     MonoDomain* domain = mono_jit_init_version("Vemta Root Domain", "v2.0.50727");
     if (domain == nullptr)
         return false;

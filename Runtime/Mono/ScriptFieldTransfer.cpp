@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -241,13 +242,17 @@ MonoObject* ReferenceToScripting(int instanceID, MonoClass* declaredClass, bool 
 // not every field that encloses it.
 thread_local int gWalkDepth = 0;
 thread_local bool gDamageReported = false;
+thread_local bool gEarlyEndReported = false;
 
 struct WalkScope
 {
     WalkScope()
     {
         if (gWalkDepth++ == 0)
+        {
             gDamageReported = false;
+            gEarlyEndReported = false;
+        }
     }
     ~WalkScope() { --gWalkDepth; }
 };
@@ -261,6 +266,34 @@ void LogDamagedField(const ScriptField& field, const Object* owner)
                                    "was written for other fields.",
                                    field.name.c_str(), DescribeOwner(owner).c_str()),
                       owner != nullptr ? owner->GetInstanceID() : 0);
+}
+
+// Stored data that ends exactly where one of the behaviour's own fields begins was written before
+// the script gained that field: the read stops there and the object is kept, with that field and
+// those after it as the constructor left them. A probing read (the data writer's, which learns the
+// layout this way) is told that it ran out of data.
+template <class TransferFunction>
+bool StoredDataEndsBefore(const ScriptFieldContext& context, const ScriptField& field, TransferFunction& transfer)
+{
+    CacheBlockReader& reader = transfer.GetReader();
+    if (context.depth != 0 || reader.GetPosition() != reader.GetRangeEnd())
+        return false;
+    if (reader.IsProbing())
+    {
+        reader.CheckRange(reader.GetPosition(), 1);
+        return true;
+    }
+    if (!gEarlyEndReported)
+    {
+        gEarlyEndReported = true;
+        const Object* owner = context.owner;
+        WarningStringObject(FormatString("The stored data of %s ends before its script field '%s': the data was "
+                                         "written before the script had that field. It and the fields after it "
+                                         "keep the values the script gives them.",
+                                         DescribeOwner(owner).c_str(), field.name.c_str()),
+                            owner != nullptr ? owner->GetInstanceID() : 0);
+    }
+    return true;
 }
 
 void LogUnsupportedEnum(const ScriptField& field, const Object* owner)
@@ -326,6 +359,13 @@ ArrayFieldPlace ResolveArrayField(const ScriptFieldContext& context, const Scrip
     return place;
 }
 
+// A stored bool byte other than 0 would be a managed bool that is neither true nor false in
+// comparisons; it is read as true.
+std::uint8_t NormalizedBool(std::uint8_t stored)
+{
+    return stored != 0 ? 1 : 0;
+}
+
 // Arrays of values that copy as bytes (primitives and math types): a native vector in between.
 template <class Element, class TransferFunction>
 void TransferValueArray(const ScriptFieldContext& context, const ScriptField& field, TransferFunction& transfer)
@@ -346,6 +386,12 @@ void TransferValueArray(const ScriptFieldContext& context, const ScriptField& fi
     {
         if (context.instance == nullptr)
             return;
+        if constexpr (std::is_same<Element, std::uint8_t>::value)
+        {
+            if (field.elementKind == kScriptFieldBool)
+                for (std::uint8_t& value : values)
+                    value = NormalizedBool(value);
+        }
         const int count = static_cast<int>(values.size());
         MonoArray* array = mono_array_new(mono_domain_get(), field.elementClass, count);
         if (count > 0)
@@ -638,6 +684,15 @@ void TransferField(const ScriptFieldContext& context, const ScriptField& field, 
     switch (field.kind)
     {
     case kScriptFieldBool:
+        TransferInPlace<std::uint8_t>(context, field, transfer);
+        transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+        {
+            std::uint8_t scratch = 0;
+            std::uint8_t& value = FieldValue(context, field, scratch);
+            value = NormalizedBool(value);
+        }
+        break;
     case kScriptFieldByte:
         TransferInPlace<std::uint8_t>(context, field, transfer);
         transfer.Align();
@@ -696,7 +751,7 @@ void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& t
         if constexpr (TransferFunction::IsReading())
         {
             // Damaged data ends the read at the field that ran out of bytes; nothing after it is read.
-            if (transfer.HasFailed())
+            if (transfer.HasFailed() || StoredDataEndsBefore(context, field, transfer))
                 return;
             TransferField(context, field, transfer);
             if (transfer.HasFailed())

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 static const int kHideAndDontSaveFlag = 4;
 
@@ -262,9 +263,12 @@ void DestroyObjectDelayed(int instanceID, float delaySeconds)
     Object* object = instanceID != 0 ? FindLoadedObject(instanceID) : nullptr;
     if (object == nullptr)
         return;
-    // A delay that is not a finite positive number runs as 0 (the delayed-call manager warns about a
-    // non-finite one), so the object stops taking part in the frame at once as for 0.
-    if (!(std::isfinite(delaySeconds) && delaySeconds > 0.0f))
+    // An infinite delay never comes: nothing is queued, the object lives on.
+    if (delaySeconds == std::numeric_limits<float>::infinity())
+        return;
+    // A delay that is not a positive number runs as 0 (the delayed-call manager warns about NaN and
+    // -infinity), so the object stops taking part in the frame at once as for 0.
+    if (!(delaySeconds > 0.0f))
     {
         if (object->IsDerivedFrom(Behaviour::GetClassIDStatic()))
             static_cast<Behaviour*>(object)->SetEnabled(false);

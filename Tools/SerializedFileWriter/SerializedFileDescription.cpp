@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -32,8 +33,10 @@ namespace
 class DescriptionReferences : public ReferenceForms
 {
 public:
-    DescriptionReferences(SerializedFileWriter& writer, const std::map<int, Object*>& objects, int externalCount)
-        : m_Writer(writer), m_Objects(objects), m_ExternalCount(externalCount), m_NextStandIn(2)
+    DescriptionReferences(SerializedFileWriter& writer, const std::map<int, Object*>& objects,
+                          const std::set<int>& verbatimPathIDs, int externalCount)
+        : m_Writer(writer), m_Objects(objects), m_VerbatimPathIDs(verbatimPathIDs), m_ExternalCount(externalCount),
+          m_NextStandIn(2)
     {
     }
 
@@ -42,7 +45,9 @@ public:
         instanceID = 0;
         if (pathID == 0)
             return true;
-        if (fileID == 0)
+        // Objects of this file given as bytes exist only in the file: they are named by stand-ins,
+        // as objects of other files are.
+        if (fileID == 0 && m_VerbatimPathIDs.count(pathID) == 0)
         {
             std::map<int, Object*>::const_iterator found = m_Objects.find(pathID);
             if (found == m_Objects.end())
@@ -99,6 +104,7 @@ public:
 private:
     SerializedFileWriter& m_Writer;
     const std::map<int, Object*>& m_Objects;
+    const std::set<int>& m_VerbatimPathIDs;
     int m_ExternalCount;
     int m_NextStandIn;
     std::map<std::pair<int, int>, int> m_StandIns;
@@ -457,6 +463,63 @@ bool ReadFieldsBack(Object& object, std::vector<std::uint8_t>& image, bool probi
     return !failed && reader.Finish() == image.size();
 }
 
+// The first number the object changed when it read the given values, by its path; false when it
+// kept them all.
+bool FindChangedNumber(const JsonValue& given, const JsonValue& kept, const std::string& path, std::string& where,
+                       std::string& givenText, std::string& keptText)
+{
+    if (given.GetKind() != kept.GetKind())
+        return false;
+    switch (given.GetKind())
+    {
+    case JsonValue::kNumber:
+        // The same value written another way, or rounded to the stored precision, is kept.
+        if (given.GetNumberText() == kept.GetNumberText() ||
+            static_cast<float>(given.GetDouble()) == static_cast<float>(kept.GetDouble()))
+            return false;
+        where = path;
+        givenText = given.GetNumberText();
+        keptText = kept.GetNumberText();
+        return true;
+    case JsonValue::kArray:
+        for (size_t i = 0; i < given.GetElements().size() && i < kept.GetElements().size(); ++i)
+            if (FindChangedNumber(given.GetElements()[i], kept.GetElements()[i], path + "[" + std::to_string(i) + "]",
+                                  where, givenText, keptText))
+                return true;
+        return false;
+    case JsonValue::kObject:
+        for (size_t i = 0; i < given.GetMembers().size() && i < kept.GetMembers().size(); ++i)
+        {
+            const auto& member = given.GetMembers()[i];
+            if (FindChangedNumber(member.second, kept.GetMembers()[i].second,
+                                  path.empty() ? member.first : path + "." + member.first, where, givenText, keptText))
+                return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+// A script's bool is stored in one byte, as a byte is; the script reads any byte but 0 as true, so
+// a value that came back as 1 from a larger one was given to a bool, and would not be kept.
+bool RefuseValuesGivenToBools(Object& object, const TypeTree& tree, const JsonValue& given, ReferenceForms& references,
+                              std::string& error)
+{
+    std::vector<std::uint8_t> readBack;
+    JsonValue kept;
+    std::string ignored;
+    if (!WriteObjectToVector(object, readBack) || !DecodeFieldValues(tree, readBack, references, kept, ignored))
+        return true;
+    std::string where, givenText, keptText;
+    if (!FindChangedNumber(given, kept, std::string(), where, givenText, keptText) || keptText != "1")
+        return true;
+    std::int64_t value = 0;
+    if (!JsonValue::Number(givenText).GetInteger(value, 2, 255))
+        return true;
+    error = "field \"" + where + "\" is a bool: it takes 0 or 1, not " + givenText;
+    return false;
+}
+
 // Gives the object the described fields through its own read transfer, laid out by the tree it has
 // now. A lenient pass leaves out the fields the tree does not have yet. layoutGrew tells a read
 // that failed because it gave the object fields the tree did not have.
@@ -511,7 +574,7 @@ bool ApplyFieldsWithTree(Object& object, const TypeTree& tree, const JsonValue* 
     // caller answers by trying again in the new layout, so the read only probes. Any other failure
     // is read again with its damage reported.
     if (ReadFieldsBack(object, image, true))
-        return true;
+        return RefuseValuesGivenToBools(object, tree, merged, references, error);
     TypeTree grown;
     GenerateTypeTree(object, grown);
     layoutGrew = Layout(grown) != Layout(tree);
@@ -597,6 +660,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
     // First produce every object, so references between them can be stored in any order.
     ProducedObjects produced;
     std::vector<std::pair<int, const JsonValue*>> described;
+    std::set<int> verbatimPathIDs;
     static const std::vector<JsonValue> kNoObjects;
     for (const JsonValue& entry : objects != nullptr ? objects->GetElements() : kNoObjects)
     {
@@ -634,7 +698,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
             return false;
         }
 
-        if (produced.m_Objects.count(static_cast<int>(pathID)) != 0)
+        if (produced.m_Objects.count(static_cast<int>(pathID)) != 0 || verbatimPathIDs.count(static_cast<int>(pathID)) != 0)
         {
             error = where + ": the path ID is given twice";
             return false;
@@ -648,6 +712,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
                 return false;
             }
             writer.AddObjectBytes(static_cast<int>(pathID), classID, body);
+            verbatimPathIDs.insert(static_cast<int>(pathID));
             continue;
         }
         Object* object = Object::Produce(classID);
@@ -664,7 +729,7 @@ bool BuildSerializedFileFromDescription(const std::string& description, const De
     // Two passes over every object: the first sets what each class knows at once, the second all
     // fields, once every object exists with its first fields (so that references between script
     // behaviours find each other's instances).
-    DescriptionReferences references(writer, produced.m_Objects, externalCount);
+    DescriptionReferences references(writer, produced.m_Objects, verbatimPathIDs, externalCount);
     std::vector<JsonValue> expandedFields(described.size());
     for (size_t i = 0; i < described.size(); ++i)
     {

@@ -16,7 +16,8 @@
 // Each object is produced through the class registry and reset; the fields given replace their
 // defaults (names and nesting as in the class's type tree; references as {"m_FileID", "m_PathID"}
 // into this file (0) or its k-th external); the object reads them through its own binary read
-// transfer and is written through its binary write transfer. "bytes" gives a body verbatim.
+// transfer and is written through its binary write transfer. "bytes" gives a body verbatim; other
+// objects may refer to it.
 //
 // A byte array's value may name a file instead, {"file": "beep.wav"}: the array holds the file's
 // bytes. The name is looked up in the description's file folders, in order.

@@ -456,7 +456,7 @@ TEST_F(DelayedCalls, CatchUpStopsAfterAThousandRunsAndResumesFromNow)
     EXPECT_EQ(log.CountContaining("could not keep up with its repeat rate"), 1u);
 }
 
-TEST_F(DelayedCalls, NonFiniteDelaysRunAtOnceAndNonFiniteRatesDoNotRepeat)
+TEST_F(DelayedCalls, NaNAndMinusInfiniteDelaysRunAtOnceAndNonFiniteRatesDoNotRepeat)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -469,7 +469,6 @@ TEST_F(DelayedCalls, NonFiniteDelaysRunAtOnceAndNonFiniteRatesDoNotRepeat)
     };
     const Case cases[] = {
         {"NaN delay", nan, 0, "a delay of nan seconds"},
-        {"infinite delay", inf, 0, "a delay of inf seconds"},
         {"minus infinite delay", -inf, 0, "a delay of -inf seconds"},
         {"NaN repeat rate", 0, nan, "a repeat rate of nan seconds"},
         {"infinite repeat rate", 0, inf, "a repeat rate of inf seconds"},
@@ -494,6 +493,25 @@ TEST_F(DelayedCalls, NonFiniteDelaysRunAtOnceAndNonFiniteRatesDoNotRepeat)
         EXPECT_EQ(log.CountContaining(c.warning), 1u);
         EXPECT_EQ(manager->GetPendingCallCount(), 0u);
     }
+}
+
+TEST_F(DelayedCalls, AnInfiniteDelayNeverRunsAndIsReleasedWhenCancelled)
+{
+    CleanupCounter never;
+    ScopedLogCapture log;
+    manager->CallDelayed(&Fire, target, std::numeric_limits<float>::infinity(), &never, 0, &CleanupCounter::Cleanup, 2);
+    manager->CallDelayed(&Fire, target, 0.3f, const_cast<char*>("b"), 0, nullptr, 2);
+    clock.time = 1e30;
+    for (int frame = 1; frame <= 3; ++frame)
+        RunFrame();
+    ASSERT_EQ(gFired.size(), 1u);
+    EXPECT_EQ(gFired[0].substr(gFired[0].size() - 2), ":b");
+    EXPECT_EQ(manager->GetPendingCallCount(), 1u);
+    EXPECT_EQ(never.cleanups, 0);
+    EXPECT_EQ(log.Count(), 0u);
+    manager->CancelAllCallDelayed(target);
+    EXPECT_EQ(manager->GetPendingCallCount(), 0u);
+    EXPECT_EQ(never.cleanups, 1);
 }
 
 TEST_F(DelayedCalls, TheManagerTableEntryIsTheDelayedCallManager)

@@ -270,10 +270,9 @@ TEST_F(Coroutines, AnAsynchronousOperationContinuesItsWaiterOnceAndRefusesASecon
     operation->Release();
 }
 
-TEST_F(Coroutines, ANonFiniteWaitRunsAsNoWaitAndLeavesLaterWaitsInOrder)
+TEST_F(Coroutines, ANaNOrMinusInfiniteWaitRunsAsNoWaitAndLeavesLaterWaitsInOrder)
 {
-    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()};
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()};
     for (float seconds : values)
     {
         SCOPED_TRACE(seconds);
@@ -286,6 +285,22 @@ TEST_F(Coroutines, ANonFiniteWaitRunsAsNoWaitAndLeavesLaterWaitsInOrder)
         ExpectFrames("Seconds", "seconds.begin", {"wait.end", "seconds.end", ""});
         EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
     }
+}
+
+TEST_F(Coroutines, AnInfiniteWaitNeverEndsUntilTheCoroutineIsStopped)
+{
+    ScopedLogCapture log;
+    float forever = std::numeric_limits<float>::infinity();
+    MonoObject* argument = mono_value_box(mono_domain_get(), mono_get_single_class(), &forever);
+    behaviour->StartCoroutineByName("WaitFor", argument);
+    EXPECT_EQ("wait.begin", TakeTrace());
+    ExpectFrames("Seconds", "seconds.begin", {"", "seconds.end", "", ""});
+    EXPECT_FALSE(behaviour->GetCoroutineList().IsEmpty());
+    EXPECT_EQ(0u, log.Count());
+    behaviour->StopAllCoroutines();
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty());
+    RunScriptFrame();
+    EXPECT_EQ("", TakeTrace());
 }
 
 TEST_F(Coroutines, ADownloadContinuesItsWaiterAfterTheUpdatePassOfTheFrameItIsDoneIn)

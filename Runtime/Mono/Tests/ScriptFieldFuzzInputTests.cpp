@@ -59,14 +59,23 @@ TEST(ScriptFieldFuzzInputs, ACompleteBodyCutAtEveryWordIsReadWithinItsBytes)
     }
     ASSERT_GT(full.size(), fixedPart.size());
     const std::vector<std::uint8_t> body(full.begin() + fixedPart.size(), full.end());
+    // A cut between two of the behaviour's own fields reads as data written before the script had
+    // the rest (one warning); a cut anywhere else is damage (one error).
+    size_t fieldBoundaries = 0;
     for (size_t cut = 0; cut <= body.size(); cut += 4)
     {
         ScopedLogCapture log;
         ReadScriptFieldFuzzInput(body.data(), cut);
         if (cut < body.size())
         {
-            EXPECT_EQ(log.CountContaining("could not be read: its stored data is damaged"), 1u) << "cut at " << cut;
+            const size_t damaged = log.CountContaining("could not be read: its stored data is damaged");
+            const size_t endedEarly = log.CountContaining("ends before its script field");
+            EXPECT_EQ(damaged + endedEarly, 1u) << "cut at " << cut;
+            fieldBoundaries += endedEarly;
+            if (cut == 0)
+                EXPECT_EQ(endedEarly, 1u);
         }
     }
+    EXPECT_GT(fieldBoundaries, 3u);
     DestroyScriptFieldObjects();
 }

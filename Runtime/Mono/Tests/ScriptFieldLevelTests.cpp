@@ -26,6 +26,14 @@ std::string ReportLine(const std::string& output, const std::string& holder, con
     return "<not reported>";
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 std::string ExpectedReport(const std::string& title, const std::string& target)
 {
     return "base=5;flag=True;number=42;small=7;ratio=0.25;precise=0.125;title=" + title +
@@ -60,4 +68,23 @@ TEST(ScriptFieldLevel, ReferencesIntoOtherFilesReadTheirObjects)
     EXPECT_EQ(ReportLine(run.output, "AsyncReporter", "ExternalFields"),
               "Default-Diffuse;Builtin Cube;Level Material;Level Texel;mixed=Level Texel,Default-Diffuse");
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+}
+
+// Behaviours stored before their script gained fields: one body ends where a new field begins (the
+// behaviour loads, the new fields keep their initial values, one warning), one ends inside a field
+// (damaged, not loaded). Their stored bools hold the byte 2, which reads as true.
+TEST(ScriptFieldLevel, DataWrittenBeforeTheScriptGainedFieldsKeepsTheBehaviour)
+{
+    const PlayerRun run = RunPlayer(
+        {"--data", BuildFolder() + "/data/script-field-level", "--headless", "--fixed-clock", "--frames", "3"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReportLine(run.output, "OldData", "GainedFields"),
+              "kept=7;flag=True;flags=True,False,addedLater=3;addedName=fresh");
+    EXPECT_EQ(CountOf(run.output, "ends before its script field"), 1u) << run.output;
+    EXPECT_NE(run.output.find("ends before its script field 'addedLater'"), std::string::npos) << run.output;
+    // Only the body cut inside a field is damage.
+    EXPECT_EQ(ReportLine(run.output, "CutData", "GainedFields"), "<not reported>");
+    EXPECT_EQ(CountOf(run.output, "could not be read: its stored data is damaged"), 1u) << run.output;
+    EXPECT_EQ(CountOf(run.output, "is corrupted"), 1u) << run.output;
+    EXPECT_EQ(CountOf(run.output, "is damaged and was not loaded"), 1u) << run.output;
 }

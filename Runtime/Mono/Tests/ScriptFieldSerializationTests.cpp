@@ -425,23 +425,57 @@ TEST_F(ScriptFields, ABodyWrittenForOtherFieldsStaysWithinItsBytes)
     EXPECT_NE(target.GetInstance(), nullptr);
 }
 
+namespace
+{
+// Writes a file holding one TypeTreeProbe behaviour with the given script fields (JSON members).
+bool WriteProbeBehaviour(const std::string& scriptFields, std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    const std::string description = R"({"objects": [
+        {"pathID": 1, "class": "MonoScript", "fields": {"m_Name": "TypeTreeProbe", "m_ClassName": "TypeTreeProbe",
+                                                         "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}},
+        {"pathID": 2, "class": "MonoBehaviour", "fields": {"m_Enabled": 1, "m_Script": {"m_FileID": 0, "m_PathID": 1},
+                                                            "m_Name": "", )" + scriptFields + "}}]}";
+    DescriptionOptions options;
+    options.fieldsApplied = &PrepareScriptObjectForWriting;
+    options.layoutChanged = &RenewScriptInstanceForWriting;
+    return BuildSerializedFileFromDescription(description, options, bytes, error);
+}
+}
+
+// A script's bool is stored in a byte, as a byte is, so only the read tells them apart: a bool
+// given another number than 0 or 1 is refused.
+TEST_F(ScriptFields, TheDataWriterRefusesBoolsThatAreNeitherZeroNorOne)
+{
+    struct Case
+    {
+        const char* fields;
+        const char* error;  // empty: written
+    };
+    const Case cases[] = {
+        {R"("flag": 2)", "field \"flag\" is a bool: it takes 0 or 1, not 2"},
+        {R"("toggles": [1, 0, 255])", "is a bool: it takes 0 or 1, not 255"},
+        {R"("flag": 1, "toggles": [0, 1])", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fields);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ScopedLogCapture log;
+        EXPECT_EQ(WriteProbeBehaviour(c.fields, bytes, error), c.error[0] == '\0') << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
 TEST_F(ScriptFields, TheDataWriterGivesABehaviourItsScriptFieldsWithoutReportingDamage)
 {
     // The writer reads the fixed part first; reading "m_Script" gives the behaviour the script's
     // fields, which the bytes laid out for the fixed part do not hold. That read is expected to
     // come up short and is retried in the new layout: nothing is reported.
-    const std::string description = R"({"objects": [
-        {"pathID": 1, "class": "MonoScript", "fields": {"m_Name": "TypeTreeProbe", "m_ClassName": "TypeTreeProbe",
-                                                         "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}},
-        {"pathID": 2, "class": "MonoBehaviour", "fields": {"m_Enabled": 1, "m_Script": {"m_FileID": 0, "m_PathID": 1},
-                                                            "m_Name": "", "flag": 1, "number": 1234567}}]})";
-    DescriptionOptions options;
-    options.fieldsApplied = &PrepareScriptObjectForWriting;
-    options.layoutChanged = &RenewScriptInstanceForWriting;
     std::vector<std::uint8_t> bytes;
     std::string error;
     ScopedLogCapture log;
-    ASSERT_TRUE(BuildSerializedFileFromDescription(description, options, bytes, error)) << error;
+    ASSERT_TRUE(WriteProbeBehaviour(R"("flag": 1, "number": 1234567)", bytes, error)) << error;
     EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
     // The script field made it into the file.
     const std::int32_t number = 1234567;

@@ -151,6 +151,25 @@ TEST_F(ScriptInvocation, AnExceptionInAPerFrameMethodCalledDirectlyIsCapturedAnd
     EXPECT_EQ(2, ReadIntField(script, "calls"));
 }
 
+// The engine's frames keep no location, so the error is placed at the script line that called the
+// engine member, not in the engine's own source.
+TEST_F(ScriptInvocation, AnErrorInsideAnEngineMemberIsLocatedAtTheScriptLineThatCalledIt)
+{
+    MonoObject* script = NewScript("EngineMemberMisuse");
+    MonoMethod* read = Method(mono_object_get_class(script), "ReadPastTheEnd", 0);
+    MonoException* exception = nullptr;
+    InvokeMethodFast(read, nullptr, script, &exception);
+    ASSERT_NE(nullptr, exception);
+    ScopedLogCapture log;
+    LogException(exception, 0);
+    ASSERT_EQ(1u, log.Count());
+    const CapturedLogEntry entry = log.Entries()[0];
+    EXPECT_NE(std::string::npos, entry.message.find("\nVemtaEngine.Vector2:get_Item(System.Int32 index)\n")) << entry.message;
+    EXPECT_NE(std::string::npos, entry.message.find("\nEngineMemberMisuse:ReadPastTheEnd() (at ")) << entry.message;
+    EXPECT_NE(std::string::npos, entry.file.find("Managed/TestScripts/RuntimeFixtures.cs")) << entry.file;
+    EXPECT_EQ(191, entry.line) << "the indexer call";
+}
+
 TEST_F(ScriptInvocation, CallingWithACheckedArgumentInvokesOrReportsTheMismatch)
 {
     MonoObject* script = NewScript("ThrowingScript");
@@ -391,6 +410,13 @@ TEST_F(ScriptInvocation, RuntimeTraceLinesBecomeEngineTraceLines)
         // Before the project folder is known, nothing is cut and the trace is still processed.
         {"", "  at Player.Jump () [0x0000c] in /game/Scripts/Player.cs:42\n",
          "Player:Jump() (at /game/Scripts/Player.cs:42)\n"},
+        // Engine and class-library frames lose their location; of several in a row only the one
+        // next to the script's frame is kept.
+        {"/game/",
+         "  at System.Collections.Generic.List`1[T].get_Item (System.Int32 index) [0x00009] in <8d2a>:0 \n"
+         "  at VemtaEngine.Mesh.GetIndex (System.Int32 index) [0x00003] in /build/Managed/VemtaEngine/Mesh.cs:80 \n"
+         "  at Player.Jump () [0x0000c] in /game/Scripts/Player.cs:42 \n",
+         "VemtaEngine.Mesh:GetIndex(System.Int32 index)\nPlayer:Jump() (at Scripts/Player.cs:42)\n"},
     };
     for (const Case& c : cases)
     {

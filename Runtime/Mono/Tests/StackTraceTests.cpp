@@ -9,13 +9,17 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-MonoObject* CallStackFixture(const char* name, std::vector<void*> args = {})
+// The arguments stay where the caller made them, on its stack, where the collector finds them:
+// copied to the heap (a vector), a string argument is held by nothing the collector scans, a
+// collection while the method is compiled frees it, and the call reads whatever took its place.
+MonoObject* CallStackFixture(const char* name, std::initializer_list<void*> args = {})
 {
     MonoClass* klass = TestScriptClass("StackTraceFixtures");
     MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, static_cast<int>(args.size()))
@@ -26,7 +30,7 @@ MonoObject* CallStackFixture(const char* name, std::vector<void*> args = {})
         return nullptr;
     }
     MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, nullptr, args.empty() ? nullptr : args.data(), &exception);
+    MonoObject* result = mono_runtime_invoke(method, nullptr, args.size() == 0 ? nullptr : const_cast<void**>(args.begin()), &exception);
     EXPECT_EQ(exception, nullptr) << name << " threw";
     return result;
 }

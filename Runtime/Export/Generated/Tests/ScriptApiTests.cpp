@@ -129,10 +129,9 @@ TEST_F(ScriptApiTest, DestroyDisablesAtOnceAndDestroysAtTheDelayedDestroyPoint)
     mono_gchandle_free(keep);
 }
 
-TEST_F(ScriptApiTest, DestroyWithANonFiniteDelayActsAsDestroyNowAndLeavesLaterDestructionsInOrder)
+TEST_F(ScriptApiTest, DestroyWithANaNOrMinusInfiniteDelayActsAsDestroyNowAndLeavesLaterDestructionsInOrder)
 {
-    const float delays[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()};
+    const float delays[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()};
     for (float delay : delays)
     {
         SCOPED_TRACE(delay);
@@ -152,6 +151,29 @@ TEST_F(ScriptApiTest, DestroyWithANonFiniteDelayActsAsDestroyNowAndLeavesLaterDe
         mono_gchandle_free(keepOdd);
         mono_gchandle_free(keepPlain);
     }
+}
+
+TEST_F(ScriptApiTest, DestroyWithAnInfiniteDelayNeverDestroys)
+{
+    ScopedLogCapture log;
+    MonoObject* kept = CallFixture("MakeWithProbe", { StringToScripting("Forever") });
+    MonoObject* plain = CallFixture("MakeWithProbe", { StringToScripting("Plain") });
+    std::uint32_t keepKept = mono_gchandle_new(kept, false);
+    std::uint32_t keepPlain = mono_gchandle_new(plain, false);
+    float never = std::numeric_limits<float>::infinity();
+    CallFixture("DestroyObjectAfter", { kept, &never });
+    CallFixture("DestroyObject", { plain });
+    for (int i = 0; i < 3; ++i)
+        RunDelayedDestroyPoint();
+    EXPECT_EQ(CallFixtureText("TakeProbeTrace"), "OnDisable;OnDestroy;");
+    EXPECT_EQ(CallFixtureText("Inspect", { kept }), "alive;true;Forever");
+    EXPECT_EQ(CallFixtureText("Inspect", { plain }), "null;false;System.NullReferenceException:");
+    EXPECT_EQ(log.Count(), 0u);
+    CallFixture("DestroyObject", { kept });
+    RunDelayedDestroyPoint();
+    EXPECT_EQ(CallFixtureText("Inspect", { kept }), "null;false;System.NullReferenceException:");
+    mono_gchandle_free(keepKept);
+    mono_gchandle_free(keepPlain);
 }
 
 TEST_F(ScriptApiTest, DestroyOfNullOrDestroyedObjectDoesNothing)

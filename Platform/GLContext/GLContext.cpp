@@ -200,6 +200,13 @@ bool GLContextPresent(GLContext* context)
         SDL_GL_SwapWindow(context->window);
         return true;
     }
+    // Swapping an off-screen pbuffer does nothing, so nothing would ever hand the frame's commands
+    // to the driver: the software renderer then queues every frame in memory and a long headless
+    // run grows without end. Finishing the frame is what a window's swap does.
+    using FinishFunction = void (*)();
+    static const FinishFunction finish = reinterpret_cast<FinishFunction>(eglGetProcAddress("glFinish"));
+    if (finish != nullptr && t_Current == context)
+        finish();
     return eglSwapBuffers(context->display, context->surface);
 }
 

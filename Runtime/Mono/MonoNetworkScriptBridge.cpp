@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/ManagedCodeState.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoGCHandle.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Network/StatePacker.h"
@@ -153,8 +154,24 @@ bool MonoNetworkScriptBridge::Invoke(Component& script, const Method& method, co
     ScopedManagedCodeState managedCode;
     std::vector<ArgumentStorage> storage(arguments.size());
     std::vector<void*> passed(arguments.size());
+    // The collector does not scan the native heap, so the strings made for the call are held by
+    // handles until it returns: a collection while the method compiles would free them otherwise.
+    std::vector<std::uint32_t> heldStrings;
     for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
         passed[i] = ArgumentFor(arguments[i], storage[i]);
+        if (ClassifyRPCType(arguments[i].type) == RPCParameterKind::kString && passed[i] != nullptr)
+            heldStrings.push_back(CreateStrongGCHandle(static_cast<MonoObject*>(passed[i])));
+    }
+    struct ReleaseHandles
+    {
+        std::vector<std::uint32_t>& handles;
+        ~ReleaseHandles()
+        {
+            for (std::uint32_t handle : handles)
+                FreeGCHandle(handle);
+        }
+    } releaseHeldStrings{heldStrings};
     // The method may destroy the behaviour: it is looked up again by instance ID afterwards.
     const int behaviourID = behaviour.GetInstanceID();
     MonoObject* exception = nullptr;

@@ -219,18 +219,10 @@ TEST(PlayerShutdown, AOneFrameRunEndsWithoutWaitingForTheRuntimesThreads)
     EXPECT_EQ(run.errors.find(wait), std::string::npos) << run.errors;
 }
 
-// A player that opens a display: under AddressSanitizer its leak report walks the stacks the slow
-// way, because the display libraries are built without frame pointers and the fast walk stops
-// inside them, so their known leaks would escape the suppressions by library.
+// A player that opens the display named.
 PlayerRun RunDisplayPlayer(const std::vector<std::string>& arguments, const std::string& display)
 {
-    std::vector<std::string> environment{"DISPLAY=" + display};
-#if defined(__SANITIZE_ADDRESS__)
-    const char* options = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
-                          ":fast_unwind_on_malloc=0");
-#endif
-    return RunPlayer(arguments, environment);
+    return RunPlayer(arguments, {"DISPLAY=" + display});
 }
 
 TEST(PlayerDisplay, ANamedDisplayThatDoesNotAnswerGivesAHeadlessRun)

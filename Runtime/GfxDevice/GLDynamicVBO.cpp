@@ -32,10 +32,7 @@ void DynamicVBOGL::OpenChunk(uint32_t channelMask, Primitive primitive)
     m_ChunkOpen = true;
     m_Primitive = primitive;
     m_ChannelMask = channelMask;
-    m_Stride = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        if (channelMask & (1u << channel))
-            m_Stride += GetChannelByteSize(channel);
+    m_Stride = GetChannelMaskStride(channelMask);
 }
 
 void DynamicVBOGL::RefuseChunk()

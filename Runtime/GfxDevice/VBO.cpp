@@ -20,6 +20,15 @@ int GetChannelByteSize(int channel)
     return kChannelSizes[channel];
 }
 
+int GetChannelMaskStride(std::uint32_t channelMask)
+{
+    int stride = 0;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if (channelMask & (1u << channel))
+            stride += kChannelSizes[channel];
+    return stride;
+}
+
 int GetChannelComponentCount(int channel)
 {
     return kChannelComponents[channel];

@@ -10,6 +10,8 @@
 // Channel order and bit numbers of channel masks: position, normal, colour, two texture sets, tangent.
 enum { kVertexChannelCount = 6 };
 int GetChannelByteSize(int channel);
+// Bytes of one vertex holding the channels of the mask, tightly packed.
+int GetChannelMaskStride(std::uint32_t channelMask);
 int GetChannelComponentCount(int channel);
 
 struct VertexBufferData

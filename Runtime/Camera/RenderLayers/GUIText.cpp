@@ -190,9 +190,7 @@ void GUIText::RenderGUIElement()
     }
     else
     {
-        Matrix4x4f projection;
-        projection.SetOrtho(0, 1, 0, 1, -1, 100);
-        GetGfxDevice().SetProjectionMatrix(projection.GetPtr());
+        GetGfxDevice().SetProjectionMatrix(GetOrthoMatrixForRect(Rectf(0, 0, 1, 1)).GetPtr());
         const float ox = cam.width != 0.0f ? m_PixelOffset.x / cam.width : 0.0f;
         const float oy = cam.height != 0.0f ? m_PixelOffset.y / cam.height : 0.0f;
         view.SetTranslate(Vector3f(p.x + ox, p.y + oy, 0.0f));

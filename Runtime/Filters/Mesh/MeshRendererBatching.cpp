@@ -178,10 +178,7 @@ bool DrawDynamicBatch(const MeshBatchEntry* entries, int count, const RunCandida
                       &indexArea))
         return false;
     std::uint8_t* vertexCursor = static_cast<std::uint8_t*>(vertexArea);
-    int stride = 0;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        if (mask & (1u << channel))
-            stride += GetChannelByteSize(channel);
+    const int stride = GetChannelMaskStride(mask);
     static std::vector<std::uint16_t> batchIndices, subMeshIndices;
     batchIndices.clear();
     int written = 0;

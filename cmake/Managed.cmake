@@ -7,19 +7,25 @@ add_custom_target(vemta_managed ALL)
 
 # vemta_add_managed_assembly(<Name.dll> <folder below the source root>
 #                            [REFERENCES <Other.dll> ...] [NOWARN <code> ...] [EXCLUDE <sub-folder> ...]
-#                            [OUTPUT_DIRECTORY <dir>] [TARGET <target name>])
+#                            [OUTPUT_DIRECTORY <dir>] [TARGET <target name>]
+#                            [FOLDERS <more folders> ...] [SOURCES <generated .cs> ...] [DEPENDS <target> ...])
 # References name assemblies made by this function in the common folder (or system ones such as
 # System.Core.dll). An assembly whose file name another one already uses (a game's own
 # "Assembly-CSharp.dll") goes to a folder and a target of its own.
 function(vemta_add_managed_assembly name folder)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;TARGET" "REFERENCES;NOWARN;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;TARGET" "REFERENCES;NOWARN;EXCLUDE;FOLDERS;SOURCES;DEPENDS" ${ARGN})
   if(NOT VEMTA_MCS)
     return()
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cs)
-  foreach(excluded ${ARG_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${excluded}/")
+  set(sources "")
+  foreach(source_folder ${folder} ${ARG_FOLDERS})
+    file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${source_folder}/*.cs)
+    foreach(excluded ${ARG_EXCLUDE})
+      list(FILTER folder_sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${source_folder}/${excluded}/")
+    endforeach()
+    list(APPEND sources ${folder_sources})
   endforeach()
+  list(APPEND sources ${ARG_SOURCES})
   if(NOT sources)
     return()
   endif()
@@ -53,6 +59,9 @@ function(vemta_add_managed_assembly name folder)
                      COMMENT "Compiling managed assembly ${name}"
                      VERBATIM)
   add_custom_target(${target} DEPENDS ${output})
+  if(ARG_DEPENDS)
+    add_dependencies(${target} ${ARG_DEPENDS})
+  endif()
   add_dependencies(vemta_managed ${target})
 endfunction()
 
@@ -71,8 +80,22 @@ vemta_add_managed_assembly(BrokenLayout.dll Managed/TestFixtures/BrokenLayout NO
 # The game's main script assembly (the tweening library so far), the managed test runner and the
 # libraries' tests, which the runner finds by their [Test] methods.
 # The first-pass assembly: the pathfinding library and the plug-in scripts.
-vemta_add_managed_assembly(VemtaGameFirstPass.dll Scripts REFERENCES VemtaEngine.dll EXCLUDE tweening pathfinding/Tests)
-vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll EXCLUDE Tests)
+vemta_add_managed_assembly(VemtaGameFirstPass.dll Scripts REFERENCES VemtaEngine.dll
+                           EXCLUDE tweening game pathfinding/Tests plugins/Tests)
+# The main game assembly: the tweening library and the game, with the class generated from the
+# game's names table (Data/Game/names.json), so that every literal the game uses is written once.
+set(VEMTA_GAME_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated/game)
+add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${VEMTA_GAME_GENERATED_DIR}
+                   COMMAND $<TARGET_FILE:vemta-gamecontent> names Data/Game/names.json
+                           ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
+                   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/Data/Game/names.json vemta-gamecontent
+                   COMMENT "Writing the game's names class"
+                   VERBATIM)
+vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll EXCLUDE Tests
+                           SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
 # Tests the runner must find or refuse by name, played by its own check (ManagedLibraries.TestRunner).
 vemta_add_managed_assembly(TestRunnerCases.dll Managed/TestRunner/Tests

@@ -1,0 +1,115 @@
+#include "GameNamesSource.h"
+
+#include "Tools/SerializedFileWriter/JsonValue.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace
+{
+bool IsIdentifier(const std::string& name)
+{
+    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
+
+std::string QuoteForCSharp(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text)
+    {
+        switch (c)
+        {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (c < 0x20)
+            {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            }
+            else
+                out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+bool Fail(std::string& error, const std::string& sourceName, const std::string& what)
+{
+    error = sourceName + ": " + what;
+    return false;
+}
+} // namespace
+
+bool WriteGameNamesSource(const std::string& sourceName, const std::string& jsonText, std::string& csharp,
+                          std::string& error)
+{
+    JsonValue table;
+    std::string parseError;
+    if (!ParseJson(jsonText, table, parseError))
+        return Fail(error, sourceName, parseError);
+    if (table.GetKind() != JsonValue::kObject)
+        return Fail(error, sourceName, "the names table must be one object of families");
+
+    std::ostringstream out;
+    out << "// Generated from " << sourceName << " by the data build: edit the table, not this file.\n"
+        << "public static class GameNames\n{\n";
+    std::set<std::string> families;
+    for (const auto& [family, members] : table.GetMembers())
+    {
+        if (!IsIdentifier(family))
+            return Fail(error, sourceName, "family \"" + family + "\" is not a valid identifier");
+        if (!families.insert(family).second)
+            return Fail(error, sourceName, "family \"" + family + "\" is defined twice");
+        if (members.GetKind() != JsonValue::kObject)
+            return Fail(error, sourceName, "family \"" + family + "\" must be an object of named literals");
+
+        out << "    public static class " << family << "\n    {\n";
+        std::set<std::string> names;
+        std::map<std::string, std::string> ownerOfText;
+        for (const auto& [name, value] : members.GetMembers())
+        {
+            const std::string where = family + "." + name;
+            if (!IsIdentifier(name) || name == family)
+                return Fail(error, sourceName, "\"" + where + "\" is not a valid member name");
+            if (!names.insert(name).second)
+                return Fail(error, sourceName, "\"" + where + "\" is defined twice");
+            if (value.GetKind() == JsonValue::kString)
+            {
+                // Two members of one family with one text would make two uses indistinguishable.
+                const auto [owner, fresh] = ownerOfText.emplace(value.GetString(), name);
+                if (!fresh)
+                    return Fail(error, sourceName,
+                                "\"" + where + "\" repeats the text of \"" + family + "." + owner->second + "\"");
+                out << "        public const string " << name << " = " << QuoteForCSharp(value.GetString()) << ";\n";
+            }
+            else if (value.GetKind() == JsonValue::kNumber)
+            {
+                std::int64_t number = 0;
+                if (!value.GetInteger(number, INT32_MIN, INT32_MAX))
+                    return Fail(error, sourceName, "\"" + where + "\" must be a 32-bit integer");
+                out << "        public const int " << name << " = " << number << ";\n";
+            }
+            else
+                return Fail(error, sourceName, "\"" + where + "\" must be a string or an integer");
+        }
+        out << "    }\n";
+    }
+    out << "}\n";
+    csharp = out.str();
+    return true;
+}

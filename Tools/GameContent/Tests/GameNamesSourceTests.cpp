@@ -1,0 +1,46 @@
+#include "Tools/GameContent/GameNamesSource.h"
+
+#include <gtest/gtest.h>
+
+TEST(GameNamesSource, WritesOneClassPerFamilyWithEscapedTextsAndIntegers)
+{
+    const std::string table = R"({
+  "Tags": { "Player": "Hero", "Enemy": "Foe \"x\"" },
+  "Layers": { "Walls": 15 }
+})";
+    std::string csharp, error;
+    ASSERT_TRUE(WriteGameNamesSource("names.json", table, csharp, error)) << error;
+    EXPECT_NE(csharp.find("public static class GameNames"), std::string::npos);
+    EXPECT_NE(csharp.find("    public static class Tags\n"), std::string::npos);
+    EXPECT_NE(csharp.find("public const string Player = \"Hero\";"), std::string::npos);
+    EXPECT_NE(csharp.find("public const string Enemy = \"Foe \\\"x\\\"\";"), std::string::npos);
+    EXPECT_NE(csharp.find("public const int Walls = 15;"), std::string::npos);
+}
+
+TEST(GameNamesSource, RefusesABadTableNamingTheFileAndTheEntry)
+{
+    struct Case
+    {
+        const char* table;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\n \"Tags\": { \"Player\": \"a\",\n }", "names.json: line 3"},
+        {"[]", "names.json: the names table must be one object of families"},
+        {"{ \"Tags\": [] }", "names.json: family \"Tags\" must be an object of named literals"},
+        {"{ \"2Tags\": {} }", "names.json: family \"2Tags\" is not a valid identifier"},
+        {"{ \"Tags\": { \"Player Tag\": \"a\" } }", "names.json: \"Tags.Player Tag\" is not a valid member name"},
+        {"{ \"Tags\": { \"Tags\": \"a\" } }", "names.json: \"Tags.Tags\" is not a valid member name"},
+        {"{ \"Tags\": { \"A\": \"same\", \"B\": \"same\" } }", "names.json: \"Tags.B\" repeats the text of \"Tags.A\""},
+        {"{ \"Tags\": { \"A\": true } }", "names.json: \"Tags.A\" must be a string or an integer"},
+        {"{ \"Layers\": { \"A\": 1.5 } }", "names.json: \"Layers.A\" must be a 32-bit integer"},
+        {"{ \"Tags\": { \"A\": \"x\", \"A\": \"y\" } }", "names.json: line 1"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string csharp = "untouched", error;
+        EXPECT_FALSE(WriteGameNamesSource("names.json", c.table, csharp, error)) << c.table;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.table << " gave: " << error;
+        EXPECT_EQ(csharp, "untouched");
+    }
+}

@@ -94,7 +94,8 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
                    COMMENT "Writing the game's names class"
                    VERBATIM)
 vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game
-                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll EXCLUDE Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll
+                           EXCLUDE Tests core/Tests behaviours/Tests flow/Tests
                            SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
 # Tests the runner must find or refuse by name, played by its own check (ManagedLibraries.TestRunner).
@@ -111,3 +112,6 @@ vemta_add_managed_assembly(PathfindingDrawingFixtures.dll Scripts/pathfinding/Te
 
 # The managed GUI's tests (they reach the engine assembly's internal layout and ID-list classes).
 vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES VemtaEngine.dll VemtaTestRunner.dll)
+# The game's tests, one assembly per share of the game, each played in its fixture scene.
+vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

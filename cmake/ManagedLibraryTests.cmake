@@ -78,3 +78,8 @@ if(TARGET vemta_managed AND VEMTA_MCS)
   add_test(NAME ManagedLibraries.PathfindingDebugDrawing COMMAND test_PathfindingDebugDrawing WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(ManagedLibraries.PathfindingDebugDrawing PROPERTIES TIMEOUT 120)
 endif()
+if(TARGET managed_GameCoreTests_dll)
+  vemta_add_managed_library_test(GameCore Data/Tests/GameCore
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GameCoreTests.dll)
+endif()

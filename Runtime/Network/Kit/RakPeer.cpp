@@ -30,8 +30,8 @@ void RakNetworkFactory::DestroyRakPeerInterface(RakPeerInterface* peer)
 }
 
 RakPeer::RakPeer()
-    : m_Active(false), m_Running(false), m_SleepMilliseconds(1), m_ApplicationReceiveTime(0),
-      m_ReceiveBuffer(KitSocket::kMaxDatagramBytes + 1),
+    : m_Active(false), m_Running(false), m_SleepMilliseconds(1), m_WorkerWaitMilliseconds(1),
+      m_ApplicationReceiveTime(0), m_ReceiveBuffer(KitSocket::kMaxDatagramBytes + 1),
       m_Guid(RakNetGUID::Generate()), m_MaxIncoming(0), m_OccasionalPing(false), m_Malformed("datagram")
 {
 }
@@ -86,6 +86,7 @@ bool RakPeer::StartUp(unsigned maxConnections, int threadSleepMilliseconds, cons
         m_Remotes.emplace_back(new RemoteSystem);
     m_RemotesByAddress.clear();
     m_SleepMilliseconds = std::max(0, threadSleepMilliseconds);
+    m_WorkerWaitMilliseconds = m_SleepMilliseconds;
     m_Active = true;
     if (!m_Settings.manualUpdate)
     {
@@ -174,7 +175,7 @@ void RakPeer::WorkerLoop()
         // While the application asks for packets often it receives the datagrams itself, and the
         // worker only keeps time (resends, pings, time-outs): woken by every datagram it would
         // make each sender pay for a thread switch and fight the application for the lock.
-        m_Socket.Wait(m_SleepMilliseconds, !IsApplicationReceiving());
+        m_Socket.Wait(m_WorkerWaitMilliseconds.load(std::memory_order_relaxed), !IsApplicationReceiving());
         Pump();
     }
 }
@@ -238,9 +239,22 @@ void RakPeer::Update(std::uint64_t now)
     for (auto it = m_Bans.begin(); it != m_Bans.end();)
         it = it->second <= nowMs ? m_Bans.erase(it) : std::next(it);
     UpdateRequests(nowMs);
+    std::uint64_t acknowledgementsDue = UINT64_MAX;
     for (auto& remote : m_Remotes)
+    {
+        if (!remote->active)
+            continue;
+        UpdateRemote(*remote, now);
         if (remote->active)
-            UpdateRemote(*remote, now);
+            acknowledgementsDue = std::min(acknowledgementsDue, remote->layer->NextAcknowledgementTime());
+    }
+    // Acknowledgements put off to go out together are not kept waiting for a long sleep.
+    int wait = m_SleepMilliseconds;
+    if (acknowledgementsDue != UINT64_MAX)
+        wait = acknowledgementsDue <= now
+                   ? 0
+                   : static_cast<int>(std::min<std::uint64_t>(wait, (acknowledgementsDue - now + 999) / 1000));
+    m_WorkerWaitMilliseconds.store(wait, std::memory_order_relaxed);
 }
 
 void RakPeer::UpdateRequests(std::uint64_t nowMs)

@@ -257,6 +257,7 @@ private:
     std::atomic<bool> m_Running;
     std::thread m_Worker;
     int m_SleepMilliseconds;
+    std::atomic<int> m_WorkerWaitMilliseconds;  // the worker's next wait, at most the sleep
     std::uint64_t m_LastUpdate = 0;  // kit clock, microseconds
     // When the application last asked for packets (steady clock nanoseconds): it paces the worker.
     std::atomic<std::int64_t> m_ApplicationReceiveTime;

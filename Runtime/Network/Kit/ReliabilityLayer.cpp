@@ -282,6 +282,13 @@ void ReliabilityLayer::SendAcknowledgements(std::uint64_t now, const SendFunctio
     }
 }
 
+std::uint64_t ReliabilityLayer::NextAcknowledgementTime() const
+{
+    if (m_AcksToSend.IsEmpty())
+        return UINT64_MAX;
+    return m_AcksDueNow ? 0 : m_AcksPendingSince + m_Settings.acknowledgementDelayMicroseconds;
+}
+
 void ReliabilityLayer::SendNegativeAcknowledgements(const SendFunction& send)
 {
     while (!m_NaksToSend.IsEmpty())

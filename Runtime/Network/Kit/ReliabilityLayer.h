@@ -102,6 +102,8 @@ public:
     // Anything queued or awaiting acknowledgement.
     bool HasOutgoingData() const;
     bool HasAcknowledgementsToSend() const { return !m_AcksToSend.IsEmpty(); }
+    // When the acknowledgements waiting are due to go out (microseconds); none waiting: never.
+    std::uint64_t NextAcknowledgementTime() const;
     int GetMtu() const { return m_Settings.mtu; }
     std::uint64_t GetLastReceiveTime() const { return m_LastReceiveTime; }
     // Round-trip estimate in microseconds (0 before the first sample).

@@ -153,11 +153,12 @@ bool KitSocket::Receive(std::uint8_t* buffer, std::size_t capacity, std::size_t*
     return true;
 }
 
-void KitSocket::Wait(int timeoutMilliseconds)
+void KitSocket::Wait(int timeoutMilliseconds, bool forDatagrams)
 {
     if (m_Fd < 0)
         return;
-    pollfd fds[2] = {{m_Fd, POLLIN, 0}, {m_WakeFd, POLLIN, 0}};
+    // A negative descriptor is skipped by poll.
+    pollfd fds[2] = {{forDatagrams ? m_Fd : -1, POLLIN, 0}, {m_WakeFd, POLLIN, 0}};
     if (poll(fds, 2, timeoutMilliseconds) > 0 && (fds[1].revents & POLLIN) != 0)
     {
         std::uint64_t value;

@@ -32,8 +32,10 @@ public:
     SendResult SendTo(const std::uint8_t* data, std::size_t length, const SystemAddress& target, bool dontFragment);
     // The next received datagram (through the shim when there is one); false when none waits.
     bool Receive(std::uint8_t* buffer, std::size_t capacity, std::size_t* length, SystemAddress* from);
-    // Waits until a datagram arrives, Wake is called, or the time-out passes.
-    void Wait(int timeoutMilliseconds);
+    // Waits until Wake is called or the time-out passes, and also until a datagram arrives when
+    // forDatagrams is set. A thread that waits for datagrams makes every send to this socket pay
+    // for waking it.
+    void Wait(int timeoutMilliseconds, bool forDatagrams);
     void Wake();
 
     enum { kMaxDatagramBytes = 65535 };

@@ -30,7 +30,8 @@ void RakNetworkFactory::DestroyRakPeerInterface(RakPeerInterface* peer)
 }
 
 RakPeer::RakPeer()
-    : m_Active(false), m_Running(false), m_SleepMilliseconds(1), m_ReceiveBuffer(KitSocket::kMaxDatagramBytes + 1),
+    : m_Active(false), m_Running(false), m_SleepMilliseconds(1), m_WorkerWaitMilliseconds(1),
+      m_ApplicationReceiveTime(0), m_ReceiveBuffer(KitSocket::kMaxDatagramBytes + 1),
       m_Guid(RakNetGUID::Generate()), m_MaxIncoming(0), m_OccasionalPing(false), m_Malformed("datagram")
 {
 }
@@ -85,6 +86,7 @@ bool RakPeer::StartUp(unsigned maxConnections, int threadSleepMilliseconds, cons
         m_Remotes.emplace_back(new RemoteSystem);
     m_RemotesByAddress.clear();
     m_SleepMilliseconds = std::max(0, threadSleepMilliseconds);
+    m_WorkerWaitMilliseconds = m_SleepMilliseconds;
     m_Active = true;
     if (!m_Settings.manualUpdate)
     {
@@ -157,13 +159,31 @@ std::string RakPeer::GetIncomingPassword() const
 
 // ---- The worker's rounds ----------------------------------------------------------------------
 
+namespace
+{
+std::int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}
+
 void RakPeer::WorkerLoop()
 {
     while (m_Running)
     {
-        m_Socket.Wait(m_SleepMilliseconds);
+        // While the application asks for packets often it receives the datagrams itself, and the
+        // worker only keeps time (resends, pings, time-outs): woken by every datagram it would
+        // make each sender pay for a thread switch and fight the application for the lock.
+        m_Socket.Wait(m_WorkerWaitMilliseconds.load(std::memory_order_relaxed), !IsApplicationReceiving());
         Pump();
     }
+}
+
+bool RakPeer::IsApplicationReceiving() const
+{
+    const std::int64_t last = m_ApplicationReceiveTime.load(std::memory_order_relaxed);
+    return last != 0 && SteadyNanoseconds() - last < RoundIntervalMilliseconds() * std::int64_t(1000000);
 }
 
 void RakPeer::Pump()
@@ -171,6 +191,22 @@ void RakPeer::Pump()
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     if (!m_Active)
         return;
+    ReceiveDatagrams(false);
+    Update(Clock().Microseconds());
+}
+
+void RakPeer::PumpForApplication()
+{
+    if (!m_Active)
+        return;
+    ReceiveDatagrams(true);
+    const std::uint64_t now = Clock().Microseconds();
+    if (!HasQueuedPacket() || now >= m_LastUpdate + RoundIntervalMilliseconds() * std::uint64_t(1000))
+        Update(now);
+}
+
+void RakPeer::ReceiveDatagrams(bool stopAtPacket)
+{
     std::size_t length = 0;
     SystemAddress sender;
     for (unsigned i = 0; i < kMaxDatagramsPerPump; ++i)
@@ -178,8 +214,15 @@ void RakPeer::Pump()
         if (!m_Socket.Receive(m_ReceiveBuffer.data(), m_ReceiveBuffer.size(), &length, &sender))
             break;
         ProcessDatagram(m_ReceiveBuffer.data(), length, sender, Clock().Microseconds());
+        if (stopAtPacket && HasQueuedPacket())
+            break;
     }
-    Update(Clock().Microseconds());
+}
+
+bool RakPeer::HasQueuedPacket()
+{
+    std::lock_guard<std::mutex> lock(m_PacketMutex);
+    return !m_Packets.empty();
 }
 
 void RakPeer::HandleDatagram(const std::uint8_t* data, std::size_t length, const SystemAddress& sender)
@@ -191,13 +234,27 @@ void RakPeer::HandleDatagram(const std::uint8_t* data, std::size_t length, const
 
 void RakPeer::Update(std::uint64_t now)
 {
+    m_LastUpdate = now;
     const std::uint64_t nowMs = now / 1000;
     for (auto it = m_Bans.begin(); it != m_Bans.end();)
         it = it->second <= nowMs ? m_Bans.erase(it) : std::next(it);
     UpdateRequests(nowMs);
+    std::uint64_t acknowledgementsDue = UINT64_MAX;
     for (auto& remote : m_Remotes)
+    {
+        if (!remote->active)
+            continue;
+        UpdateRemote(*remote, now);
         if (remote->active)
-            UpdateRemote(*remote, now);
+            acknowledgementsDue = std::min(acknowledgementsDue, remote->layer->NextAcknowledgementTime());
+    }
+    // Acknowledgements put off to go out together are not kept waiting for a long sleep.
+    int wait = m_SleepMilliseconds;
+    if (acknowledgementsDue != UINT64_MAX)
+        wait = acknowledgementsDue <= now
+                   ? 0
+                   : static_cast<int>(std::min<std::uint64_t>(wait, (acknowledgementsDue - now + 999) / 1000));
+    m_WorkerWaitMilliseconds.store(wait, std::memory_order_relaxed);
 }
 
 void RakPeer::UpdateRequests(std::uint64_t nowMs)
@@ -375,6 +432,8 @@ RakPeer::RemoteSystem* RakPeer::AddRemote(const SystemAddress& address, const Ra
         settings.counterStart = m_Settings.counterStart;
         settings.timeoutMicroseconds = m_Settings.timeoutMilliseconds * 1000;
         settings.heldBytesBudget = m_Settings.heldBytesBudget;
+        settings.acknowledgementDelayMicroseconds =
+            m_Settings.manualUpdate ? 0 : m_Settings.acknowledgementDelayMicroseconds;
         m_HeldData.budget = m_Settings.totalHeldBytesBudget;
         settings.pool = &m_HeldData;
         remote.layer.reset(new ReliabilityLayer(settings, now));
@@ -719,15 +778,16 @@ Packet* RakPeer::TakePacket()
 {
     if (Packet* packet = TakeQueuedPacket())
         return packet;
-    // Nothing waits: do a round of the worker's work here (when the worker is not at it), so that
-    // an application that asks often gets what has arrived without waiting for the worker to wake.
+    // Nothing waits: take what has arrived here (when the worker is not at it), so that an
+    // application that asks often gets it without waiting for the worker to wake.
     if (m_Settings.manualUpdate)
         Pump();
     else
     {
+        m_ApplicationReceiveTime.store(SteadyNanoseconds(), std::memory_order_relaxed);
         std::unique_lock<std::recursive_mutex> lock(m_Mutex, std::try_to_lock);
         if (lock.owns_lock())
-            Pump();
+            PumpForApplication();
     }
     return TakeQueuedPacket();
 }

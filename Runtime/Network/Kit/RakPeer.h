@@ -4,6 +4,7 @@
 // take received packets from a locked queue. With manual updating (tests) there is no thread:
 // Pump does one round of that work, and datagrams can be handed in directly.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -36,6 +37,9 @@ struct RakPeerSettings
     // Whether a ping from outside a connection is also handed to the application (it is answered
     // either way).
     bool reportUnconnectedPings = true;
+    // How long acknowledgements may wait to be sent together. A peer pumped by hand sends them at
+    // every round: its rounds are its caller's to time.
+    std::uint64_t acknowledgementDelayMicroseconds = 500;
 };
 
 class RakPeer : public RakPeerInterface
@@ -176,6 +180,16 @@ private:
 
     KitClock& Clock() { return m_Settings.clock != nullptr ? *m_Settings.clock : SteadyKitClock::Instance(); }
     void WorkerLoop();
+    // Handles received datagrams, at most kMaxDatagramsPerPump; with stopAtPacket, stops as soon
+    // as a packet waits for the application.
+    void ReceiveDatagrams(bool stopAtPacket);
+    // The application thread's round (it holds the lock): it takes what has arrived and puts off
+    // the timed work while a packet waits for it, unless that work is overdue.
+    void PumpForApplication();
+    bool HasQueuedPacket();
+    // Whether the application thread has asked for packets within the last interval.
+    bool IsApplicationReceiving() const;
+    int RoundIntervalMilliseconds() const { return std::max(1, m_SleepMilliseconds); }
     void Update(std::uint64_t nowMicroseconds);
     void UpdateRequests(std::uint64_t nowMs);
     void UpdateRemote(RemoteSystem& remote, std::uint64_t nowMicroseconds);
@@ -243,6 +257,10 @@ private:
     std::atomic<bool> m_Running;
     std::thread m_Worker;
     int m_SleepMilliseconds;
+    std::atomic<int> m_WorkerWaitMilliseconds;  // the worker's next wait, at most the sleep
+    std::uint64_t m_LastUpdate = 0;  // kit clock, microseconds
+    // When the application last asked for packets (steady clock nanoseconds): it paces the worker.
+    std::atomic<std::int64_t> m_ApplicationReceiveTime;
     KitSocket m_Socket;
     std::vector<std::uint8_t> m_ReceiveBuffer;
 

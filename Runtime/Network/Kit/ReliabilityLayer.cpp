@@ -20,6 +20,9 @@ const std::uint64_t kMaxRetransmissionTimeout = 1000000;
 const std::uint64_t kRoundTripSampleLimit = 10000000;
 const int kMaxDatagramsPerUpdate = 512;
 const std::size_t kMaxDatagramRecords = 8192;
+// A datagram still unacknowledged when this many datagrams sent after it have been acknowledged
+// is taken as lost (allowing for a little reordering on the way).
+const std::uint32_t kLossEvidence = 3;
 
 std::uint32_t Wrap(std::uint32_t value)
 {
@@ -81,6 +84,7 @@ struct ReliabilityLayer::InternalPacket
     std::uint16_t splitId = 0;
     std::uint32_t splitIndex = 0;
     std::uint32_t reliableNumber = 0;
+    std::uint32_t datagramNumber = 0;  // of the datagram that carried it last
     std::uint64_t creationTime = 0;
     std::uint64_t nextResend = 0;
     std::uint32_t resendSerial = 0;
@@ -101,11 +105,12 @@ struct ReliabilityLayer::SplitAssembly
 
 ReliabilityLayer::ReliabilityLayer(const Settings& settings, std::uint64_t nowMicroseconds)
     : m_Settings(settings), m_QueuedCount(0), m_UnacknowledgedCount(0), m_NextResendSerial(0),
-      m_FirstRecordNumber(Wrap(settings.counterStart)), m_NextDatagramNumber(Wrap(settings.counterStart)),
+      m_FirstRecordNumber(Wrap(settings.counterStart)), m_LossScanNumber(Wrap(settings.counterStart)),
+      m_NextDatagramNumber(Wrap(settings.counterStart)),
       m_NextReliableNumber(Wrap(settings.counterStart)), m_NextSplitId(0), m_LastUnreliableCheck(nowMicroseconds),
       m_HaveRoundTrip(false), m_SmoothedRoundTrip(0), m_RoundTripVariance(0),
-      m_NextExpectedDatagram(Wrap(settings.counterStart)), m_EchoTime(0), m_LastReceiveTime(nowMicroseconds),
-      m_ReliableBase(Wrap(settings.counterStart)), m_HeldBytes(0)
+      m_NextExpectedDatagram(Wrap(settings.counterStart)), m_AcksPendingSince(0), m_AcksDueNow(false), m_EchoTime(0),
+      m_LastReceiveTime(nowMicroseconds), m_ReliableBase(Wrap(settings.counterStart)), m_HeldBytes(0)
 {
     if (m_Settings.mtu < 576)
         m_Settings.mtu = 576;
@@ -237,7 +242,7 @@ void ReliabilityLayer::WriteMessage(BitStream& stream, const InternalPacket& pac
 void ReliabilityLayer::Update(std::uint64_t now, const SendFunction& send)
 {
     DropExpiredUnreliable(now);
-    SendAcknowledgements(send);
+    SendAcknowledgements(now, send);
     SendNegativeAcknowledgements(send);
     for (int i = 0; i < kMaxDatagramsPerUpdate; ++i)
         if (!SendOneDataDatagram(now, send))
@@ -257,8 +262,12 @@ void ReliabilityLayer::Update(std::uint64_t now, const SendFunction& send)
     }
 }
 
-void ReliabilityLayer::SendAcknowledgements(const SendFunction& send)
+void ReliabilityLayer::SendAcknowledgements(std::uint64_t now, const SendFunction& send)
 {
+    if (m_AcksToSend.IsEmpty() ||
+        (!m_AcksDueNow && now < m_AcksPendingSince + m_Settings.acknowledgementDelayMicroseconds))
+        return;
+    m_AcksDueNow = false;
     while (!m_AcksToSend.IsEmpty())
     {
         BitStream stream;
@@ -271,6 +280,13 @@ void ReliabilityLayer::SendAcknowledgements(const SendFunction& send)
         send(stream.GetData(), stream.GetNumberOfBytesUsed());
         ++m_Statistics.acksSent;
     }
+}
+
+std::uint64_t ReliabilityLayer::NextAcknowledgementTime() const
+{
+    if (m_AcksToSend.IsEmpty())
+        return UINT64_MAX;
+    return m_AcksDueNow ? 0 : m_AcksPendingSince + m_Settings.acknowledgementDelayMicroseconds;
 }
 
 void ReliabilityLayer::SendNegativeAcknowledgements(const SendFunction& send)
@@ -378,7 +394,10 @@ bool ReliabilityLayer::SendOneDataDatagram(std::uint64_t now, const SendFunction
     {
         WriteMessage(stream, *packet);
         if (IsReliableKind(packet->reliability))
+        {
             record.reliableNumbers.push_back(packet->reliableNumber);
+            packet->datagramNumber = number;
+        }
     }
     if (m_DatagramRecords.empty())
         m_FirstRecordNumber = number;
@@ -582,10 +601,44 @@ DatagramFault ReliabilityLayer::HandleAcknowledgement(BitStream& stream, std::ui
                                                             static_cast<std::uint32_t>(echoed));
     if (sample <= kRoundTripSampleLimit)
         OnRoundTripSample(sample);
+    bool any = false;
+    std::uint32_t highest = 0;
     for (const DatagramRangeList::Range& range : ranges.Ranges())
         ForEachInWindow(range.first, range.last, m_FirstRecordNumber, m_DatagramRecords.size(),
-                        [this](std::uint32_t number) { OnAcknowledged(number); });
+                        [&](std::uint32_t number) {
+                            OnAcknowledged(number);
+                            const std::uint32_t index = Distance(m_FirstRecordNumber, number);
+                            highest = any ? std::max(highest, index) : index;
+                            any = true;
+                        });
+    if (any)
+        ResendOverlooked(highest);
     return DatagramFault::kNone;
+}
+
+void ReliabilityLayer::ResendOverlooked(std::uint32_t highestAcknowledgedIndex)
+{
+    // Without this, a datagram lost together with the negative acknowledgement that reported it
+    // (or whose acknowledgement was lost) waits for the retransmission time-out, and every
+    // ordered message behind it waits as long.
+    std::uint32_t index = Distance(m_FirstRecordNumber, m_LossScanNumber);
+    if (index >= m_DatagramRecords.size())
+        index = 0;  // the records it pointed into are gone
+    for (; index + kLossEvidence < highestAcknowledgedIndex; ++index)
+    {
+        const std::uint32_t datagramNumber = Wrap(m_FirstRecordNumber + index);
+        for (std::uint32_t number : m_DatagramRecords[index].reliableNumbers)
+        {
+            InternalPacket* packet = m_ResendSlots[number % kResendWindow];
+            // A message sent again since then is judged by its later datagram.
+            if (packet != nullptr && packet->reliableNumber == number && packet->datagramNumber == datagramNumber)
+            {
+                packet->nextResend = 0;
+                m_UrgentResends.push_back(ResendEntry{number, packet->resendSerial});
+            }
+        }
+    }
+    m_LossScanNumber = Wrap(m_FirstRecordNumber + index);
 }
 
 DatagramFault ReliabilityLayer::HandleNegativeAcknowledgement(BitStream& stream)
@@ -633,6 +686,8 @@ DatagramFault ReliabilityLayer::HandleDataDatagram(BitStream& stream, std::uint6
     }
     else
         m_NaksToSend.Remove(number);  // arrived late: no longer missing
+    if (m_AcksToSend.IsEmpty())
+        m_AcksPendingSince = now;
     m_AcksToSend.Insert(number);
     m_EchoTime = sendTime;
 
@@ -657,6 +712,7 @@ DatagramFault ReliabilityLayer::HandleDataDatagram(BitStream& stream, std::uint6
                 return fault;
             if (!packet)
                 continue;
+            m_AcksDueNow = true;  // a whole message is here: its sender can free every part
         }
         fault = Deliver(std::move(packet), out);
         if (fault != DatagramFault::kNone)

@@ -62,6 +62,10 @@ public:
         // Out-of-order and partly reassembled data this connection may hold.
         std::size_t heldBytesBudget = 8u << 20;
         int maxPendingSplits = 64;
+        // How long acknowledgements may wait to go out together (one datagram acknowledging many
+        // saves the sender a wake-up and a read for each); a finished split message sends them at
+        // the next update all the same.
+        std::uint64_t acknowledgementDelayMicroseconds = 0;
         HeldDataPool* pool = nullptr;  // shared with the peer's other connections (outlives this layer)
     };
     struct Message
@@ -98,6 +102,8 @@ public:
     // Anything queued or awaiting acknowledgement.
     bool HasOutgoingData() const;
     bool HasAcknowledgementsToSend() const { return !m_AcksToSend.IsEmpty(); }
+    // When the acknowledgements waiting are due to go out (microseconds); none waiting: never.
+    std::uint64_t NextAcknowledgementTime() const;
     int GetMtu() const { return m_Settings.mtu; }
     std::uint64_t GetLastReceiveTime() const { return m_LastReceiveTime; }
     // Round-trip estimate in microseconds (0 before the first sample).
@@ -130,13 +136,16 @@ private:
     std::size_t HeaderBytes(const InternalPacket& packet) const;
     void WriteMessage(BitStream& stream, const InternalPacket& packet) const;
     bool ReadMessage(BitStream& stream, InternalPacket& packet, DatagramFault* fault) const;
-    void SendAcknowledgements(const SendFunction& send);
+    void SendAcknowledgements(std::uint64_t now, const SendFunction& send);
     void SendNegativeAcknowledgements(const SendFunction& send);
     bool SendOneDataDatagram(std::uint64_t now, const SendFunction& send);
     void DropExpiredUnreliable(std::uint64_t now);
     void TrimDatagramRecords(std::uint64_t now);
     void OnAcknowledged(std::uint32_t datagramNumber);
     void OnNegativeAcknowledged(std::uint32_t datagramNumber);
+    // Makes the messages of datagrams that acknowledgements of later ones have overtaken due at
+    // once (each datagram is judged once).
+    void ResendOverlooked(std::uint32_t highestAcknowledgedIndex);
     void OnRoundTripSample(std::uint64_t sample);
     std::uint64_t RetransmissionTimeout() const;
 
@@ -171,6 +180,7 @@ private:
     std::uint32_t m_NextResendSerial;
     std::deque<DatagramRecord> m_DatagramRecords;  // for datagram numbers from m_FirstRecordNumber on
     std::uint32_t m_FirstRecordNumber;
+    std::uint32_t m_LossScanNumber;  // the first datagram not yet judged lost or not
     std::uint32_t m_NextDatagramNumber;
     std::uint32_t m_NextReliableNumber;
     std::uint16_t m_NextSplitId;
@@ -185,6 +195,8 @@ private:
     DatagramRangeList m_AcksToSend;
     DatagramRangeList m_NaksToSend;
     std::uint32_t m_NextExpectedDatagram;
+    std::uint64_t m_AcksPendingSince;  // when the oldest acknowledgement waiting was made
+    bool m_AcksDueNow;
     std::uint64_t m_EchoTime;
     std::uint64_t m_LastReceiveTime;
     std::uint32_t m_ReliableBase;

@@ -263,52 +263,83 @@ TEST(KitCalls, CallsNeedAConnectionAndANameThatFits)
 namespace
 {
 // Peers with their worker threads on the host's clock: the application's calls and the workers share
-// every connection's state.
+// every connection's state, on a clean loopback and on one that loses, duplicates and reorders
+// datagrams (enough messages to go round the resend window several times).
 TEST(KitThreads, WorkersAndTheApplicationShareTheWork)
 {
-    SocketDescriptor socket;
-    socket.hostAddress = "127.0.0.1";
-    RakPeer server, client;
-    ASSERT_TRUE(server.StartUp(4, 1, &socket, 1, 0));
-    server.SetMaxIncomingConnections(4);
-    ASSERT_TRUE(client.StartUp(4, 1, &socket, 1, 0));
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.GetBoundAddress().port, nullptr, 0, 0, 12, 500, 0));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!client.IsConnected(server.GetBoundAddress(), false, false) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(client.IsConnected(server.GetBoundAddress(), false, false));
-
-    std::vector<int> received;
-    for (int i = 0; i < 300; ++i)
+    struct Case
     {
-        const std::uint8_t message[3] = {200, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
-        ASSERT_NE(0u, client.Send(message, 3, HIGH_PRIORITY, RELIABLE_ORDERED, i % 3, server.GetBoundAddress(), false));
-        if (i % 50 == 0)
+        const char* what;
+        double drop, duplicate, reorder;
+    };
+    for (const Case& c : {Case{"clean", 0, 0, 0}, Case{"lossy", 5, 2, 2}})
+    {
+        RakPeerSettings settings;
+        settings.useShim = true;
+        settings.shim.dropPercent = c.drop;
+        settings.shim.duplicatePercent = c.duplicate;
+        settings.shim.reorderPercent = c.reorder;
+        RakPeer server, client;
+        server.SetSettings(settings);
+        settings.shim.seed = 2;
+        client.SetSettings(settings);
+        SocketDescriptor socket;
+        socket.hostAddress = "127.0.0.1";
+        ASSERT_TRUE(server.StartUp(4, 1, &socket, 1, 0));
+        server.SetMaxIncomingConnections(4);
+        ASSERT_TRUE(client.StartUp(4, 1, &socket, 1, 0));
+        const SystemAddress target = server.GetBoundAddress();
+        ASSERT_TRUE(client.Connect("127.0.0.1", target.port, nullptr, 0, 0, 12, 500, 0));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!client.IsConnected(target, false, false) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    while (received.size() < 300 && std::chrono::steady_clock::now() < deadline)
-    {
-        while (Packet* packet = server.Receive())
-        {
-            if (packet->length == 3 && packet->data[0] == 200)
-                received.push_back(packet->data[1] << 8 | packet->data[2]);
-            server.ReleasePacket(packet);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_EQ(300u, received.size());
-    for (int channel = 0; channel < 3; ++channel)
-    {
-        int last = -1;
-        for (int index : received)
-            if (index % 3 == channel)
+        ASSERT_TRUE(client.IsConnected(target, false, false)) << c.what;
+
+        const int count = 2000;
+        std::vector<int> received;
+        bool notified = false;
+        auto drain = [&] {
+            while (Packet* packet = server.Receive())
             {
-                EXPECT_GT(index, last);
-                last = index;
+                if (packet->length == 3 && packet->data[0] == 200)
+                    received.push_back(packet->data[1] << 8 | packet->data[2]);
+                notified |= packet->length == 1 && packet->data[0] == ID_DISCONNECTION_NOTIFICATION;
+                server.ReleasePacket(packet);
             }
+        };
+        for (int i = 0; i < count; ++i)
+        {
+            const std::uint8_t message[3] = {200, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+            ASSERT_NE(0u, client.Send(message, 3, HIGH_PRIORITY, RELIABLE_ORDERED, i % 3, target, false));
+            if (i % 10 == 0)
+                drain();
+        }
+        while (received.size() < static_cast<std::size_t>(count) && std::chrono::steady_clock::now() < deadline)
+        {
+            drain();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_EQ(static_cast<std::size_t>(count), received.size()) << c.what;
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            int last = -1;
+            for (int index : received)
+                if (index % 3 == channel)
+                {
+                    EXPECT_GT(index, last) << c.what;
+                    last = index;
+                }
+        }
+        // Everything is acknowledged in the end: the client's notice of closing gets through.
+        client.ShutDown(1000, 0, LOW_PRIORITY);
+        EXPECT_FALSE(client.IsActive());
+        while (!notified && std::chrono::steady_clock::now() < deadline)
+        {
+            drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(notified) << c.what;
+        server.ShutDown(0, 0, LOW_PRIORITY);
     }
-    client.ShutDown(200, 0, LOW_PRIORITY);
-    EXPECT_FALSE(client.IsActive());
-    server.ShutDown(0, 0, LOW_PRIORITY);
 }
 }

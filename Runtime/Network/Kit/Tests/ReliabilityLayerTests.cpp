@@ -12,9 +12,10 @@ typedef std::vector<std::uint8_t> Bytes;
 struct LayerPair
 {
     explicit LayerPair(int mtu = 1492, std::uint32_t counterStart = 0, std::size_t budget = 8u << 20,
-                       HeldDataPool* pool = nullptr)
+                       HeldDataPool* pool = nullptr, std::uint64_t acknowledgementDelay = 0)
     {
         ReliabilityLayer::Settings settings;
+        settings.acknowledgementDelayMicroseconds = acknowledgementDelay;
         settings.mtu = mtu;
         settings.counterStart = counterStart;
         settings.heldBytesBudget = budget;
@@ -31,6 +32,20 @@ struct LayerPair
     DatagramFault Deliver(const Bytes& datagram)
     {
         return receiver->HandleDatagram(datagram.data(), datagram.size(), now, delivered);
+    }
+    // What the receiver sends back now.
+    std::vector<Bytes> Answers()
+    {
+        std::vector<Bytes> answers;
+        receiver->Update(now, [&](const std::uint8_t* data, std::size_t length) {
+            answers.emplace_back(data, data + length);
+        });
+        return answers;
+    }
+    void ReturnToSender(const Bytes& answer)
+    {
+        std::vector<ReliabilityLayer::Message> none;
+        EXPECT_EQ(DatagramFault::kNone, sender->HandleDatagram(answer.data(), answer.size(), now, none));
     }
     void Send(const Bytes& data, PacketReliability reliability, int channel = 0)
     {
@@ -175,6 +190,88 @@ TEST(ReliabilityLayerResends, UnacknowledgedMessagesAreResentAfterTheTimeoutAndF
     EXPECT_FALSE(pair.sender->IsDeadConnection(pair.now));
     pair.now += 2000000;
     EXPECT_TRUE(pair.sender->IsDeadConnection(pair.now));
+}
+
+bool IsAcknowledgement(const Bytes& datagram)
+{
+    return (datagram[0] & 0x40) != 0;  // after the valid bit
+}
+
+// A datagram lost together with the negative acknowledgement that reported it is resent as soon
+// as acknowledgements of enough later datagrams show it missing, not after the time-out; a little
+// reordering (fewer later datagrams acknowledged) does not count as a loss.
+TEST(ReliabilityLayerResends, DatagramOvertakenByAcknowledgementsIsResentAtOnce)
+{
+    struct Case
+    {
+        int laterDatagrams;
+        bool resent;
+    };
+    for (const Case& c : {Case{2, false}, Case{3, false}, Case{4, true}, Case{10, true}})
+    {
+        LayerPair pair(576);
+        std::vector<Bytes> datagrams;
+        for (int i = 0; i <= c.laterDatagrams; ++i)
+        {
+            pair.Send(Message(i, 400), RELIABLE_ORDERED);  // one message per datagram
+            std::vector<Bytes> one = pair.Flush();
+            ASSERT_EQ(1u, one.size());
+            datagrams.push_back(one[0]);
+        }
+        for (int i = 1; i <= c.laterDatagrams; ++i)  // datagram 0 is lost
+            pair.Deliver(datagrams[i]);
+        for (const Bytes& answer : pair.Answers())
+            if (IsAcknowledgement(answer))  // and so is the negative acknowledgement
+                pair.ReturnToSender(answer);
+
+        std::vector<Bytes> resent = pair.Flush();
+        ASSERT_EQ(c.resent ? 1u : 0u, resent.size()) << c.laterDatagrams << " later datagrams acknowledged";
+        if (!c.resent)
+            continue;
+        pair.Deliver(resent[0]);
+        std::vector<int> expected;
+        for (int i = 0; i <= c.laterDatagrams; ++i)
+            expected.push_back(i);
+        EXPECT_EQ(expected, pair.FirstBytes());
+        for (const Bytes& answer : pair.Answers())
+            pair.ReturnToSender(answer);
+        EXPECT_FALSE(pair.sender->HasOutgoingData());
+        EXPECT_TRUE(pair.Flush().empty()) << "resent once";
+    }
+}
+
+// Acknowledgements wait a little to go out together, except once a split message is whole.
+TEST(ReliabilityLayerAcknowledgements, WaitToGoTogetherUnlessASplitMessageIsWhole)
+{
+    const std::uint64_t delay = 500;
+    {
+        LayerPair pair(1492, 0, 8u << 20, nullptr, delay);
+        const std::uint64_t start = pair.now;
+        for (int i = 0; i < 3; ++i)
+        {
+            pair.Send(Message(i, 10), RELIABLE);
+            for (const Bytes& datagram : pair.Flush())
+                pair.Deliver(datagram);
+            EXPECT_TRUE(pair.Answers().empty()) << "datagram " << i;
+            pair.now += 100;
+        }
+        pair.now = start + delay;
+        std::vector<Bytes> answers = pair.Answers();
+        ASSERT_EQ(1u, answers.size());
+        pair.ReturnToSender(answers[0]);
+        EXPECT_FALSE(pair.sender->HasUnacknowledgedReliable()) << "one acknowledgement for all three";
+    }
+    {
+        LayerPair pair(576, 0, 8u << 20, nullptr, delay);
+        pair.Send(Message(1, 2000), RELIABLE_ORDERED);
+        for (const Bytes& datagram : pair.Flush())
+            pair.Deliver(datagram);
+        ASSERT_EQ(1u, pair.delivered.size());
+        std::vector<Bytes> answers = pair.Answers();
+        ASSERT_EQ(1u, answers.size());
+        pair.ReturnToSender(answers[0]);
+        EXPECT_FALSE(pair.sender->HasUnacknowledgedReliable());
+    }
 }
 
 TEST(ReliabilityLayerResends, UnreliableMessagesExpireUnsent)

@@ -132,6 +132,9 @@ public class SpriteLayerTests
         Assert.IsTrue(root >= 0, "the root is added");
         Assert.AreEqual(0, layer.batch.sprites[root].childCount, "no glyphs");
         layer.RebuildMesh();
+        foreach (Vector2 uv in layer.batch.mesh.uv)
+            Assert.IsFalse(float.IsNaN(uv.x) || float.IsNaN(uv.y) || float.IsInfinity(uv.x) || float.IsInfinity(uv.y),
+                           "finite texture coordinates");
         layer.Destroy();
     }
 }

@@ -31,6 +31,10 @@ public class SpriteLayer
             Debug.LogError(GameNames.Logs.FontMissing + descriptionPath);
         else
             ReadDescription(descriptionPath, fontText.text);
+        // Without an atlas size (no description, or one that gives none) frames would map to
+        // infinite texture coordinates.
+        textureWidth = Math.Max(textureWidth, 1);
+        textureHeight = Math.Max(textureHeight, 1);
         batch = new SpriteBatch(fontName + GameNames.Fonts.MaterialSuffix, facingSource, engineLayer, capacity,
                                 textureWidth, textureHeight, rebuildMode, true);
     }

@@ -10,6 +10,7 @@ public partial class SpriteBatch
     const float DegreesToRadians = 0.017453292f;
     const float RadiansToDegrees = 57.29578f;
     static readonly Color NewSpriteColor = new Color(0.5f, 0.5f, 0.5f, 1f);
+    static readonly Quaternion Identity = Quaternion.identity;
 
     public FSprite[] sprites;
     public int[] freeSlots;
@@ -520,29 +521,29 @@ public partial class SpriteBatch
         if (resortNeeded)
             SortQuadsByLayer();
 
+        FSprite[] all = sprites;
+        bool everyRoot = structureDirty || resortNeeded;
         for (int k = 0; k < orderCount; ++k)
         {
             int s = order[k];
-            if (s < 0 || !sprites[s].active || sprites[s].parent != -1)
+            if (s < 0 || !all[s].active || all[s].parent != -1 || !(all[s].dirty || everyRoot))
                 continue;
-            if (!(sprites[s].dirty || structureDirty || resortNeeded))
-                continue;
-            sprites[s].inheritedScale = 1f;
-            sprites[s].inheritedRotation = Quaternion.identity;
-            if (sprites[s].transformDirty)
+            all[s].inheritedScale = 1f;
+            all[s].inheritedRotation = Identity;
+            if (all[s].transformDirty)
                 ComputeAxes(s);
             WriteQuad(s);
-            if (sprites[s].childCount > 0)
+            if (all[s].childCount > 0)
             {
-                sprites[s].inheritedOffsetScale = 1f;
-                sprites[s].inheritedPivot = Quaternion.identity;
-                sprites[s].inheritedPivotAngle = 0f;
+                all[s].inheritedOffsetScale = 1f;
+                all[s].inheritedPivot = Identity;
+                all[s].inheritedPivotAngle = 0f;
                 if (is2D)
                     ComposeChildren2D(s);
                 else
                     ComposeChildren3D(s);
             }
-            sprites[s].transformDirty = false;
+            all[s].transformDirty = false;
         }
 
         if (verticesDirty)
@@ -591,24 +592,29 @@ public partial class SpriteBatch
             SetVertexColorsDefault(i, sprites[i].color, true);
         }
 
-        int q = sprites[i].quadSlot;
-        if (!sprites[i].hidden)
+        FSprite[] all = sprites;
+        int q = all[i].quadSlot;
+        if (!all[i].hidden)
         {
-            float s = sprites[i].inheritedScale * sprites[i].scale * 0.5f * unitScale;
-            Vector3 up = sprites[i].axisUp * (sprites[i].height * s);
-            Vector3 left = sprites[i].axisLeft * (sprites[i].width * s);
-            Vector3 p = sprites[i].position;
-            vertices[4 * q] = p + up - left;
-            vertices[4 * q + 1] = p - up - left;
-            vertices[4 * q + 2] = p - up + left;
-            vertices[4 * q + 3] = p + up + left;
+            // Written out per component: this runs for every moved sprite of every frame.
+            float s = all[i].inheritedScale * all[i].scale * 0.5f * unitScale;
+            float upLength = all[i].height * s, leftLength = all[i].width * s;
+            Vector3 axisUp = all[i].axisUp, axisLeft = all[i].axisLeft, p = all[i].position;
+            float ux = axisUp.x * upLength, uy = axisUp.y * upLength, uz = axisUp.z * upLength;
+            float lx = axisLeft.x * leftLength, ly = axisLeft.y * leftLength, lz = axisLeft.z * leftLength;
+            Vector3[] quad = vertices;
+            int v = 4 * q;
+            quad[v] = new Vector3(p.x + ux - lx, p.y + uy - ly, p.z + uz - lz);
+            quad[v + 1] = new Vector3(p.x - ux - lx, p.y - uy - ly, p.z - uz - lz);
+            quad[v + 2] = new Vector3(p.x - ux + lx, p.y - uy + ly, p.z - uz + lz);
+            quad[v + 3] = new Vector3(p.x + ux + lx, p.y + uy + ly, p.z + uz + lz);
         }
         else
         {
             CollapseQuad(q);
         }
         verticesDirty = true;
-        sprites[i].dirty = false;
+        all[i].dirty = false;
     }
 
     void ComputeAxes(int i)

@@ -1,0 +1,186 @@
+using VemtaEngine;
+using VemtaTesting;
+
+// Quads, uv and colours read back from the batch's engine mesh after a rebuild.
+public class SpriteBatchTests
+{
+    // The mesh keeps vertex colours in bytes.
+    internal const float ColourStep = 1f / 255f;
+
+    internal static SpriteBatch NewBatch(int capacity, bool rebuildMode, bool angleMode)
+    {
+        SpriteBatch batch = new SpriteBatch(GameCoreFixtures.SpriteMaterial, null, 0, capacity, 128, 64, rebuildMode, true);
+        batch.Set2D(angleMode);
+        batch.tweener.useFixedStep = true;
+        batch.tweener.SetFixedStep(0.25f);
+        return batch;
+    }
+
+    internal static Vector3[] Quad(SpriteBatch batch, int quad)
+    {
+        Vector3[] all = batch.mesh.vertices;
+        return new Vector3[] { all[4 * quad], all[4 * quad + 1], all[4 * quad + 2], all[4 * quad + 3] };
+    }
+
+    internal static void AreEqual(Vector3[] expected, Vector3[] actual, float tolerance, string name)
+    {
+        for (int v = 0; v < 4; ++v)
+            Assert.AreEqual(expected[v], actual[v], tolerance, name + ": vertex " + v);
+    }
+
+    static Vector3 V(float x, float y)
+    {
+        return new Vector3(x, y, 0f);
+    }
+
+    struct GeometryCase
+    {
+        public string name;
+        public bool angleMode;
+        public float angle, scale, unitScale;
+        public Vector3[] corners;
+
+        public GeometryCase(string name, bool angleMode, float angle, float scale, float unitScale, params Vector3[] corners)
+        {
+            this.name = name;
+            this.angleMode = angleMode;
+            this.angle = angle;
+            this.scale = scale;
+            this.unitScale = unitScale;
+            this.corners = corners;
+        }
+    }
+
+    // A 32 × 16 sprite at (10, 20, 0); corners top-right, bottom-right, bottom-left, top-left.
+    static readonly GeometryCase[] Geometry =
+    {
+        new GeometryCase("upright", true, 0f, 1f, 1f, V(26, 28), V(26, 12), V(-6, 12), V(-6, 28)),
+        new GeometryCase("angle 90", true, 90f, 1f, 1f, V(2, 36), V(18, 36), V(18, 4), V(2, 4)),
+        new GeometryCase("quaternion 90 about z", false, 90f, 1f, 1f, V(2, 36), V(18, 36), V(18, 4), V(2, 4)),
+        new GeometryCase("scale 2", true, 0f, 2f, 1f, V(42, 36), V(42, 4), V(-22, 4), V(-22, 36)),
+        new GeometryCase("scale 2 of half-unit pixels", true, 0f, 2f, 0.5f, V(26, 28), V(26, 12), V(-6, 12), V(-6, 28)),
+    };
+
+    [Test]
+    public void QuadsAreCentredOnTheSpriteAndTurnWithIt()
+    {
+        foreach (GeometryCase c in Geometry)
+        {
+            SpriteBatch batch = NewBatch(2, false, c.angleMode);
+            batch.SetUnitScale(c.unitScale);
+            int s = batch.AddSprite(10f, 20f, 0f, new FFrame(0, 0, 32, 16));
+            batch.SetScale(s, c.scale);
+            batch.SetRotation(s, new Vector3(0f, 0f, c.angle));
+            batch.RebuildMesh();
+            AreEqual(c.corners, Quad(batch, batch.sprites[s].quadSlot), 1e-4f, c.name);
+            batch.Destroy();
+        }
+    }
+
+    [Test]
+    public void FramesBecomeUvOfTheAtlasAndFlipsExchangeThem()
+    {
+        SpriteBatch batch = NewBatch(2, false, true);
+        int plain = batch.AddSprite(0f, 0f, 0f, new FFrame(0, 0, 32, 16));
+        int flipped = batch.AddSprite(0f, 0f, 0f, new FFrame(0, 0, 32, 16, true, false));
+        batch.RebuildMesh();
+        Vector2[] uv = batch.mesh.uv;
+        Vector2[][] expected =
+        {
+            new Vector2[] { new Vector2(0.25f, 1f), new Vector2(0.25f, 0.75f), new Vector2(0f, 0.75f), new Vector2(0f, 1f) },
+            new Vector2[] { new Vector2(0f, 1f), new Vector2(0f, 0.75f), new Vector2(0.25f, 0.75f), new Vector2(0.25f, 1f) },
+        };
+        int[] slots = { plain, flipped };
+        for (int k = 0; k < 2; ++k)
+        {
+            int q = batch.sprites[slots[k]].quadSlot;
+            for (int v = 0; v < 4; ++v)
+            {
+                Assert.AreEqual(expected[k][v].x, uv[4 * q + v].x, 0.0, (k == 0 ? "plain" : "flipX") + " u " + v);
+                Assert.AreEqual(expected[k][v].y, uv[4 * q + v].y, 0.0, (k == 0 ? "plain" : "flipX") + " v " + v);
+            }
+        }
+        batch.Destroy();
+    }
+
+    [Test]
+    public void LayersOrderTheQuadsStablyInFixedMode()
+    {
+        SpriteBatch batch = NewBatch(3, false, true);
+        for (int k = 0; k < 3; ++k)
+            batch.AddSprite(k * 100f, 0f, 0f, new FFrame(0, 0, 2, 2));
+        batch.SetLayer(0, 3, false);
+        batch.SetLayer(1, 1, false);
+        batch.SetLayer(2, 1, false);
+        batch.RebuildMesh();
+        Assert.AreEqual("2,0,1", batch.sprites[0].quadSlot + "," + batch.sprites[1].quadSlot + "," + batch.sprites[2].quadSlot,
+                        "quad slots of slots 0, 1, 2");
+        // Slots are handed out from the top: slot 0 is the third sprite, at x 200, drawn last.
+        Assert.AreEqual(V(201, 1), Quad(batch, 2)[0], 1e-5f, "quad 2 belongs to slot 0");
+        Assert.AreEqual(V(101, 1), Quad(batch, 0)[0], 1e-5f, "quad 0 belongs to slot 1");
+        Assert.AreEqual(V(1, 1), Quad(batch, 1)[0], 1e-5f, "quad 1 belongs to slot 2");
+        Assert.AreEqual(18, batch.mesh.triangles.Length, "one quad per slot");
+        batch.Destroy();
+    }
+
+    [Test]
+    public void RebuildModeDrawsOnlyLiveSpritesInOrderOfAdditionWithChildrenAfterTheirParent()
+    {
+        SpriteBatch batch = NewBatch(4, true, true);
+        int first = batch.AddSprite(10f, 0f, 0f, new FFrame(0, 0, 2, 2));
+        int second = batch.AddSprite(20f, 0f, 0f, new FFrame(0, 0, 2, 2));
+        int child = batch.AddSprite(11f, 0f, 0f, new FFrame(0, 0, 2, 2));
+        batch.AttachChild(first, child);
+        batch.SetLayer(first, 9, false);
+        batch.RebuildMesh();
+        Assert.AreEqual(12, batch.mesh.vertices.Length, "three quads");
+        Assert.AreEqual(V(11, 1), Quad(batch, 0)[0], 1e-5f, "the first sprite");
+        Assert.AreEqual(V(12, 1), Quad(batch, 1)[0], 1e-5f, "its child right after it");
+        Assert.AreEqual(V(21, 1), Quad(batch, 2)[0], 1e-5f, "the second sprite");
+        batch.RemoveSprite(second);
+        batch.RebuildMesh();
+        Assert.AreEqual(8, batch.mesh.vertices.Length, "two quads once one is removed");
+        Assert.AreEqual(12, batch.mesh.triangles.Length, "two quads' triangles");
+        batch.Destroy();
+    }
+
+    [Test]
+    public void SlotsComeFromTheTopAndRemovedSpritesCollapseKeepingUvAndColour()
+    {
+        SpriteBatch batch = NewBatch(3, false, true);
+        FFrame frame = new FFrame(32, 16, 32, 16);
+        Assert.AreEqual(2, batch.AddSprite(5f, 5f, 0f, frame), "first slot");
+        Assert.AreEqual(1, batch.AddSprite(5f, 5f, 0f, frame), "second slot");
+        Assert.AreEqual(0, batch.AddSprite(5f, 5f, 0f, frame), "third slot");
+        Assert.AreEqual(-1, batch.AddSprite(5f, 5f, 0f, frame), "a full batch");
+        batch.RebuildMesh();
+        batch.RemoveSprite(1);
+        batch.RemoveSprite(1);
+        Assert.AreEqual(2, batch.count, "a second removal changes nothing");
+        batch.RebuildMesh();
+        int q = batch.sprites[1].quadSlot;
+        AreEqual(new Vector3[] { Vector3.zero, Vector3.zero, Vector3.zero, Vector3.zero }, Quad(batch, q), 0f, "collapsed");
+        Assert.AreEqual(new Vector3(0.5f, 0.75f, 0f), (Vector3)batch.mesh.uv[4 * q], 1e-6f, "uv kept");
+        Color grey = batch.mesh.colors[4 * q];
+        Assert.AreEqual(new Vector3(0.5f, 0.5f, 0.5f), new Vector3(grey.r, grey.g, grey.b), ColourStep, "new sprites are grey");
+        Assert.AreEqual(1.0, grey.a, 0.0, "and opaque");
+        Assert.AreEqual(1, batch.AddSprite(0f, 0f, 0f, frame), "the removed slot is handed out again");
+        batch.Destroy();
+    }
+
+    [Test]
+    public void VertexColoursTakeThePassedAlphaWhileTheSpriteKeepsItsOwn()
+    {
+        SpriteBatch batch = NewBatch(1, false, true);
+        int s = batch.AddSprite(0f, 0f, 0f, new FFrame(0, 0, 2, 2));
+        batch.SetAlpha(s, 0.3f);
+        batch.SetVertexColors(s, new Color(1f, 0f, 0f, 0.9f), false, false);
+        batch.RebuildMesh();
+        Assert.AreEqual(0.3, batch.sprites[s].color.a, 1e-6, "stored alpha");
+        Assert.AreEqual(0.9, batch.mesh.colors[4 * batch.sprites[s].quadSlot].a, ColourStep, "vertex alpha");
+        batch.SetAlpha(s, batch.sprites[s].color.a);
+        batch.RebuildMesh();
+        Assert.AreEqual(0.3, batch.mesh.colors[4 * batch.sprites[s].quadSlot].a, ColourStep, "alpha written again");
+        batch.Destroy();
+    }
+}

@@ -1,0 +1,117 @@
+using VemtaEngine;
+using VemtaTesting;
+
+// Children placed from their parent at each rebuild, and tweens linked to sprites.
+public class SpriteHierarchyTests
+{
+    static readonly FFrame Square = new FFrame(0, 0, 2, 2);
+
+    struct PlacementCase
+    {
+        public string name;
+        public float pivot, offsetScale;
+        public Vector3 child, grandchild;
+
+        public PlacementCase(string name, float pivot, float offsetScale, Vector3 child, Vector3 grandchild)
+        {
+            this.name = name;
+            this.pivot = pivot;
+            this.offsetScale = offsetScale;
+            this.child = child;
+            this.grandchild = grandchild;
+        }
+    }
+
+    // A root at (100, 0, 0), its child 10 above it and a grandchild 5 right of the child.
+    static readonly PlacementCase[] Placements =
+    {
+        new PlacementCase("unturned", 0f, 1f, new Vector3(100f, 10f, 0f), new Vector3(105f, 10f, 0f)),
+        new PlacementCase("pivot 90", 90f, 1f, new Vector3(90f, 0f, 0f), new Vector3(90f, 5f, 0f)),
+        new PlacementCase("offset scale 2", 0f, 2f, new Vector3(100f, 20f, 0f), new Vector3(110f, 20f, 0f)),
+    };
+
+    [Test]
+    public void PivotAndOffsetScaleMoveTheChildrenAroundTheirParent()
+    {
+        foreach (bool angleMode in new bool[] { true, false })
+        {
+            foreach (PlacementCase c in Placements)
+            {
+                string name = c.name + (angleMode ? " (angle mode)" : " (quaternion mode)");
+                SpriteBatch batch = SpriteBatchTests.NewBatch(3, false, angleMode);
+                int root = batch.AddSprite(100f, 0f, 0f, Square);
+                int child = batch.AddSprite(100f, 10f, 0f, Square);
+                int grandchild = batch.AddSprite(105f, 10f, 0f, Square);
+                batch.AttachChild(root, child);
+                batch.AttachChild(child, grandchild);
+                batch.SetPivotRotation(root, new Vector3(0f, 0f, c.pivot));
+                batch.SetOffsetScale(root, c.offsetScale);
+                batch.RebuildMesh();
+                Assert.AreEqual(c.child, batch.sprites[child].position, 1e-4f, name + ": child");
+                Assert.AreEqual(c.grandchild, batch.sprites[grandchild].position, 1e-4f, name + ": grandchild");
+                Vector3[] quad = SpriteBatchTests.Quad(batch, batch.sprites[child].quadSlot);
+                Assert.AreEqual(c.child, (quad[0] + quad[2]) * 0.5f, 1e-4f, name + ": the child's quad");
+                batch.Destroy();
+            }
+        }
+    }
+
+    [Test]
+    public void AParentsRotationTurnsTheQuadsOfChildrenThatInheritIt()
+    {
+        SpriteBatch batch = SpriteBatchTests.NewBatch(3, false, true);
+        int root = batch.AddSprite(0f, 0f, 0f, new FFrame(0, 0, 4, 2));
+        int turning = batch.AddSprite(0f, 10f, 0f, new FFrame(0, 0, 4, 2));
+        int upright = batch.AddSprite(0f, 10f, 0f, new FFrame(0, 0, 4, 2));
+        batch.AttachChild(root, turning, true, true, true, true);
+        batch.AttachChild(root, upright, false, true, true, true);
+        batch.SetRotation(root, new Vector3(0f, 0f, 90f));
+        batch.RebuildMesh();
+        Assert.AreEqual(new Vector3(0f, 10f, 0f), batch.sprites[turning].position, 1e-4f, "the child stays in place");
+        Assert.AreEqual(new Vector3(-1f, 12f, 0f), SpriteBatchTests.Quad(batch, batch.sprites[turning].quadSlot)[0], 1e-4f,
+                        "the inheriting child's quad is turned");
+        Assert.AreEqual(new Vector3(2f, 11f, 0f), SpriteBatchTests.Quad(batch, batch.sprites[upright].quadSlot)[0], 1e-4f,
+                        "the other child's quad stays upright");
+        batch.Destroy();
+    }
+
+    [Test]
+    public void ChildListsGrowByTwentyAndShrinkBackWhenTheParentGoes()
+    {
+        SpriteBatch batch = SpriteBatchTests.NewBatch(23, false, true);
+        int parent = batch.AddSprite(0f, 0f, 0f, Square);
+        for (int k = 0; k < 21; ++k)
+            batch.AttachChild(parent, batch.AddSprite(k, 1f, 0f, Square));
+        Assert.AreEqual(40, batch.sprites[parent].children.Length, "21 children");
+        Assert.AreEqual(21, batch.sprites[parent].childCount, "child count");
+        batch.RemoveSprite(parent);
+        Assert.AreEqual(0, batch.count, "the whole subtree goes");
+        Assert.AreEqual(23, batch.freeCount, "every slot is free");
+        Assert.AreEqual(20, batch.sprites[parent].children.Length, "a 20-entry list for the next sprite in the slot");
+        batch.Destroy();
+    }
+
+    [Test]
+    public void AFadeThatRemovesItsSpriteTakesTheSubtreeOnTheRebuildItEnds()
+    {
+        SpriteBatch batch = SpriteBatchTests.NewBatch(3, false, true);
+        int root = batch.AddSprite(0f, 0f, 0f, Square);
+        int child = batch.AddSprite(0f, 5f, 0f, Square);
+        int other = batch.AddSprite(0f, 9f, 0f, Square);
+        batch.AttachChild(root, child);
+        // Steps of 0.25 s: the fade of 0.5 s reads 1, 0.5, 0.
+        batch.AddTween(root, 5, TweenEasing.Linear, new Vector3(1f, 0f, 0f), Vector3.zero, 0.5f, 0f, true);
+        batch.AddTween(other, 5, TweenEasing.Linear, new Vector3(1f, 0f, 0f), Vector3.zero, 0.5f, 0f);
+        batch.RebuildMesh();
+        batch.RebuildMesh();
+        Assert.AreEqual(0.5, batch.mesh.colors[4 * batch.sprites[child].quadSlot].a, SpriteBatchTests.ColourStep, "the child fades with its root");
+        Assert.AreEqual(1, batch.CountRunningTweens(root), "running");
+        batch.RebuildMesh();
+        Assert.IsFalse(batch.sprites[root].active, "the root is removed");
+        Assert.IsFalse(batch.sprites[child].active, "with its child");
+        Assert.IsTrue(batch.sprites[other].active, "a fade without removal keeps its sprite");
+        Assert.AreEqual(0.0, batch.sprites[other].color.a, 0.0, "at its end value");
+        Assert.AreEqual(0, batch.sprites[other].tweenCount, "and drops its link");
+        batch.Destroy();
+    }
+}

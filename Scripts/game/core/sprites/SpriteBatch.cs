@@ -1,0 +1,713 @@
+using VemtaEngine;
+
+// The game's 2D renderer: sprites, glyphs, bars and outlines as textured, coloured quads of one
+// mesh with one material. Setters change only the batch's arrays and marks; RebuildMesh, called
+// once a frame by the owner, rewrites what changed and hands the changed arrays to the mesh.
+// Slot indices are the caller's to keep valid (those AddSprite returned).
+public partial class SpriteBatch
+{
+    public const int ChildListStep = 20;
+    const float DegreesToRadians = 0.017453292f;
+    const float RadiansToDegrees = 57.29578f;
+    static readonly Color NewSpriteColor = new Color(0.5f, 0.5f, 0.5f, 1f);
+    static readonly Quaternion Identity = Quaternion.identity;
+
+    public FSprite[] sprites;
+    public int[] freeSlots;
+    public int[] order;
+    public Component facingSource;
+    public GameObject scratchObject;
+    public Transform scratchTransform;
+    public GameObject meshObject;
+    public MeshFilter meshFilter;
+    public Renderer meshRenderer;
+    public Mesh mesh;
+    public Material material;
+    public string materialPath;
+    public Vector3[] vertices;
+    public int[] triangles;
+    public Vector2[] uv;
+    public Color[] colors;
+    public FTweener tweener;
+    public bool defaultBillboard;
+    public bool rebuildMode;
+    public bool hasTweener;
+    public bool is2D;
+    public float unitScale;
+    public int capacity;
+    public int count;
+    public int textureWidth;
+    public int textureHeight;
+    public int orderCount;
+    public int freeCount;
+    public Quaternion billboardRotation;
+    public bool billboardDirty;
+    public bool verticesDirty, uvDirty, colorsDirty;
+    public bool structureDirty;
+    public bool resortNeeded;
+    public int nextQuadSlot;
+    public int quadsWritten, axesComputed, childrenPlaced;
+    public Vector3 hiddenPosition;
+    int[] m_SortedSlots;
+    int[] m_TweenedSprites;
+
+    public SpriteBatch(string materialPath, Component facingSource, int engineLayer, int capacity, int textureWidth,
+                       int textureHeight, bool rebuildMode, bool hasTweener)
+    {
+        unitScale = 1f;
+        hiddenPosition = Vector3.zero;
+        this.materialPath = materialPath;
+        this.capacity = capacity;
+        this.textureWidth = textureWidth;
+        this.textureHeight = textureHeight;
+
+        sprites = new FSprite[capacity];
+        freeSlots = new int[capacity];
+        freeCount = capacity;
+        for (int i = 0; i < capacity; ++i)
+        {
+            sprites[i].children = new int[ChildListStep];
+            freeSlots[i] = i;
+            sprites[i].quadSlot = i;
+        }
+        order = new int[capacity];
+        orderCount = 0;
+        m_SortedSlots = new int[capacity];
+        m_TweenedSprites = new int[capacity];
+        this.rebuildMode = rebuildMode;
+        if (hasTweener)
+        {
+            tweener = new FTweener(capacity);
+            this.hasTweener = true;
+        }
+        Init(facingSource, engineLayer);
+    }
+
+    public virtual void Init(Component facingSource, int engineLayer)
+    {
+        this.facingSource = facingSource;
+        if (scratchObject == null)
+            scratchObject = new GameObject(GameNames.Objects.SpriteBatchScratch);
+
+        meshObject = new GameObject(GameNames.Objects.SpriteBatchMesh);
+        meshObject.layer = engineLayer;
+        meshObject.AddComponent(GameNames.Components.MeshFilter);
+        meshObject.AddComponent(GameNames.Components.MeshRenderer);
+        meshFilter = (MeshFilter)meshObject.GetComponent(typeof(MeshFilter));
+        meshRenderer = (Renderer)meshObject.GetComponent(typeof(Renderer));
+
+        material = Resources.Load(materialPath) as Material;
+        if (material != null)
+            meshRenderer.material = material;
+        mesh = meshFilter.mesh;
+        if (mesh == null)
+        {
+            mesh = new Mesh();
+            meshFilter.mesh = mesh;
+        }
+
+        meshObject.transform.position = Vector3.zero;
+        meshObject.transform.rotation = FacingRotation();
+        scratchObject.transform.position = Vector3.zero;
+        scratchObject.transform.rotation = Quaternion.identity;
+        scratchTransform = scratchObject.transform;
+        billboardDirty = true;
+
+        int quads = rebuildMode ? 1 : capacity;
+        vertices = new Vector3[quads * 4];
+        uv = new Vector2[quads * 4];
+        colors = new Color[quads * 4];
+        triangles = new int[quads * 6];
+        if (!rebuildMode)
+        {
+            for (int q = 0; q < capacity; ++q)
+                WriteQuadTriangles(q);
+        }
+
+        verticesDirty = uvDirty = colorsDirty = true;
+        structureDirty = false;
+        mesh.vertices = vertices;
+        mesh.uv = uv;
+        mesh.colors = colors;
+        mesh.triangles = triangles;
+        for (int v = 0; v < vertices.Length; ++v)
+            vertices[v] = hiddenPosition;
+        SetFixedBounds();
+        count = 0;
+    }
+
+    public void Destroy()
+    {
+        if (mesh != null)
+            mesh.Clear();
+        if (meshObject != null)
+            Object.Destroy(meshObject);
+        if (scratchObject != null)
+            Object.Destroy(scratchObject);
+    }
+
+    public GameObject CloneMeshObject()
+    {
+        return (GameObject)Object.Instantiate(meshObject);
+    }
+
+    public void SetOrientation(Quaternion q)
+    {
+        meshObject.transform.rotation = q;
+        MarkBillboardsDirty();
+    }
+
+    public void SetUnitScale(float scale)
+    {
+        unitScale = scale;
+    }
+
+    public void Set2D(bool angleMode)
+    {
+        is2D = angleMode;
+    }
+
+    public int AddSprite(float x, float y, float z, FFrame frame)
+    {
+        if (freeCount == 0)
+            return -1;
+        --freeCount;
+        int i = freeSlots[freeCount];
+
+        sprites[i].active = true;
+        sprites[i].position = new Vector3(x, y, z);
+        sprites[i].hidden = false;
+        sprites[i].parent = -1;
+        sprites[i].root = -1;
+        sprites[i].pivotRotation = Quaternion.identity;
+        sprites[i].inheritedRotation = Quaternion.identity;
+        sprites[i].inheritedPivot = Quaternion.identity;
+        sprites[i].rotation = Quaternion.identity;
+        sprites[i].localOffset = Vector3.zero;
+        sprites[i].childCount = 0;
+        sprites[i].offsetScale = 1f;
+        sprites[i].inheritRotation = false;
+        sprites[i].inheritScale = false;
+        sprites[i].inheritColor = false;
+        sprites[i].inheritAlpha = false;
+        sprites[i].inheritedScale = 1f;
+        sprites[i].layer = 0f;
+        sprites[i].angle = 0f;
+        sprites[i].inheritedAngle = 0f;
+        sprites[i].pivotAngle = 0f;
+        sprites[i].offsetAngle = 0f;
+        sprites[i].offsetDistance = 0f;
+        sprites[i].width = frame.width;
+        sprites[i].height = frame.height;
+        sprites[i].billboard = defaultBillboard;
+        if (rebuildMode)
+            sprites[i].quadSlot = -1;
+        sprites[i].transformDirty = true;
+
+        SetScale(i, 1f);
+        SetFrame(i, frame);
+        SetPosition(i, new Vector3(x, y, z), false);
+        SetVertexColorsDefault(i, NewSpriteColor, true);
+
+        structureDirty = true;
+        ++count;
+        order[orderCount] = i;
+        ++orderCount;
+        return i;
+    }
+
+    public int AddSpriteAt(Vector3 position, FFrame frame)
+    {
+        return AddSprite(position.x, position.y, position.z, frame);
+    }
+
+    public void RemoveSprite(int i)
+    {
+        if (!sprites[i].active)
+            return;
+        sprites[i].active = false;
+        freeSlots[freeCount] = i;
+        ++freeCount;
+
+        if (!rebuildMode && sprites[i].quadSlot >= 0)
+        {
+            CollapseQuad(sprites[i].quadSlot);
+            verticesDirty = true;
+        }
+        structureDirty = true;
+        --count;
+
+        for (int k = 0; k < orderCount; ++k)
+        {
+            if (order[k] != i)
+                continue;
+            for (int j = k + 1; j < orderCount; ++j)
+                order[j - 1] = order[j];
+            --orderCount;
+            order[orderCount] = -1;
+            break;
+        }
+
+        StopTweens(i);
+        for (int k = 0; k < sprites[i].childCount; ++k)
+        {
+            int child = sprites[i].children[k];
+            if (child >= 0)
+                RemoveSprite(child);
+        }
+        if (sprites[i].children.Length > ChildListStep)
+            sprites[i].children = new int[ChildListStep];
+
+        int parent = sprites[i].parent;
+        if (parent >= 0 && sprites[parent].active)
+            UnlinkChild(parent, i);
+    }
+
+    public void RemoveAll()
+    {
+        for (int i = 0; i < capacity; ++i)
+        {
+            sprites[i].active = false;
+            if (!rebuildMode)
+            {
+                if (sprites[i].quadSlot >= 0)
+                    CollapseQuad(sprites[i].quadSlot);
+                verticesDirty = true;
+            }
+            StopTweens(i);
+            freeSlots[i] = i;
+        }
+        if (rebuildMode)
+        {
+            structureDirty = true;
+            mesh.Clear();
+        }
+        verticesDirty = colorsDirty = uvDirty = true;
+        freeCount = capacity;
+        count = 0;
+        orderCount = 0;
+    }
+
+    public void SetFrame(int i, FFrame frame)
+    {
+        sprites[i].frame = frame;
+        int q = sprites[i].quadSlot;
+        if (q < 0)
+            return;
+        float u0 = frame.x / (float)textureWidth;
+        float u1 = (frame.x + frame.width) / (float)textureWidth;
+        float vTop = 1f - frame.y / (float)textureHeight;
+        float vBottom = 1f - (frame.y + frame.height) / (float)textureHeight;
+        if (frame.flipX)
+        {
+            float swap = u0;
+            u0 = u1;
+            u1 = swap;
+        }
+        if (frame.flipY)
+        {
+            float swap = vTop;
+            vTop = vBottom;
+            vBottom = swap;
+        }
+        uv[4 * q] = new Vector2(u1, vTop);
+        uv[4 * q + 1] = new Vector2(u1, vBottom);
+        uv[4 * q + 2] = new Vector2(u0, vBottom);
+        uv[4 * q + 3] = new Vector2(u0, vTop);
+        uvDirty = true;
+    }
+
+    // The quad takes the colour exactly as passed, its alpha included even when withAlpha is
+    // false: the stored alpha reaches the vertices again at the next SetAlpha.
+    public void SetVertexColors(int i, Color c, bool withAlpha, bool recurse)
+    {
+        sprites[i].color.r = c.r;
+        sprites[i].color.g = c.g;
+        sprites[i].color.b = c.b;
+        if (withAlpha)
+            sprites[i].color.a = c.a;
+        int q = sprites[i].quadSlot;
+        if (q >= 0)
+        {
+            FillQuadColor(q, c);
+            colorsDirty = true;
+        }
+        if (!recurse)
+            return;
+        for (int k = 0; k < sprites[i].childCount; ++k)
+        {
+            int child = sprites[i].children[k];
+            if (child >= 0 && sprites[child].inheritColor)
+                SetVertexColorsDefault(child, c, withAlpha);
+        }
+    }
+
+    public void SetVertexColorsDefault(int i, Color c, bool withAlpha)
+    {
+        SetVertexColors(i, c, withAlpha, true);
+    }
+
+    public void SetAlpha(int i, float alpha)
+    {
+        sprites[i].color.a = alpha;
+        int q = sprites[i].quadSlot;
+        if (q >= 0)
+        {
+            FillQuadColor(q, sprites[i].color);
+            colorsDirty = true;
+        }
+        for (int k = 0; k < sprites[i].childCount; ++k)
+        {
+            int child = sprites[i].children[k];
+            if (child >= 0 && sprites[child].inheritAlpha)
+                SetAlpha(child, alpha);
+        }
+    }
+
+    public void SetVisible(int i, bool visible, bool recurse)
+    {
+        MarkDirty(i);
+        sprites[i].transformDirty = true;
+        sprites[i].hidden = !visible;
+        if (!recurse)
+            return;
+        for (int k = 0; k < sprites[i].childCount; ++k)
+        {
+            int child = sprites[i].children[k];
+            if (child >= 0)
+                SetVisible(child, visible, true);
+        }
+    }
+
+    public void SetLayer(int i, int layer, bool recurse)
+    {
+        if (rebuildMode)
+            return;
+        sprites[i].layer = layer;
+        if (recurse)
+        {
+            for (int k = 0; k < sprites[i].childCount; ++k)
+            {
+                int child = sprites[i].children[k];
+                if (child >= 0)
+                    SetLayer(child, layer, true);
+            }
+        }
+        resortNeeded = true;
+    }
+
+    public void SetPosition(int i, Vector3 v, bool local)
+    {
+        if (!local)
+        {
+            sprites[i].position = v;
+        }
+        else
+        {
+            sprites[i].localOffset = v;
+            sprites[i].offsetDistance = Mathf.Sqrt(v.y * v.y + v.x * v.x);
+            sprites[i].offsetAngle = Mathf.Atan2(v.x, v.y) * RadiansToDegrees;
+        }
+        MarkDirty(i);
+    }
+
+    public void SetPosition(int i, float x, float y, float z, bool local)
+    {
+        SetPosition(i, new Vector3(x, y, z), local);
+    }
+
+    public void SetRotation(int i, Vector3 euler)
+    {
+        if (is2D)
+            sprites[i].angle = euler.z;
+        else
+            sprites[i].rotation = Quaternion.Euler(euler.x, euler.y, euler.z);
+        sprites[i].transformDirty = true;
+        MarkDirty(i);
+    }
+
+    public void RotateBy(int i, Vector3 delta)
+    {
+        if (is2D)
+            SetRotation(i, new Vector3(0f, 0f, sprites[i].angle + delta.z));
+        else
+            SetRotation(i, sprites[i].rotation.eulerAngles + delta);
+    }
+
+    public void SetScale(int i, float s)
+    {
+        sprites[i].scale = s;
+        MarkDirty(i);
+    }
+
+    public void SetSize(int i, float width, float height)
+    {
+        sprites[i].width = width;
+        sprites[i].height = height;
+        MarkDirty(i);
+    }
+
+    public void SetBillboard(int i, bool b)
+    {
+        sprites[i].billboard = b;
+    }
+
+    public void MarkDirty(int i)
+    {
+        sprites[i].dirty = true;
+        int root = sprites[i].root;
+        if (root >= 0)
+            sprites[root].dirty = true;
+    }
+
+    public void MarkBillboardsDirty()
+    {
+        for (int k = 0; k < orderCount; ++k)
+        {
+            int i = order[k];
+            if (i < 0 || !sprites[i].billboard)
+                continue;
+            MarkDirty(i);
+            sprites[i].transformDirty = true;
+        }
+        billboardDirty = true;
+    }
+
+    public int FindByQuadSlot(int q)
+    {
+        for (int i = 0; i < capacity; ++i)
+        {
+            if (sprites[i].quadSlot == q)
+                return i;
+        }
+        return -1;
+    }
+
+    public void RebuildMesh()
+    {
+        quadsWritten = axesComputed = childrenPlaced = 0;
+        if (hasTweener)
+        {
+            tweener.Update();
+            // A tween that ends may remove its sprite and close up the order list: walk a copy, so
+            // that no sprite behind it misses its turn.
+            int live = orderCount;
+            System.Array.Copy(order, m_TweenedSprites, live);
+            for (int k = 0; k < live; ++k)
+            {
+                int s = m_TweenedSprites[k];
+                if (s >= 0 && sprites[s].active && sprites[s].tweenCount > 0)
+                    ApplyTweens(s);
+            }
+        }
+
+        if (!rebuildMode)
+        {
+            structureDirty = false;
+        }
+        else if (structureDirty)
+        {
+            mesh.Clear();
+            nextQuadSlot = 0;
+            vertices = new Vector3[count * 4];
+            for (int v = 0; v < vertices.Length; ++v)
+                vertices[v] = hiddenPosition;
+            colors = new Color[count * 4];
+            uv = new Vector2[count * 4];
+            triangles = new int[count * 6];
+            verticesDirty = uvDirty = colorsDirty = false;
+        }
+
+        if (resortNeeded)
+            SortQuadsByLayer();
+
+        FSprite[] all = sprites;
+        bool everyRoot = structureDirty || resortNeeded;
+        for (int k = 0; k < orderCount; ++k)
+        {
+            int s = order[k];
+            if (s < 0 || !all[s].active || all[s].parent != -1 || !(all[s].dirty || everyRoot))
+                continue;
+            all[s].inheritedScale = 1f;
+            all[s].inheritedRotation = Identity;
+            if (all[s].transformDirty)
+                ComputeAxes(s);
+            WriteQuad(s);
+            if (all[s].childCount > 0)
+            {
+                all[s].inheritedOffsetScale = 1f;
+                all[s].inheritedPivot = Identity;
+                all[s].inheritedPivotAngle = 0f;
+                if (is2D)
+                    ComposeChildren2D(s);
+                else
+                    ComposeChildren3D(s);
+            }
+            all[s].transformDirty = false;
+        }
+
+        if (verticesDirty)
+        {
+            verticesDirty = false;
+            mesh.vertices = vertices;
+        }
+        if (colorsDirty)
+        {
+            colorsDirty = false;
+            mesh.colors = colors;
+        }
+        if (uvDirty)
+        {
+            uvDirty = false;
+            mesh.uv = uv;
+        }
+        if (rebuildMode && structureDirty)
+        {
+            mesh.triangles = triangles;
+            SetFixedBounds();
+            structureDirty = false;
+        }
+        if (resortNeeded)
+        {
+            mesh.triangles = triangles;
+            SetFixedBounds();
+            resortNeeded = false;
+        }
+    }
+
+    public void WriteQuad(int i)
+    {
+        ++quadsWritten;
+        if (rebuildMode && structureDirty)
+        {
+            sprites[i].quadSlot = nextQuadSlot;
+            SetFrame(i, sprites[i].frame);
+            SetVertexColors(i, sprites[i].color, true, false);
+            WriteQuadTriangles(nextQuadSlot);
+            ++nextQuadSlot;
+        }
+        if (resortNeeded)
+        {
+            SetFrame(i, sprites[i].frame);
+            SetVertexColorsDefault(i, sprites[i].color, true);
+        }
+
+        FSprite[] all = sprites;
+        int q = all[i].quadSlot;
+        if (!all[i].hidden)
+        {
+            // Written out per component: this runs for every moved sprite of every frame.
+            float s = all[i].inheritedScale * all[i].scale * 0.5f * unitScale;
+            float upLength = all[i].height * s, leftLength = all[i].width * s;
+            Vector3 axisUp = all[i].axisUp, axisLeft = all[i].axisLeft, p = all[i].position;
+            float ux = axisUp.x * upLength, uy = axisUp.y * upLength, uz = axisUp.z * upLength;
+            float lx = axisLeft.x * leftLength, ly = axisLeft.y * leftLength, lz = axisLeft.z * leftLength;
+            Vector3[] quad = vertices;
+            int v = 4 * q;
+            quad[v] = new Vector3(p.x + ux - lx, p.y + uy - ly, p.z + uz - lz);
+            quad[v + 1] = new Vector3(p.x - ux - lx, p.y - uy - ly, p.z - uz - lz);
+            quad[v + 2] = new Vector3(p.x - ux + lx, p.y - uy + ly, p.z - uz + lz);
+            quad[v + 3] = new Vector3(p.x + ux + lx, p.y + uy + ly, p.z + uz + lz);
+        }
+        else
+        {
+            CollapseQuad(q);
+        }
+        verticesDirty = true;
+        all[i].dirty = false;
+    }
+
+    void ComputeAxes(int i)
+    {
+        if (sprites[i].hidden)
+            return;
+        if (is2D)
+        {
+            float a = -sprites[i].angle;
+            if (sprites[i].parent >= 0 && sprites[i].inheritRotation)
+                a = -(sprites[i].inheritedAngle + sprites[i].angle);
+            sprites[i].axisUp = new Vector3(Mathf.Sin(a * DegreesToRadians), Mathf.Cos(a * DegreesToRadians), 0f);
+            float b = a + 90f;
+            sprites[i].axisLeft = -new Vector3(Mathf.Sin(b * DegreesToRadians), Mathf.Cos(b * DegreesToRadians), 0f);
+        }
+        else
+        {
+            Quaternion r;
+            if (sprites[i].billboard)
+            {
+                if (billboardDirty)
+                {
+                    billboardRotation = Quaternion.Inverse(meshObject.transform.rotation) * FacingRotation();
+                    billboardDirty = false;
+                }
+                r = billboardRotation;
+            }
+            else if (sprites[i].parent >= 0 && sprites[i].inheritRotation)
+            {
+                r = sprites[i].inheritedRotation * sprites[i].rotation;
+            }
+            else
+            {
+                r = sprites[i].rotation;
+            }
+            sprites[i].axisUp = r * Vector3.up;
+            sprites[i].axisLeft = -(r * Vector3.right);
+        }
+        ++axesComputed;
+    }
+
+    // Stable insertion sort of every slot by layer: the slot at sorted place p draws quad p.
+    void SortQuadsByLayer()
+    {
+        mesh.Clear();
+        for (int v = 0; v < vertices.Length; ++v)
+            vertices[v] = hiddenPosition;
+        verticesDirty = true;
+        int[] sorted = m_SortedSlots;
+        for (int i = 0; i < capacity; ++i)
+        {
+            int place = i;
+            while (place > 0 && sprites[sorted[place - 1]].layer > sprites[i].layer)
+            {
+                sorted[place] = sorted[place - 1];
+                --place;
+            }
+            sorted[place] = i;
+        }
+        for (int p = 0; p < capacity; ++p)
+            sprites[sorted[p]].quadSlot = p;
+    }
+
+    // A batch without a facing source faces the world's axes.
+    Quaternion FacingRotation()
+    {
+        return facingSource != null ? facingSource.transform.rotation : Quaternion.identity;
+    }
+
+    void WriteQuadTriangles(int q)
+    {
+        triangles[6 * q] = 4 * q;
+        triangles[6 * q + 1] = 4 * q + 1;
+        triangles[6 * q + 2] = 4 * q + 3;
+        triangles[6 * q + 3] = 4 * q + 3;
+        triangles[6 * q + 4] = 4 * q + 1;
+        triangles[6 * q + 5] = 4 * q + 2;
+    }
+
+    void CollapseQuad(int q)
+    {
+        for (int v = 4 * q; v < 4 * q + 4; ++v)
+            vertices[v] = hiddenPosition;
+    }
+
+    void FillQuadColor(int q, Color c)
+    {
+        for (int v = 4 * q; v < 4 * q + 4; ++v)
+            colors[v] = c;
+    }
+
+    void SetFixedBounds()
+    {
+        mesh.bounds = new Bounds(Vector3.zero, new Vector3(9999f, 9999f, 9999f));
+    }
+}

@@ -1,0 +1,304 @@
+using VemtaEngine;
+
+// Sprite groups and sprite tweens: a child is placed from its parent's position, pivot and offset
+// scale and may follow the parent's rotation, scale, colour and alpha; a tween of the batch's
+// runner drives one property of a sprite until it ends.
+public partial class SpriteBatch
+{
+    public const int TweenListStep = 5;
+    const float OffsetCollapse = 9.99999944E-11f;
+
+    public void AttachChild(int parent, int child, bool inheritRotation, bool inheritScale, bool inheritColor,
+                            bool inheritAlpha)
+    {
+        for (int k = 0; k < sprites[parent].childCount; ++k)
+        {
+            if (sprites[parent].children[k] == child)
+                return;
+        }
+        if (sprites[parent].childCount == sprites[parent].children.Length)
+        {
+            int[] grown = new int[sprites[parent].children.Length + ChildListStep];
+            System.Array.Copy(sprites[parent].children, grown, sprites[parent].childCount);
+            sprites[parent].children = grown;
+        }
+        sprites[child].parent = parent;
+        SetPosition(child, sprites[child].position - sprites[parent].position, true);
+        sprites[child].inheritScale = inheritScale;
+        sprites[child].inheritColor = inheritColor;
+        sprites[child].inheritAlpha = inheritAlpha;
+        sprites[child].inheritRotation = inheritRotation;
+        sprites[child].billboard = sprites[parent].billboard;
+        sprites[child].root = sprites[parent].parent == -1 ? parent : sprites[parent].root;
+        SetVertexColorsDefault(child, sprites[parent].color, false);
+        SetAlpha(child, sprites[parent].color.a);
+        sprites[parent].children[sprites[parent].childCount] = child;
+        ++sprites[parent].childCount;
+        MarkDirty(parent);
+        sprites[parent].transformDirty = true;
+    }
+
+    public void AttachChild(int parent, int child)
+    {
+        if (parent >= 0 && child >= 0)
+            AttachChild(parent, child, true, true, true, true);
+    }
+
+    public void RemoveChildren(int parent)
+    {
+        for (int k = 0; k < sprites[parent].childCount; ++k)
+        {
+            int child = sprites[parent].children[k];
+            if (child < 0)
+                continue;
+            sprites[child].parent = -1;
+            RemoveSprite(child);
+        }
+        sprites[parent].childCount = 0;
+    }
+
+    public void UnlinkChild(int parent, int child)
+    {
+        int[] children = sprites[parent].children;
+        int n = sprites[parent].childCount;
+        for (int k = 0; k < n; ++k)
+        {
+            if (children[k] != child)
+                continue;
+            for (int j = k + 1; j < n; ++j)
+                children[j - 1] = children[j];
+            --sprites[parent].childCount;
+            children[sprites[parent].childCount] = -1;
+            return;
+        }
+    }
+
+    public void SetPivotRotation(int i, Vector3 euler)
+    {
+        if (is2D)
+            sprites[i].pivotAngle = euler.z;
+        else
+            sprites[i].pivotRotation = Quaternion.Euler(euler.x, euler.y, euler.z);
+        MarkDirty(i);
+    }
+
+    public void SetOffsetScale(int i, float s)
+    {
+        sprites[i].offsetScale = s;
+        MarkDirty(i);
+    }
+
+    public int AddTween(int i, int kind, int easing, Vector3 start, Vector3 end, float duration, float delay,
+                        bool removeSpriteOnEnd)
+    {
+        if (!hasTweener)
+            return -1;
+        int id = tweener.Add(easing, start, end, duration, delay);
+        if (id < 0)
+            return id;
+        if (sprites[i].tweens == null)
+        {
+            sprites[i].tweens = new FSpriteTween[TweenListStep];
+        }
+        else if (sprites[i].tweenCount == sprites[i].tweens.Length)
+        {
+            FSpriteTween[] grown = new FSpriteTween[sprites[i].tweens.Length + TweenListStep];
+            System.Array.Copy(sprites[i].tweens, grown, sprites[i].tweenCount);
+            sprites[i].tweens = grown;
+        }
+        sprites[i].tweens[sprites[i].tweenCount] = new FSpriteTween(id, kind, removeSpriteOnEnd);
+        ++sprites[i].tweenCount;
+        return id;
+    }
+
+    public int AddTween(int i, int kind, int easing, Vector3 start, Vector3 end, float duration, float delay)
+    {
+        return AddTween(i, kind, easing, start, end, duration, delay, false);
+    }
+
+    // The last value of a finished tween is applied once before its link goes.
+    public void ApplyTweens(int i)
+    {
+        for (int k = 0; k < sprites[i].tweenCount; ++k)
+        {
+            FSpriteTween link = sprites[i].tweens[k];
+            if (link.tweenId < 0)
+                continue;
+            ApplyTweenValue(i, link.kind, tweener.GetValue(link.tweenId));
+            if (!tweener.IsActive(link.tweenId))
+            {
+                RemoveTween(i, link.tweenId);
+                // A removal that took the sprite with it left nothing more to apply.
+                if (!sprites[i].active)
+                    return;
+                --k;
+            }
+        }
+    }
+
+    public void RemoveTween(int i, int tweenId)
+    {
+        tweener.Stop(tweenId);
+        FSpriteTween[] links = sprites[i].tweens;
+        int n = sprites[i].tweenCount;
+        for (int k = 0; k < n; ++k)
+        {
+            if (links[k].tweenId != tweenId)
+                continue;
+            bool removeSprite = links[k].removeSpriteOnEnd;
+            for (int j = k + 1; j < n; ++j)
+                links[j - 1] = links[j];
+            --sprites[i].tweenCount;
+            links[sprites[i].tweenCount].tweenId = -1;
+            if (removeSprite)
+                RemoveSprite(i);
+            return;
+        }
+    }
+
+    public void StopTweens(int i)
+    {
+        if (hasTweener)
+        {
+            for (int k = 0; k < sprites[i].tweenCount; ++k)
+            {
+                if (sprites[i].tweens[k].tweenId >= 0)
+                    tweener.Stop(sprites[i].tweens[k].tweenId);
+            }
+        }
+        sprites[i].tweenCount = 0;
+    }
+
+    public int CountRunningTweens(int i)
+    {
+        int running = 0;
+        for (int k = 0; k < sprites[i].tweenCount; ++k)
+        {
+            int id = sprites[i].tweens[k].tweenId;
+            if (id >= 0 && tweener.IsActive(id))
+                ++running;
+        }
+        return running;
+    }
+
+    void ApplyTweenValue(int i, int kind, Vector3 v)
+    {
+        bool local = sprites[i].parent >= 0;
+        switch (kind)
+        {
+        case 0:
+            SetPosition(i, v, local);
+            break;
+        case 1:
+            // A child moves from where it was last placed, kept as its new offset.
+            if (local)
+                SetPosition(i, sprites[i].position + v - sprites[sprites[i].parent].position, true);
+            else
+                SetPosition(i, sprites[i].position + v, false);
+            break;
+        case 2:
+            SetScale(i, v.x);
+            break;
+        case 3:
+            SetPivotRotation(i, v);
+            break;
+        case 4:
+            SetVertexColorsDefault(i, new Color(v.x, v.y, v.z, 1f), false);
+            break;
+        case 5:
+            SetAlpha(i, v.x);
+            break;
+        case 6:
+            SetOffsetScale(i, v.x);
+            break;
+        case 7:
+            SetRotation(i, v);
+            break;
+        case 8:
+            SetPivotRotation(i, v);
+            SetRotation(i, v);
+            break;
+        case 9:
+            SetOffsetScale(i, v.x);
+            SetScale(i, v.x);
+            break;
+        }
+    }
+
+    public void ComposeChildren2D(int p)
+    {
+        float angleSum = sprites[p].inheritedAngle + sprites[p].angle;
+        float pivotSum = sprites[p].inheritedPivotAngle + sprites[p].pivotAngle;
+        float offsetAcc = sprites[p].inheritedOffsetScale * sprites[p].offsetScale;
+        float scaleAcc = sprites[p].inheritedScale * sprites[p].scale;
+        for (int k = 0; k < sprites[p].childCount; ++k)
+        {
+            int c = sprites[p].children[k];
+            if (c < 0)
+                continue;
+            ++childrenPlaced;
+            sprites[c].inheritedScale = sprites[c].inheritScale ? scaleAcc : 1f;
+            sprites[c].inheritedOffsetScale = offsetAcc;
+            sprites[c].inheritedPivotAngle = pivotSum;
+            if (Vector3.SqrMagnitude(sprites[c].localOffset) >= OffsetCollapse)
+            {
+                float theta = (sprites[c].offsetAngle - pivotSum) * DegreesToRadians;
+                float distance = sprites[c].offsetScale * sprites[c].inheritedOffsetScale * sprites[c].offsetDistance;
+                sprites[c].position = sprites[p].position + new Vector3(Mathf.Sin(theta), Mathf.Cos(theta), 0f) * distance;
+            }
+            else
+            {
+                sprites[c].position = sprites[p].position;
+            }
+            if (sprites[p].transformDirty)
+            {
+                sprites[c].inheritedAngle = sprites[c].inheritRotation ? angleSum : 0f;
+                sprites[c].transformDirty = true;
+            }
+            if (sprites[c].transformDirty)
+                ComputeAxes(c);
+            WriteQuad(c);
+            if (sprites[c].childCount > 0)
+                ComposeChildren2D(c);
+            sprites[c].transformDirty = false;
+        }
+    }
+
+    public void ComposeChildren3D(int p)
+    {
+        Quaternion rotAcc = sprites[p].inheritedRotation * sprites[p].rotation;
+        Quaternion pivotAcc = sprites[p].inheritedPivot * sprites[p].pivotRotation;
+        float offsetAcc = sprites[p].inheritedOffsetScale * sprites[p].offsetScale;
+        float scaleAcc = sprites[p].inheritedScale * sprites[p].scale;
+        for (int k = 0; k < sprites[p].childCount; ++k)
+        {
+            int c = sprites[p].children[k];
+            if (c < 0)
+                continue;
+            ++childrenPlaced;
+            sprites[c].inheritedScale = sprites[c].inheritScale ? scaleAcc : 1f;
+            sprites[c].inheritedOffsetScale = offsetAcc;
+            sprites[c].inheritedPivot = pivotAcc;
+            if (Vector3.SqrMagnitude(sprites[c].localOffset) >= OffsetCollapse)
+            {
+                Vector3 offset = sprites[c].localOffset * (sprites[c].offsetScale * sprites[c].inheritedOffsetScale);
+                sprites[c].position = sprites[p].position + pivotAcc * offset;
+            }
+            else
+            {
+                sprites[c].position = sprites[p].position;
+            }
+            if (sprites[p].transformDirty)
+            {
+                sprites[c].inheritedRotation = sprites[c].inheritRotation ? rotAcc : Quaternion.identity;
+                sprites[c].transformDirty = true;
+            }
+            if (sprites[c].transformDirty)
+                ComputeAxes(c);
+            WriteQuad(c);
+            if (sprites[c].childCount > 0)
+                ComposeChildren3D(c);
+            sprites[c].transformDirty = false;
+        }
+    }
+}

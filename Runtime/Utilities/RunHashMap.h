@@ -1,10 +1,10 @@
 #pragma once
 // An open-addressing hash map with linear probing for integer-like keys that arrive in runs
 // (identifiers handed out one after another). The key traits turn a key into 32 bits in which
-// neighbours of a run are neighbours; the map keeps each group of four such neighbours in one
-// cache line and scatters the groups over the table by a multiplicative mix. Looking up a run
-// then touches a few lines instead of one random line per key, while keys that share their low
-// bits still spread over the whole table.
+// neighbours of a run are neighbours; the map keeps each group of sixteen such neighbours in
+// neighbouring buckets and scatters the groups over the table by a multiplicative mix. Looking up
+// a run then walks memory in order instead of touching one random cache line per key, while keys
+// that share their low bits still spread over the whole table.
 //
 // Erasing leaves a deleted marker (or an empty bucket when the next bucket is empty), so erasing
 // never moves another entry and iterators to other entries stay valid. Iteration is in bucket

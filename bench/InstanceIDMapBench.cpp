@@ -42,7 +42,6 @@ void BM_InstanceIDMapLookup(benchmark::State& state)
 {
     std::vector<int> keys = MakeKeys(static_cast<int>(state.range(0)));
     InstanceIDMap map;
-    PrepareInstanceIDMap(map);
     FillMap(map, keys);
     for (auto _ : state)
         for (int key : keys)
@@ -67,7 +66,6 @@ void BM_InstanceIDMapInsert(benchmark::State& state)
 {
     std::vector<int> keys = MakeKeys(static_cast<int>(state.range(0)));
     InstanceIDMap map;
-    PrepareInstanceIDMap(map);
     for (auto _ : state)
     {
         for (int key : keys)

@@ -58,8 +58,6 @@ ClassRegistry& GetClassRegistry()
 
 struct ObjectIdentity
 {
-    ObjectIdentity() { PrepareInstanceIDMap(instanceIDMap); }
-
     Mutex mutex;
     InstanceIDMap instanceIDMap;
     int runtimeInstanceIDCounter = -10;
@@ -89,13 +87,6 @@ int gImmediateDestructionRefusals = 0;
 } // namespace
 
 int Object::ms_MaxClassID = 0;
-
-void PrepareInstanceIDMap(InstanceIDMap& map)
-{
-    map.set_empty_key(kInstanceIDMapEmptyKey);
-    map.set_deleted_key(kInstanceIDMapDeletedKey);
-    map.resize(kInstanceIDMapInitialBuckets / 2 - 1);
-}
 
 // ---- Object ----------------------------------------------------------------------------------
 

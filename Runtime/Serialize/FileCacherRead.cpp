@@ -80,6 +80,8 @@ FileCacherRead::~FileCacherRead()
     for (CachedBlocks::value_type& cached : m_CachedBlocks)
         delete[] cached.second.data;
     m_CachedBlocks.clear();
+    delete[] m_SpareBlockData;
+    m_SpareBlockData = nullptr;
     CloseCachedFile(m_File);
 }
 
@@ -113,7 +115,11 @@ bool FileCacherRead::AcquireBlock(int block, std::uint8_t*& start, std::uint8_t*
     {
         if (m_CachedBlocks.size() >= m_MaxCachedBlocks)
             EvictOne();
-        CacheBlock fresh = {new std::uint8_t[m_BlockSize](), block, 0, 0, false};
+        // A block's bytes are served only once loaded (and only its valid bytes), so a recycled
+        // buffer needs no clearing.
+        std::uint8_t* data = m_SpareBlockData != nullptr ? m_SpareBlockData : new std::uint8_t[m_BlockSize];
+        m_SpareBlockData = nullptr;
+        CacheBlock fresh = {data, block, 0, 0, false};
         found = m_CachedBlocks.insert(std::make_pair(block, fresh)).first;
     }
 
@@ -156,7 +162,11 @@ void FileCacherRead::EvictOne()
     }
     if (oldest == m_CachedBlocks.end())
         return;
-    delete[] oldest->second.data;
+    // Reading walks a file block after block: the evicted buffer takes the next block.
+    if (m_SpareBlockData == nullptr)
+        m_SpareBlockData = oldest->second.data;
+    else
+        delete[] oldest->second.data;
     m_CachedBlocks.erase(oldest);
 }
 

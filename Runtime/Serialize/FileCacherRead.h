@@ -51,6 +51,8 @@ private:
     std::uint32_t m_UseCounter;
     std::string m_Path;
     File m_File;
+    // The buffer of the last evicted block, kept for the next block to load.
+    std::uint8_t* m_SpareBlockData = nullptr;
 };
 
 // The program-wide table of files open through the caches (five slots, least recently used

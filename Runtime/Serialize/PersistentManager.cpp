@@ -135,16 +135,26 @@ PathNamePersistentManager::~PathNamePersistentManager() {}
 int PathNamePersistentManager::InsertPathName(const std::string& path, bool create)
 {
     Mutex::AutoLock lock(m_Mutex);
+    if (m_LastPathIndex != -1 && path == m_LastPath)
+        return m_LastPathIndex;
     const std::string key = ToLowerString(path);
     std::map<std::string, int>::const_iterator found = m_PathToIndex.find(key);
+    int index;
     if (found != m_PathToIndex.end())
-        return found->second;
-    if (!create)
-        return -1;
-    const int index = static_cast<int>(m_Paths.size());
-    m_Paths.push_back(path);
-    m_PathToIndex.insert(std::make_pair(key, index));
-    AddFileIndex();
+    {
+        index = found->second;
+    }
+    else
+    {
+        if (!create)
+            return -1;
+        index = static_cast<int>(m_Paths.size());
+        m_Paths.push_back(path);
+        m_PathToIndex.insert(std::make_pair(key, index));
+        AddFileIndex();
+    }
+    m_LastPath = path;
+    m_LastPathIndex = index;
     return index;
 }
 
@@ -485,12 +495,23 @@ void PersistentManager::RepairAndAwakeLoadedObject(Object* object)
         return;
     }
     m_Repairing = true;
-    m_RepairBatch.assign(1, object->GetInstanceID());
+    m_RepairBatch.clear();
+    m_RepairBatch.push_back(object->GetInstanceID());
     // By index: the repairs append the objects they cause to be read.
     for (size_t i = 0; i < m_RepairBatch.size(); ++i)
     {
         if (Object* member = FindLoadedObjectLocked(m_RepairBatch[i]))
             member->CheckConsistency();
+    }
+    if (m_RepairBatch.size() == 1)
+    {
+        // The usual case: the repair read nothing else; the batch keeps its storage.
+        const int instanceID = m_RepairBatch[0];
+        m_RepairBatch.clear();
+        m_Repairing = false;
+        if (Object* member = FindLoadedObjectLocked(instanceID))
+            member->Awake(1);
+        return;
     }
     std::vector<int> batch;
     batch.swap(m_RepairBatch);

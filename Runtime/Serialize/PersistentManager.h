@@ -179,6 +179,10 @@ public:
 private:
     std::map<std::string, int> m_PathToIndex;
     std::vector<std::string> m_Paths;
+    // The path asked for last, exactly as given, and its index: loading asks for one file's
+    // objects many times in a row, and indices never change once handed out.
+    std::string m_LastPath;
+    int m_LastPathIndex = -1;
     int m_Options;
 };
 

@@ -1,17 +1,7 @@
 #include "Runtime/Serialize/Remapper.h"
 
-#include <cstdint>
-
-namespace
-{
-const std::uint32_t kRemapperBubbleSize = 16384;
-}
-
 Remapper::Remapper()
-    : m_NodePool(false, "Remapper pool", kRemapperBubbleSize),
-      m_Forward(std::less<FileAndLocal>(), ForwardMap::allocator_type(m_NodePool)),
-      m_Reverse(std::less<int>(), ReverseMap::allocator_type(m_NodePool)),
-      m_HighestInstanceID(0),
+    : m_HighestInstanceID(0),
       m_PreallocatedFirst(0),
       m_PreallocatedLast(0),
       m_PreallocatedFileIndex(-1)
@@ -20,7 +10,10 @@ Remapper::Remapper()
 
 int Remapper::GetOrCreateInstanceID(int fileIndex, int localID)
 {
-    const FileAndLocal key(fileIndex, localID);
+    // Indices of files are never negative; no object lives in such a "file".
+    if (fileIndex < 0)
+        return 0;
+    const std::uint64_t key = PackKey(fileIndex, localID);
     if (fileIndex == m_PreallocatedFileIndex)
     {
         // A pair mapped before the range was set (an object of the file that is also loaded
@@ -41,7 +34,7 @@ int Remapper::GetOrCreateInstanceID(int fileIndex, int localID)
     const int id = m_HighestInstanceID + 2;
     m_HighestInstanceID = id;
     inserted.first->second = id;
-    m_Reverse.insert(ReverseMap::value_type(id, key));
+    m_Reverse.insert(ReverseMap::value_type(id, FileAndLocal(fileIndex, localID)));
     return id;
 }
 
@@ -70,7 +63,7 @@ void Remapper::RemoveInstanceID(int instanceID)
     ReverseMap::iterator found = m_Reverse.find(instanceID);
     if (found == m_Reverse.end())
         return;
-    m_Forward.erase(found->second);
+    m_Forward.erase(PackKey(found->second.first, found->second.second));
     m_Reverse.erase(found);
 }
 

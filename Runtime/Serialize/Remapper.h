@@ -3,11 +3,10 @@
 // local ID) pairs; IDs are positive, even and handed out upward, never reused.
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <utility>
 
-#include "Runtime/Utilities/MemoryPoolAllocator.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Utilities/RunHashMap.h"
 
 struct SerializedObjectIdentifier
 {
@@ -39,13 +38,27 @@ public:
 
 private:
     typedef std::pair<int, int> FileAndLocal;
-    typedef std::map<FileAndLocal, int, std::less<FileAndLocal>,
-                     MemoryPoolAllocator<std::pair<const FileAndLocal, int>>>
-        ForwardMap;
-    typedef std::map<int, FileAndLocal, std::less<int>, MemoryPoolAllocator<std::pair<const int, FileAndLocal>>>
-        ReverseMap;
+    // (file index, local ID) packed as file index * 2^32 + local ID; file indices are never
+    // negative, so a negative high half is free for the reserved keys.
+    struct FileAndLocalKeyTraits
+    {
+        static std::uint64_t EmptyKey() { return ~static_cast<std::uint64_t>(0); }
+        static std::uint64_t DeletedKey() { return ~static_cast<std::uint64_t>(1); }
+        // Local IDs of one file run upward; each file's run starts somewhere else.
+        static std::uint32_t RunBits(std::uint64_t key)
+        {
+            return static_cast<std::uint32_t>(key) + static_cast<std::uint32_t>(key >> 32) * 0x85EBCA6Bu;
+        }
+    };
+    typedef RunHashMap<std::uint64_t, int, FileAndLocalKeyTraits> ForwardMap;
+    typedef RunHashMap<int, FileAndLocal, InstanceIDKeyTraits> ReverseMap;
 
-    NodePool m_NodePool;
+    static std::uint64_t PackKey(int fileIndex, int localID)
+    {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(fileIndex)) << 32) |
+               static_cast<std::uint32_t>(localID);
+    }
+
     ForwardMap m_Forward;
     ReverseMap m_Reverse;
     int m_HighestInstanceID;

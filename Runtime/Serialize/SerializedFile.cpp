@@ -344,6 +344,9 @@ bool SerializedFile::ReadMetadata(std::uint32_t metadataSize, std::uint32_t meta
 
 const SerializedObjectEntry* SerializedFile::FindEntry(int pathID) const
 {
+    // Files written by the engine number their objects 1, 2, 3, ...: try that place first.
+    if (pathID > 0 && static_cast<size_t>(pathID) <= m_Objects.size() && m_Objects[pathID - 1].pathID == pathID)
+        return &m_Objects[pathID - 1];
     std::vector<SerializedObjectEntry>::const_iterator found =
         std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID, ByPathID);
     if (found == m_Objects.end() || found->pathID != pathID)

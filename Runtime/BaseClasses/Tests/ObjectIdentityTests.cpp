@@ -202,7 +202,6 @@ TEST_F(ObjectIdentity, InstanceIDsTheMapCannotHoldAreRefusedAndNeverFound)
 TEST_F(ObjectIdentity, TheMapIsPreallocatedWithItsReservedKeys)
 {
     InstanceIDMap map;
-    PrepareInstanceIDMap(map);
     EXPECT_EQ(map.bucket_count(), 131072u);
     EXPECT_EQ(map.empty_key(), -1);
     EXPECT_EQ(map.deleted_key(), -2);

@@ -37,6 +37,11 @@ TEST(RemapperTest, HandsOutEvenIDsUpwardAndNeverReusesThem)
     EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(2, identifier));
     EXPECT_EQ(-1, identifier.fileIndex);
     EXPECT_EQ(6, remapper.GetOrCreateInstanceID(0, 1));
+
+    // No file has a negative index: such pairs name no object and take no ID.
+    for (int localID : {-1, -2, 1})
+        EXPECT_EQ(0, remapper.GetOrCreateInstanceID(-1, localID));
+    EXPECT_EQ(8, remapper.GetOrCreateInstanceID(2, 1));
 }
 
 TEST(RemapperTest, APreallocatedRangeIsArithmeticInsideItsBounds)

@@ -63,7 +63,7 @@ vemta_add_managed_library_test(PathfindingGraphs Data/Tests/PathfindingGraphs
 
 vemta_add_managed_library_test(TestRunner Data/Tests/TestRunner
                                ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll TestRunnerCases.dll
-                               EXPECT "4 passed, 3 failed"
+                               EXPECT "7 passed, 3 failed"
                                       "FAIL OuterCases.ReturnsANumber: cannot be run: a test returns void or an enumerator"
                                       "FAIL OuterCases.TakesAValue: cannot be run: a test takes no parameters"
                                       "FAIL OuterCases+Nested.NestedClassFailsOnPurpose: the nested class ran")

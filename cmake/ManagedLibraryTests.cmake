@@ -82,4 +82,6 @@ if(TARGET managed_GameCoreTests_dll)
   vemta_add_managed_library_test(GameCore Data/Tests/GameCore
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GameCoreTests.dll)
+  # Under a comma-decimal locale, so that the culture test proves scripts do not follow it.
+  set_tests_properties(ManagedLibraries.GameCore PROPERTIES ENVIRONMENT "LC_ALL=de_DE.UTF-8")
 endif()

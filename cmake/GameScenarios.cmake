@@ -23,7 +23,7 @@ if(TARGET vemta-player AND TARGET managed_GameRootScenario_dll)
   # touches, delivers the due events and updates the current screen.
   set(root_data ${CMAKE_BINARY_DIR}/data/game-root)
   set(root_fixture ${CMAKE_SOURCE_DIR}/Data/Tests/GameRoot)
-  set(root_assemblies VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll GameRootScenario.dll)
+  set(root_assemblies VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll GameRootScenario.dll)
   set(files "")
   set(targets "")
   foreach(assembly ${root_assemblies})
@@ -41,7 +41,7 @@ if(TARGET vemta-player AND TARGET managed_GameRootScenario_dll)
   # before the next frame: one more than when B holds the clip too) and enters B, which updates
   # from frame 21.
   set(root_expect
-      "platform 8"
+      "platform 8, keyboard autorotation (portrait, upside down, left, right): False False False False"
       "A.Enter, holding HeldClip at frame 2"
       "A.Step at frame 3"
       "A.Update, touches: none at frame 4"
@@ -63,7 +63,7 @@ if(TARGET vemta-player AND TARGET managed_GameRootScenario_dll)
   vemta_add_game_scenario(Root DATA ${root_data} FRAMES 24 OPTIONS --input ${root_fixture}/tap.txt EXPECT ${root_expect})
   vemta_add_game_scenario(Root DATA ${root_data} FRAMES 24 OPTIONS --input ${root_fixture}/tap.txt REPEAT)
   vemta_add_game_scenario(RootPlatform0 DATA ${root_data} FRAMES 24 OPTIONS --platform 0 --input ${root_fixture}/drag.txt
-                          EXPECT "platform 0"
+                          EXPECT "platform 0, keyboard autorotation (portrait, upside down, left, right): True True True True"
                                  "A.Update, touches: 0 at frame 10"
                                  "A.Update, touches: 2 at frame 11"
                                  "A.Update, touches: 1 at frame 12"

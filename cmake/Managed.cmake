@@ -118,4 +118,4 @@ vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE Roo
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario
-                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

@@ -3,7 +3,7 @@ using System.Runtime.CompilerServices;
 namespace VemtaTesting
 {
     // What a test can ask of the engine beyond the script API: scripted input for the coming
-    // frames, and a known start for the random numbers.
+    // frames, a known start for the random numbers, and settings scripts can only write.
     public static class TestHooks
     {
         // Every test starts with the engine's random numbers seeded with this value.
@@ -24,5 +24,10 @@ namespace VemtaTesting
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SeedRandom(int seed);
+
+        // Whether the on-screen keyboard follows the device into an orientation: 1 portrait,
+        // 2 portrait upside down, 3 landscape left, 4 landscape right.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GetKeyboardAutorotation(int orientation);
     }
 }

@@ -1,8 +1,9 @@
 using VemtaEngine;
+using VemtaTesting;
 
 // Drives the root behaviour's screen host through a scripted run and logs what the game core
 // does, one line per call, with the frame it happened in (counted from 0, as the player's input
-// files count them): the platform scripts see, the touches each screen update reads, a delay-0 post and when it arrives, and a
+// files count them): the platform scripts see and the keyboard's autorotation after start-up, the touches each screen update reads, a delay-0 post and when it arrives, and a
 // switch from screen A to screen B.
 public class RootScenario : MonoBehaviour, IEventListener
 {
@@ -24,7 +25,9 @@ public class RootScenario : MonoBehaviour, IEventListener
         int frame = Frame();
         if (frame == 0)
         {
-            Debug.Log("platform " + (int)Application.platform);
+            Debug.Log("platform " + (int)Application.platform + ", keyboard autorotation (portrait, upside down, left, right): " +
+                      TestHooks.GetKeyboardAutorotation(1) + " " + TestHooks.GetKeyboardAutorotation(2) + " " +
+                      TestHooks.GetKeyboardAutorotation(3) + " " + TestHooks.GetKeyboardAutorotation(4));
         }
         if (frame == FirstScreenFrame)
             Show(new RecordingScreen("A", true));

@@ -1,7 +1,7 @@
 # Plays a game scenario headless on the fixed clock (PLAYER, DATA, FRAMES, OPTIONS: more player
 # options joined by '|') and checks its log: a normal exit, and the EXPECT texts (joined by '|')
 # found in the output in that order. With REPEAT the scenario is played twice and the two logs
-# must be identical, byte for byte.
+# must be identical, byte for byte. A script exception anywhere in the log fails the scenario.
 string(REPLACE "|" ";" OPTIONS "${OPTIONS}")
 string(REPLACE "|" ";" EXPECT "${EXPECT}")
 
@@ -17,6 +17,10 @@ endfunction()
 
 play_scenario(output)
 message("${output}")
+string(REGEX MATCH "[A-Za-z]*Exception: [^\n]*" exception "${output}")
+if(exception)
+  message(FATAL_ERROR "A script raised an exception: ${exception}")
+endif()
 set(rest "${output}")
 foreach(text ${EXPECT})
   string(FIND "${rest}" "${text}" at)

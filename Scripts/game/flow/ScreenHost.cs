@@ -15,20 +15,57 @@ using VemtaEngine;
 // screens set the stack's pending screen and request switches.
 public class ScreenHost
 {
+    const int EditorPlatform = 0;
+    const int PhonePlatform = 8;
+    const float LowDetailPixelScale = 0.6f;
+
     public static int ObjectBudget = 15;
     public static bool LegacyOs;
     public static bool LowDetail;
     public static bool NoHitEffects;
+    // Screen pixels per layout unit: the longer screen side over 1024, measured by Init (the
+    // host is constructed with the root behaviour, which may happen off the main thread).
+    public static float PixelScale = 1f;
+    public static float LayoutScale = 1f;
 
     public ScreenStack screens;
     public MatchController match;
     public object sound;
     public bool switching;
 
+    // The device settings first, then the stack and the match screen.
     public void Init()
     {
+        PixelScale = Mathf.Max(Screen.width, Screen.height) / 1024f;
+        LayoutScale = 1f / PixelScale;
+        int platform = (int)Application.platform;
+        if (platform == EditorPlatform && PixelScale < LowDetailPixelScale)
+            LowDetail = true;
+        if (IsLegacyOsText(SystemInfo.operatingSystem))
+            LegacyOs = true;
+        if (IsOlderDevice())
+        {
+            LowDetail = true;
+            ObjectBudget = 10;
+        }
         screens = new ScreenStack();
         match = new MatchController(this, null);
+    }
+
+    // The character after the text's last space (its first character when it has none) is '3'.
+    public static bool IsLegacyOsText(string operatingSystem)
+    {
+        if (operatingSystem == null)
+            return false;
+        int next = operatingSystem.LastIndexOf(' ') + 1;
+        return next < operatingSystem.Length && operatingSystem[next] == '3';
+    }
+
+    // The phone models of generations 1 to 6.
+    public bool IsOlderDevice()
+    {
+        int generation = (int)iPhoneSettings.generation;
+        return (int)Application.platform == PhonePlatform && generation >= 1 && generation <= 6;
     }
 
     public void SetSound(object sound)

@@ -53,4 +53,17 @@ class GameRootTests
                         "the error names the procedure");
         LogCapture.Take(LogType.Error, GameNames.Logs.RelayWithoutNetworkView, 2);
     }
+
+    [Test]
+    void OldOperatingSystemIsTheOneWhoseLastWordStartsWithThree()
+    {
+        // operating-system text → old
+        object[,] cases =
+        {
+            { "iPhone OS 3.1.3", true }, { "iPhone OS 4.2", false }, { "3.0", true }, { "4.0", false },
+            { "Linux 3", true }, { "Linux 13.1", false }, { "ends with a space ", false }, { "", false }, { null, false },
+        };
+        for (int i = 0; i < cases.GetLength(0); ++i)
+            Assert.AreEqual(cases[i, 1], ScreenHost.IsLegacyOsText((string)cases[i, 0]), "\"" + cases[i, 0] + "\"");
+    }
 }

@@ -23,15 +23,8 @@ if(TARGET vemta-player AND TARGET managed_GameRootScenario_dll)
   # touches, delivers the due events and updates the current screen.
   set(root_data ${CMAKE_BINARY_DIR}/data/game-root)
   set(root_fixture ${CMAKE_SOURCE_DIR}/Data/Tests/GameRoot)
-  set(root_assemblies VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll GameRootScenario.dll)
-  set(files "")
-  set(targets "")
-  foreach(assembly ${root_assemblies})
-    list(APPEND files ${VEMTA_MANAGED_OUTPUT_DIR}/${assembly})
-    string(REPLACE "." "_" target "managed_${assembly}")
-    list(APPEND targets ${target})
-  endforeach()
-  vemta_add_data_folder(vemta-fixture-game-root ${root_fixture} ${root_data} ASSEMBLIES ${files} ASSEMBLY_TARGETS ${targets})
+  vemta_add_data_folder_with_assemblies(vemta-fixture-game-root ${root_fixture} ${root_data} VemtaEngine.dll
+                                        VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll GameRootScenario.dll)
 
   # Frames count from 0, as in the input files. Screen A is entered from a script's update at
   # frame 2, after the root's: the next update only clears its entry, so it steps from frame 3 and

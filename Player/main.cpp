@@ -13,6 +13,7 @@
 #include "Platform/AudioKit/WavSink.h"
 #include "Player/FatalSignalReport.h"
 #include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/InjectedInput.h"
 #include "Platform/Shell/ScriptedInput.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellWindow.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Misc/EngineGlobals.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/ReportedPlatform.h"
 #include "Runtime/Misc/RegisterManagedModules.h"
 #include "Runtime/Mono/MonoRuntime.h"
 
@@ -65,6 +67,7 @@ const char kUsage[] =
     "  --screenshot N:FILE    after frame N (counting from 0) write the frame to FILE as PNG;\n"
     "                         may be given more than once\n"
     "  --audio-wav FILE       write the sound to FILE (WAV, 32-bit float), 1/60 s of it per frame\n"
+    "  --platform N           the platform value scripts read, 0 to 8 (default 8, the phone)\n"
     "  --help                 show this text\n";
 
 struct Screenshot
@@ -83,6 +86,7 @@ struct PlayerOptions
     std::string inputFile;
     std::vector<Screenshot> screenshots;
     std::string audioWav;
+    int platform = 8;
 };
 
 bool ParseCount(const char* text, long long& value)
@@ -157,6 +161,19 @@ int ParseOptions(int argc, char** argv, PlayerOptions& options, std::string& err
             if (!needValue("a file"))
                 return 1;
             options.audioWav = value;
+            ++i;
+        }
+        else if (option == "--platform")
+        {
+            if (!needValue("a platform value"))
+                return 1;
+            long long platform = 0;
+            if (!ParseCount(value, platform) || !IsKnownPlatformValue(platform))
+            {
+                error = "--platform takes a platform value from 0 to 8, not \"" + std::string(value) + "\".";
+                return 1;
+            }
+            options.platform = int(platform);
             ++i;
         }
         else if (option == "--screenshot")
@@ -268,6 +285,7 @@ public:
             s_SimulatedTicks += kTicksPerFrame;
         if (m_Input)
             m_Input->PlayFrame(frame, m_Touches);
+        PlayInjectedInput(frame, m_Touches);
     }
 
     void DidRunFrame(std::uint32_t frame) override
@@ -343,6 +361,7 @@ int main(int argc, char** argv)
         SetPreloadOperationsCompleteEachFrame(true);
     }
 
+    SetReportedPlatform(options.platform);
     // Before the managed runtime starts, which passes crashes outside managed code on to it.
     InstallFatalSignalReport();
     // The player embeds the managed runtime: start-up starts it through the scripting hook.

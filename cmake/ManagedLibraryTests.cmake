@@ -3,6 +3,19 @@
 # assembly; CTest plays it with the player and passes only on a normal exit with "N passed,
 # 0 failed", N above 0.
 
+# vemta_add_data_folder_with_assemblies(<target> <descriptions folder> <data folder> <Name.dll> ...)
+# A data folder whose "Managed" folder holds those assemblies, made by vemta_add_managed_assembly.
+function(vemta_add_data_folder_with_assemblies target descriptions root)
+  set(files "")
+  set(targets "")
+  foreach(assembly ${ARGN})
+    list(APPEND files ${VEMTA_MANAGED_OUTPUT_DIR}/${assembly})
+    string(REPLACE "." "_" assembly_target "managed_${assembly}")
+    list(APPEND targets ${assembly_target})
+  endforeach()
+  vemta_add_data_folder(${target} ${descriptions} ${root} ASSEMBLIES ${files} ASSEMBLY_TARGETS ${targets})
+endfunction()
+
 # vemta_add_managed_library_test(<Library> <fixture descriptions folder>
 #                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>]
 #                                [FILES <file> ...] [EXPECT <summary> <FAIL line> ...])
@@ -31,15 +44,7 @@ function(vemta_add_managed_library_test library fixture)
       configure_file(${file} "${descriptions}/${file_name}" COPYONLY)
     endforeach()
   endif()
-  set(files "")
-  set(targets "")
-  foreach(assembly ${ARG_ASSEMBLIES})
-    list(APPEND files ${VEMTA_MANAGED_OUTPUT_DIR}/${assembly})
-    string(REPLACE "." "_" target "managed_${assembly}")
-    list(APPEND targets ${target})
-  endforeach()
-  vemta_add_data_folder(vemta-fixture-managed-${folder} ${descriptions} ${root}
-                        ASSEMBLIES ${files} ASSEMBLY_TARGETS ${targets})
+  vemta_add_data_folder_with_assemblies(vemta-fixture-managed-${folder} ${descriptions} ${root} ${ARG_ASSEMBLIES})
   # The expected lines travel as one argument, joined by '|'.
   string(JOIN "|" expect ${ARG_EXPECT})
   add_test(NAME ManagedLibraries.${library}
@@ -63,7 +68,7 @@ vemta_add_managed_library_test(PathfindingGraphs Data/Tests/PathfindingGraphs
 
 vemta_add_managed_library_test(TestRunner Data/Tests/TestRunner
                                ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll TestRunnerCases.dll
-                               EXPECT "4 passed, 3 failed"
+                               EXPECT "7 passed, 3 failed"
                                       "FAIL OuterCases.ReturnsANumber: cannot be run: a test returns void or an enumerator"
                                       "FAIL OuterCases.TakesAValue: cannot be run: a test takes no parameters"
                                       "FAIL OuterCases+Nested.NestedClassFailsOnPurpose: the nested class ran")
@@ -82,4 +87,6 @@ if(TARGET managed_GameCoreTests_dll)
   vemta_add_managed_library_test(GameCore Data/Tests/GameCore
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GameCoreTests.dll)
+  # Under a comma-decimal locale, so that the culture test proves scripts do not follow it.
+  set_tests_properties(ManagedLibraries.GameCore PROPERTIES ENVIRONMENT "LC_ALL=de_DE.UTF-8")
 endif()

@@ -16,7 +16,8 @@ namespace VemtaTesting
 
     // The behaviour of a test scene: runs every test of the loaded assemblies one after the other,
     // each in frames of its own, prints "FAIL <test>: <reason>" per failure and a final
-    // "N passed, N failed", then quits. A test fails when it throws, when it logs an error or
+    // "N passed, N failed", then quits. Each test starts with the random numbers seeded with
+    // TestHooks.RandomSeed. A test fails when it throws, when it logs an error or
     // exception that it did not expect, or when it runs longer than frameLimit frames.
     public class TestRunner : MonoBehaviour
     {
@@ -111,6 +112,7 @@ namespace VemtaTesting
         IEnumerator Run(MethodInfo test)
         {
             LogCapture.Begin();
+            TestHooks.SeedRandom(TestHooks.RandomSeed);
             Exception failure = null;
             IEnumerator steps = null;
             try

@@ -171,7 +171,7 @@ KeyboardViewController::KeyboardViewController()
 
 bool KeyboardViewController::ShouldAutorotateToInterfaceOrientation(int orientation) const
 {
-    return gAutorotation[orientation >= 1 && orientation <= 4 ? orientation : 0];
+    return GetKeyboardAutorotation(orientation);
 }
 
 KeyboardInstance::KeyboardInstance(const std::string& initialText, const std::string& placeholderText,
@@ -208,6 +208,8 @@ void SetKeyboardAutorotation(int index, bool autorotate)
     if (index >= 0 && index <= 4)
         gAutorotation[index] = autorotate;
 }
+
+bool GetKeyboardAutorotation(int index) { return gAutorotation[index >= 1 && index <= 4 ? index : 0]; }
 
 void CreateKeyboardController()
 {

@@ -74,6 +74,8 @@ bool IsKeyboardDone();
 bool IsKeyboardActive();
 // index 1 portrait, 2 portrait upside down, 3 landscape left, 4 landscape right.
 void SetKeyboardAutorotation(int index, bool autorotate);
+// The flag of index 1..4; the flag of index 0 for any other value.
+bool GetKeyboardAutorotation(int index);
 // At start-up: the hidden controller view, added to the main window when there is one.
 void CreateKeyboardController();
 void CreateKeyboardDelegate();

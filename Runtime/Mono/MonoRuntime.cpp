@@ -48,6 +48,43 @@ void RuntimePrint(const char* text, mono_bool isStdout)
     LogString(message);
 }
 
+// Calls a static setter, or an instance one on target, with one object; false when it is missing or
+// throws.
+bool SetManagedProperty(MonoClass* klass, const char* setter, MonoObject* target, MonoObject* value)
+{
+    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, setter, 1) : nullptr;
+    if (method == nullptr)
+        return false;
+    void* arguments[1] = {value};
+    MonoObject* thrown = nullptr;
+    mono_runtime_invoke(method, target, arguments, &thrown);
+    return thrown == nullptr;
+}
+
+// Scripts parse and print numbers the same way whatever the machine's locale: "1.5" is one and a
+// half under a comma-decimal locale too. Set for the main thread and as the default of every
+// thread started later, before any script runs.
+void UseInvariantCulture()
+{
+    MonoImage* corlib = mono_get_corlib();
+    MonoClass* cultureClass = mono_class_from_name(corlib, "System.Globalization", "CultureInfo");
+    MonoClass* threadClass = mono_class_from_name(corlib, "System.Threading", "Thread");
+    MonoMethod* getInvariant =
+        cultureClass != nullptr ? mono_class_get_method_from_name(cultureClass, "get_InvariantCulture", 0) : nullptr;
+    MonoMethod* getCurrentThread =
+        threadClass != nullptr ? mono_class_get_method_from_name(threadClass, "get_CurrentThread", 0) : nullptr;
+    MonoObject* thrown = nullptr;
+    MonoObject* invariant = getInvariant != nullptr ? mono_runtime_invoke(getInvariant, nullptr, nullptr, &thrown) : nullptr;
+    MonoObject* thread = getCurrentThread != nullptr ? mono_runtime_invoke(getCurrentThread, nullptr, nullptr, &thrown) : nullptr;
+    const bool set = invariant != nullptr && thread != nullptr &&
+                     SetManagedProperty(cultureClass, "set_DefaultThreadCurrentCulture", nullptr, invariant) &&
+                     SetManagedProperty(cultureClass, "set_DefaultThreadCurrentUICulture", nullptr, invariant) &&
+                     SetManagedProperty(threadClass, "set_CurrentCulture", thread, invariant) &&
+                     SetManagedProperty(threadClass, "set_CurrentUICulture", thread, invariant);
+    if (!set)
+        ErrorString("Could not set the invariant culture for scripts; they follow the machine's locale.");
+}
+
 MonoBoolean Environment_get_SocketSecurityEnabled() { return gSocketSecurityEnabled != 0; }
 
 void VemtaLogWriter_WriteStringToVemtaLog(MonoString* text)
@@ -132,6 +169,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     void* stackData = nullptr;
     mono_threads_enter_gc_unsafe_region_unbalanced(&stackData);
     SetMainThreadToCurrent();
+    UseInvariantCulture();
     RegisterAllInternalCalls();
     InstallScriptPluginMessageReceivers();
     gRuntimeRunning = true;

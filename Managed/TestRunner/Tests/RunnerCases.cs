@@ -2,7 +2,7 @@ using System.Collections;
 using VemtaTesting;
 
 // Tests the runner must find wherever they are declared. The scene's check expects exactly the
-// failures named here and "4 passed, 3 failed".
+// failures named here and "7 passed, 3 failed".
 class InternalCases
 {
     [Test]

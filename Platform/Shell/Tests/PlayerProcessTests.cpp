@@ -281,6 +281,9 @@ TEST(PlayerOptions, HelpAndBadOptionsAnswerWithoutStarting)
         {{"--data"}, 2, "--data needs a folder"},
         {{"--fly"}, 2, "Unknown option \"--fly\""},
         {{"--input", "/nonexistent/input.txt"}, 2, "could not read the input file"},
+        {{"--platform", "9"}, 2, "--platform takes a platform value from 0 to 8"},
+        {{"--platform", "-1"}, 2, "--platform takes a platform value from 0 to 8"},
+        {{"--platform"}, 2, "--platform needs a platform value"},
     };
     for (const OptionCase& c : cases)
     {

@@ -11,6 +11,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/ReportedPlatform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <string>
 
-static const int kPlatformPhonePlayer = 8;
 static const int kSystemLanguageUnknown = 40;
 static const char* const kEngineVersion = "3.3.0f4";
 
@@ -42,7 +42,7 @@ static int LevelCount()
     return settings != nullptr ? settings->GetLevelCount() : 0;
 }
 
-static int Application_Get_Custom_PropPlatform() { return kPlatformPhonePlayer; }
+static int Application_Get_Custom_PropPlatform() { return GetReportedPlatform(); }
 static MonoBoolean Application_Get_Custom_PropFalse() { return false; }
 static MonoBoolean Application_Get_Custom_PropIsPlaying() { return IsWorldPlaying(); }
 static MonoString* Application_Get_Custom_PropVemtaVersion() { return StringToScripting(kEngineVersion); }

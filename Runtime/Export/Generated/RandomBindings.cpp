@@ -1,15 +1,18 @@
 // Internal calls of VemtaEngine.Random: one engine-wide generator, seeded from the clock once.
 
 #include "Runtime/Export/Generated/RegisterInternalCall.h"
+#include "Runtime/Export/Generated/ScriptingRandom.h"
 #include "Runtime/Math/Random.h"
 
 #include <ctime>
 
-static Rand& GetScriptingRand()
+Rand& GetScriptingRand()
 {
     static Rand generator(static_cast<uint32_t>(std::time(nullptr)));
     return generator;
 }
+
+void SeedScriptingRand(std::uint32_t seed) { GetScriptingRand() = Rand(seed); }
 
 static float Random_Get_Custom_PropValue()
 {

@@ -1,0 +1,62 @@
+// Stand-in for the match's fixed-capacity slot table until the screens land: slots are taken in
+// order from a free list and returned to it; a marked slot runs the release hook when released.
+public class SlotAllocator
+{
+    public int[] values;
+    public bool[] inUse;
+    public bool[] marked;
+    public bool enabled = true;
+    // Slots released while marked, in order: what the release hook would act on.
+    public System.Collections.Generic.List<int> releasedMarked = new System.Collections.Generic.List<int>();
+
+    public SlotAllocator(int capacity)
+    {
+        values = new int[capacity];
+        inUse = new bool[capacity];
+        marked = new bool[capacity];
+    }
+
+    public int AllocateEmpty()
+    {
+        return Allocate(0);
+    }
+
+    // -1 when full.
+    public int Allocate(int value)
+    {
+        for (int i = 0; i < inUse.Length; ++i)
+        {
+            if (inUse[i])
+                continue;
+            inUse[i] = true;
+            values[i] = value;
+            return i;
+        }
+        return -1;
+    }
+
+    public int AllocateMarked(int kind, VemtaEngine.Vector3 position)
+    {
+        int slot = Allocate(kind);
+        if (slot >= 0)
+            marked[slot] = true;
+        return slot;
+    }
+
+    public void Free(int slot)
+    {
+        if (slot < 0 || slot >= inUse.Length)
+            return;
+        inUse[slot] = false;
+        marked[slot] = false;
+    }
+
+    public void Release(int slot)
+    {
+        if (!enabled || slot < 0 || slot >= inUse.Length || !inUse[slot])
+            return;
+        if (marked[slot])
+            releasedMarked.Add(slot);
+        Free(slot);
+    }
+}

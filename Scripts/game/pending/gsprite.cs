@@ -1,17 +1,5 @@
 // Declarations another share of the game defines; removed when both land.
 
-// The glyph record of the text layer's character table.
-public struct FCharacter
-{
-    public int x;
-    public int y;
-    public int width;
-    public int height;
-    public int xOffset;
-    public int yOffset;
-    public int xAdvance;
-}
-
 // The atlas rectangles of the frame table, four ints (x, y, width, height) per index; only the
 // entries the game core reads are given here.
 public static class AtlasFrames

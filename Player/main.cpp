@@ -21,6 +21,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/WindowSurface.h"
+#include "Runtime/Export/Generated/ScriptingRandom.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -359,6 +360,8 @@ int main(int argc, char** argv)
         SetHostClockForTesting(&SimulatedTicks, &SimulatedTimebase);
         // Frames run unpaced: loads must not finish at a frame that depends on the machine.
         SetPreloadOperationsCompleteEachFrame(true);
+        // Scripts' random numbers are seeded from the clock, here the simulated one, which starts at 0.
+        SeedScriptingRand(0);
     }
 
     SetReportedPlatform(options.platform);

@@ -51,6 +51,9 @@ public class PlayerScenario : MonoBehaviour
             DontDestroyOnLoad(gameObject);
             StartCoroutine(LoadLevels());
             break;
+        case "RandomValues":
+            Debug.Log("random values: " + VemtaEngine.Random.value + " " + VemtaEngine.Random.Range(0, 1000000));
+            break;
         case "EndlessScript":
             Debug.Log("the script never returns");
             for (long turns = 0; turns >= 0; turns = (turns + 1) & 0xffff)

@@ -109,4 +109,11 @@ TEST(PlayerScenario, AsynchronousLoadsFinishInTheNextFrameAndRunsRepeatExactly)
     }
     EXPECT_EQ(first.output, second.output);
 }
+TEST(PlayerScenario, ScriptsDrawTheSameRandomNumbersOnTheFixedClock)
+{
+    const PlayerRun first = RunScenario("RandomValues", 2);
+    const PlayerRun second = RunScenario("RandomValues", 2);
+    ASSERT_NE(first.output.find("random values: "), std::string::npos) << first.output << first.errors;
+    EXPECT_EQ(first.output, second.output);
+}
 }  // namespace

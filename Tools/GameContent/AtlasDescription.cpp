@@ -205,11 +205,13 @@ bool ParseAtlasDescription(const std::string& sourceName, const std::string& jso
     atlas.size = int(size);
     if (!ParseText(document.Find("material"), atlas.material))
         return Fail(error, sourceName, line, "the atlas has no \"material\"");
+    atlas.materialLine = document.Find("material")->GetLine();
     if (const JsonValue* low = document.Find("lowDetail"))
     {
         if (low->GetKind() != JsonValue::kObject || !ParseText(low->Find("name"), atlas.lowDetailName) ||
             !ParseText(low->Find("material"), atlas.lowDetailMaterial))
             return Fail(error, sourceName, low->GetLine(), "\"lowDetail\" has a \"name\" and a \"material\"");
+        atlas.lowDetailLine = low->GetLine();
     }
     const JsonValue* frames = document.Find("frames");
     if (frames == nullptr || frames->GetKind() != JsonValue::kArray)

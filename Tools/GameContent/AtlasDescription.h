@@ -74,6 +74,7 @@ struct AtlasDescription
     int size = 0;
     std::string material;  // names-table member
     std::string lowDetailName, lowDetailMaterial;  // empty without a low-detail variant
+    int materialLine = 0, lowDetailLine = 0;
     std::vector<AtlasFrame> frames;
     std::vector<AtlasFrameReference> alsoHolds;
 };

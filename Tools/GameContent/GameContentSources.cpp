@@ -217,12 +217,14 @@ bool LoadGameContentSources(const std::string& folder, GameContentSources& sourc
         if (!ReadSource(atlasFolder, atlasFiles[i], text, error) ||
             !ParseAtlasDescription(sourceName, text, atlas, error))
             return false;
-        const std::string where = sourceName + " line 1";
         std::string path;
-        if (!ResolveName(sources.names, "Materials", atlas.material, true, where, path, error) ||
+        if (!ResolveName(sources.names, "Materials", atlas.material, true,
+                         sourceName + " line " + std::to_string(atlas.materialLine), path, error) ||
             (!atlas.lowDetailMaterial.empty() &&
-             !ResolveName(sources.names, "Materials", atlas.lowDetailMaterial, true, where, path, error)))
+             !ResolveName(sources.names, "Materials", atlas.lowDetailMaterial, true,
+                          sourceName + " line " + std::to_string(atlas.lowDetailLine), path, error)))
             return false;
+        const std::string where = sourceName + " line 1";
         for (size_t j = 0; j < i; ++j)
             if (sources.atlases[j].name == atlas.name || sources.atlases[j].name == atlas.lowDetailName)
             {

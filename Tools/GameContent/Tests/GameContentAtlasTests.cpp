@@ -274,6 +274,14 @@ TEST_F(WrittenGameData, TwoBuildsAreByteIdenticalAndLeaveNoPartialFolder)
     EXPECT_EQ(std::vector<std::string>{"Data"}, entries);
 }
 
+TEST_F(WrittenGameData, TheSpriteShaderParsesAndDrawsWithTheTransparentQueue)
+{
+    ASSERT_TRUE(s_Written) << s_Error;
+    const GameContentSources* sources = RepositoryContent();
+    ASSERT_TRUE(s_Assets.shaderQueues.count(sources->spriteShaderName)) << sources->spriteShaderName;
+    EXPECT_EQ(3000, s_Assets.shaderQueues[sources->spriteShaderName]);
+}
+
 TEST_F(WrittenGameData, EachDebugRectangleShowsItsIndexColourAtItsCentre)
 {
     ASSERT_TRUE(s_Written) << s_Error;

@@ -7,6 +7,7 @@
 #include "Runtime/Misc/RegisterEngineClasses.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,19 @@ bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets)
     for (const auto& entry : file.GetObjectTable())
     {
         const int classID = file.GetObjectClassID(int(entry.pathID));
-        if (classID != Texture2D::GetClassIDStatic() && classID != TextAsset::GetClassIDStatic())
+        if (classID != Texture2D::GetClassIDStatic() && classID != TextAsset::GetClassIDStatic() &&
+            classID != Shader::GetClassIDStatic())
             continue;
         Object* object = nullptr;
         if (!file.ReadObject(int(entry.pathID), nextInstanceID += 2, Object::kCreateObjectDefault, true, nullptr, &object))
             return false;
+        if (classID == Shader::GetClassIDStatic())
+        {
+            Shader& shader = static_cast<Shader&>(*object);
+            shader.SetScript(shader.GetScript(), true);
+            assets.shaderQueues[shader.GetName()] = shader.IsSupported() ? shader.GetQueue() : -1;
+            continue;
+        }
         if (classID == TextAsset::GetClassIDStatic())
         {
             const TextAsset& text = static_cast<TextAsset&>(*object);

@@ -18,11 +18,12 @@ void RegisterDataClasses();
 // The folder of the repository's Data/Game.
 std::string RepositoryContentFolder();
 
-// Reads every texture (rows top first, RGBA) and text asset of a written "sharedassets0.assets" by
+// Reads every texture (rows top first, RGBA), text asset and shader of a written "sharedassets0.assets" by
 // object name. False when the file cannot be read.
 struct WrittenAssets
 {
     std::map<std::string, RGBAImageData> textures;
     std::map<std::string, std::string> texts;
+    std::map<std::string, int> shaderQueues;  // by parsed name; -1 when the shader does not parse
 };
 bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets);

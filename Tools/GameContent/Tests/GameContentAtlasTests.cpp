@@ -230,8 +230,7 @@ protected:
         if (sources == nullptr)
             return;
         std::string error;
-        s_Written = WriteGameDataFolder(*sources, AtlasStyle::kDebug, s_First->Path(), error) &&
-                    WriteGameDataFolder(*sources, AtlasStyle::kDebug, s_Second->Path(), error);
+        s_Written = WriteGameDataFolder(*sources, AtlasStyle::kDebug, s_First->Path(), error);
         s_Error = error;
         // The textures and texts as the player would read them from the written file.
         if (s_Written && !ReadWrittenAssets(s_First->File("Data/sharedassets0.assets"), s_Assets))
@@ -261,6 +260,8 @@ WrittenAssets WrittenGameData::s_Assets;
 TEST_F(WrittenGameData, TwoBuildsAreByteIdenticalAndLeaveNoPartialFolder)
 {
     ASSERT_TRUE(s_Written) << s_Error;
+    std::string error;
+    ASSERT_TRUE(WriteGameDataFolder(*RepositoryContent(), AtlasStyle::kDebug, s_Second->Path(), error)) << error;
     for (const char* file : {"mainData", "sharedassets0.assets"})
     {
         std::string first, second;

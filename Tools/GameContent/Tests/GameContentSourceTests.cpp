@@ -51,7 +51,7 @@ TEST(GameContentSources, BadSourcesStopTheBuildNamingTheFileAndLine)
         const char* file;
         const char* from;
         const char* to;
-        const char* message;  // after "<file> line <n>: " (names.json's own checks name no line)
+        const char* message;  // after "<file> line <n>: "
         int lineDelta = 0;    // a parser stops at the token after the fault
     };
     const Case cases[] = {
@@ -82,10 +82,7 @@ TEST(GameContentSources, BadSourcesStopTheBuildNamingTheFileAndLine)
         GameContentSources sources;
         std::string error;
         EXPECT_FALSE(LoadGameContentSources(copy.Path(), sources, error)) << c.file << ": " << c.to;
-        const std::string where = copy.Path() + "/" + c.file + (std::string(c.file) == "names.json" &&
-                                                                     std::string(c.message).find("repeats") != std::string::npos
-                                                                 ? ": "
-                                                                 : " line " + std::to_string(line + c.lineDelta) + ": ");
+        const std::string where = copy.Path() + "/" + c.file + " line " + std::to_string(line + c.lineDelta) + ": ";
         EXPECT_EQ(0u, error.find(where)) << "expected " << where << "... got " << error;
         EXPECT_NE(std::string::npos, error.find(c.message)) << "expected ..." << c.message << " got " << error;
     }

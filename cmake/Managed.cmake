@@ -93,10 +93,22 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
                    DEPENDS ${CMAKE_SOURCE_DIR}/Data/Game/names.json vemta-gamecontent
                    COMMENT "Writing the game's names class"
                    VERBATIM)
+# The frame tables' atlas rectangles come from the atlas descriptions (Data/Game/atlases), which
+# the data build checks against the rest of the game's content first.
+file(GLOB VEMTA_GAME_CONTENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/Game/*.json
+     ${CMAKE_SOURCE_DIR}/Data/Game/atlases/*.json ${CMAKE_SOURCE_DIR}/Data/Game/shaders/*.shader)
+add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${VEMTA_GAME_GENERATED_DIR}
+                   COMMAND $<TARGET_FILE:vemta-gamecontent> frames Data/Game ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
+                   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                   DEPENDS ${VEMTA_GAME_CONTENT_SOURCES} vemta-gamecontent
+                   COMMENT "Writing the game's atlas frames class"
+                   VERBATIM)
 vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll
                            EXCLUDE Tests core/Tests behaviours/Tests flow/Tests
-                           SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs)
+                           SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
+                                   ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
 # Tests the runner must find or refuse by name, played by its own check (ManagedLibraries.TestRunner).
 vemta_add_managed_assembly(TestRunnerCases.dll Managed/TestRunner/Tests

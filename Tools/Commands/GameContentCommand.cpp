@@ -1,8 +1,13 @@
 // vemta-gamecontent: the game's content steps of the data build.
-//   names NAMES.json OUT.cs   writes the C# class of the game's names table
+//   names NAMES.json OUT.cs      writes the C# class of the game's names table
+//   frames SOURCES OUT.cs        writes the C# class of the atlases' frame-table rectangles
+//   data SOURCES ROOT [--debug]  writes the game's data folder ROOT/Data (debug: flat-coloured atlases)
 // An output is replaced only when its text changes (so scripts are not rebuilt for nothing) and
 // only once it is complete: a failed step leaves the previous file in place.
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Misc/RegisterEngineClasses.h"
+#include "Tools/GameContent/GameDataBuild.h"
 #include "Tools/GameContent/GameNamesSource.h"
 
 #include <cstdio>
@@ -15,7 +20,13 @@ namespace
 {
 const char kUsage[] =
     "Usage: vemta-gamecontent names NAMES.json OUT.cs\n"
-    "Writes the C# class GameNames from the game's names table.\n";
+    "       vemta-gamecontent frames SOURCES OUT.cs\n"
+    "       vemta-gamecontent data SOURCES ROOT [--debug]\n"
+    "names writes the C# class GameNames from the game's names table; frames writes the C# class\n"
+    "AtlasFrames from the atlases of the content folder SOURCES (Data/Game); data checks every source\n"
+    "of SOURCES and writes the game's data folder ROOT/Data (with --debug, each atlas rectangle is\n"
+    "one flat colour with its index printed). A failed step names the file and line at fault and\n"
+    "leaves the previous output in place.\n";
 
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
@@ -64,6 +75,36 @@ int WriteNames(const std::string& namesPath, const std::string& outputPath)
     }
     return 0;
 }
+int WriteFrames(const std::string& folder, const std::string& outputPath)
+{
+    GameContentSources sources;
+    std::string error;
+    if (!LoadGameContentSources(folder, sources, error))
+    {
+        std::fprintf(stderr, "vemta-gamecontent: %s\n", error.c_str());
+        return 1;
+    }
+    if (!ReplaceFileIfChanged(outputPath, WriteAtlasFramesSource(sources)))
+    {
+        std::fprintf(stderr, "vemta-gamecontent: cannot write %s\n", outputPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int WriteData(const std::string& folder, const std::string& root, AtlasStyle style)
+{
+    RegisterEngineClassTable();
+    Object::InitializeClassRegistry();
+    GameContentSources sources;
+    std::string error;
+    if (!LoadGameContentSources(folder, sources, error) || !WriteGameDataFolder(sources, style, root, error))
+    {
+        std::fprintf(stderr, "vemta-gamecontent: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +116,10 @@ int main(int argc, char** argv)
     }
     if (argc == 4 && std::strcmp(argv[1], "names") == 0)
         return WriteNames(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "frames") == 0)
+        return WriteFrames(argv[2], argv[3]);
+    if ((argc == 4 || (argc == 5 && std::strcmp(argv[4], "--debug") == 0)) && std::strcmp(argv[1], "data") == 0)
+        return WriteData(argv[2], argv[3], argc == 5 ? AtlasStyle::kDebug : AtlasStyle::kPictures);
     std::fputs(kUsage, stderr);
     return 2;
 }

@@ -48,9 +48,9 @@ std::string QuoteForCSharp(const std::string& text)
     return out + "\"";
 }
 
-bool Fail(std::string& error, const std::string& sourceName, const std::string& what)
+bool Fail(std::string& error, const std::string& sourceName, const std::string& what, int line = 0)
 {
-    error = sourceName + ": " + what;
+    error = sourceName + (line > 0 ? " line " + std::to_string(line) : std::string()) + ": " + what;
     return false;
 }
 } // namespace
@@ -72,11 +72,12 @@ bool WriteGameNamesSource(const std::string& sourceName, const std::string& json
     for (const auto& [family, members] : table.GetMembers())
     {
         if (!IsIdentifier(family))
-            return Fail(error, sourceName, "family \"" + family + "\" is not a valid identifier");
+            return Fail(error, sourceName, "family \"" + family + "\" is not a valid identifier", members.GetLine());
         if (!families.insert(family).second)
-            return Fail(error, sourceName, "family \"" + family + "\" is defined twice");
+            return Fail(error, sourceName, "family \"" + family + "\" is defined twice", members.GetLine());
         if (members.GetKind() != JsonValue::kObject)
-            return Fail(error, sourceName, "family \"" + family + "\" must be an object of named literals");
+            return Fail(error, sourceName, "family \"" + family + "\" must be an object of named literals",
+                        members.GetLine());
 
         out << "    public static class " << family << "\n    {\n";
         std::set<std::string> names;
@@ -85,27 +86,28 @@ bool WriteGameNamesSource(const std::string& sourceName, const std::string& json
         {
             const std::string where = family + "." + name;
             if (!IsIdentifier(name) || name == family)
-                return Fail(error, sourceName, "\"" + where + "\" is not a valid member name");
+                return Fail(error, sourceName, "\"" + where + "\" is not a valid member name", value.GetLine());
             if (!names.insert(name).second)
-                return Fail(error, sourceName, "\"" + where + "\" is defined twice");
+                return Fail(error, sourceName, "\"" + where + "\" is defined twice", value.GetLine());
             if (value.GetKind() == JsonValue::kString)
             {
                 // Two members of one family with one text would make two uses indistinguishable.
                 const auto [owner, fresh] = ownerOfText.emplace(value.GetString(), name);
                 if (!fresh)
                     return Fail(error, sourceName,
-                                "\"" + where + "\" repeats the text of \"" + family + "." + owner->second + "\"");
+                                "\"" + where + "\" repeats the text of \"" + family + "." + owner->second + "\"",
+                                value.GetLine());
                 out << "        public const string " << name << " = " << QuoteForCSharp(value.GetString()) << ";\n";
             }
             else if (value.GetKind() == JsonValue::kNumber)
             {
                 std::int64_t number = 0;
                 if (!value.GetInteger(number, INT32_MIN, INT32_MAX))
-                    return Fail(error, sourceName, "\"" + where + "\" must be a 32-bit integer");
+                    return Fail(error, sourceName, "\"" + where + "\" must be a 32-bit integer", value.GetLine());
                 out << "        public const int " << name << " = " << number << ";\n";
             }
             else
-                return Fail(error, sourceName, "\"" + where + "\" must be a string or an integer");
+                return Fail(error, sourceName, "\"" + where + "\" must be a string or an integer", value.GetLine());
         }
         out << "    }\n";
     }

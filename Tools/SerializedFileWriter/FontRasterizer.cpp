@@ -54,6 +54,7 @@ bool RasterizeSystemFont(const std::string& fontName, int pixelSize, int firstCo
     out = RasterizedFont();
     out.pixelSize = pixelSize;
     out.lineSpacing = float(face->size->metrics.height >> 6);
+    out.ascender = ascender;
 
     struct Bitmap
     {

@@ -21,6 +21,7 @@ struct RasterizedFont
     std::vector<RasterizedGlyph> glyphs;
     float lineSpacing = 0.0f;
     int pixelSize = 0;
+    int ascender = 0;  // pixels from the line's top to the base line
 };
 
 // fontName is a file of the system's DejaVu font folder (a plain name, no path).

@@ -133,6 +133,14 @@ private:
         return true;
     }
 
+    // The line of m_Position, counted on from the last position asked for (parsing only moves on).
+    int CurrentLine()
+    {
+        for (; m_LinePosition < m_Position && m_LinePosition < m_Text.size(); ++m_LinePosition)
+            m_Line += m_Text[m_LinePosition] == '\n';
+        return m_Line;
+    }
+
     bool ParseValue(JsonValue& out, int depth)
     {
         if (depth > kMaximumDepth)
@@ -140,6 +148,15 @@ private:
         SkipSpace();
         if (m_Position >= m_Text.size())
             return Fail("unexpected end of text");
+        const int line = CurrentLine();
+        if (!ParseValueAt(out, depth))
+            return false;
+        out.SetLine(line);
+        return true;
+    }
+
+    bool ParseValueAt(JsonValue& out, int depth)
+    {
         const char c = m_Text[m_Position];
         if (c == '{')
             return ParseObject(out, depth);
@@ -371,6 +388,8 @@ private:
     const std::string& m_Text;
     size_t m_Position;
     std::string& m_Error;
+    size_t m_LinePosition = 0;
+    int m_Line = 1;
 };
 } // namespace
 

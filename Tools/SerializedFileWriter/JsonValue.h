@@ -12,7 +12,7 @@ class JsonValue
 public:
     enum Kind { kNull, kBool, kNumber, kString, kArray, kObject };
 
-    JsonValue() : m_Kind(kNull), m_Bool(false) {}
+    JsonValue() : m_Kind(kNull), m_Bool(false), m_Line(0) {}
     static JsonValue Bool(bool value);
     static JsonValue Number(const std::string& text);
     static JsonValue String(const std::string& value);
@@ -39,10 +39,14 @@ public:
     const JsonValue* Find(const std::string& name) const;
     void Append(const JsonValue& element) { m_Elements.push_back(element); }
     void Set(const std::string& name, const JsonValue& value);
+    // The line of the source text where the value starts (1 for the first); 0 when built in code.
+    int GetLine() const { return m_Line; }
+    void SetLine(int line) { m_Line = line; }
 
 private:
     Kind m_Kind;
     bool m_Bool;
+    int m_Line;
     std::string m_Text;
     std::vector<JsonValue> m_Elements;
     std::vector<std::pair<std::string, JsonValue>> m_Members;

@@ -327,6 +327,18 @@ bool LoadTextureImage(Object& object, const JsonValue& entry, const std::string&
                     texture.GetRawImageData());
     level0.BlitImage(source);
     texture.RebuildMipMaps();
+    // The wrap mode may be given beside the image: large textures are written without "fields",
+    // whose decoding would go through every pixel.
+    if (const JsonValue* wrap = entry.Find("wrapMode"))
+    {
+        std::int64_t mode = 0;
+        if (!wrap->GetInteger(mode, 0, 1))
+        {
+            error = "\"wrapMode\" is 0 (repeat) or 1 (clamp)";
+            return false;
+        }
+        texture.SetWrapMode(int(mode));
+    }
     return true;
 }
 
@@ -403,6 +415,17 @@ bool ApplySources(Object& object, const JsonValue& entry, const DescriptionOptio
         {
             error = "\"image\" names a PNG file";
             return false;
+        }
+        if (options.paintedImages != nullptr)
+        {
+            const auto painted = options.paintedImages->find(image->GetString());
+            if (painted != options.paintedImages->end())
+            {
+                if (!LoadTextureImage(object, entry, image->GetString(), options, error, &painted->second))
+                    return false;
+                static_cast<NamedObject&>(object).SetName(image->GetString().c_str());
+                return true;
+            }
         }
         return LoadTextureImage(object, entry, image->GetString(), options, error);
     }
@@ -527,6 +550,9 @@ bool ApplyFieldsWithTree(Object& object, const TypeTree& tree, const JsonValue* 
                          bool lenient, bool& layoutGrew, std::string& error)
 {
     layoutGrew = false;
+    // Nothing given leaves the object as its sources made it (and spares decoding large bodies).
+    if (givenFields == nullptr)
+        return true;
     JsonValue known;
     const JsonValue* fields = givenFields;
     if (lenient && givenFields != nullptr)

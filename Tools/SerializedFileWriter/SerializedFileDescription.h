@@ -30,13 +30,17 @@
 //   {"pathID": 1, "class": "Shader", "scriptFile": "Shaders/Plain.shader"}   the text of a text asset
 //   {"pathID": 2, "class": "Texture2D", "image": "Textures/Soft.png",        a PNG as the texture's pixels
 //    "format": "Alpha8", "mipMap": true}                                     (format by name or number)
+//                                                                            ("wrapMode": 0 repeat, 1 clamp)
 //   {"pathID": 3, "class": "Mesh", "mesh": {"primitive": "Cube"}}           geometry (MeshDescription.h)
 // and the built-in GUI skin's painted textures and styles ("guiSkinImage", "guiSkin": BuiltinGUISkin.h).
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "Tools/SerializedFileWriter/PNGReader.h"
 
 class Object;
 
@@ -44,6 +48,9 @@ struct DescriptionOptions
 {
     // Where {"file": NAME} values are found; NAME is relative and does not leave its folder.
     std::vector<std::string> fileFolders;
+    // Images painted by the caller, looked up by an "image" name before the file folders (the
+    // texture takes that name); may be null.
+    const std::map<std::string, RGBAImageData>* paintedImages = nullptr;
     // Receives the streaming resource image (empty when no field streams); may be null.
     std::vector<std::uint8_t>* streamingImage = nullptr;
     // Called after an object was given its fields (twice per object: the fields appear in passes).

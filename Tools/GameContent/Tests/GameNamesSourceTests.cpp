@@ -17,7 +17,7 @@ TEST(GameNamesSource, WritesOneClassPerFamilyWithEscapedTextsAndIntegers)
     EXPECT_NE(csharp.find("public const int Walls = 15;"), std::string::npos);
 }
 
-TEST(GameNamesSource, RefusesABadTableNamingTheFileAndTheEntry)
+TEST(GameNamesSource, RefusesABadTableNamingTheFileTheLineAndTheEntry)
 {
     struct Case
     {
@@ -27,14 +27,15 @@ TEST(GameNamesSource, RefusesABadTableNamingTheFileAndTheEntry)
     const Case cases[] = {
         {"{\n \"Tags\": { \"Player\": \"a\",\n }", "names.json: line 3"},
         {"[]", "names.json: the names table must be one object of families"},
-        {"{ \"Tags\": [] }", "names.json: family \"Tags\" must be an object of named literals"},
-        {"{ \"2Tags\": {} }", "names.json: family \"2Tags\" is not a valid identifier"},
-        {"{ \"Tags\": { \"Player Tag\": \"a\" } }", "names.json: \"Tags.Player Tag\" is not a valid member name"},
-        {"{ \"Tags\": { \"Tags\": \"a\" } }", "names.json: \"Tags.Tags\" is not a valid member name"},
-        {"{ \"Tags\": { \"A\": \"same\", \"B\": \"same\" } }", "names.json: \"Tags.B\" repeats the text of \"Tags.A\""},
-        {"{ \"Tags\": { \"A\": true } }", "names.json: \"Tags.A\" must be a string or an integer"},
-        {"{ \"Layers\": { \"A\": 1.5 } }", "names.json: \"Layers.A\" must be a 32-bit integer"},
+        {"{ \"Tags\": [] }", "names.json line 1: family \"Tags\" must be an object of named literals"},
+        {"{ \"2Tags\": {} }", "names.json line 1: family \"2Tags\" is not a valid identifier"},
+        {"{ \"Tags\": { \"Player Tag\": \"a\" } }", "names.json line 1: \"Tags.Player Tag\" is not a valid member name"},
+        {"{ \"Tags\": { \"Tags\": \"a\" } }", "names.json line 1: \"Tags.Tags\" is not a valid member name"},
+        {"{ \"Tags\": { \"A\": \"same\", \"B\": \"same\" } }", "names.json line 1: \"Tags.B\" repeats the text of \"Tags.A\""},
+        {"{ \"Tags\": { \"A\": true } }", "names.json line 1: \"Tags.A\" must be a string or an integer"},
+        {"{ \"Layers\": { \"A\": 1.5 } }", "names.json line 1: \"Layers.A\" must be a 32-bit integer"},
         {"{ \"Tags\": { \"A\": \"x\", \"A\": \"y\" } }", "names.json: line 1"},
+        {"{\n \"Sounds\": {\n  \"A\": \"a\",\n  \"B\": \"a\"\n }\n}", "names.json line 4: \"Sounds.B\" repeats the text of \"Sounds.A\""},
     };
     for (const Case& c : cases)
     {

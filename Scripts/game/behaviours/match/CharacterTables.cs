@@ -20,10 +20,10 @@ public static class CharacterTables
 
     static CharacterTables()
     {
-        Add(CharacterType.PlayerOne, GameNames.Texts.CharacterNameOne, 17, 25, 21);
-        Add(CharacterType.PlayerTwo, GameNames.Texts.CharacterNameTwo, 18, 26, 22);
-        Add(CharacterType.PlayerThree, GameNames.Texts.CharacterNameThree, 20, 28, 24);
-        Add(CharacterType.PlayerFour, GameNames.Texts.CharacterNameFour, 19, 27, 23);
+        Add(CharacterType.PlayerOne, GameNames.Texts.Character0, 17, 25, 21);
+        Add(CharacterType.PlayerTwo, GameNames.Texts.Character1, 18, 26, 22);
+        Add(CharacterType.PlayerThree, GameNames.Texts.Character2, 20, 28, 24);
+        Add(CharacterType.PlayerFour, GameNames.Texts.Character3, 19, 27, 23);
     }
 
     static void Add(CharacterType character, string name, int a, int b, int c)

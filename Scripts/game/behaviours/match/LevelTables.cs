@@ -6,14 +6,14 @@ public static class LevelTables
 
     static readonly string[] PrefsKeys =
     {
-        GameNames.Prefs.LevelProgress1, GameNames.Prefs.LevelProgress2, GameNames.Prefs.LevelProgress3,
-        GameNames.Prefs.LevelProgress4, GameNames.Prefs.LevelProgress5, GameNames.Prefs.LevelProgress6,
+        GameNames.Scenes.Level1, GameNames.Scenes.Level2, GameNames.Scenes.Level3,
+        GameNames.Scenes.Level4, GameNames.Scenes.Level5, GameNames.Scenes.Level6,
     };
 
     static readonly string[] LevelNames =
     {
-        GameNames.Levels.Level1, GameNames.Levels.Level2, GameNames.Levels.Level3,
-        GameNames.Levels.Level4, GameNames.Levels.Level5, GameNames.Levels.Level6,
+        GameNames.Texts.LevelName1, GameNames.Texts.LevelName2, GameNames.Texts.LevelName3,
+        GameNames.Texts.LevelName4, GameNames.Texts.LevelName5, GameNames.Texts.LevelName6,
     };
 
     static bool IsLevel(int level)
@@ -51,7 +51,7 @@ public static class LevelTables
 
     public static string LevelName(int level)
     {
-        return IsLevel(level) ? LevelNames[level - 1] : GameNames.Levels.Unknown;
+        return IsLevel(level) ? LevelNames[level - 1] : GameNames.Texts.LevelAnyOther;
     }
 
     public static string ModeText(int kind, int variant)

@@ -29,7 +29,7 @@ public class SpriteLayerTests
     public void TheDescriptionFillsTheGlyphTableAndSkipsWhatItCannotHold()
     {
         SpriteLayer layer = NewLayer();
-        Assert.AreEqual(1, LogCapture.Count(LogType.Warning, "tests/font_glyphs:9"), "the bad line is reported");
+        Assert.AreEqual(1, LogCapture.Count(LogType.Warning, "tests/font-glyphs:9"), "the bad line is reported");
         Assert.AreEqual(20.0, layer.lineHeight, 0.0, "line height");
         Assert.AreEqual(16, layer.baseLine, "base line");
         Assert.AreEqual("64 x 32", layer.textureWidth + " x " + layer.textureHeight, "atlas size");
@@ -127,7 +127,7 @@ public class SpriteLayerTests
     public void AMissingFontIsReportedWithItsPathAndGivesNoGlyphs()
     {
         SpriteLayer layer = new SpriteLayer(GameCoreFixtures.MissingFont, 4, null, 0, false);
-        LogCapture.Take(LogType.Error, GameCoreFixtures.MissingFont + "_glyphs", 1);
+        LogCapture.Take(LogType.Error, GameCoreFixtures.MissingFont + "-glyphs", 1);
         int root = layer.AddText("AB", 0f, 0f, 0f, 1f, 0, 0);
         Assert.IsTrue(root >= 0, "the root is added");
         Assert.AreEqual(0, layer.batch.sprites[root].childCount, "no glyphs");

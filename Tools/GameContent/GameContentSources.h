@@ -1,0 +1,44 @@
+#pragma once
+// The game's readable content sources (Data/Game), read and checked together: the names table,
+// the settings, the atlases, the fonts and the sprite shader. Every name a source uses is looked up
+// in the names table, every rectangle checked against its atlas, every caption against the fonts.
+
+#include "Tools/GameContent/AtlasDescription.h"
+#include "Tools/GameContent/BitmapFontWriter.h"
+#include "Tools/GameContent/GameSettings.h"
+#include "Tools/GameContent/NamesTable.h"
+
+#include <string>
+#include <vector>
+
+struct GameFontSource
+{
+    std::string member;  // Fonts member: the resource path the suffixes are appended to
+    std::string resourceName;
+    std::string file;
+    int size = 0;
+    BitmapFont font;
+};
+
+struct GameContentSources
+{
+    std::string folder;
+    NamesTable names;
+    GameSettingsFields settings;
+    std::vector<AtlasDescription> atlases;  // in file-name order
+    FrameTables frames;                     // points into atlases
+    std::vector<GameFontSource> fonts;
+    std::string spriteShaderFile;           // relative to folder
+    std::string spriteShaderName;
+
+    GameContentSources() = default;
+    GameContentSources(const GameContentSources&) = delete;
+    GameContentSources& operator=(const GameContentSources&) = delete;
+};
+
+// Reads and checks every source of folder. False with the file (and line) at fault in error.
+bool LoadGameContentSources(const std::string& folder, GameContentSources& sources, std::string& error);
+
+// Checks that every caption (the Texts family and the event name shown as a caption) and its
+// upper-case form, every digit and the minus sign have a glyph in the font.
+bool CheckCaptionGlyphs(const NamesTable& names, const GameFontSource& font, std::string& error);

@@ -1,0 +1,280 @@
+#include "Tools/GameContent/GameDataBuild.h"
+
+#include "Runtime/Utilities/File.h"
+#include "Tools/GameContent/JsonText.h"
+#include "Tools/SerializedFileWriter/SerializedFileDescription.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace
+{
+const char kAssetsFile[] = "sharedassets0.assets";
+const int kWhiteTextureSize = 128;
+const int kShaderPathID = 1;
+
+std::string Reference(int fileID, int pathID)
+{
+    return "{\"m_FileID\": " + std::to_string(fileID) + ", \"m_PathID\": " + std::to_string(pathID) + "}";
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class AssetsDescription
+{
+public:
+    int AddShader(const std::string& file, const std::string& name)
+    {
+        Add(kShaderPathID, "{\"pathID\": " + std::to_string(kShaderPathID) + ", \"class\": \"Shader\", \"scriptFile\": " +
+                               JsonQuote(file) + ", \"fields\": {\"m_Name\": " + JsonQuote(name) + "}}");
+        return kShaderPathID;
+    }
+
+    int AddTexture(const std::string& name, RGBAImageData image, GameDataDescriptions& out)
+    {
+        const int id = m_NextID++;
+        out.images[name] = std::move(image);
+        Add(id, "{\"pathID\": " + std::to_string(id) + ", \"class\": \"Texture2D\", \"image\": " + JsonQuote(name) +
+                    ", \"format\": \"RGBA32\", \"wrapMode\": 1}");
+        return id;
+    }
+
+    int AddMaterial(const std::string& name, int texture)
+    {
+        const int id = m_NextID++;
+        Add(id, "{\"pathID\": " + std::to_string(id) + ", \"class\": \"Material\", \"fields\": {\"m_Name\": " +
+                    JsonQuote(name) + ", \"m_Shader\": " + Reference(0, kShaderPathID) +
+                    ", \"m_SavedProperties\": {\"m_TexEnvs\": [{\"first\": {\"name\": \"_MainTex\"}, \"second\": "
+                    "{\"m_Texture\": " +
+                    Reference(0, texture) +
+                    ", \"m_Scale\": {\"x\": 1, \"y\": 1}, \"m_Offset\": {\"x\": 0, \"y\": 0}}}], \"m_Floats\": [], "
+                    "\"m_Colors\": [{\"first\": {\"name\": \"_Color\"}, \"second\": {\"r\": 1, \"g\": 1, \"b\": 1, "
+                    "\"a\": 1}}]}}}");
+        return id;
+    }
+
+    int AddText(const std::string& name, const std::string& text)
+    {
+        const int id = m_NextID++;
+        Add(id, "{\"pathID\": " + std::to_string(id) + ", \"class\": \"TextAsset\", \"fields\": {\"m_Name\": " +
+                    JsonQuote(name) + ", \"m_Script\": " + JsonQuote(text) + "}}");
+        return id;
+    }
+
+    std::string Text() const
+    {
+        std::string text = "{\"userInformation\": \"Game assets\", \"objects\": [\n";
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+            text += "  " + m_Objects[i] + (i + 1 < m_Objects.size() ? ",\n" : "\n");
+        return text + "]}\n";
+    }
+
+private:
+    void Add(int, const std::string& object) { m_Objects.push_back(object); }
+
+    std::vector<std::string> m_Objects;
+    int m_NextID = kShaderPathID + 1;
+};
+
+std::string ResourceName(const NamesTable& names, const std::string& family, const std::string& member)
+{
+    const NamesTable::Member* found = names.Find(family, member);
+    return found ? found->text : std::string();
+}
+
+std::string MainDataText(const GameContentSources& sources, const std::multimap<std::string, int>& resources,
+                         int shader)
+{
+    std::ostringstream out;
+    out << "{\"externals\": [" << JsonQuote(kAssetsFile) << "], \"userInformation\": \"Game\", \"objects\": [\n"
+        << "  {\"pathID\": 1, \"class\": \"PlayerSettings\"},\n"
+        << "  {\"pathID\": 2, \"class\": \"InputManager\", \"fields\": " << sources.settings.inputManager << "},\n"
+        << "  {\"pathID\": 3, \"class\": \"TagManager\", \"fields\": " << sources.settings.tagManager << "},\n"
+        << "  {\"pathID\": 4, \"class\": \"AudioManager\"},\n"
+        << "  {\"pathID\": 5, \"class\": \"ScriptMapper\", \"fields\": {\"m_Shaders\": {\"m_ObjectToName\": "
+        << "[{\"first\": " << Reference(1, shader) << ", \"second\": " << JsonQuote(sources.spriteShaderName)
+        << "}]}}},\n"
+        << "  {\"pathID\": 6, \"class\": \"MonoManager\"},\n"
+        << "  {\"pathID\": 7, \"class\": \"RenderManager\"},\n"
+        << "  {\"pathID\": 8, \"class\": \"TimeManager\"},\n"
+        << "  {\"pathID\": 9, \"class\": \"AnimationManager\"},\n"
+        << "  {\"pathID\": 10, \"class\": \"DelayedCallManager\"},\n"
+        << "  {\"pathID\": 11, \"class\": \"PhysicsManager\", \"fields\": " << sources.settings.physicsManager << "},\n"
+        << "  {\"pathID\": 12, \"class\": \"BuildSettings\"},\n"
+        << "  {\"pathID\": 13, \"class\": \"NotificationManager\"},\n"
+        << "  {\"pathID\": 14, \"class\": \"QualitySettings\"},\n"
+        << "  {\"pathID\": 15, \"class\": \"ResourceManager\", \"fields\": {\"m_Container\": [";
+    bool first = true;
+    for (const auto& [path, id] : resources)
+    {
+        out << (first ? "\n    " : ",\n    ") << "{\"first\": " << JsonQuote(path) << ", \"second\": " << Reference(1, id)
+            << "}";
+        first = false;
+    }
+    out << "]}},\n"
+        << "  {\"pathID\": 16, \"class\": \"NetworkManager\"},\n"
+        << "  {\"pathID\": 17, \"class\": \"MasterServerInterface\"},\n"
+        << "  {\"pathID\": 19, \"class\": \"RenderSettings\"},\n"
+        << "  {\"pathID\": 20, \"class\": \"HaloManager\"},\n"
+        << "  {\"pathID\": 21, \"class\": \"LightmapSettings\"}\n"
+        << "]}\n";
+    return out.str();
+}
+} // namespace
+
+GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasStyle style)
+{
+    GameDataDescriptions out;
+    AssetsDescription assets;
+    std::multimap<std::string, int> resources;
+    const NamesTable& names = sources.names;
+    const int shader = assets.AddShader(sources.spriteShaderFile, sources.spriteShaderName);
+
+    RGBAImageData white;
+    white.width = white.height = kWhiteTextureSize;
+    white.pixels.assign(std::size_t(kWhiteTextureSize) * kWhiteTextureSize * 4, 255);
+    const std::string whitePath = ResourceName(names, "Textures", "White");
+    const int whiteTexture = assets.AddTexture("white", std::move(white), out);
+    if (!whitePath.empty())
+        resources.emplace(LowerCase(whitePath), whiteTexture);
+    const std::string linesPath = ResourceName(names, "Materials", "Lines");
+    if (!linesPath.empty())
+        resources.emplace(LowerCase(linesPath), assets.AddMaterial("lines", whiteTexture));
+
+    for (const AtlasDescription& atlas : sources.atlases)
+    {
+        const std::vector<const AtlasFrame*> frames = FramesShownBy(atlas, sources.frames);
+        const int texture = assets.AddTexture(atlas.name, PaintAtlas(atlas, frames, atlas.size, style), out);
+        resources.emplace(LowerCase(ResourceName(names, "Materials", atlas.material)),
+                          assets.AddMaterial(atlas.name, texture));
+        if (atlas.lowDetailName.empty())
+            continue;
+        const int low = assets.AddTexture(atlas.lowDetailName, PaintAtlas(atlas, frames, atlas.size / 2, style), out);
+        resources.emplace(LowerCase(ResourceName(names, "Materials", atlas.lowDetailMaterial)),
+                          assets.AddMaterial(atlas.lowDetailName, low));
+    }
+
+    const std::string descriptionSuffix = ResourceName(names, "Fonts", "DescriptionSuffix");
+    const std::string materialSuffix = ResourceName(names, "Fonts", "MaterialSuffix");
+    for (const GameFontSource& font : sources.fonts)
+    {
+        const std::string base = LowerCase(font.resourceName);
+        const std::string name = base.substr(base.rfind('/') + 1);
+        const int texture = assets.AddTexture(name + "-font", font.font.atlas, out);
+        resources.emplace(base + descriptionSuffix, assets.AddText(name + descriptionSuffix, font.font.description));
+        resources.emplace(base + materialSuffix, assets.AddMaterial(name + materialSuffix, texture));
+    }
+    out.files[kAssetsFile] = assets.Text();
+    out.files["mainData"] = MainDataText(sources, resources, shader);
+    return out;
+}
+
+bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
+                         std::string& error)
+{
+    namespace fs = std::filesystem;
+    const GameDataDescriptions descriptions = DescribeGameData(sources, style);
+    const fs::path target = fs::path(root) / "Data";
+    const fs::path partial = fs::path(root) / ("Data.partial-" + std::to_string(getpid()));
+    const fs::path previous = fs::path(root) / ("Data.previous-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::remove_all(partial, ec);
+    if (!fs::create_directories(partial, ec) && ec)
+    {
+        error = "cannot make the folder " + partial.string();
+        return false;
+    }
+    DescriptionOptions options;
+    options.fileFolders.push_back(sources.folder);
+    options.paintedImages = &descriptions.images;
+    for (const auto& [name, text] : descriptions.files)
+    {
+        std::vector<std::uint8_t> bytes;
+        if (!BuildSerializedFileFromDescription(text, options, bytes, error))
+        {
+            error = "the description of " + name + ": " + error;
+            fs::remove_all(partial, ec);
+            return false;
+        }
+        const std::string path = (partial / name).string();
+        if (!WriteBytesToFile(bytes.data(), std::uint32_t(bytes.size()), path))
+        {
+            error = "cannot write " + path;
+            fs::remove_all(partial, ec);
+            return false;
+        }
+    }
+    // Swap the complete folder in: the old one moves aside first, and comes back if the move fails.
+    const bool hadTarget = fs::exists(target);
+    if (hadTarget)
+        fs::rename(target, previous, ec);
+    if (!ec)
+        fs::rename(partial, target, ec);
+    if (ec)
+    {
+        if (hadTarget && !fs::exists(target))
+            fs::rename(previous, target, ec);
+        fs::remove_all(partial, ec);
+        error = "cannot move the data folder into " + target.string();
+        return false;
+    }
+    fs::remove_all(previous, ec);
+    return true;
+}
+
+std::string WriteAtlasFramesSource(const GameContentSources& sources)
+{
+    std::ostringstream out;
+    out << "// Generated from Data/Game/atlases by the data build: edit the atlas descriptions, not this file.\n"
+        << "// The atlas rectangles of the frame tables: x, y, width, height of each entry (4 ints per index),\n"
+        << "// all zero where no atlas places a picture.\n"
+        << "public static class AtlasFrames\n{\n"
+        << "    public const int TableSize = " << kFrameTableSize << ";\n";
+    const char* const kTables[kFrameTableKinds] = {"Match", "Menu"};
+    for (int table = 0; table < kFrameTableKinds; ++table)
+    {
+        out << "    public static readonly int[] " << kTables[table] << " =\n    {\n";
+        for (int index = 0; index < kFrameTableSize; ++index)
+        {
+            const AtlasFrame* frame = sources.frames.entries[table][index];
+            out << "        " << (frame ? frame->x : 0) << ", " << (frame ? frame->y : 0) << ", "
+                << (frame ? frame->width : 0) << ", " << (frame ? frame->height : 0) << ",  // " << index << "\n";
+        }
+        out << "    };\n";
+    }
+    out << "\n    // Each atlas: its name, its size in pixels and the entries whose pictures it holds.\n"
+        << "    public sealed class Atlas\n    {\n"
+        << "        public readonly string Name;\n        public readonly int Size;\n"
+        << "        public readonly int[] MatchEntries;\n        public readonly int[] MenuEntries;\n\n"
+        << "        public Atlas(string name, int size, int[] matchEntries, int[] menuEntries)\n        {\n"
+        << "            Name = name;\n            Size = size;\n            MatchEntries = matchEntries;\n"
+        << "            MenuEntries = menuEntries;\n        }\n    }\n\n"
+        << "    public static readonly Atlas[] Atlases =\n    {\n";
+    for (const AtlasDescription& atlas : sources.atlases)
+    {
+        std::vector<int> entries[kFrameTableKinds];
+        for (const AtlasFrame* frame : FramesShownBy(atlas, sources.frames))
+            entries[frame->table].push_back(frame->index);
+        out << "        new Atlas(" << JsonQuote(atlas.name) << ", " << atlas.size;
+        for (std::vector<int>& list : entries)
+        {
+            std::sort(list.begin(), list.end());
+            out << ", new int[] {";
+            for (size_t i = 0; i < list.size(); ++i)
+                out << (i ? ", " : " ") << list[i];
+            out << (list.empty() ? "}" : " }");
+        }
+        out << "),\n";
+    }
+    out << "    };\n}\n";
+    return out.str();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Writes the game's data folder (ROOT/Data: "mainData" with the managers and the resource table,
+// "sharedassets0.assets" with the sprite shader, the painted atlases and their materials, the
+// line texture and material, and the fonts) from checked sources. The folder is written beside
+// its place and moved there only once complete, so a failed build never leaves half a folder.
+
+#include "Tools/GameContent/AtlasPainter.h"
+#include "Tools/GameContent/GameContentSources.h"
+
+#include <map>
+#include <string>
+
+// The descriptions (JSON text, by serialized file name) and the painted images they name.
+struct GameDataDescriptions
+{
+    std::map<std::string, std::string> files;
+    std::map<std::string, RGBAImageData> images;
+};
+GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasStyle style);
+
+// False with the reason in error; the previous folder at root (if any) is then left as it was.
+bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
+                         std::string& error);
+
+// The C# class AtlasFrames: each frame table's rectangles, 4 ints (x, y, width, height) per entry
+// (zero where no atlas places one), and each atlas's name, size and entries.
+std::string WriteAtlasFramesSource(const GameContentSources& sources);

@@ -1,0 +1,147 @@
+#include "Tools/GameContent/GameDataBuild.h"
+#include "Tools/GameContent/Tests/GameContentTestSupport.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace
+{
+// A copy of the repository's content sources that a test may damage.
+class ContentCopy
+{
+public:
+    ContentCopy() : m_Folder("vemta-game-sources")
+    {
+        std::filesystem::copy(RepositoryContentFolder(), m_Folder.File("Game"),
+                              std::filesystem::copy_options::recursive);
+    }
+    std::string Path() const { return m_Folder.File("Game"); }
+
+    // Replaces the first occurrence of from; the line it was on (0 when absent).
+    int Replace(const std::string& file, const std::string& from, const std::string& to)
+    {
+        std::string text;
+        if (!ReadFileToString(text, Path() + "/" + file))
+            return 0;
+        const size_t at = text.find(from);
+        if (at == std::string::npos)
+            return 0;
+        text.replace(at, from.size(), to);
+        std::ofstream(Path() + "/" + file, std::ios::binary | std::ios::trunc) << text;
+        return 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+    }
+
+private:
+    TempFolder m_Folder;
+};
+
+} // namespace
+
+TEST(GameContentSources, BadSourcesStopTheBuildNamingTheFileAndLine)
+{
+    struct Case
+    {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;  // after "<file> line <n>: "
+        int lineDelta = 0;    // a parser stops at the token after the fault
+    };
+    const Case cases[] = {
+        {"atlases/choice.json", "\"size\": 2048,", "\"size\": 2048", "expected ',' or '}'", 1},
+        {"atlases/match-front.json", "[980, 244, 20, 129]", "[1010, 244, 20, 129]",
+         "match frame 73 (1010, 244, 20, 129) lies outside the 1024 pixel atlas"},
+        {"atlases/front.json", "[1000, 804, 1024, 128]", "[1000, 804, 1049, 128]",
+         "menu frame 2 (1000, 804, 1049, 128) lies outside the 2048 pixel atlas"},
+        {"atlases/front.json", "\"index\": 1,", "\"index\": 16,", "menu frame 16 is already placed by"},
+        {"names.json", "\"Title\": \"Arena of Four\"", "\"Title\": \"Arena of Four \\u20ac\"",
+         "Texts.Title uses U+20AC, which the font Match (DejaVuSans-Bold.ttf) has no glyph for"},
+        {"names.json", "\"Title\": \"Arena of Four\"", "\"Title\": \"Arena of Four \\u00ff\"",
+         "Texts.Title uses U+0178, which the font Match"},
+        {"names.json", "\"Voice\": \"voice\"", "\"Voice\": \"music\"", "\"Channels.Voice\" repeats the text of"},
+        {"settings.json", "\"Wall\"", "\"Ghost\"", "\"Ghost\" is not defined in"},
+        {"atlases/match-front.json", "\"material\": \"MatchFrontSprites\"", "\"material\": \"LowEndA\"",
+         "\"Materials.LowEndA\" (" /* names.json line N) is not a resource path */},
+        {"atlases/match-front.json", "\"material\": \"MatchFrontSprites\"", "\"material\": \"White\"",
+         "\"White\" is a member of Textures, not of Materials"},
+        {"fonts.json", "\"DejaVuSans-Bold.ttf\"", "\"NoSuchFont.ttf\"", "(install fonts-dejavu-core)"},
+        {"settings.json", "\"left ctrl\"", "\"left elbow\"", "expected a key name of the input manager"},
+    };
+    for (const Case& c : cases)
+    {
+        ContentCopy copy;
+        const int line = copy.Replace(c.file, c.from, c.to);
+        ASSERT_NE(0, line) << c.file << " has no " << c.from;
+        GameContentSources sources;
+        std::string error;
+        EXPECT_FALSE(LoadGameContentSources(copy.Path(), sources, error)) << c.file << ": " << c.to;
+        const std::string where = copy.Path() + "/" + c.file + " line " + std::to_string(line + c.lineDelta) + ": ";
+        EXPECT_EQ(0u, error.find(where)) << "expected " << where << "... got " << error;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << "expected ..." << c.message << " got " << error;
+    }
+}
+
+TEST(GameContentSources, AFailedWriteLeavesThePreviousDataFolderWhole)
+{
+    RegisterDataClasses();
+    ContentCopy copy;
+    GameContentSources sources;
+    std::string error;
+    ASSERT_TRUE(LoadGameContentSources(copy.Path(), sources, error)) << error;
+    TempFolder root("vemta-game-root");
+    ASSERT_TRUE(CreateDirectory(root.File("Data")));
+    std::ofstream(root.File("Data/previous")) << "kept";
+    sources.spriteShaderFile = "shaders/Missing.shader";
+    EXPECT_FALSE(WriteGameDataFolder(sources, AtlasStyle::kPictures, root.Path(), error));
+    EXPECT_NE(std::string::npos, error.find("Missing.shader")) << error;
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(root.Path()))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"Data"}, entries);
+    EXPECT_TRUE(IsFileCreated(root.File("Data/previous")));
+    EXPECT_FALSE(IsFileCreated(root.File("Data/mainData")));
+}
+
+TEST(GameContentSources, SettingsDefineTheSeatAndExampleAxesAndTheGameLayers)
+{
+    const GameContentSources* sources = RepositoryContent();
+    ASSERT_TRUE(sources);
+    const NamesTable& names = sources->names;
+    const auto text = [&](const char* member) {
+        const NamesTable::Member* found = names.Find("Axes", member);
+        return found ? found->text : std::string("<missing>");
+    };
+    std::vector<std::string> expected;
+    for (int seat = 0; seat < 4; ++seat)
+        for (const char* suffix : {"AttackSuffix", "MoveXSuffix", "MoveYSuffix", "AimXSuffix", "AimYSuffix"})
+            expected.push_back(text("SeatPrefix") + std::to_string(seat) + text(suffix));
+    for (const char* example : {"ExampleHorizontal", "ExampleVertical", "ExampleJump", "ExampleRun"})
+        expected.push_back(text(example));
+    std::vector<std::string> written;
+    const std::string& input = sources->settings.inputManager;
+    for (size_t at = input.find("\"m_Name\": \""); at != std::string::npos; at = input.find("\"m_Name\": \"", at + 1))
+    {
+        const size_t start = at + 11;
+        written.push_back(input.substr(start, input.find('"', start) - start));
+    }
+    EXPECT_EQ(expected, written);
+    EXPECT_EQ(24u, std::set<std::string>(written.begin(), written.end()).size());
+
+    for (int layer : {8, 12, 13, 14, 15, 19, 24, 28})
+        EXPECT_NE(std::string::npos,
+                  sources->settings.tagManager.find("\"User Layer " + std::to_string(layer) + "\": \"" +
+                                                    [&] {
+                                                        for (const auto& [member, value] : names.GetFamily("Layers"))
+                                                            if (value.text == std::to_string(layer))
+                                                                return member;
+                                                        return std::string("<none>");
+                                                    }() + "\""))
+            << layer;
+}

@@ -1,0 +1,91 @@
+#include "Tools/GameContent/Tests/GameContentTestSupport.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Misc/RegisterEngineClasses.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+std::string RepositoryContentFolder()
+{
+    return std::string(VEMTA_SOURCE_ROOT) + "/Data/Game";
+}
+
+void RegisterDataClasses()
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        registered = true;
+        RegisterEngineClassTable();
+        Object::InitializeClassRegistry();
+    }
+}
+
+const GameContentSources* RepositoryContent()
+{
+    static std::unique_ptr<GameContentSources> sources;
+    static std::string error;
+    static bool loaded = false;
+    if (!loaded)
+    {
+        loaded = true;
+        RegisterDataClasses();
+        sources.reset(new GameContentSources);
+        if (!LoadGameContentSources(RepositoryContentFolder(), *sources, error))
+            sources.reset();
+    }
+    EXPECT_TRUE(sources) << error;
+    return sources.get();
+}
+
+bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets)
+{
+    SerializedFile file;
+    if (!file.OpenFromFile(path, ResourceImageSet(), 1 << 16, 4, 0))
+        return false;
+    static int nextInstanceID = 900000;
+    for (const auto& entry : file.GetObjectTable())
+    {
+        const int classID = file.GetObjectClassID(int(entry.pathID));
+        if (classID != Texture2D::GetClassIDStatic() && classID != TextAsset::GetClassIDStatic() &&
+            classID != Shader::GetClassIDStatic())
+            continue;
+        Object* object = nullptr;
+        if (!file.ReadObject(int(entry.pathID), nextInstanceID += 2, Object::kCreateObjectDefault, true, nullptr, &object))
+            return false;
+        if (classID == Shader::GetClassIDStatic())
+        {
+            Shader& shader = static_cast<Shader&>(*object);
+            shader.SetScript(shader.GetScript(), true);
+            assets.shaderQueues[shader.GetName()] = shader.IsSupported() ? shader.GetQueue() : -1;
+            continue;
+        }
+        if (classID == TextAsset::GetClassIDStatic())
+        {
+            const TextAsset& text = static_cast<TextAsset&>(*object);
+            assets.texts[text.GetName()] = text.GetScript();
+            continue;
+        }
+        const Texture2D& texture = static_cast<Texture2D&>(*object);
+        if (texture.GetTextureFormat() != kTexFormatRGBA32)
+            return false;
+        RGBAImageData& image = assets.textures[texture.GetName()];
+        image.width = texture.GetDataWidth();
+        image.height = texture.GetDataHeight();
+        image.pixels.resize(std::size_t(image.width) * image.height * 4);
+        // Textures keep their rows bottom first.
+        const std::size_t row = std::size_t(image.width) * 4;
+        for (int y = 0; y < image.height; ++y)
+            std::memcpy(&image.pixels[y * row], texture.GetRawImageData() + (image.height - 1 - y) * row, row);
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Test support for the game's content: the repository's sources, loaded once, and a data folder
+// written from them, its textures and text assets read back from the written file.
+
+#include "Tools/GameContent/GameContentSources.h"
+#include "Tools/SerializedFileWriter/PNGReader.h"
+
+#include <map>
+#include <string>
+
+// The sources of Data/Game, loaded (and checked) once per test program; null with a test failure
+// when they do not load.
+const GameContentSources* RepositoryContent();
+
+// Registers the engine's classes for writing and reading data folders (once per test program).
+void RegisterDataClasses();
+
+// The folder of the repository's Data/Game.
+std::string RepositoryContentFolder();
+
+// Reads every texture (rows top first, RGBA), text asset and shader of a written "sharedassets0.assets" by
+// object name. False when the file cannot be read.
+struct WrittenAssets
+{
+    std::map<std::string, RGBAImageData> textures;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, int> shaderQueues;  // by parsed name; -1 when the shader does not parse
+};
+bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets);

@@ -279,11 +279,19 @@ void ApplyGpuProgramParameters(GLuint program, const GpuProgramParameters& param
     uniforms.Validate(device.GetUniformGeneration());
     QueueTextureScaleOffsets(params, kGpuProgramGLSL);
 
+    // Built-in names resolve to the device's values whatever the sheet holds: read them directly.
+    const BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     int slot = kValueParamUniformSlot;
     for (const GpuProgramParameters::ValueParameter& value : params.GetValueParams())
     {
         float v[4];
-        if (value.dim == 1)
+        if (value.name.IsBuiltin())
+        {
+            const float* builtin = value.name.IsBuiltinVector() ? builtins.GetVector(value.name.BuiltinIndex()) : nullptr;
+            for (int i = 0; i < 4; ++i)
+                v[i] = builtin ? builtin[i] : 0.0f;
+        }
+        else if (value.dim == 1)
             v[0] = sheet->GetFloat(value.name);
         else
             sheet->GetVector(value.name, v);

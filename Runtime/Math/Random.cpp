@@ -2,24 +2,6 @@
 
 #include <cmath>
 
-namespace
-{
-// The float whose bits are 0x34000001 (1.1920930e-7), the float nearest 1/8388607: the largest
-// 23-bit value maps to exactly 1.0.
-const float kMantissaToUnit = 0x1.000002p-23f;
-} // namespace
-
-float Rand::GetFloat()
-{
-    return static_cast<float>(Get() & 0x7FFFFFu) * kMantissaToUnit;
-}
-
-float Rand::RangeFloat(float a, float b)
-{
-    float t = GetFloat();
-    return a * t + b * (1.0f - t);
-}
-
 int32_t Rand::RangeInt(int32_t a, int32_t b)
 {
     // Differences and the modulo are unsigned 32-bit, so ranges wider than 2^31 work.

@@ -32,10 +32,20 @@ public:
         return w;
     }
 
-    // In [0, 1], both ends reachable; one draw.
-    float GetFloat();
+    // In [0, 1], both ends reachable; one draw. (Inline: particles draw several per particle per frame.)
+    float GetFloat()
+    {
+        // The float whose bits are 0x34000001 (1.1920930e-7), the float nearest 1/8388607: the largest
+        // 23-bit value maps to exactly 1.0.
+        const float kMantissaToUnit = 0x1.000002p-23f;
+        return static_cast<float>(Get() & 0x7FFFFFu) * kMantissaToUnit;
+    }
     // a * t + b * (1 - t) for t = GetFloat(); one draw.
-    float RangeFloat(float a, float b);
+    float RangeFloat(float a, float b)
+    {
+        const float t = GetFloat();
+        return a * t + b * (1.0f - t);
+    }
     // In [a, b) for a < b, in (b, a] for a > b; a without drawing when a == b.
     int32_t RangeInt(int32_t a, int32_t b);
     // A point on the unit sphere; two draws.

@@ -80,8 +80,18 @@ Vector4f VectorValue::Evaluate(const PropertySheet* sheet) const
 
 void VectorValue::Evaluate(const PropertySheet* sheet, float out[4]) const
 {
-    const Vector4f v = Evaluate(sheet);
-    std::memcpy(out, &v, sizeof(v));
+    if (name.index == -1)
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = (*this)[i].Evaluate(sheet);
+        return;
+    }
+    if (!sheet)
+        sheet = Global();
+    if (sheet)
+        sheet->GetVector(name, out);
+    else
+        out[0] = out[1] = out[2] = out[3] = 0.0f;
 }
 
 Matrix4x4f MatrixValue::Evaluate(const PropertySheet* sheet) const
@@ -254,35 +264,40 @@ float PropertySheet::GetFloat(FastPropertyName name) const
     return 0.0f;
 }
 
-Vector4f PropertySheet::GetVector(FastPropertyName name) const
+const float* PropertySheet::FindVectorValue(FastPropertyName name) const
 {
     if (name.index == -1)
-        return Vector4f();
+        return nullptr;
     if (name.IsBuiltin())
     {
         const BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
-        if (!builtins || !name.IsBuiltinVector())
-            return Vector4f();
-        const float* v = builtins->GetVector(name.BuiltinIndex());
-        return Vector4f(v[0], v[1], v[2], v[3]);
+        return builtins && name.IsBuiltinVector() ? builtins->GetVector(name.BuiltinIndex()) : nullptr;
     }
     Vectors::const_iterator found = m_Vectors.find(name.index);
     if (found != m_Vectors.end())
-        return found->second;
+        return &found->second.x;
     const PropertySheet* global = Global();
     if (global && global != this)
     {
         found = global->m_Vectors.find(name.index);
         if (found != global->m_Vectors.end())
-            return found->second;
+            return &found->second.x;
     }
-    return Vector4f();
+    return nullptr;
 }
 
+Vector4f PropertySheet::GetVector(FastPropertyName name) const
+{
+    const float* v = FindVectorValue(name);
+    return v ? Vector4f(v[0], v[1], v[2], v[3]) : Vector4f();
+}
+
+// Copied float by float: a vector returned by value and stored again as a whole stalls the store.
 void PropertySheet::GetVector(FastPropertyName name, float out[4]) const
 {
-    const Vector4f v = GetVector(name);
-    std::memcpy(out, &v, sizeof(v));
+    const float* v = FindVectorValue(name);
+    for (int i = 0; i < 4; ++i)
+        out[i] = v ? v[i] : 0.0f;
 }
 
 Matrix4x4f PropertySheet::GetMatrix(FastPropertyName name) const

@@ -86,6 +86,9 @@ public:
     const TexEnvs& GetTexEnvs() const { return m_TexEnvs; }
 
 private:
+    // The four floats the name resolves to (own value, device built-in or global sheet); null when none.
+    const float* FindVectorValue(FastPropertyName name) const;
+
     float* GetOrCreateTexelSize(FastPropertyName textureName);
     // Binds the texture and writes its texel-size vector; null (after clearing) for no texture.
     TexEnvEntry* AssignTexture(FastPropertyName name, Texture* texture);

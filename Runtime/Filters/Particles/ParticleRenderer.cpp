@@ -57,10 +57,16 @@ public:
     }
 
 private:
+    // Field by field into the buffer: a vertex assembled on the stack and copied as a block stalls each
+    // copy on the stores that built it.
     void Write(const Vector3f& p, ColorRGBA32 color, float u, float v)
     {
-        ParticleVertex vertex = {p, Vector3f(0, 0, 1), color, u, v};
-        std::memcpy(m_Out++, &vertex, sizeof(vertex));
+        ParticleVertex& vertex = *m_Out++;
+        vertex.position = p;
+        vertex.normal = Vector3f(0, 0, 1);
+        vertex.color = color;
+        vertex.u = u;
+        vertex.v = v;
     }
 
     ParticleVertex* m_Out;

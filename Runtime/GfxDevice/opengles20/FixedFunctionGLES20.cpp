@@ -141,18 +141,22 @@ GLuint FixedFunctionProgramCacheGLES20::GetShader(const FixedFunctionStateKey& k
     return shader;
 }
 
-const FixedFunctionProgramGLES20& FixedFunctionProgramCacheGLES20::GetProgram(const FixedFunctionStateKey& key)
+FixedFunctionProgramGLES20& FixedFunctionProgramCacheGLES20::GetProgram(const FixedFunctionStateKey& key)
 {
+    if (m_LastProgram && FixedFunctionStateKey::Identical(key, m_LastKey))
+        return *m_LastProgram;
     auto found = m_Programs.find(key);
-    if (found != m_Programs.end())
-        return *found->second;
-    const GLuint vertexShader = GetShader(key, true);
-    const GLuint fragmentShader = GetShader(key, false);
-    std::unique_ptr<FixedFunctionProgramGLES20> program(new FixedFunctionProgramGLES20());
-    BuildFixedFunctionProgramGLES20(vertexShader, fragmentShader, *program);
-    FixedFunctionProgramGLES20& result = *program;
-    m_Programs.emplace(key, std::move(program));
-    return result;
+    if (found == m_Programs.end())
+    {
+        const GLuint vertexShader = GetShader(key, true);
+        const GLuint fragmentShader = GetShader(key, false);
+        std::unique_ptr<FixedFunctionProgramGLES20> program(new FixedFunctionProgramGLES20());
+        BuildFixedFunctionProgramGLES20(vertexShader, fragmentShader, *program);
+        found = m_Programs.emplace(key, std::move(program)).first;
+    }
+    m_LastKey = key;
+    m_LastProgram = found->second.get();
+    return *m_LastProgram;
 }
 
 void FixedFunctionProgramCacheGLES20::Clear()
@@ -168,6 +172,7 @@ void FixedFunctionProgramCacheGLES20::Clear()
         if (entry.second && gl.DeleteShader)
             gl.DeleteShader(entry.second);
     m_Programs.clear();
+    m_LastProgram = nullptr;
     m_VertexShaders.clear();
     m_FragmentShaders.clear();
 }
@@ -245,10 +250,12 @@ void GfxDeviceGLES20::BeforeDrawCall(bool immediateMode)
     SetVectorAll(values, kShaderVecFFAlphaTestRef, m_State.alphaValue);
 
     const BuiltinMatrixParamBinding* matrixBindings;
+    UniformCacheGLES20* uniforms;
     if (m_State.activeProgram)
     {
         const int variant = ApplyGlslProgram(*m_State.activeProgram, m_State.activeProgramProps);
         matrixBindings = m_State.activeProgram->GetVariantParams(variant).GetBuiltinMatrixParams();
+        uniforms = &m_State.activeProgram->GetVariantUniforms(variant);
     }
     else
     {
@@ -258,17 +265,18 @@ void GfxDeviceGLES20::BeforeDrawCall(bool immediateMode)
                 SetVectorColor(values, kShaderVecFFTextureEnvColor0 + i, m_State.textures[i].constantColor);
 
         const FixedFunctionStateKey key = BuildFixedFunctionStateKey(m_State, m_FogMode);
-        const FixedFunctionProgramGLES20& program = m_FFPrograms->GetProgram(key);
+        FixedFunctionProgramGLES20& program = m_FFPrograms->GetProgram(key);
         const ShaderForm::PropertySheet* sheet =
             m_State.activeProgramProps ? m_State.activeProgramProps : GetGlobalPropertySheetGLES20();
-        ApplyGpuProgramParameters(program.program, program.params, sheet);
+        ApplyGpuProgramParameters(program.program, program.params, sheet, program.uniforms);
         matrixBindings = program.params.GetBuiltinMatrixParams();
+        uniforms = &program.uniforms;
     }
     std::memcpy(m_BuiltinMatrixParams, matrixBindings, sizeof(m_BuiltinMatrixParams));
-    ApplyBuiltinMatrices(matrixBindings);
+    ApplyBuiltinMatrices(matrixBindings, *uniforms);
 }
 
-void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bindings)
+void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bindings, UniformCacheGLES20& uniforms)
 {
     GLFunctions& gl = GL();
     const Matrix4x4f& modelView = m_State.modelViewMatrix;
@@ -284,7 +292,7 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bind
             continue;
         if (slot >= kShaderMatTexture0 && slot < kShaderMatTexture0 + kMaxTexUnitsGLES20)
         {
-            ApplyTextureMatrix(slot - kShaderMatTexture0, location);
+            ApplyTextureMatrix(slot - kShaderMatTexture0, location, uniforms);
             continue;
         }
         Matrix4x4f value;
@@ -325,17 +333,19 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bind
                 ScaleUpperLeft3x3(value, scale);
             const float normal[9] = {value[0], value[1], value[2], value[4], value[5],
                                      value[6], value[8], value[9], value[10]};
-            gl.UniformMatrix3fv(location, 1, GL_FALSE, normal);
+            if (uniforms.Changed(slot, normal, 9))
+                gl.UniformMatrix3fv(location, 1, GL_FALSE, normal);
             continue;
         }
         default:
             continue;
         }
-        gl.UniformMatrix4fv(location, 1, GL_FALSE, value.GetPtr());
+        if (uniforms.Changed(slot, value.GetPtr(), 16))
+            gl.UniformMatrix4fv(location, 1, GL_FALSE, value.GetPtr());
     }
 }
 
-void GfxDeviceGLES20::ApplyTextureMatrix(int unit, int location)
+void GfxDeviceGLES20::ApplyTextureMatrix(int unit, int location, UniformCacheGLES20& uniforms)
 {
     const TextureUnitStateGLES20& state = m_State.textures[unit];
     Matrix4x4f value;  // identity for disabled units and unknown modes
@@ -388,5 +398,6 @@ void GfxDeviceGLES20::ApplyTextureMatrix(int unit, int location)
         }
         }
     }
-    GL().UniformMatrix4fv(location, 1, GL_FALSE, value.GetPtr());
+    if (uniforms.Changed(kShaderMatTexture0 + unit, value.GetPtr(), 16))
+        GL().UniformMatrix4fv(location, 1, GL_FALSE, value.GetPtr());
 }

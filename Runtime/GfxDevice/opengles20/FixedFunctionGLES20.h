@@ -8,6 +8,7 @@
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionStateKey.h"
+#include "Runtime/GfxDevice/opengles20/UniformCacheGLES20.h"
 
 struct DeviceStateGLES20;
 
@@ -18,6 +19,7 @@ struct FixedFunctionProgramGLES20
     GLuint fragmentShader;
     GLint samplerLocations[kFFMaxTexUnits];
     GpuProgramParameters params;
+    UniformCacheGLES20 uniforms;
     bool failed;
 };
 
@@ -32,7 +34,7 @@ public:
     FixedFunctionProgramCacheGLES20& operator=(const FixedFunctionProgramCacheGLES20&) = delete;
 
     // The program of the key, generated, compiled and linked on first use (also when that fails).
-    const FixedFunctionProgramGLES20& GetProgram(const FixedFunctionStateKey& key);
+    FixedFunctionProgramGLES20& GetProgram(const FixedFunctionStateKey& key);
     // Deletes every cached shader and program.
     void Clear();
 
@@ -44,6 +46,9 @@ private:
 
     std::map<FixedFunctionStateKey, std::unique_ptr<FixedFunctionProgramGLES20>, FixedFunctionStateKey::FullLess>
         m_Programs;
+    // Consecutive draws mostly share their state: the last program found skips the map.
+    FixedFunctionStateKey m_LastKey;
+    FixedFunctionProgramGLES20* m_LastProgram = nullptr;
     std::map<FixedFunctionStateKey, GLuint, FixedFunctionStateKey::VertexLess> m_VertexShaders;
     std::map<FixedFunctionStateKey, GLuint, FixedFunctionStateKey::FragmentLess> m_FragmentShaders;
 };

@@ -13,6 +13,20 @@ void FixedFunctionStateKey::Reset()
     specularEnabled = 1;
 }
 
+bool FixedFunctionStateKey::Identical(const FixedFunctionStateKey& a, const FixedFunctionStateKey& b)
+{
+    return std::memcmp(a.colorCombiners, b.colorCombiners, sizeof(a.colorCombiners)) == 0 &&
+           std::memcmp(a.alphaCombiners, b.alphaCombiners, sizeof(a.alphaCombiners)) == 0 &&
+           std::memcmp(a.texUnitEnabled, b.texUnitEnabled, sizeof(a.texUnitEnabled)) == 0 &&
+           std::memcmp(a.texUnitCube, b.texUnitCube, sizeof(a.texUnitCube)) == 0 &&
+           std::memcmp(a.texGenMode, b.texGenMode, sizeof(a.texGenMode)) == 0 &&
+           a.lightingEnabled == b.lightingEnabled && a.specularEnabled == b.specularEnabled &&
+           a.onlyDirectionalLights == b.onlyDirectionalLights && a.lightCount == b.lightCount &&
+           a.fogMode == b.fogMode && a.alphaTest == b.alphaTest && a.useUniformColor == b.useUniformColor &&
+           a.colorMaterialAmbientDiffuse == b.colorMaterialAmbientDiffuse &&
+           a.colorMaterialEmission == b.colorMaterialEmission && a.reserved == b.reserved;
+}
+
 // Strict lexicographic orderings: the first differing field decides.
 #define FF_COMPARE(field)           \
     if (a.field != b.field)         \

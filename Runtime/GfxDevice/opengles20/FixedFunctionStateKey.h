@@ -28,6 +28,8 @@ struct FixedFunctionStateKey
     uint8_t colorMaterialEmission;
     uint8_t reserved;
 
+    // Every field equal (a stricter test than the orderings' equivalence).
+    static bool Identical(const FixedFunctionStateKey& a, const FixedFunctionStateKey& b);
     // Program cache: every field.
     static bool LessFull(const FixedFunctionStateKey& a, const FixedFunctionStateKey& b);
     // Vertex shader cache: lighting, colour, fog and the texture units' coordinate sources.

@@ -273,6 +273,9 @@ void GfxDeviceGLES20::InvalidateState()
     s.offsetFactor = s.offsetUnits = -1000.0f;
     s.activeTextureUnit = -1;
     s.currentProgram = -1;
+    // Counted across devices, so that a program that outlived one device never trusts its values on the next.
+    static uint32_t s_UniformGenerations = 0;
+    m_UniformGeneration = ++s_UniformGenerations;
 
     s.alphaFunc = -1;
     s.alphaValue = -1.0f;

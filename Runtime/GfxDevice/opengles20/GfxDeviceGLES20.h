@@ -13,6 +13,7 @@
 class DynamicGLES2VBO;
 class GlslGpuProgramGLES20;
 class FixedFunctionProgramCacheGLES20;
+class UniformCacheGLES20;
 
 // The GL entry points of the OpenGL ES 2.0 device (loaded when the device is made; tests count through it).
 GLFunctions& GetGLES20Functions();
@@ -257,6 +258,8 @@ public:
     void UseProgram(GLuint program);
     // Forgets a GL program name that is being deleted, so that a later program with the name binds again.
     void OnGLProgramDeleted(GLuint program);
+    // Changes whenever GL state becomes unknown: the uniform values programs remember are then stale too.
+    uint32_t GetUniformGeneration() const { return m_UniformGeneration; }
     // glActiveTexture unless the unit is active already.
     void ActivateTextureUnit(int unit);
     // Number of generated programs and shaders made so far (tests).
@@ -267,8 +270,8 @@ private:
     void ApplyFrontFace();
     void ApplyColorWriteMask(int mask);
     void UpdateModelViewMatrix();
-    void ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bindings);
-    void ApplyTextureMatrix(int unit, int location);
+    void ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bindings, UniformCacheGLES20& uniforms);
+    void ApplyTextureMatrix(int unit, int location, UniformCacheGLES20& uniforms);
     void UpdateTexGenMasks(int unit);
     void ForgetFixedFunctionPrograms();
 
@@ -282,6 +285,7 @@ private:
     uint16_t* m_ImmediateQuadIndices;
     DynamicGLES2VBO* m_DynamicVBO;
     std::unique_ptr<FixedFunctionProgramCacheGLES20> m_FFPrograms;
+    uint32_t m_UniformGeneration = 0;
 };
 
 // The device as this backend's code needs it (the global device must be the OpenGL ES 2.0 one).

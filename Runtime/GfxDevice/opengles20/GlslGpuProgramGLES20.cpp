@@ -268,7 +268,7 @@ const ShaderForm::PropertySheet* GetGlobalPropertySheetGLES20()
 }
 
 void ApplyGpuProgramParameters(GLuint program, const GpuProgramParameters& params,
-                               const ShaderForm::PropertySheet* sheet)
+                               const ShaderForm::PropertySheet* sheet, UniformCacheGLES20& uniforms)
 {
     GfxDeviceGLES20& device = GetGLES20Device();
     GLFunctions& gl = GetGLES20Functions();
@@ -276,19 +276,30 @@ void ApplyGpuProgramParameters(GLuint program, const GpuProgramParameters& param
         sheet = GetGlobalPropertySheetGLES20();
     device.GetPendingTextureScaleOffsetCount() = 0;
     device.UseProgram(program);
+    uniforms.Validate(device.GetUniformGeneration());
     QueueTextureScaleOffsets(params, kGpuProgramGLSL);
 
+    // Built-in names resolve to the device's values whatever the sheet holds: read them directly.
+    const BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    int slot = kValueParamUniformSlot;
     for (const GpuProgramParameters::ValueParameter& value : params.GetValueParams())
     {
-        if (value.dim == 1)
-        {
-            const float x = sheet->GetFloat(value.name);
-            gl.Uniform1fv(value.index, 1, &x);
-            continue;
-        }
         float v[4];
-        sheet->GetVector(value.name, v);
-        if (value.dim == 2)
+        if (value.name.IsBuiltin())
+        {
+            const float* builtin = value.name.IsBuiltinVector() ? builtins.GetVector(value.name.BuiltinIndex()) : nullptr;
+            for (int i = 0; i < 4; ++i)
+                v[i] = builtin ? builtin[i] : 0.0f;
+        }
+        else if (value.dim == 1)
+            v[0] = sheet->GetFloat(value.name);
+        else
+            sheet->GetVector(value.name, v);
+        if (!uniforms.Changed(slot++, v, value.dim))
+            continue;
+        if (value.dim == 1)
+            gl.Uniform1fv(value.index, 1, v);
+        else if (value.dim == 2)
             gl.Uniform2fv(value.index, 1, v);
         else if (value.dim == 3)
             gl.Uniform3fv(value.index, 1, v);
@@ -302,9 +313,10 @@ void ApplyGpuProgramParameters(GLuint program, const GpuProgramParameters& param
         if (matrix.rows == 3 && matrix.cols == 3)
         {
             const float m3[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
-            gl.UniformMatrix3fv(matrix.index, 1, GL_FALSE, m3);
+            if (uniforms.Changed(slot++, m3, 9))
+                gl.UniformMatrix3fv(matrix.index, 1, GL_FALSE, m3);
         }
-        else
+        else if (uniforms.Changed(slot++, m, 16))
         {
             gl.UniformMatrix4fv(matrix.index, 1, GL_FALSE, m);
         }
@@ -348,6 +360,7 @@ void GlslGpuProgramGLES20::DeleteVariant(Variant& variant)
     if (variant.fragmentShader)
         gl.DeleteShader(variant.fragmentShader);
     variant.program = variant.vertexShader = variant.fragmentShader = 0;
+    variant.uniforms = UniformCacheGLES20();
 }
 
 void GlslGpuProgramGLES20::Build()
@@ -475,7 +488,7 @@ int GlslGpuProgramGLES20::Apply(const ShaderForm::PropertySheet* sheet)
         index = 0;
     Variant& variant = m_Variants[index];
 
-    ApplyGpuProgramParameters(variant.program, variant.params, sheet);
+    ApplyGpuProgramParameters(variant.program, variant.params, sheet, variant.uniforms);
     const std::vector<GpuProgramParameters::TextureParameter>& textures = variant.params.GetTextureParams();
     for (size_t unit = 0; unit < textures.size(); ++unit)
     {
@@ -486,9 +499,17 @@ int GlslGpuProgramGLES20::Apply(const ShaderForm::PropertySheet* sheet)
     }
     const TextureScaleOffsetEntry* pending = device.GetPendingTextureScaleOffsets();
     const int pendingCount = device.GetPendingTextureScaleOffsetCount();
+    const std::vector<GpuProgramParameters::ValueParameter>& values = variant.params.GetValueParams();
     for (int i = 0; i < pendingCount; ++i)
-        if (pending[i].programHandle == kGpuProgramGLSL)
-            gl.Uniform4fv(pending[i].paramIndex, 1, pending[i].value);
+    {
+        if (pending[i].programHandle != kGpuProgramGLSL)
+            continue;
+        gl.Uniform4fv(pending[i].paramIndex, 1, pending[i].value);
+        // The uniform is also a value parameter: what the cache recorded for it is no longer in GL.
+        for (size_t v = 0; v < values.size(); ++v)
+            if (values[v].index == pending[i].paramIndex)
+                variant.uniforms.Forget(kValueParamUniformSlot + int(v));
+    }
 
     if (index > 0)
     {

@@ -8,6 +8,7 @@
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLFunctions.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengles20/UniformCacheGLES20.h"
 
 namespace ShaderForm
 {
@@ -61,9 +62,11 @@ void PrintGlslInfoLog(GLuint object, int kind);
 bool AddUniformParameterGLES20(GpuProgramParameters& params, const char* name, GLint location, GLenum type);
 // Records the active uniforms of a linked user program (samplers get the next texture units).
 void FillGpuProgramParameters(GLuint program, GpuProgramParameters& params);
-// Makes the program current and sends its values and matrices from the sheet.
+// Uniform cache slots of a program: one per built-in matrix, then its value parameters, then its matrices.
+enum { kValueParamUniformSlot = kBuiltinGpuProgramMatrixCount };
+// Makes the program current and sends those of its values and matrices from the sheet that changed.
 void ApplyGpuProgramParameters(GLuint program, const GpuProgramParameters& params,
-                               const ShaderForm::PropertySheet* sheet);
+                               const ShaderForm::PropertySheet* sheet, UniformCacheGLES20& uniforms);
 // A sheet for draws that were given none (built-in names still resolve to the device's values).
 const ShaderForm::PropertySheet* GetGlobalPropertySheetGLES20();
 
@@ -80,6 +83,7 @@ public:
     // Makes the variant for the device's fog mode current, loads its uniforms; returns the variant used.
     int Apply(const ShaderForm::PropertySheet* sheet);
     const GpuProgramParameters& GetVariantParams(int variant) const { return m_Variants[variant].params; }
+    UniformCacheGLES20& GetVariantUniforms(int variant) { return m_Variants[variant].uniforms; }
     GLuint GetGLProgram(int variant) const { return m_Variants[variant].program; }
     bool IsVariantFailed(int variant) const { return m_Variants[variant].failed; }
 
@@ -92,6 +96,7 @@ private:
         GLuint fragmentShader = 0;
         GLint fogColorLocation = -1;
         GLint fogParamsLocation = -1;
+        UniformCacheGLES20 uniforms;
         bool failed = false;
     };
 

@@ -219,3 +219,54 @@ TEST_F(FixedFunctionGLES20, LinearFogWithStartEqualToEndTakesTheFogColour)
     EXPECT_TRUE(PixelNear(gfx.ReadPixel(32, 32), MakePixel(0, 0, 1, 1), 1)) << gfx.ReadPixel(32, 32);
     EXPECT_EQ(log.CountContaining("GLSL"), 0u);
 }
+
+TEST_F(FixedFunctionGLES20, UniformValuesReachGLOnlyWhenTheyChangeAndAgainAfterInvalidate)
+{
+    GfxDevice& device = gfx.Device();
+    GLFunctions& gl = GetGLES20Functions();
+    auto drawLit = [&](float intensity) {
+        device.SetLight(0, MakeDirectionalLight(0, 0, -1, intensity));
+        DrawDynamicQuadPositionsNormals(device, 0);
+    };
+    ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+    SetLitMaterial(device);
+    device.DisableLights(1);
+    drawLit(1.0f);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> between;  // what happens before the draw
+        float intensity;
+        bool vectorsSent;
+        bool matricesSent;
+    } cases[] = {
+        {"same state", [] {}, 1.0f, false, false},
+        {"dimmer light", [] {}, 0.5f, true, false},
+        {"same dimmer light", [] {}, 0.5f, false, false},
+        // Outside code overwrites the light's colour in the current program; after the device is told
+        // GL state is unknown its draw sends every value again.
+        {"value overwritten outside, then invalidated",
+         [&] {
+             GLint program = 0;
+             gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+             const float black[4] = {0, 0, 0, 1};
+             gl.Uniform4fv(gl.GetUniformLocation(GLuint(program), "glstate_light0_diffuse"), 1, black);
+             device.InvalidateState();
+             ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+             SetLitMaterial(device);
+             device.DisableLights(1);
+         },
+         0.5f, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        c.between();
+        GLCallCounter counter(gl);
+        drawLit(c.intensity);
+        EXPECT_EQ(counter.Count("glUniform4fv") > 0, c.vectorsSent) << c.name;
+        EXPECT_EQ(counter.Count("glUniformMatrix4fv") > 0, c.matricesSent) << c.name << " (matrices)";
+        EXPECT_TRUE(PixelNear(gfx.ReadPixel(32, 32), LitPixel(c.intensity), 2)) << c.name << ": " << gfx.ReadPixel(32, 32);
+    }
+    EXPECT_EQ(gfx.TakeGLError(), GLenum(GL_NO_ERROR));
+}

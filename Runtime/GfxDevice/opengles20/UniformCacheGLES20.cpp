@@ -1,0 +1,22 @@
+#include "Runtime/GfxDevice/opengles20/UniformCacheGLES20.h"
+
+bool UniformCacheGLES20::ChangedSlow(int slot, const float* values, int count)
+{
+    if (slot < 0 || count <= 0 || count > 16)
+        return true;
+    m_Slots.resize(size_t(slot) + 1);
+    return Changed(slot, values, count);
+}
+
+void UniformCacheGLES20::Forget(int slot)
+{
+    if (slot >= 0 && size_t(slot) < m_Slots.size())
+        m_Slots[size_t(slot)].known = false;
+}
+
+void UniformCacheGLES20::ForgetAll(uint32_t deviceGeneration)
+{
+    m_Generation = deviceGeneration;
+    for (Slot& slot : m_Slots)
+        slot.known = false;
+}

@@ -69,28 +69,16 @@ float FloatValue::Evaluate(const PropertySheet* sheet) const
     return sheet ? sheet->GetFloat(name) : (Global() ? Global()->GetFloat(name) : 0.0f);
 }
 
-Vector4f VectorValue::Evaluate(const PropertySheet* sheet) const
-{
-    if (name.index == -1)
-        return Vector4f(x.Evaluate(sheet), y.Evaluate(sheet), z.Evaluate(sheet), w.Evaluate(sheet));
-    if (sheet)
-        return sheet->GetVector(name);
-    return Global() ? Global()->GetVector(name) : Vector4f();
-}
-
 void VectorValue::Evaluate(const PropertySheet* sheet, float out[4]) const
 {
-    const Vector4f v = Evaluate(sheet);
-    std::memcpy(out, &v, sizeof(v));
-}
-
-Matrix4x4f MatrixValue::Evaluate(const PropertySheet* sheet) const
-{
+    Vector4f v;
     if (name.index == -1)
-        return val;
-    if (sheet)
-        return sheet->GetMatrix(name);
-    return Global() ? Global()->GetMatrix(name) : Matrix4x4f();
+        v = Vector4f(x.Evaluate(sheet), y.Evaluate(sheet), z.Evaluate(sheet), w.Evaluate(sheet));
+    else if (sheet)
+        v = sheet->GetVector(name);
+    else if (Global())
+        v = Global()->GetVector(name);
+    std::memcpy(out, &v, sizeof(v));
 }
 
 // ---- PropertySheet ----------------------------------------------------------------------------

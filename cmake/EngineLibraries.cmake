@@ -73,8 +73,10 @@ function(vemta_collect_test_executables)
     if(TARGET vemta_managed)
       add_dependencies(${exe} vemta_managed)
     endif()
+    # A hung test (a child player that never exits, say) fails instead of stalling the run; the
+    # limit leaves room for the slow sanitizer builds.
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                         PROPERTIES ENVIRONMENT "VEMTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                         PROPERTIES ENVIRONMENT "VEMTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)
   endforeach()
 endfunction()

@@ -1,5 +1,8 @@
 # The shader language's scanner and parser, generated from their flex and bison sources at build
-# time into the build folder and compiled into the shader-language library.
+# time into the build folder. With property names, keywords, tags, channel names and the error
+# list they form the language library, which builds and is tested on its own: it includes nothing
+# from Runtime and reaches the engine only through the host interface it declares
+# (ShaderFormHost.h). The rest of the folder (sheets, passes, states) builds on it.
 
 find_package(FLEX 2.6 REQUIRED)
 find_package(BISON 3.0 REQUIRED)
@@ -14,8 +17,33 @@ bison_target(ShaderGrammar ${VEMTA_SHADERFORM_SOURCE}/ShaderGrammar.y ${VEMTA_SH
 flex_target(ShaderLexer ${VEMTA_SHADERFORM_SOURCE}/ShaderLexer.l ${VEMTA_SHADERFORM_GENERATED}/ShaderLexer.cpp)
 add_flex_bison_dependency(ShaderLexer ShaderGrammar)
 
-target_sources(External_shaderform_Library PRIVATE ${BISON_ShaderGrammar_OUTPUTS} ${FLEX_ShaderLexer_OUTPUTS})
-target_include_directories(External_shaderform_Library PRIVATE ${VEMTA_SHADERFORM_GENERATED})
+set(VEMTA_SHADER_LANGUAGE_SOURCES
+    ChannelAssigns.cpp FastPropertyName.cpp ShaderErrors.cpp ShaderFormHost.cpp ShaderKeywords.cpp ShaderTags.cpp)
+list(TRANSFORM VEMTA_SHADER_LANGUAGE_SOURCES PREPEND ${VEMTA_SHADERFORM_SOURCE}/)
+
+add_library(shaderform_language STATIC ${VEMTA_SHADER_LANGUAGE_SOURCES}
+            ${BISON_ShaderGrammar_OUTPUTS} ${FLEX_ShaderLexer_OUTPUTS})
+target_include_directories(shaderform_language PUBLIC ${CMAKE_SOURCE_DIR} PRIVATE ${VEMTA_SHADERFORM_GENERATED})
+# The engine's warnings and source-relative file names, without what the engine links.
+get_target_property(vemta_common_options vemta_common INTERFACE_COMPILE_OPTIONS)
+target_compile_options(shaderform_language PRIVATE ${vemta_common_options})
+target_link_libraries(shaderform_language PUBLIC Threads::Threads)
 # Generated code: keep the project's warnings for our own sources only.
 set_source_files_properties(${BISON_ShaderGrammar_OUTPUTS} ${FLEX_ShaderLexer_OUTPUTS}
                             PROPERTIES COMPILE_OPTIONS "-Wno-sign-compare;-Wno-unused-function;-Wno-unused-parameter")
+
+# The folder's library keeps the rest and builds on the language.
+get_target_property(shaderform_sources External_shaderform_Library SOURCES)
+list(REMOVE_ITEM shaderform_sources ${VEMTA_SHADER_LANGUAGE_SOURCES})
+set_property(TARGET External_shaderform_Library PROPERTY SOURCES ${shaderform_sources})
+target_link_libraries(External_shaderform_Library PUBLIC shaderform_language)
+
+# The language's tests link the language alone (with a recording host), which proves it needs
+# nothing else.
+file(GLOB shader_language_tests CONFIGURE_DEPENDS ${VEMTA_SHADERFORM_SOURCE}/Tests/Language/*.cpp)
+add_executable(test_shaderform_language ${shader_language_tests})
+target_link_libraries(test_shaderform_language PRIVATE shaderform_language GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_shaderform_language PRIVATE VEMTA_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+set_target_properties(test_shaderform_language PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+gtest_discover_tests(test_shaderform_language DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                     PROPERTIES ENVIRONMENT "VEMTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)

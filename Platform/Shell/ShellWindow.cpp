@@ -21,6 +21,15 @@ double NowSeconds()
     return SDL_GetTicks() / 1000.0;
 }
 
+// Starts SDL's video on a desktop display only. Left to itself SDL falls through to drivers that
+// need no display (an off-screen one that opens the GL driver on its own), which would make an
+// unreachable display look like one that answers. A driver named by the user still wins.
+bool InitDesktopVideo(Uint32 flags)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    return SDL_InitSubSystem(flags) == 0;
+}
+
 void Report(ShellWindowEventTarget& target, std::uint64_t id, int phase, float x, float y)
 {
     std::vector<ShellTouch> all;
@@ -37,7 +46,7 @@ bool ShellHasDisplay()
         return false;
     // A display that is named but cannot be reached counts as none.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!InitDesktopVideo(SDL_INIT_VIDEO))
         return false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
@@ -48,7 +57,7 @@ void* ShellWindowCreate(int api, int width, int height, const char* title)
     // EGL under X11 too, so that the window's context is the same kind as the off-screen one.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (!InitDesktopVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
     {
         ErrorString(std::string("Could not open the window system: ") + SDL_GetError());
         return nullptr;

@@ -26,6 +26,7 @@
 #include "Runtime/Mono/ScriptingStartupHook.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLanguageHost.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
@@ -129,6 +130,7 @@ void KeepFreedMemoryForReuse()
 
 bool InitializeEngine()
 {
+    InstallShaderLanguageHost();
     RegisterEngineClassTable();
     Object::InitializeClassRegistry();
     InitializeMessageIdentifiers();
@@ -144,6 +146,7 @@ bool InitializeEngineGraphics()
     if (gEngineGraphicsInitialized)
         return true;
     KeepFreedMemoryForReuse();
+    InstallShaderLanguageHost();
     InitShaderForm();
     Object::CallClassInitCallbacks();
     InitializeMessageHandlers();

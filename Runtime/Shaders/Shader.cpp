@@ -10,6 +10,7 @@
 #include "External/shaderform/Library/ShaderBackEnd.h"
 #include "External/shaderform/Library/ShaderErrors.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
+#include "Runtime/Shaders/ShaderLanguageHost.h"
 #include "External/shaderform/Library/SubShader.h"
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -47,6 +48,7 @@ ShaderForm::IntShader* Shader::GetDefaultIntShader()
 {
     if (!gDefaultIntShader)
     {
+        InstallShaderLanguageHost();
         InitShaderForm();
         ShaderErrors errors;
         std::unique_ptr<ShaderForm::ParserShader> tree;

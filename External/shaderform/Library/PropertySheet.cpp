@@ -69,15 +69,6 @@ float FloatValue::Evaluate(const PropertySheet* sheet) const
     return sheet ? sheet->GetFloat(name) : (Global() ? Global()->GetFloat(name) : 0.0f);
 }
 
-Vector4f VectorValue::Evaluate(const PropertySheet* sheet) const
-{
-    if (name.index == -1)
-        return Vector4f(x.Evaluate(sheet), y.Evaluate(sheet), z.Evaluate(sheet), w.Evaluate(sheet));
-    if (sheet)
-        return sheet->GetVector(name);
-    return Global() ? Global()->GetVector(name) : Vector4f();
-}
-
 void VectorValue::Evaluate(const PropertySheet* sheet, float out[4]) const
 {
     if (name.index == -1)
@@ -92,15 +83,6 @@ void VectorValue::Evaluate(const PropertySheet* sheet, float out[4]) const
         sheet->GetVector(name, out);
     else
         out[0] = out[1] = out[2] = out[3] = 0.0f;
-}
-
-Matrix4x4f MatrixValue::Evaluate(const PropertySheet* sheet) const
-{
-    if (name.index == -1)
-        return val;
-    if (sheet)
-        return sheet->GetMatrix(name);
-    return Global() ? Global()->GetMatrix(name) : Matrix4x4f();
 }
 
 // ---- PropertySheet ----------------------------------------------------------------------------

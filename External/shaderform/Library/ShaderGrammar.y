@@ -33,7 +33,7 @@ struct ShaderColorRef
 #include "External/shaderform/Library/ShaderKeywords.h"
 #include "External/shaderform/Library/ShaderParser.h"
 #include "External/shaderform/Library/ShaderScanner.h"
-#include "Runtime/Utilities/Word.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 
 using namespace ShaderForm;
 
@@ -70,6 +70,11 @@ void ClearPendingPrograms()
 {
     for (std::unique_ptr<ParserProgramList>& slot : gPendingPrograms)
         slot.reset();
+}
+
+std::string ChannelBindingError(int source, int target)
+{
+    return "Invalid channel binding (" + std::to_string(source) + " to " + std::to_string(target) + ")";
 }
 
 std::string TakeText(char* text)
@@ -171,7 +176,7 @@ void StoreProgram(const std::string& type, ParserProgramList* list)
         return;
     }
     if (gPendingPrograms[slot])
-        gErrors->Add(FormatString("Shader program of type '%s' already exists", type.c_str()), GetCurrentShaderLine(),
+        gErrors->Add("Shader program of type '" + type + "' already exists", GetCurrentShaderLine(),
                      false);
     gPendingPrograms[slot] = std::move(programs);
 }
@@ -352,7 +357,7 @@ pass_item
 grab_pass_items
     : %empty { $$ = new ParserGrabPass(); }
     | grab_pass_items TAGS '{' tag_pairs '}' { $$ = $1; InsertTagsKeepingPresent($$->tags, *$4); delete $4; }
-    | grab_pass_items NAME STRING { $$ = $1; $$->name = ToUpperString(TakeText($3)); }
+    | grab_pass_items NAME STRING { $$ = $1; $$->name = ShaderTextToUpper(TakeText($3)); }
     ;
 
 tag_pairs
@@ -370,7 +375,7 @@ state_commands
 
 state_command
     : LOD NUMBER { Top().lod = ToInt($2); }
-    | NAME STRING { Top().name = ToUpperString(TakeText($2)); }
+    | NAME STRING { Top().name = ShaderTextToUpper(TakeText($2)); }
     | TAGS '{' tag_pairs '}' { InsertTagsKeepingPresent(Top().tags, *$3); delete $3; }
     | BINDCHANNELS '{' bind_list '}'
     | MATERIAL '{' material_items '}'
@@ -521,7 +526,7 @@ subprogram_items
             $$ = $1;
             const int source = GetShaderChannelFromName(TakeText($3));
             if (source < 0)
-                gErrors->Add(FormatString("Invalid channel binding (%d to %d)", source, $4), 0, false);
+                gErrors->Add(ChannelBindingError(source, $4), 0, false);
             else
                 $$->bindings.Add(source, $4);
         }
@@ -604,7 +609,7 @@ bool CheckChannelBinding(int source, int target, ShaderErrors& errors)
             valid = target >= 4 && target <= 12;
     }
     if (!valid)
-        errors.Add(FormatString("Invalid channel binding (%d to %d)", source, target), 0, false);
+        errors.Add(ChannelBindingError(source, target), 0, false);
     return valid;
 }
 

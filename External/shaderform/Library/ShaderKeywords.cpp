@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 
 namespace
 {
@@ -26,8 +25,9 @@ int Register(KeywordRegistry& registry, const std::string& name)
     const int count = int(registry.size());
     if (count >= kMaxShaderKeywords)
     {
-        ErrorString(FormatString("Maximum number (%d) of shader keywords exceeded, keyword %s ignored.",
-                                 int(kMaxShaderKeywords), name.c_str()));
+        ShaderForm::ReportError("Maximum number (" + std::to_string(int(kMaxShaderKeywords)) +
+                                    ") of shader keywords exceeded, keyword " + name + " ignored.",
+                                __FILE__, __LINE__);
         return kInvalidShaderKeyword;
     }
     registry.emplace(name, count);

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "Runtime/Utilities/Word.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 
 namespace
 {
@@ -10,7 +10,7 @@ struct IgnoreCaseLess
 {
     bool operator()(const std::string& a, const std::string& b) const
     {
-        return CompareStringsIgnoringCase(a.c_str(), b.c_str()) < 0;
+        return CompareShaderTextIgnoringCase(a.c_str(), b.c_str()) < 0;
     }
 };
 

@@ -1,10 +1,8 @@
 #pragma once
 // Values of a pass that are either constants or read from a shader property at apply time: one
-// float, a four-float vector (bound as a whole, or four floats each constant or bound), a matrix.
+// float, or a four-float vector (bound as a whole, or four floats each constant or bound).
 
 #include "External/shaderform/Library/FastPropertyName.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector4.h"
 
 namespace ShaderForm
 {
@@ -32,15 +30,6 @@ struct VectorValue
     explicit VectorValue(FastPropertyName property) : name(property) {}
     FloatValue& operator[](int i) { return (&x)[i]; }
     const FloatValue& operator[](int i) const { return (&x)[i]; }
-    Vector4f Evaluate(const PropertySheet* sheet) const;
     void Evaluate(const PropertySheet* sheet, float out[4]) const;
-};
-
-struct MatrixValue
-{
-    Matrix4x4f val;
-    FastPropertyName name;  // -1: a constant
-
-    Matrix4x4f Evaluate(const PropertySheet* sheet) const;
 };
 }  // namespace ShaderForm

@@ -77,8 +77,10 @@ TEST_F(ShaderAssetTest, TheErrorShaderPaintsOneConstantColour)
     EXPECT_EQ(kCullOff, pass.GetState().rasterDesc.cullMode);
     ASSERT_EQ(1u, pass.GetStages().size());
     EXPECT_EQ(0x01020000u, pass.GetStages()[0].colorCombiner);
-    EXPECT_EQ(1.0f, pass.GetStages()[0].constantColor.Evaluate(nullptr).x);
-    EXPECT_EQ(0.0f, pass.GetStages()[0].constantColor.Evaluate(nullptr).y);
+    float constantColor[4] = {};
+    pass.GetStages()[0].constantColor.Evaluate(nullptr, constantColor);
+    EXPECT_EQ(1.0f, constantColor[0]);
+    EXPECT_EQ(0.0f, constantColor[1]);
     EXPECT_EQ(GetShaderTagID("True"), subShader.GetTags().at(GetShaderTagID("ForceSupported")));
 
     Shader* shader = Shader::GetDefault();

@@ -4,24 +4,33 @@
 
 #include <dirent.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "External/shaderform/Library/ParserRecords.h"
 #include "External/shaderform/Library/ShaderErrors.h"
-#include "External/shaderform/Library/ShaderFormModule.h"
 #include "External/shaderform/Library/ShaderKeywords.h"
 #include "External/shaderform/Library/ShaderParser.h"
-#include "Runtime/Utilities/File.h"
-#include "Runtime/Utilities/LogCapture.h"
+#include "External/shaderform/Library/Tests/Language/RecordingHost.h"
 #include "Tests/Support/SourceTree.h"
 
 using namespace ShaderForm;
 
 namespace
 {
+bool ReadText(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return bool(file);
+}
+
 std::unique_ptr<ParserShader> Parse(const std::string& text, ShaderErrors& errors, int rendererKind = 8)
 {
     return std::unique_ptr<ParserShader>(ParseShaderText(text.data(), text.size(), rendererKind, errors));
@@ -51,7 +60,6 @@ SubShader { Pass {
 
 TEST(ShaderParser, SubProgramsForOtherRenderersAreDropped)
 {
-    InitShaderForm();
     ShaderErrors errors;
     std::unique_ptr<ParserShader> shader = Parse(kProgramShader, errors);
     ASSERT_NE(nullptr, shader);
@@ -164,7 +172,6 @@ TEST(ShaderParser, IntegerNumbersSaturateAtTheIntegerRange)
 
 TEST(ShaderParser, FuzzFindsParseToAShaderOrAnErrorList)
 {
-    InitShaderForm();
     const std::string folder = SourceTreePath("External/shaderform/Library/Tests/FuzzFinds");
     int replayed = 0;
     if (DIR* dir = opendir(folder.c_str()))
@@ -172,9 +179,9 @@ TEST(ShaderParser, FuzzFindsParseToAShaderOrAnErrorList)
         while (dirent* entry = readdir(dir))
         {
             std::string text;
-            if (entry->d_name[0] == '.' || !ReadFileToString(text, folder + "/" + entry->d_name))
+            if (entry->d_name[0] == '.' || !ReadText(folder + "/" + entry->d_name, text))
                 continue;
-            ScopedLogCapture quiet;
+            RecordingHost quiet;
             ShaderErrors errors;
             std::unique_ptr<ParserShader> shader = Parse(text, errors);
             EXPECT_TRUE(shader != nullptr || !errors.IsEmpty()) << entry->d_name;

@@ -1,18 +1,16 @@
 // Property names intern to indices with kind bits for the built-in tables; keywords take bits of
-// the global keyword set; tag texts and the error list of a parse; the module's restart.
+// the global keyword set, and the one too many is reported to the host; tag texts; the error list
+// of a parse.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "External/shaderform/Library/BuiltinShaderParams.h"
 #include "External/shaderform/Library/FastPropertyName.h"
-#include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderErrors.h"
-#include "External/shaderform/Library/ShaderFormModule.h"
 #include "External/shaderform/Library/ShaderKeywords.h"
 #include "External/shaderform/Library/ShaderTags.h"
-#include "Runtime/Utilities/LogCapture.h"
+#include "External/shaderform/Library/Tests/Language/RecordingHost.h"
 
 namespace
 {
@@ -52,21 +50,6 @@ TEST(FastPropertyName, OrdinaryNamesCountUpOnceEach)
     EXPECT_STREQ("<noninit>", FastPropertyName::FromIndex(0x3FFFFFF0).GetName());
 }
 
-TEST(BuiltinShaderParamValues, StartWithLightPositionsOnXAndEverythingElseZero)
-{
-    BuiltinShaderParamValues values;
-    for (int i = 0; i < kShaderVecCount; ++i)
-    {
-        const float expectedX = (i >= kShaderVecLight0Position && i < kShaderVecLight0Position + 4) ? 1.0f : 0.0f;
-        EXPECT_EQ(expectedX, values.vectors[i][0]) << i;
-        EXPECT_EQ(0.0f, values.vectors[i][1] + values.vectors[i][2] + values.vectors[i][3]) << i;
-    }
-    for (int m = 0; m < kShaderMatCount; ++m)
-        for (int e = 0; e < 16; ++e)
-            EXPECT_EQ(0.0f, values.matrices[m][e]);
-    EXPECT_EQ(0, values.GetTexEnv(0).GetTextureID());
-}
-
 class ShaderKeywordTest : public ::testing::Test
 {
 protected:
@@ -98,10 +81,15 @@ TEST_F(ShaderKeywordTest, AKeywordBeyondThirtyOneIsRefusedAndIgnoredByTheSet)
 {
     for (int i = 15; i < 31; ++i)
         ASSERT_EQ(i, GetOrCreateShaderKeyword(("K" + std::to_string(i)).c_str()));
-    ScopedLogCapture log;
+    RecordingHost host;
     EXPECT_EQ(kInvalidShaderKeyword, GetOrCreateShaderKeyword("ONE_TOO_MANY"));
     EXPECT_EQ(kInvalidShaderKeyword, GetOrCreateShaderKeyword("TWO_TOO_MANY"));
-    EXPECT_EQ(2u, log.CountContaining("Maximum number (31) of shader keywords exceeded"));
+    ASSERT_EQ(2u, host.reports.size());
+    EXPECT_EQ("Maximum number (31) of shader keywords exceeded, keyword TWO_TOO_MANY ignored.", host.reports[1].message);
+    const std::string file = "External/shaderform/Library/ShaderKeywords.cpp";
+    const std::string& reported = host.reports[1].file;
+    EXPECT_TRUE(reported.size() >= file.size() && reported.compare(reported.size() - file.size(), file.size(), file) == 0)
+        << reported;
     EXPECT_EQ(31, GetShaderKeywordCount());
     EXPECT_EQ(30, GetOrCreateShaderKeyword("K30"));
 
@@ -125,15 +113,13 @@ TEST_F(ShaderKeywordTest, ShadowsOffChangesOnlyTheShadowBits)
 
 TEST(ShaderTags, TextsDifferingInCaseAreOneTagNamedByItsFirstForm)
 {
-    CleanupShaderForm();
-    InitShaderForm();
+    ClearShaderTags();
     EXPECT_EQ(0, GetShaderTagID("Queue"));
     EXPECT_EQ(0, GetShaderTagID("QUEUE"));
     EXPECT_EQ(1, GetShaderTagID("RenderType"));
     EXPECT_EQ("Queue", GetShaderTagName(0));
     EXPECT_EQ("<unknown tag>", GetShaderTagName(7));
-    CleanupShaderForm();
-    InitShaderForm();
+    ClearShaderTags();
     EXPECT_EQ(0, GetShaderTagID("A"));
     EXPECT_EQ(1, GetShaderTagID("B"));
     EXPECT_EQ(2, GetShaderTagID("QUEUE"));
@@ -157,19 +143,4 @@ TEST(ShaderErrors, AreOrderedByLineThenTextWithoutRepeats)
     EXPECT_EQ("b warning", errors.GetErrors()[3].message);
     errors.Clear();
     EXPECT_TRUE(errors.IsEmpty());
-}
-
-TEST(ShaderFormModule, RestartsWithAUsableGlobalSheetAfterCleanup)
-{
-    InitShaderForm();
-    CleanupShaderForm();
-    EXPECT_EQ(nullptr, ShaderForm::GetGlobalProperties());
-    EXPECT_FALSE(ShaderForm::IsShaderFormStarted());
-    InitShaderForm();
-    ShaderForm::PropertySheet* global = ShaderForm::GetGlobalProperties();
-    ASSERT_NE(nullptr, global);
-    const FastPropertyName name("_RestartTest");
-    global->SetFloat(name, 2.5f);
-    ShaderForm::PropertySheet own;
-    EXPECT_EQ(2.5f, own.GetFloat(name));
 }

@@ -200,7 +200,7 @@ public partial class EntityManager
             sprite.batch.SetRotation(sprite.spriteIndex, euler);
         }
         GameObject attached = entities[i].visual.gameObject;
-        if (attached != null)
+        if (Alive(attached))
             attached.transform.rotation = Quaternion.Euler(euler.x, euler.y, euler.z);
         if (entities[i].hasCollision)
             UpdateZoneOffsets(i);
@@ -234,7 +234,7 @@ public partial class EntityManager
             SetSpriteScale(i, k);
         k *= entities[i].visual.gameObjectScale;
         GameObject attached = entities[i].visual.gameObject;
-        if (attached != null)
+        if (Alive(attached))
             attached.transform.localScale = new Vector3(k, k, k);
     }
 
@@ -253,7 +253,7 @@ public partial class EntityManager
         if (!entities[i].hasVisual || Refused(s))
             return;
         GameObject attached = entities[i].visual.gameObject;
-        if (attached != null)
+        if (Alive(attached))
             attached.transform.localScale = s * (entities[i].scale * entities[i].visual.gameObjectScale);
     }
 
@@ -381,7 +381,7 @@ public partial class EntityManager
 
     static void SetMaterialColor(GameObject go, Color c)
     {
-        if (go == null)
+        if (!Alive(go))
             return;
         Renderer shown = go.renderer;
         if (shown != null)
@@ -391,7 +391,7 @@ public partial class EntityManager
     public void AttachMeshCollider(int i)
     {
         GameObject attached = entities[i].visual.gameObject;
-        if (!entities[i].hasVisual || attached == null)
+        if (!entities[i].hasVisual || !Alive(attached))
             return;
         MeshCollider collider = (MeshCollider)attached.AddComponent(typeof(MeshCollider));
         MeshFilter filter = attached.GetComponent<MeshFilter>();
@@ -412,7 +412,7 @@ public partial class EntityManager
         // The removed slots may be handed to other sprites: never reach them through this entity.
         entities[i].visual.spriteCount = 0;
         GameObject attached = entities[i].visual.gameObject;
-        if (attached != null)
+        if (Alive(attached))
             Object.Destroy(attached);
         entities[i].visual.gameObject = null;
     }
@@ -427,7 +427,7 @@ public partial class EntityManager
                 sprite.batch.SetPosition(sprite.spriteIndex, position, false);
         }
         GameObject attached = entities[i].visual.gameObject;
-        if (attached != null)
+        if (Alive(attached))
             attached.transform.position = position;
     }
 
@@ -662,6 +662,13 @@ public partial class EntityManager
             r = Mathf.Max(r, (zone.offset.magnitude + zone.radius) * entities[i].scale);
         }
         entities[i].collision.boundingRadius = r;
+    }
+
+    // The engine's test of a destroyed object is a call into the engine: most entities have no
+    // game object, and a plain reference test settles those without it.
+    static bool Alive(GameObject go)
+    {
+        return (object)go != null && go != null;
     }
 
     static T[] Grown<T>(T[] old, int step)

@@ -1,6 +1,7 @@
 // The sprite scenario scene (data/game-sprites) played headless on each GL device: the frame read
 // back shows every sprite's atlas colour times its vertex colour at its centre, the layer-3 sprite
-// over the layer-1 sprite it overlaps, and the text's glyphs; the two devices draw alike.
+// over the layer-1 sprite it overlaps, the text's glyphs and the spinning ring; the two devices
+// draw alike.
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,11 @@ struct Probe
 };
 
 // Atlas colours times the vertex colours the scene gives: red × (1, 1, 1), white × (1, 0, 1),
-// blue × (0, 1, 1), and white × (1, 1, 0) for the text. Full and empty channels only: the player
-// draws into a 16-bit surface, which keeps them exactly.
+// blue × (0, 1, 1), white × (1, 1, 0) for the text and white × (1, 0, 0) for the ring's first
+// sprite. Full and empty channels only: the player draws into a 16-bit surface, which keeps them
+// exactly. The ring (centre (120, 60), radius 40) has turned its first sprite, 8 pixels wide, by a
+// few degrees off the top at the shot frame and grown its radius by under 4 percent: the probe
+// 41 above the centre stays inside it whichever way it turns.
 const Probe kProbes[] = {
     {"layer-3 sprite", 0.f, 0.f, 255, 0, 0},
     {"layer 3 over the layer-1 sprite it overlaps", 24.f, 0.f, 255, 0, 0},
@@ -32,6 +36,8 @@ const Probe kProbes[] = {
     {"second layer-1 sprite", -120.f, 0.f, 0, 0, 255},
     {"first glyph of the text", -24.f, -112.f, 255, 255, 0},
     {"second glyph of the text", 12.f, -112.f, 255, 255, 0},
+    {"the ring's first sprite", 120.f, 101.f, 255, 0, 0},
+    {"the ring's empty centre", 120.f, 60.f, 0, 0, 0},
     {"background", 0.f, 100.f, 0, 0, 0},
 };
 

@@ -3,10 +3,11 @@ using System.Collections.Generic;
 using System.Globalization;
 using VemtaEngine;
 
-// Moves a crowd of sprites every frame through a sprite batch's rebuild against a plain managed
-// loop that writes the same quads into one mesh; prints the median time of each side's per-frame
-// work (moving, composing and handing the arrays to the mesh) and quits. The sides alternate over
-// a few rounds so that a busy machine disturbs both alike.
+// Moves a crowd of sprites every frame through a sprite batch's rebuild, and as entities (one
+// sprite each) through an entity store's update and the rebuild, against a plain managed loop that
+// writes the same quads into one mesh; prints the median time of each side's per-frame work
+// (moving, composing and handing the arrays to the mesh) and quits. The sides alternate over a few
+// rounds so that a busy machine disturbs them alike.
 public class SpriteBatchBench : MonoBehaviour
 {
     public int sprites = 2000;
@@ -21,6 +22,7 @@ public class SpriteBatchBench : MonoBehaviour
     {
         yield return 0;
         List<double> batchFrames = new List<double>(), loopFrames = new List<double>();
+        List<double> entityFrames = new List<double>();
         for (int round = 0; round < rounds; ++round)
         {
             SpriteBatch batch = MakeBatch();
@@ -35,6 +37,21 @@ public class SpriteBatchBench : MonoBehaviour
                 yield return 0;
             }
             batch.Destroy();
+
+            SpriteBatch entityBatch = MakeEntityBatch();
+            EntityManager entities = MakeEntities(entityBatch);
+            for (int frame = 0; frame < warmUpFrames + measuredFrames; ++frame)
+            {
+                m_Clock.Reset();
+                m_Clock.Start();
+                MoveThroughEntities(entities, entityBatch);
+                m_Clock.Stop();
+                if (frame >= warmUpFrames)
+                    entityFrames.Add(m_Clock.Elapsed.TotalMilliseconds);
+                yield return 0;
+            }
+            entities.Dispose();
+            entityBatch.Destroy();
 
             QuadLoop loop = new QuadLoop(sprites);
             for (int frame = 0; frame < warmUpFrames + measuredFrames; ++frame)
@@ -51,7 +68,8 @@ public class SpriteBatchBench : MonoBehaviour
         }
         CultureInfo invariant = CultureInfo.InvariantCulture;
         Debug.Log("SpriteBatchBench sprites " + sprites + " batch_ms " + Median(batchFrames).ToString("F4", invariant) +
-                  " loop_ms " + Median(loopFrames).ToString("F4", invariant));
+                  " loop_ms " + Median(loopFrames).ToString("F4", invariant) +
+                  " entity_ms " + Median(entityFrames).ToString("F4", invariant));
         Application.Quit();
     }
 
@@ -70,6 +88,37 @@ public class SpriteBatchBench : MonoBehaviour
         float shift = (m_Frame++ % 60) * 0.1f;
         for (int i = 0; i < sprites; ++i)
             batch.SetPosition(i, new Vector3(i % 50 + shift, i / 50, 0f), false);
+        batch.RebuildMesh();
+    }
+
+    // Each entity's sprite hangs under a hidden root sprite of its own: two slots per entity.
+    SpriteBatch MakeEntityBatch()
+    {
+        SpriteBatch batch = new SpriteBatch("", null, 0, 2 * sprites, 256, 256, false, false);
+        batch.Set2D(true);
+        return batch;
+    }
+
+    EntityManager MakeEntities(SpriteBatch batch)
+    {
+        EntityManager entities = new EntityManager(sprites, null, 0);
+        for (int i = 0; i < sprites; ++i)
+        {
+            int e = entities.CreateEntityAt(0, new Vector3(i % 50, i / 50, 0f));
+            entities.AttachSprite(e, batch, Vector3.zero, new FFrame(0, 0, 16, 16));
+        }
+        entities.Update();
+        batch.RebuildMesh();
+        return entities;
+    }
+
+    void MoveThroughEntities(EntityManager entities, SpriteBatch batch)
+    {
+        float shift = (m_Frame++ % 60) * 0.1f;
+        // The free stack hands out the top index first: entity sprites - 1 - i is the i-th made.
+        for (int i = 0; i < sprites; ++i)
+            entities.SetPosition(sprites - 1 - i, new Vector3(i % 50 + shift, i / 50, 0f));
+        entities.Update();
         batch.RebuildMesh();
     }
 

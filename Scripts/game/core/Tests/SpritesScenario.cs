@@ -1,8 +1,8 @@
 using VemtaEngine;
 
-// The behaviour of the sprite scenario scene: three sprites of layers 3, 1, 1 and a text drawn
-// through the game's batches with the scene's flat-coloured atlas, seen by an orthographic camera
-// that shows one world unit per pixel, the origin at the screen centre.
+// The behaviour of the sprite scenario scene: three sprites of layers 3, 1, 1, a text and a
+// spinning ring drawn through the game's batches with the scene's flat-coloured atlas, seen by an
+// orthographic camera that shows one world unit per pixel, the origin at the screen centre.
 public class SpritesScenario : MonoBehaviour
 {
     // Atlas quadrants (16 × 16 atlas, 8 × 8 each): red, green, blue and white.
@@ -10,8 +10,14 @@ public class SpritesScenario : MonoBehaviour
     static readonly FFrame Blue = new FFrame(0, 8, 8, 8);
     static readonly FFrame White = new FFrame(8, 8, 8, 8);
 
+    // The ring turns about its centre by one degree a frame and pulses; it keeps clear of the rest.
+    static readonly Vector3 RingCentre = new Vector3(120f, 60f, 0f);
+    const float RingRadius = 40f;
+
     SpriteBatch m_Batch;
     SpriteLayer m_Text;
+    SpriteBatch m_RingBatch;
+    EntityManager m_Entities;
 
     void Start()
     {
@@ -33,6 +39,16 @@ public class SpritesScenario : MonoBehaviour
         int text = m_Text.AddText("II", 0f, -100f, 0f, 3f, 4, 4);
         m_Text.SetColor(text, new Color(1f, 1f, 0f, 1f));
         m_Text.SetAlpha(text, 1f);
+
+        m_RingBatch = new SpriteBatch(GameCoreFixtures.ScenarioMaterial, view, 0, 32, 16, 16, false, true);
+        m_RingBatch.Set2D(true);
+        m_Entities = new EntityManager(1, view, 0);
+        new SpinningRingBehaviour(RingCentre, RingRadius, 1f, White, m_Entities, m_RingBatch);
+    }
+
+    void Update()
+    {
+        m_Entities.Update();
     }
 
     int Add(float x, float y, FFrame frame, Color colour, int layer)
@@ -48,5 +64,6 @@ public class SpritesScenario : MonoBehaviour
     {
         m_Batch.RebuildMesh();
         m_Text.RebuildMesh();
+        m_RingBatch.RebuildMesh();
     }
 }

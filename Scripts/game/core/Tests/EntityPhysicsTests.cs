@@ -1,0 +1,203 @@
+using System.Collections.Generic;
+using VemtaEngine;
+using VemtaTesting;
+
+// One physics step over an entity store: gravity, damping, the sweep and the contacts.
+public class EntityPhysicsTests
+{
+    class Contacts : EntityBehaviour
+    {
+        public readonly List<string> log = new List<string>();
+
+        public override void OnCollision(FCollision collision, int side)
+        {
+            log.Add(side + " other " + collision.other + " magnitude " + collision.magnitude.ToString("0.##")
+                    + " normal " + collision.normal.x.ToString("0.##"));
+        }
+    }
+
+    struct PairCase
+    {
+        public string name;
+        public int modeA, modeB;
+        public float speed;
+        public Vector3 endA, endB;
+        public float velocityA, velocityB;
+        public string reportA, reportB;
+
+        public PairCase(string name, int modeA, int modeB, float speed, float endA, float endB, float velocityA,
+                        float velocityB, string reportA, string reportB)
+        {
+            this.name = name;
+            this.modeA = modeA;
+            this.modeB = modeB;
+            this.speed = speed;
+            this.endA = new Vector3(endA, 0f, 0f);
+            this.endB = new Vector3(endB, 0f, 0f);
+            this.velocityA = velocityA;
+            this.velocityB = velocityB;
+            this.reportA = reportA;
+            this.reportB = reportB;
+        }
+    }
+
+    const int Solid = EntityPhysics.ModeSolid, ReportOnly = EntityPhysics.ModeReportOnly;
+    const int Excluded = EntityPhysics.ModeExcluded, Immovable = EntityPhysics.ModeImmovable;
+
+    // Circles of radius 1 at x = 0 (A) and x = 1 (B), overlapping by 1, mass 1 each; A moves
+    // towards B and B towards A at the given speed. A is entity 3 and B entity 2 (the free stack
+    // hands out the top index first).
+    static readonly PairCase[] Pairs =
+    {
+        new PairCase("solid pair at rest", Solid, Solid, 0f, -0.5f, 1.5f, 0f, 0f,
+                     "1 other 2 magnitude 0 normal -1", "2 other 3 magnitude 0 normal 1"),
+        new PairCase("approaching solid pair", Solid, Solid, 1f, -0.5f, 1.5f, 0f, 0f,
+                     "1 other 2 magnitude 1 normal -1", "2 other 3 magnitude 1 normal 1"),
+        new PairCase("A immovable", Immovable, Solid, 1f, 0f, 2f, 1f, 1f,
+                     "1 other 2 magnitude 0 normal -1", "2 other 3 magnitude 2 normal 1"),
+        new PairCase("B report-only", Solid, ReportOnly, 1f, 0f, 1f, 1f, -1f,
+                     "1 other 2 magnitude 0 normal -1", "2 other 3 magnitude 0 normal 1"),
+        new PairCase("B excluded", Solid, Excluded, 1f, 0f, 1f, 1f, -1f, "", ""),
+    };
+
+    static EntityManager NewPair(int modeA, int modeB, float speed, Contacts a, Contacts b)
+    {
+        EntityManager manager = new EntityManager(4, null, 0);
+        int first = manager.CreateEntityAt(0, Vector3.zero, true);
+        int second = manager.CreateEntityAt(0, new Vector3(1f, 0f, 0f), true);
+        manager.AddCollisionZone(first, Vector3.zero, 1f);
+        manager.AddCollisionZone(second, Vector3.zero, 1f);
+        manager.SetCollisionMode(first, modeA);
+        manager.SetCollisionMode(second, modeB);
+        manager.entities[first].physics.velocity = new Vector3(speed, 0f, 0f);
+        manager.entities[second].physics.velocity = new Vector3(-speed, 0f, 0f);
+        manager.AttachBehaviour(first, a);
+        manager.AttachBehaviour(second, b);
+        return manager;
+    }
+
+    static void WithoutGravity(System.Action body)
+    {
+        Vector3 kept = EntityPhysics.gravity;
+        EntityPhysics.SetGravity(Vector3.zero);
+        try
+        {
+            body();
+        }
+        finally
+        {
+            EntityPhysics.SetGravity(kept);
+        }
+    }
+
+    [Test]
+    public void OverlappingCirclesArePushedApartByTheirModes()
+    {
+        WithoutGravity(() =>
+        {
+            foreach (PairCase c in Pairs)
+            {
+                Contacts a = new Contacts(), b = new Contacts();
+                EntityManager manager = NewPair(c.modeA, c.modeB, c.speed, a, b);
+                EntityPhysics.Step(manager, 0, 0f);
+                Assert.AreEqual(c.endA, manager.entities[3].position, 1e-4f, c.name + ": A");
+                Assert.AreEqual(c.endB, manager.entities[2].position, 1e-4f, c.name + ": B");
+                Assert.AreEqual(c.velocityA, manager.entities[3].physics.velocity.x, 1e-4f, c.name + ": A's speed");
+                Assert.AreEqual(c.velocityB, manager.entities[2].physics.velocity.x, 1e-4f, c.name + ": B's speed");
+                Assert.AreEqual(c.reportA, string.Join(" | ", a.log.ToArray()), c.name + ": A's report");
+                Assert.AreEqual(c.reportB, string.Join(" | ", b.log.ToArray()), c.name + ": B's report");
+                manager.Dispose();
+            }
+        });
+    }
+
+    // A pair collides only when both have a collision part and each one's mask takes the other's
+    // category, whichever comes first along the sweep.
+    [Test]
+    public void PairsNeedBothCollisionPartsAndBothMasks()
+    {
+        WithoutGravity(() =>
+        {
+            string[] names = { "both masks take the other", "A refuses B", "B refuses A" };
+            for (int row = 0; row < names.Length; ++row)
+            {
+                EntityManager manager = NewPair(Solid, Solid, 0f, new Contacts(), new Contacts());
+                manager.SetCollisionCategory(3, 4);
+                manager.SetCollisionCategory(2, 5);
+                if (row == 1)
+                    manager.ExcludeCollisionCategory(3, 5);
+                if (row == 2)
+                    manager.ExcludeCollisionCategory(2, 4);
+                EntityPhysics.Step(manager, 0, 0f);
+                Assert.AreEqual(row == 0 ? -0.5f : 0f, manager.entities[3].position.x, 1e-4f, names[row]);
+                manager.Dispose();
+            }
+
+            // A slot reused without a collision part keeps its old zones: they must not collide.
+            EntityManager store = NewPair(Solid, Solid, 0f, new Contacts(), new Contacts());
+            store.DestroyEntity(2);
+            int reused = store.CreateEntityAt(0, new Vector3(1f, 0f, 0f), true);
+            Assert.AreEqual(2, reused, "the slot comes back");
+            EntityPhysics.Step(store, 0, 0f);
+            Assert.AreEqual(Vector3.zero, store.entities[3].position, 1e-4f, "no collision part, no push");
+            Assert.AreEqual(new Vector3(1f, 0f, 0f), store.entities[reused].position, 1e-4f, "nor is it pushed");
+            store.Dispose();
+        });
+    }
+
+    [Test]
+    public void TheSweepLeavesTheDrawOrderAlone()
+    {
+        WithoutGravity(() =>
+        {
+            EntityManager manager = new EntityManager(3, null, 0);
+            int right = manager.CreateEntityAt(0, new Vector3(10f, 0f, 0f), true);
+            int middle = manager.CreateEntityAt(0, new Vector3(5f, 0f, 0f), true);
+            int left = manager.CreateEntityAt(0, new Vector3(0.5f, 0f, 0f), true);
+            foreach (int e in new int[] { right, middle, left })
+                manager.AddCollisionZone(e, Vector3.zero, 1f);
+            manager.SetPosition(middle, new Vector3(0f, 0f, 0f));
+            EntityPhysics.Step(manager, 0, 0f);
+            Assert.AreEqual(right + " " + middle + " " + left,
+                            manager.drawOrder[0] + " " + manager.drawOrder[1] + " " + manager.drawOrder[2], "draw order");
+            Assert.AreEqual(-0.75f, manager.entities[middle].position.x, 1e-4f, "the pair found by the sweep is pushed");
+            Assert.AreEqual(10f, manager.entities[right].position.x, 1e-4f, "the far one is not");
+            manager.Dispose();
+        });
+    }
+
+    [Test]
+    public void AStepAddsGravityDampsAndMoves()
+    {
+        EntityManager manager = new EntityManager(2, null, 0);
+        int falling = manager.CreateEntityAt(0, Vector3.zero, true);
+        int still = manager.CreateEntityAt(0, Vector3.zero);
+        manager.entities[falling].physics.velocity = new Vector3(2f, 0f, 0f);
+        manager.entities[falling].physics.damping = 0.5f;
+        EntityPhysics.Step(manager, 1, 2f);
+        Assert.AreEqual(new Vector3(1f, -0.0005f, 0f), manager.entities[falling].physics.velocity, 1e-6f,
+                        "(velocity + gravity) x damping");
+        Assert.AreEqual(new Vector3(2f, -0.001f, 0f), manager.entities[falling].position, 1e-6f, "velocity x dt");
+        Assert.AreEqual(Vector3.zero, manager.entities[still].position, 0f, "no physics part, not moved");
+        manager.Dispose();
+    }
+
+    [Test]
+    public void ConcentricZonesStayFinite()
+    {
+        WithoutGravity(() =>
+        {
+            Contacts a = new Contacts(), b = new Contacts();
+            EntityManager manager = NewPair(Solid, Solid, 0f, a, b);
+            manager.SetPosition(2, Vector3.zero);
+            EntityPhysics.Step(manager, 0, 0f);
+            foreach (int e in new int[] { 2, 3 })
+            {
+                Vector3 p = manager.entities[e].position;
+                Assert.IsFalse(float.IsNaN(p.x) || float.IsNaN(p.y) || float.IsNaN(p.z), "entity " + e + " at " + p);
+            }
+            Assert.AreEqual(1, a.log.Count, "the contact is reported");
+            manager.Dispose();
+        });
+    }
+}

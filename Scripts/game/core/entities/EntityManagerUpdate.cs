@@ -1,0 +1,330 @@
+using VemtaEngine;
+
+// The per-frame pass of the entity store: draw-order sort, tweens, behaviours and their touches,
+// visuals following their entities, and the distance constraints.
+public partial class EntityManager
+{
+    public const int TouchPressed = 0;
+    public const int TouchReleasedOver = 1;
+    public const int TouchReleasedElsewhere = 2;
+    public const int TouchEntered = 3;
+    public const int TouchLeft = 4;
+    public const int TouchMoved = 5;
+
+    const float CoincidentDistance = 0.0001f;
+
+    public void Update()
+    {
+        if (drawOrderDirty)
+        {
+            SortDrawOrder();
+            drawOrderDirty = false;
+        }
+        tweener.Update();
+
+        int n = liveCount;
+        for (int k = 0; k < n; ++k)
+        {
+            int e = drawOrder[k];
+            if (e >= 0 && entities[e].tweenCount > 0)
+                ApplyTweens(e);
+        }
+
+        // Backwards over a count read once: a behaviour may destroy its own entity or one already
+        // visited; entities created meanwhile wait for the next frame.
+        for (int k = n - 1; k >= 0; --k)
+        {
+            int e = drawOrder[k];
+            if (e < 0)
+                continue;
+            bool keep = true;
+            if (entities[e].hasVisual && entities[e].visual.ownsGameObject && entities[e].visual.gameObject == null)
+            {
+                DestroyEntity(e);
+                keep = false;
+            }
+            if (keep)
+            {
+                if (entities[e].hasBody)
+                    SyncFromBody(e);
+                if (flattenZ)
+                {
+                    entities[e].position.z = 0f;
+                    if (entities[e].hasPhysics)
+                        entities[e].physics.velocity.z = 0f;
+                }
+            }
+            if (entities[e].hasBehaviour)
+            {
+                if (keep)
+                {
+                    entities[e].behaviour.OnUpdate();
+                    keep = entities[e].active;
+                }
+                if (entities[e].hasTouch)
+                {
+                    if (keep)
+                        ProcessTouch(e);
+                    else
+                        InitTouch(e);
+                }
+            }
+            if (keep && entities[e].hasVisual)
+                SyncVisual(e);
+        }
+
+        if (constraintsEnabled)
+            SolveConstraints();
+    }
+
+    // Insertion sort by sort key; equal keys keep their order.
+    public void SortDrawOrder()
+    {
+        for (int k = 1; k < liveCount; ++k)
+        {
+            int e = drawOrder[k];
+            float key = entities[e].sortKey;
+            int j = k - 1;
+            while (j >= 0 && entities[drawOrder[j]].sortKey > key)
+            {
+                drawOrder[j + 1] = drawOrder[j];
+                --j;
+            }
+            drawOrder[j + 1] = e;
+        }
+    }
+
+    public void ApplyTweens(int i)
+    {
+        int count = entities[i].tweenCount;
+        for (int k = 0; k < count; ++k)
+        {
+            int id = entities[i].tweens[k].tweenId;
+            if (id < 0)
+                continue;
+            Vector3 v = tweener.GetValue(id);
+            switch (entities[i].tweens[k].kind)
+            {
+            case TweenPosition:
+                entities[i].position = v;
+                break;
+            case TweenScale:
+                SetScale(i, v.x);
+                break;
+            case TweenColor:
+                SetColor(i, new Color(v.x, v.y, v.z, 1f), false);
+                break;
+            case TweenAlpha:
+                Color c = entities[i].visual.color;
+                SetColor(i, new Color(c.r, c.g, c.b, v.x), true);
+                break;
+            case TweenRotation:
+                SetRotation(i, v);
+                break;
+            }
+            if (!tweener.IsActive(id))
+            {
+                StopTween(i, id);
+                --k;
+            }
+        }
+    }
+
+    // Tests this frame's touches against the entity's hit circle or rectangle and tells its
+    // behaviour. Release events go only to the finger that pressed it; a pressing finger missing
+    // from the list (its end never reported) releases the entity elsewhere.
+    public void ProcessTouch(int i)
+    {
+        if (camera == null)
+            return;
+        Vector3 p = camera.WorldToScreenPoint(entities[i].position);
+        float f = camera.orthographic ? 1f : PixelsPerUnitAt(entities[i].position, p);
+        float factor = f * entities[i].scale * TouchInput.hitScale;
+        float radiusPx = entities[i].touch.hitRadius * factor;
+        Vector2 sizePx = entities[i].touch.hitSize * factor;
+        Vector2 centre = new Vector2(p.x, p.y);
+        Rect box = new Rect(p.x, p.y, sizePx.x, sizePx.y);
+
+        bool tracking = entities[i].touch.touchId != -1;
+        bool anyHit = false;
+        for (int j = 0; j < TouchInput.touchCount; ++j)
+        {
+            FTouch t = TouchInput.touches[j];
+            if (t.consumed)
+                continue;
+            bool hit = radiusPx > 0f ? TouchInput.IsInCircle(j, centre, radiusPx) : TouchInput.IsInCenteredRect(j, box);
+            anyHit |= hit;
+            bool tracked = t.fingerId == entities[i].touch.touchId;
+            switch (t.phase)
+            {
+            case TouchInput.PhaseBegan:
+                if (hit && !tracking)
+                {
+                    entities[i].touch.touchId = t.fingerId;
+                    entities[i].touch.pressed = true;
+                    entities[i].touch.inside = true;
+                    if (!Notify(i, TouchPressed, j))
+                        return;
+                }
+                break;
+            case TouchInput.PhaseEnded:
+            case TouchInput.PhaseCancelled:
+                if (tracked && entities[i].touch.touchId != -1)
+                {
+                    if (!Notify(i, hit ? TouchReleasedOver : TouchReleasedElsewhere, j))
+                        return;
+                    ReleaseTouch(i);
+                }
+                break;
+            case TouchInput.PhaseMoved:
+                if (hit)
+                {
+                    if (!entities[i].touch.inside && (!tracking || tracked))
+                    {
+                        if (!Notify(i, TouchEntered, j))
+                            return;
+                        entities[i].touch.inside = true;
+                    }
+                }
+                else if (entities[i].touch.inside && tracked)
+                {
+                    if (!Notify(i, TouchLeft, j))
+                        return;
+                    entities[i].touch.inside = false;
+                }
+                if (tracked && !Notify(i, TouchMoved, j))
+                    return;
+                break;
+            }
+            if (entities[i].touch.consumeTouches && hit)
+                TouchInput.touches[j].consumed = true;
+        }
+
+        if (!anyHit && entities[i].touch.inside && !tracking)
+        {
+            if (!Notify(i, TouchLeft, -1))
+                return;
+            entities[i].touch.inside = false;
+        }
+        if (entities[i].touch.touchId != -1 && TouchInput.FindByFingerId(entities[i].touch.touchId) < 0)
+        {
+            if (!Notify(i, TouchReleasedElsewhere, -1))
+                return;
+            ReleaseTouch(i);
+        }
+    }
+
+    void ReleaseTouch(int i)
+    {
+        entities[i].touch.touchId = -1;
+        entities[i].touch.pressed = false;
+        entities[i].touch.inside = false;
+    }
+
+    // Tells the behaviour; false when the call left the entity without one (destroyed or reused).
+    bool Notify(int i, int touchEvent, int touchIndex)
+    {
+        if (!entities[i].hasBehaviour || entities[i].behaviour == null)
+            return false;
+        IEntityBehaviour behaviour = entities[i].behaviour;
+        behaviour.OnTouch(touchEvent, entities[i].touch.pressed, touchIndex);
+        return entities[i].active && entities[i].behaviour == behaviour;
+    }
+
+    // Screen pixels covered by one world unit at the depth of a point (p: its screen position), so
+    // that hit sizes shrink with distance like the entity does; 0 behind the camera.
+    float PixelsPerUnitAt(Vector3 position, Vector3 p)
+    {
+        if (p.z <= 0f)
+            return 0f;
+        Vector3 q = camera.WorldToScreenPoint(position + camera.transform.right);
+        return new Vector2(q.x - p.x, q.y - p.y).magnitude;
+    }
+
+    // Constraints.
+
+    public void EnableConstraints(int capacity)
+    {
+        constraintsEnabled = true;
+        constraintCapacity = capacity;
+        constraints = new FConstraint[capacity];
+    }
+
+    public int AddConstraint(int a, Vector3 anchorA, int b, Vector3 anchorB)
+    {
+        return AddConstraint(a, anchorA, b, anchorB, 1f);
+    }
+
+    public int AddConstraint(int a, Vector3 anchorA, int b, Vector3 anchorB, float stiffness)
+    {
+        if (constraints == null || Refused(anchorA) || Refused(anchorB) || Refused(stiffness))
+            return -1;
+        for (int c = 0; c < constraintCapacity; ++c)
+        {
+            if (constraints[c].active)
+                continue;
+            constraints[c] = new FConstraint();
+            constraints[c].active = true;
+            constraints[c].entityA = a;
+            constraints[c].anchorA = anchorA;
+            constraints[c].entityB = b;
+            constraints[c].anchorB = anchorB;
+            constraints[c].stiffness = stiffness;
+            UpdateConstraintAnchors(c);
+            constraints[c].restLength = ((entities[a].position + constraints[c].worldOffsetA)
+                                         - (entities[b].position + constraints[c].worldOffsetB)).magnitude;
+            return c;
+        }
+        return -1;
+    }
+
+    public void UpdateConstraintAnchors(int c)
+    {
+        if (constraints[c].anchorA != Vector3.zero)
+            constraints[c].worldOffsetA = TurnedAndScaled(constraints[c].entityA, constraints[c].anchorA);
+        if (constraints[c].anchorB != Vector3.zero)
+            constraints[c].worldOffsetB = TurnedAndScaled(constraints[c].entityB, constraints[c].anchorB);
+    }
+
+    public void SolveConstraints()
+    {
+        for (int c = 0; c < constraintCapacity; ++c)
+        {
+            if (!constraints[c].active)
+                continue;
+            UpdateConstraintAnchors(c);
+            int a = constraints[c].entityA;
+            int b = constraints[c].entityB;
+            Vector3 d = (entities[a].position + constraints[c].worldOffsetA)
+                        - (entities[b].position + constraints[c].worldOffsetB);
+            float dist = d.magnitude;
+            if (dist == 0f)
+                dist = CoincidentDistance;
+            float force = constraints[c].stiffness * (dist - constraints[c].restLength);
+            Vector3 dir = d.normalized;
+            // An entity without a physics part weighs 1; masses that sum to nothing move nothing.
+            float massA = entities[a].hasPhysics ? entities[a].physics.mass : 1f;
+            float massB = entities[b].hasPhysics ? entities[b].physics.mass : 1f;
+            float sum = massA + massB;
+            if (!(sum > 0f))
+                continue;
+            float kA = -(force * massB) / sum * 0.5f;
+            float kB = (force * massA) / sum * 0.5f;
+            entities[a].physics.velocity += dir * kA;
+            entities[b].physics.velocity += dir * kB;
+            entities[a].position += dir * kA;
+            entities[b].position += dir * kB;
+        }
+    }
+
+    void DeactivateConstraintsOf(int i)
+    {
+        if (constraints == null)
+            return;
+        for (int c = 0; c < constraintCapacity; ++c)
+        {
+            if (constraints[c].active && (constraints[c].entityA == i || constraints[c].entityB == i))
+                constraints[c].active = false;
+        }
+    }
+}

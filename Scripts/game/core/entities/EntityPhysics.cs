@@ -1,0 +1,181 @@
+using VemtaEngine;
+
+// Moves an entity store's physics entities by their velocities and pushes overlapping collision
+// circles apart: a sweep along one axis finds candidate pairs, each overlap of two solid zones
+// moves both entities by their inverse masses and removes their approach speed, and both
+// behaviours are told of the contact.
+public static class EntityPhysics
+{
+    public const int ModeSolid = 0;
+    public const int ModeReportOnly = 1;
+    public const int ModeExcluded = 2;
+    public const int ModeImmovable = 3;
+
+    const float CoincidentDistance = 1e-07f;
+
+    // A per-step velocity increment, not an acceleration.
+    public static Vector3 gravity = new Vector3(0f, -0.001f, 0f);
+    public static int axis;
+
+    public static void SetGravity(Vector3 g)
+    {
+        gravity = g;
+    }
+
+    public static void Step(EntityManager manager, int sweepAxis, float dt)
+    {
+        axis = sweepAxis;
+        FEntity[] entities = manager.entities;
+        for (int k = 0; k < manager.liveCount; ++k)
+        {
+            int e = manager.drawOrder[k];
+            if (e < 0 || !entities[e].hasPhysics)
+                continue;
+            if (entities[e].physics.useGravity)
+                entities[e].physics.velocity += gravity;
+            entities[e].physics.velocity *= entities[e].physics.damping;
+            entities[e].position += entities[e].physics.velocity * dt;
+        }
+        BroadPhase(manager);
+    }
+
+    // Pairs are tested only when both entities have a collision part and each one's mask takes
+    // the other's category.
+    public static void BroadPhase(EntityManager manager)
+    {
+        manager.SortByAxis(axis);
+        FEntity[] entities = manager.entities;
+        int[] order = manager.sweepOrder;
+        for (int i = 0; i < manager.liveCount; ++i)
+        {
+            int a = order[i];
+            if (a < 0)
+                break;
+            if (!Takes(entities[a]))
+                continue;
+            float reach = EntityManager.AxisValue(entities[a].position, axis) + entities[a].collision.boundingRadius;
+            for (int j = i + 1; j < manager.liveCount; ++j)
+            {
+                int b = order[j];
+                if (b < 0)
+                    break;
+                if (!entities[b].hasPhysics)
+                    continue;
+                if (reach < entities[b].physics.sweepMin)
+                    break;
+                if (!Takes(entities[b]))
+                    continue;
+                if (!EntityManager.TestBit(entities[a].collision.mask, entities[b].collision.category)
+                    || !EntityManager.TestBit(entities[b].collision.mask, entities[a].collision.category))
+                    continue;
+                float reachBoth = entities[a].collision.boundingRadius + entities[b].collision.boundingRadius;
+                if ((entities[a].position - entities[b].position).sqrMagnitude < reachBoth * reachBoth)
+                {
+                    Collide(manager, a, b);
+                    // A behaviour may have destroyed an entity of the pair.
+                    if (!entities[a].active)
+                        break;
+                }
+            }
+        }
+    }
+
+    static bool Takes(FEntity e)
+    {
+        return e.active && e.hasPhysics && e.hasCollision && e.collision.mode != ModeExcluded;
+    }
+
+    public static void Collide(EntityManager manager, int a, int b)
+    {
+        FEntity[] entities = manager.entities;
+        Vector3 positionA = entities[a].position;
+        Vector3 positionB = entities[b].position;
+        Vector3 velocityA = entities[a].physics.velocity;
+        Vector3 velocityB = entities[b].physics.velocity;
+        bool fixedA = entities[a].collision.mode == ModeImmovable;
+        bool fixedB = entities[b].collision.mode == ModeImmovable;
+        float massA = fixedA ? float.MaxValue : entities[a].physics.mass;
+        float massB = fixedB ? float.MaxValue : entities[b].physics.mass;
+        bool reportOnly = entities[a].collision.mode == ModeReportOnly || entities[b].collision.mode == ModeReportOnly;
+        float invA = 1f / massA;
+        float invB = 1f / massB;
+        float invSum = invA + invB;
+        // Masses of 0 or below give no share of a push: such a pair is only reported.
+        if (!(massA > 0f) || !(massB > 0f))
+            reportOnly = true;
+
+        bool contact = false;
+        FCollision reportA = new FCollision();
+        FCollision reportB = new FCollision();
+        FCollisionBody bodyA = entities[a].collision;
+        FCollisionBody bodyB = entities[b].collision;
+        for (int za = 0; za < bodyA.zoneCount; ++za)
+        {
+            Vector3 ca = positionA + bodyA.zones[za].offset;
+            float ra = bodyA.zones[za].radius * entities[a].scale;
+            for (int zb = 0; zb < bodyB.zoneCount; ++zb)
+            {
+                Vector3 cb = positionB + bodyB.zones[zb].offset;
+                float rb = bodyB.zones[zb].radius * entities[b].scale;
+                Vector3 d = ca - cb;
+                float dist = d.magnitude;
+                if (dist == 0f)
+                    dist = CoincidentDistance;
+                if (dist >= ra + rb)
+                    continue;
+                Vector3 pen = d * ((ra + rb - dist) / dist);
+                Vector3 n = pen.normalized;
+                Vector3 point = ca - d * (ra / dist);
+                if (reportOnly)
+                {
+                    Tell(entities, a, Report(b, 0f, n, point), 1);
+                    Tell(entities, b, Report(a, 0f, -n, point), 2);
+                    return;
+                }
+                if (!fixedA)
+                    positionA += pen * (invA / invSum);
+                if (!fixedB)
+                    positionB -= pen * (invB / invSum);
+                float vn = Vector3.Dot(velocityA - velocityB, n);
+                if (vn <= 0f)
+                {
+                    float impulse = -vn / invSum;
+                    if (!fixedA)
+                        velocityA += n * (impulse * invA);
+                    if (!fixedB)
+                        velocityB -= n * (impulse * invB);
+                    contact = true;
+                    reportA = Report(b, impulse * invA, n, point);
+                    reportB = Report(a, impulse * invB, -n, point);
+                }
+            }
+        }
+
+        entities[a].position = positionA;
+        entities[b].position = positionB;
+        entities[a].physics.velocity = velocityA;
+        entities[b].physics.velocity = velocityB;
+        if (contact)
+        {
+            Tell(entities, a, reportA, 1);
+            Tell(entities, b, reportB, 2);
+        }
+    }
+
+    static FCollision Report(int other, float magnitude, Vector3 normal, Vector3 point)
+    {
+        FCollision report = new FCollision();
+        report.other = other;
+        report.magnitude = magnitude;
+        report.normal = normal;
+        report.point = point;
+        return report;
+    }
+
+    // Skipped when the entity lost its behaviour, even through the other entity's report.
+    static void Tell(FEntity[] entities, int e, FCollision report, int side)
+    {
+        if (entities[e].active && entities[e].hasBehaviour && entities[e].behaviour != null)
+            entities[e].behaviour.OnCollision(report, side);
+    }
+}

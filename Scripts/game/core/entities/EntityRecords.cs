@@ -1,0 +1,115 @@
+using VemtaEngine;
+
+// The value records an EntityManager keeps per entity: the entity itself and its optional parts,
+// switched on one by one by flags.
+
+public struct FEntity
+{
+    public bool active;
+    public int kind;
+    public Vector3 position;
+    // Euler angles in degrees.
+    public Vector3 rotation;
+    // Multiplies the visual scale, the zone offsets and the touch hit sizes.
+    public float scale;
+    public float sortKey;
+    public IEntityBehaviour behaviour;
+    public FVisual visual;
+    public FPhysicsData physics;
+    public FCollisionBody collision;
+    public FTouchData touch;
+    public int bodyHandle;
+    public bool hasBehaviour, hasPhysics, hasCollision, hasBody, hasVisual, hasTouch;
+    public FEntityTween[] tweens;
+    public int tweenCount;
+}
+
+public struct FVisual
+{
+    public float scale;
+    public Color color;
+    public int spriteCount;
+    // One root sprite per batch; the entity's sprites in that batch are its children.
+    public FSpriteRef[] sprites;
+    public bool ownsGameObject;
+    public float gameObjectScale;
+    public GameObject gameObject;
+}
+
+public struct FSpriteRef
+{
+    public int spriteIndex;
+    public SpriteBatch batch;
+}
+
+public struct FPhysicsData
+{
+    public float mass;
+    // Velocity factor applied by each physics step.
+    public float damping;
+    public Vector3 velocity;
+    public bool useGravity;
+    // The entity's lowest extent along the broad-phase axis.
+    public float sweepMin;
+}
+
+public struct FCollisionBody
+{
+    public int zoneCount;
+    public FCollisionZone[] zones;
+    // The largest zone extent, scaled.
+    public float boundingRadius;
+    // 0 solid, 1 report-only contacts, 2 left out of the broad phase, 3 infinite mass.
+    public int mode;
+    // Bit number 0..31 of the entity's own category.
+    public int category;
+    // The categories this entity collides with.
+    public int mask;
+    public MeshCollider meshCollider;
+}
+
+public struct FCollisionZone
+{
+    // Local and unscaled.
+    public Vector3 center;
+    // The centre turned by the entity rotation and scaled, relative to the entity position.
+    public Vector3 offset;
+    public float radius;
+}
+
+public struct FTouchData
+{
+    // Finger that pressed the entity, -1 when none.
+    public int touchId;
+    public bool pressed;
+    // The tracked finger is over the entity.
+    public bool inside;
+    public bool consumeTouches;
+    // A positive radius selects the circle test, else the rectangle hitSize centred on the entity.
+    public float hitRadius;
+    public Vector2 hitSize;
+}
+
+public struct FEntityTween
+{
+    // Id in the tween runner, -1 once removed.
+    public int tweenId;
+    // Which property the tween drives (EntityManager.TweenPosition ...).
+    public int kind;
+}
+
+public struct FConstraint
+{
+    public bool active;
+    public float restLength;
+    public float stiffness;
+    public float spare1, spare2;
+    public int entityA;
+    // Local to A, unscaled.
+    public Vector3 anchorA;
+    public Vector3 worldOffsetA;
+    public int entityB;
+    public Vector3 anchorB;
+    public Vector3 worldOffsetB;
+    public float spare3;
+}

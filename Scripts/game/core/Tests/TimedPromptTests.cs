@@ -60,7 +60,6 @@ public class TimedPromptTests : IEventListener
         for (int f = 0; f < count; ++f)
         {
             yield return 0;
-            m_Entities.Update();
             m_Batch.RebuildMesh();
             m_Layer.RebuildMesh();
             m_Segments.Add(Segments().Count);

@@ -49,9 +49,15 @@ public class ScoreWidgetTests
         }
     }
 
+    // Places are whole units here; composing a child's place leaves float noise.
+    static string At(Vector3 p)
+    {
+        return Mathf.RoundToInt(p.x) + "," + Mathf.RoundToInt(p.y);
+    }
+
     static string Place(FSprite s)
     {
-        return s.frame.x + "," + s.frame.y + "," + s.frame.width + " at " + s.position.x + "," + s.position.y;
+        return s.frame.x + "," + s.frame.y + "," + s.frame.width + " at " + At(s.position);
     }
 
     // The active sprites of a layer, described by frame and place, sorted.
@@ -115,14 +121,14 @@ public class ScoreWidgetTests
             // The score texts' roots (a root shows the whole font atlas's frame), a column right of the pictures.
             List<string> texts = new List<string>();
             for (int r = 0; r < 4; ++r)
-                texts.Add("45," + (100f - r * spacing));
+                texts.Add(At(new Vector3(45f, 100f - r * spacing, 0f)));
             List<string> textRoots = new List<string>();
             text.batch.RebuildMesh();
             for (int i = 0; i < text.batch.capacity; ++i)
             {
                 FSprite s = text.batch.sprites[i];
                 if (s.active && s.layer == 3 && s.frame.width == text.textureWidth)
-                    textRoots.Add(s.position.x + "," + s.position.y);
+                    textRoots.Add(At(s.position));
             }
             texts.Sort();
             textRoots.Sort();
@@ -140,6 +146,6 @@ public class ScoreWidgetTests
 
     static string Place(FFrame f, float x, float y)
     {
-        return f.x + "," + f.y + "," + f.width + " at " + x + "," + y;
+        return f.x + "," + f.y + "," + f.width + " at " + At(new Vector3(x, y, 0f));
     }
 }

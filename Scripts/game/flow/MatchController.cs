@@ -13,6 +13,7 @@ using VemtaEngine;
 //   the list of players     -> players (each entry a character's game object)
 //   the marker slot table   -> notifiers
 //   the player by slot      -> GetPlayer (null past the end)
+//   dim, undim the play view -> PreparePlayView, ResetSprite (recorded)
 public class MatchController
 {
     public ScreenHost host;
@@ -38,6 +39,16 @@ public class MatchController
     public GameObject GetPlayer(int slot)
     {
         return slot >= 0 && slot < players.Count ? players[slot] : null;
+    }
+
+    public void PreparePlayView()
+    {
+        Record("PreparePlayView", 0);
+    }
+
+    public void ResetSprite()
+    {
+        Record("ResetSprite", 0);
     }
 
     public void Record(string operation, int value)

@@ -115,3 +115,5 @@ vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES Vemta
 # The game's tests, one assembly per share of the game, each played in its fixture scene.
 vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

@@ -4,13 +4,13 @@
 # 0 failed", N above 0.
 
 # vemta_add_managed_library_test(<Library> <fixture descriptions folder>
-#                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>]
+#                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>] [SCREEN <WxH>]
 #                                [FILES <file> ...] [EXPECT <summary> <FAIL line> ...])
 # The assemblies are names made by vemta_add_managed_assembly, in the order of the fixture's list.
 # FILES (such as built-in shaders) are copied beside the descriptions, where they can name them.
 # EXPECT replaces the usual check: the run must print exactly that summary and those FAIL lines.
 function(vemta_add_managed_library_test library fixture)
-  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT" "ASSEMBLIES;FILES;EXPECT" ${ARGN})
+  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT;SCREEN" "ASSEMBLIES;FILES;EXPECT" ${ARGN})
   if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
     return()
   endif()
@@ -44,7 +44,7 @@ function(vemta_add_managed_library_test library fixture)
   string(JOIN "|" expect ${ARG_EXPECT})
   add_test(NAME ManagedLibraries.${library}
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${root} -DFRAMES=${ARG_FRAMES}
-                   -DTIMEOUT=${ARG_TIMEOUT} "-DEXPECT=${expect}" -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
+                   -DTIMEOUT=${ARG_TIMEOUT} -DSCREEN=${ARG_SCREEN} "-DEXPECT=${expect}" -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
   set_tests_properties(ManagedLibraries.${library} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
@@ -82,4 +82,9 @@ if(TARGET managed_GameCoreTests_dll)
   vemta_add_managed_library_test(GameCore Data/Tests/GameCore
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GameCoreTests.dll)
+endif()
+if(TARGET managed_GamePlayersTests_dll)
+  vemta_add_managed_library_test(GamePlayers Data/Tests/GamePlayers SCREEN 960x640
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GamePlayersTests.dll)
 endif()

@@ -88,7 +88,7 @@ public class MatchClient : MonoBehaviour, IEventListener
         UpdateArrivalEffect();
     }
 
-    void UpdateFocus()
+    public void UpdateFocus()
     {
         if (controller == null || viewCamera == null)
             return;

@@ -7,7 +7,7 @@ public class EffectsTests
 {
     static GameObject Shape(string name)
     {
-        GameObject shape = GameObject.CreatePrimitive(PrimitiveType.Cube);
+        GameObject shape = Fixture.Clone("Effect Shape");
         shape.name = name;
         Assert.IsNotNull(shape.renderer.material, name + " has a material to tint");
         return shape;
@@ -91,6 +91,5 @@ public class EffectsTests
         while (Time.time - started < 0.25f)
             yield return null;
         AreClose(own, character.renderer.material.color, "the saved colour back");
-        Object.Destroy(character);
     }
 }

@@ -144,7 +144,6 @@ public class ObjectPoolTests
         string kept = ObjectPool.prefabPaths[PoolableType.Spare];
         ObjectPool.prefabPaths[PoolableType.Spare] = "pool/no such prefab";
         System.Action done = PlayersFixture.BuildPools(false);
-        ObjectPool.prefabPaths[PoolableType.Spare] = kept;
         try
         {
             LogCapture.Take(LogType.Error, GameNames.Logs.PoolPathUnloadable + "pool/no such prefab", 1);
@@ -155,6 +154,7 @@ public class ObjectPoolTests
         finally
         {
             done();
+            ObjectPool.prefabPaths[PoolableType.Spare] = kept;
         }
     }
 

@@ -76,12 +76,9 @@ public static class ObjectPool
         return match != null && match.networked;
     }
 
-    // Once per level, before anything is spawned. The tables start from the normal device's
-    // entries each time, so a level played after a low-end one is not left with its tables.
+    // Once per level, before anything is spawned.
     public static void Init()
     {
-        capacities = NormalCapacities();
-        prefabPaths = NormalPrefabPaths();
         if (ScreenHost.LowDetail)
             UseLowEndTables();
         pools = new Dictionary<PoolableType, SinglePool>(KindCount);

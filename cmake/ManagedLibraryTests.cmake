@@ -84,7 +84,11 @@ if(TARGET managed_GameCoreTests_dll)
                                             GameCoreTests.dll)
 endif()
 if(TARGET managed_GamePlayersTests_dll)
+  # Played on a large screen and on a small one, where the camera starts lower.
   vemta_add_managed_library_test(GamePlayers Data/Tests/GamePlayers SCREEN 960x640
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GamePlayersTests.dll)
+  vemta_add_managed_library_test(GamePlayersSmallScreen Data/Tests/GamePlayers SCREEN 480x320
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GamePlayersTests.dll)
 endif()

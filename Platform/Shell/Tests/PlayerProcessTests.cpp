@@ -126,6 +126,19 @@ TEST_P(PlayerHeadlessRun, StartsOnTheDemoDataRunsTheFramesAskedForAndQuitsCleanl
     EXPECT_FALSE(FileExists(pastTheEnd));
 }
 
+TEST(PlayerFrames, TheScreenOptionSizesTheDrawnFrame)
+{
+    TempFolder scratch("vemta-player");
+    const std::string frame = scratch.Path() + "/frame.png";
+    const PlayerRun run = RunPlayer({"--headless", "--screen", "96x64", "--frames", "1", "--fixed-clock",
+                                     "--screenshot", "0:" + frame});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const DecodedPNG shot = DecodePNGFile(frame);
+    ASSERT_TRUE(shot.ok);
+    EXPECT_EQ(shot.width, 96);
+    EXPECT_EQ(shot.height, 64);
+}
+
 TEST(PlayerFrames, BothContextAPIsDrawTheSameFrame)
 {
     TempFolder scratch("vemta-player");
@@ -281,6 +294,12 @@ TEST(PlayerOptions, HelpAndBadOptionsAnswerWithoutStarting)
         {{"--data"}, 2, "--data needs a folder"},
         {{"--fly"}, 2, "Unknown option \"--fly\""},
         {{"--input", "/nonexistent/input.txt"}, 2, "could not read the input file"},
+        {{"--help"}, 0, "--screen WxH"},
+        {{"--screen", "960"}, 2, "--screen takes WIDTHxHEIGHT"},
+        {{"--screen", "0x640"}, 2, "--screen takes WIDTHxHEIGHT"},
+        {{"--screen", "960x5000"}, 2, "--screen takes WIDTHxHEIGHT"},
+        {{"--screen", "-9x9"}, 2, "--screen takes WIDTHxHEIGHT"},
+        {{"--screen"}, 2, "--screen needs WxH"},
     };
     for (const OptionCase& c : cases)
     {

@@ -63,6 +63,7 @@ public class ScreenHost
 {
     public static int ObjectBudget = 15;
     public static bool LowDetail;
+    public static bool LegacyOs;
     public MatchController match;
 
     public MatchController GetMatch() { return match; }

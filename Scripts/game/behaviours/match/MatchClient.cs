@@ -75,9 +75,65 @@ public class MatchClient : MonoBehaviour, IEventListener
         facers = new HashSet<CameraFacer>();
         facerEuler = new Vector3(270f, 0f, 0f);
         tracked = new List<GameObject>(10);
+        if (ScreenHost.LegacyOs)
+            AdaptToLegacyOs();
+        if (ScreenHost.LowDetail)
+        {
+            SwapLowEndTextures(GameObject.Find(GameNames.Objects.LevelStatic));
+            SwapLowEndTextures(GameObject.Find(GameNames.Objects.LevelDetail));
+        }
         GameObject effectObject = GameObject.Find(GameNames.Objects.EffectCamera);
         effectCamera = effectObject != null ? effectObject.GetComponent<Camera>() : null;
         GameAssert.Check(effectCamera != null);
+    }
+
+    // The old system generation draws the level without lightmaps and shows the objects that
+    // stand in for them.
+    static void AdaptToLegacyOs()
+    {
+        foreach (string name in new[] { GameNames.Objects.LevelStatic, GameNames.Objects.LevelDetail })
+        {
+            GameObject level = GameObject.Find(name);
+            if (level == null)
+                continue;
+            foreach (Renderer shown in level.GetComponentsInChildren<Renderer>())
+                shown.lightmapIndex = -1;
+        }
+        GameObject extras = GameObject.Find(GameNames.Objects.LegacyExtras);
+        if (extras == null)
+            return;
+        extras.SetActiveRecursively(true);
+        foreach (Transform child in extras.transform)
+            child.gameObject.active = true;
+    }
+
+    static readonly string[,] LowEndTextures =
+    {
+        { GameNames.Materials.LowEndSwapA, GameNames.Textures.LowEndSwapA },
+        { GameNames.Materials.LowEndSwapB, GameNames.Textures.LowEndSwapB },
+        { GameNames.Materials.LowEndSwapC, GameNames.Textures.LowEndSwapC },
+    };
+
+    // Smaller textures for the level's materials on a low-end device; a path that is not a
+    // texture leaves the material as it is.
+    static void SwapLowEndTextures(GameObject level)
+    {
+        if (level == null)
+            return;
+        foreach (Renderer shown in level.GetComponentsInChildren<Renderer>())
+        {
+            Material material = shown.sharedMaterial;
+            if (material == null)
+                continue;
+            for (int i = 0; i < LowEndTextures.GetLength(0); ++i)
+            {
+                if (material.name != LowEndTextures[i, 0])
+                    continue;
+                Texture texture = Resources.Load(LowEndTextures[i, 1]) as Texture;
+                if (texture != null)
+                    material.primaryTexture = texture;
+            }
+        }
     }
 
     void Update()

@@ -18,7 +18,9 @@ public class ObjectPoolBench : MonoBehaviour
     {
         yield return 0;
         ObjectPool.Init();
-        var handedOut = new List<PooledObject>(900);
+        var members = new List<PooledObject>(900);
+        for (int kind = 0; kind < ObjectPool.KindCount; ++kind)
+            members.AddRange(ObjectPool.pools[(PoolableType)kind].members);
         GameObject[] plain = MakePlainObjects();
         var plainFree = new bool[plain.Length];
         List<double> poolRounds = new List<double>(), loopRounds = new List<double>();
@@ -30,15 +32,11 @@ public class ObjectPoolBench : MonoBehaviour
             {
                 int count = ObjectPool.capacities[(PoolableType)kind];
                 for (int i = 0; i < count; ++i)
-                {
-                    GameObject spawned = ObjectPool.Spawn((PoolableType)kind, new Vector3(i, 0f, kind), Quaternion.identity);
-                    handedOut.Add(spawned.GetComponent<PooledObject>());
-                }
+                    ObjectPool.Spawn((PoolableType)kind, new Vector3(i, 0f, kind), Quaternion.identity);
             }
-            foreach (PooledObject member in handedOut)
+            foreach (PooledObject member in members)
                 member.ReturnToPool();
             m_Clock.Stop();
-            handedOut.Clear();
             if (round >= warmUpRounds)
                 poolRounds.Add(m_Clock.Elapsed.TotalMilliseconds);
             yield return 0;

@@ -77,9 +77,24 @@ public class GameRoot : MonoBehaviour
 }
 
 // The entity records of a match's entity manager; only the active byte is read here.
+public struct FSpriteRef
+{
+    public int spriteIndex;
+    public SpriteBatch batch;
+}
+
+public struct FVisual
+{
+    public int spriteCount;
+    public FSpriteRef[] sprites;
+    public GameObject gameObject;
+}
+
 public struct FEntity
 {
     public bool active;
+    public bool hasVisual;
+    public FVisual visual;
 }
 
 public class EntityManager

@@ -133,23 +133,43 @@ public class MatchClientTests
     }
 
     [Test]
-    public void ShowingAndHidingSwitchTheEntityRecord()
+    public void ShowingAndHidingToggleWhatTheEntityDrawsAndKeepItsSlot()
     {
         MatchController match = PlayersFixture.InstallMatch(false);
-        match.entities = new EntityManager();
-        match.entities.entities = new FEntity[4];
-        MatchClient client = DormantClient(match);
-        object owner = new object(), stranger = new object();
-        client.RegisterEntity(owner, 2);
-        client.ShowEntityOf(owner);
-        Assert.IsTrue(match.entities.entities[2].active, "shown");
-        client.HideEntityOf(owner);
-        Assert.IsFalse(match.entities.entities[2].active, "hidden");
-        client.ShowEntityOf(stranger);
-        client.ShowEntityOf(null);
-        for (int i = 0; i < 4; ++i)
-            Assert.IsFalse(match.entities.entities[i].active, "an unknown owner switches nothing, entity " + i);
-        LogCapture.Take(LogType.Log, GameNames.Logs.EntityShown, 1);
-        LogCapture.Take(LogType.Log, GameNames.Logs.EntityHidden, 1);
+        var batch = new SpriteBatch("", null, 0, 4, 64, 64, false, false);
+        try
+        {
+            int root = batch.AddSprite(0f, 0f, 0f, new FFrame(0, 0, 8, 8));
+            GameObject shown = Fixture.Create("entity object");
+            match.entities = new EntityManager();
+            match.entities.entities = new FEntity[4];
+            match.entities.entities[2].active = true;
+            match.entities.entities[2].hasVisual = true;
+            match.entities.entities[2].visual.spriteCount = 1;
+            match.entities.entities[2].visual.sprites = new[] { new FSpriteRef { spriteIndex = root, batch = batch } };
+            match.entities.entities[2].visual.gameObject = shown;
+            MatchClient client = DormantClient(match);
+            object owner = new object(), stranger = new object();
+            client.RegisterEntity(owner, 2);
+
+            client.HideEntityOf(owner);
+            Assert.IsTrue(batch.sprites[root].hidden, "its sprite hidden");
+            Assert.IsFalse(shown.active, "its object hidden");
+            Assert.IsTrue(match.entities.entities[2].active, "the slot stays in use");
+            client.ShowEntityOf(owner);
+            Assert.IsFalse(batch.sprites[root].hidden, "its sprite shown");
+            Assert.IsTrue(shown.active, "its object shown");
+            Assert.IsTrue(match.entities.entities[2].active, "the slot still in use");
+
+            client.HideEntityOf(stranger);
+            client.HideEntityOf(null);
+            Assert.IsFalse(batch.sprites[root].hidden, "an unknown owner hides nothing");
+            LogCapture.Take(LogType.Log, GameNames.Logs.EntityShown, 1);
+            LogCapture.Take(LogType.Log, GameNames.Logs.EntityHidden, 1);
+        }
+        finally
+        {
+            batch.Destroy();
+        }
     }
 }

@@ -454,17 +454,17 @@ public class MatchClient : MonoBehaviour, IEventListener
 
     public void ShowEntityOf(object owner)
     {
-        SetEntityActive(owner, true);
+        SetEntityShown(owner, true);
     }
 
     public void HideEntityOf(object owner)
     {
-        SetEntityActive(owner, false);
+        SetEntityShown(owner, false);
     }
 
-    // Sets the active byte of the entity record itself (a copy of the value record would change
-    // nothing).
-    void SetEntityActive(object owner, bool active)
+    // Shows or hides what the entity draws: its sprites (with their children) and its game object.
+    // The record's in-use flag is the entity store's own and stays as it is.
+    void SetEntityShown(object owner, bool shown)
     {
         int entity;
         if (owner == null || !entityOf.TryGetValue(owner, out entity))
@@ -472,8 +472,18 @@ public class MatchClient : MonoBehaviour, IEventListener
         EntityManager entities = GetEntityManager();
         if (entities == null || entities.entities == null || entity < 0 || entity >= entities.entities.Length)
             return;
-        entities.entities[entity].active = active;
-        Debug.Log((active ? GameNames.Logs.EntityShown : GameNames.Logs.EntityHidden) + entity);
+        FEntity record = entities.entities[entity];
+        if (!record.active || !record.hasVisual)
+            return;
+        FVisual visual = record.visual;
+        for (int k = 0; visual.sprites != null && k < visual.spriteCount && k < visual.sprites.Length; ++k)
+        {
+            if (visual.sprites[k].batch != null)
+                visual.sprites[k].batch.SetVisible(visual.sprites[k].spriteIndex, shown, true);
+        }
+        if (visual.gameObject != null)
+            visual.gameObject.SetActiveRecursively(shown);
+        Debug.Log((shown ? GameNames.Logs.EntityShown : GameNames.Logs.EntityHidden) + entity);
     }
 
     public void AddFacer(CameraFacer facer)

@@ -95,6 +95,7 @@ public class GroupCameraTests
         camera.ChangeHeight(2f);
         float before = camera.transform.position.y;
         camera.FocusOn(new Vector3(20f, 0f, 20f));
+        camera.ChangeHeight(1f);
         Assert.IsTrue(client.focusActive, "focusing");
         for (int i = 0; i < 30; ++i)
             yield return null;
@@ -103,6 +104,9 @@ public class GroupCameraTests
         camera.Release();
         Assert.IsFalse(client.focusActive, "released");
         Assert.AreEqual(new Vector3(glided.x, before, glided.z), camera.transform.position, 0.0001f, "height restored");
+        Assert.AreEqual(before, camera.height, 0.0001, "the zoom steps from the restored height");
+        camera.ChangeHeight(0.5f);
+        Assert.AreEqual(before + 0.5f, camera.transform.position.y, 0.0001, "the next zoom step starts there");
     }
 
     [Test]

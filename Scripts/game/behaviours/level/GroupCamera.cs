@@ -221,6 +221,8 @@ public class GroupCamera : MonoBehaviour
         matchClient.focusActive = false;
         Vector3 at = cam.position;
         cam.position = new Vector3(at.x, savedHeight, at.z);
+        // The height the zoom steps from follows, or the next zoom step would jump back.
+        height = savedHeight;
         SetShown(true, overlayA, overlayB, overlayC, overlayD);
     }
 

@@ -322,7 +322,7 @@ public class MatchClient : MonoBehaviour, IEventListener
         for (int i = 0; i < tracked.Count; ++i)
         {
             if (tracked[i] != null)
-                tracked[i].SendMessage(GameNames.Messages.OnPlayerGone, player, SendMessageOptions.DontRequireReceiver);
+                tracked[i].SendMessage(GameNames.Messages.RemovePlayer, player, SendMessageOptions.DontRequireReceiver);
         }
         if (controller != null)
             controller.RemovePlayer(player);

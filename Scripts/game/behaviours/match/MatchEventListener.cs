@@ -20,6 +20,8 @@ public class MatchEventListener : MonoBehaviour, IEventListener
 
     public void OnEvent(int eventIndex)
     {
+        if (EventBus.events == null || eventIndex < 0 || eventIndex >= EventBus.events.Length)
+            return;
         CEvent record = EventBus.events[eventIndex];
         string name = record.name;
         if (name == null)

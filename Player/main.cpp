@@ -62,6 +62,7 @@ const char kUsage[] =
     "  --headless             draw off-screen, without a window\n"
     "  --window               open a window (the default when a display is there)\n"
     "  --gles 1|2             OpenGL ES 1.1 (default) or 2.0\n"
+    "  --screen WxH           a drawing surface of W x H pixels (default: the shell's 320x480)\n"
     "  --frames N             quit after N frames (default: run until quit)\n"
     "  --fixed-clock          each frame advances the clock by exactly 1/60 s, frames run at once\n"
     "  --input FILE           play scripted touches and keys from FILE, by frame number\n"
@@ -82,6 +83,8 @@ struct PlayerOptions
     std::string dataFolder = VEMTA_DEMO_DATA_DIR;
     int windowMode = -1;  // -1: window when a display is there
     int api = 1;
+    int screenWidth = 0;  // 0: the shell's size
+    int screenHeight = 0;
     long long frames = -1;
     bool fixedClock = false;
     std::string inputFile;
@@ -98,6 +101,22 @@ bool ParseCount(const char* text, long long& value)
     errno = 0;
     value = std::strtoll(text, &end, 10);
     return errno == 0 && *end == '\0' && value >= 0;
+}
+
+// "WxH" with both sides from 1 to kMaxScreenSide pixels.
+const long long kMaxScreenSide = 4096;
+
+bool ParseScreenSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseCount(text.substr(0, x).c_str(), w) || !ParseCount(text.substr(x + 1).c_str(), h))
+        return false;
+    if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
 }
 
 // 0: run; 1: usage error; 2: help shown.
@@ -137,6 +156,18 @@ int ParseOptions(int argc, char** argv, PlayerOptions& options, std::string& err
                 return 1;
             }
             options.api = value[0] - '0';
+            ++i;
+        }
+        else if (option == "--screen")
+        {
+            if (!needValue("WxH"))
+                return 1;
+            if (!ParseScreenSize(value, options.screenWidth, options.screenHeight))
+            {
+                error = "--screen takes WIDTHxHEIGHT in pixels, 1 to 4096 each, for example 960x640, not \"" +
+                        std::string(value) + "\".";
+                return 1;
+            }
             ++i;
         }
         else if (option == "--frames")
@@ -350,9 +381,11 @@ int main(int argc, char** argv)
     const bool windowed = options.windowMode < 0 ? ShellHasDisplay() : options.windowMode == 1;
     if (!windowed && options.frames < 0)
         std::fprintf(stderr, "vemta-player: running without a window; press Ctrl-C to quit.\n");
-    // The surface has the screen manager's default size, in portrait.
+    // The surface has the size asked for, else the screen manager's default size, in portrait.
     ScreenManagerIPhone defaultScreen;
-    SetShellGLContextSettings(options.api, defaultScreen.GetShortSide(), defaultScreen.GetLongSide());
+    const int surfaceWidth = options.screenWidth > 0 ? options.screenWidth : defaultScreen.GetShortSide();
+    const int surfaceHeight = options.screenHeight > 0 ? options.screenHeight : defaultScreen.GetLongSide();
+    SetShellGLContextSettings(options.api, surfaceWidth, surfaceHeight);
     SetShellWindowed(windowed);
     if (options.fixedClock)
     {

@@ -131,3 +131,5 @@ vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE Roo
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

@@ -17,13 +17,13 @@ function(vemta_add_data_folder_with_assemblies target descriptions root)
 endfunction()
 
 # vemta_add_managed_library_test(<Library> <fixture descriptions folder>
-#                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>]
+#                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>] [SCREEN <WxH>]
 #                                [FILES <file> ...] [EXPECT <summary> <FAIL line> ...])
 # The assemblies are names made by vemta_add_managed_assembly, in the order of the fixture's list.
 # FILES (such as built-in shaders) are copied beside the descriptions, where they can name them.
 # EXPECT replaces the usual check: the run must print exactly that summary and those FAIL lines.
 function(vemta_add_managed_library_test library fixture)
-  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT" "ASSEMBLIES;FILES;EXPECT" ${ARGN})
+  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT;SCREEN" "ASSEMBLIES;FILES;EXPECT" ${ARGN})
   if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
     return()
   endif()
@@ -49,7 +49,7 @@ function(vemta_add_managed_library_test library fixture)
   string(JOIN "|" expect ${ARG_EXPECT})
   add_test(NAME ManagedLibraries.${library}
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${root} -DFRAMES=${ARG_FRAMES}
-                   -DTIMEOUT=${ARG_TIMEOUT} "-DEXPECT=${expect}" -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
+                   -DTIMEOUT=${ARG_TIMEOUT} -DSCREEN=${ARG_SCREEN} "-DEXPECT=${expect}" -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
   set_tests_properties(ManagedLibraries.${library} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
@@ -89,4 +89,13 @@ if(TARGET managed_GameCoreTests_dll)
                                             GameCoreTests.dll)
   # Under a comma-decimal locale, so that the culture test proves scripts do not follow it.
   set_tests_properties(ManagedLibraries.GameCore PROPERTIES ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+endif()
+if(TARGET managed_GamePlayersTests_dll)
+  # Played on a large screen and on a small one, where the camera starts lower.
+  vemta_add_managed_library_test(GamePlayers Data/Tests/GamePlayers SCREEN 960x640
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GamePlayersTests.dll)
+  vemta_add_managed_library_test(GamePlayersSmallScreen Data/Tests/GamePlayers SCREEN 480x320
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GamePlayersTests.dll)
 endif()

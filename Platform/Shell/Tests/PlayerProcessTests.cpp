@@ -126,6 +126,19 @@ TEST_P(PlayerHeadlessRun, StartsOnTheDemoDataRunsTheFramesAskedForAndQuitsCleanl
     EXPECT_FALSE(FileExists(pastTheEnd));
 }
 
+TEST(PlayerFrames, TheScreenOptionSizesTheDrawnFrame)
+{
+    TempFolder scratch("vemta-player");
+    const std::string frame = scratch.Path() + "/frame.png";
+    const PlayerRun run = RunPlayer({"--headless", "--screen", "96x64", "--frames", "1", "--fixed-clock",
+                                     "--screenshot", "0:" + frame});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const DecodedPNG shot = DecodePNGFile(frame);
+    ASSERT_TRUE(shot.ok);
+    EXPECT_EQ(shot.width, 96);
+    EXPECT_EQ(shot.height, 64);
+}
+
 TEST(PlayerFrames, BothContextAPIsDrawTheSameFrame)
 {
     TempFolder scratch("vemta-player");
@@ -287,6 +300,12 @@ TEST(PlayerOptions, HelpAndBadOptionsAnswerWithoutStarting)
         {{"--platform", "9"}, 2, "--platform takes a platform value from 0 to 8"},
         {{"--platform", "-1"}, 2, "--platform takes a platform value from 0 to 8"},
         {{"--platform"}, 2, "--platform needs a platform value"},
+        {{"--help"}, 0, "--screen WxH"},
+        {{"--screen", "960"}, 2, "--screen takes WIDTHxHEIGHT"},
+        {{"--screen", "0x640"}, 2, "--screen takes WIDTHxHEIGHT"},
+        {{"--screen", "960x5000"}, 2, "--screen takes WIDTHxHEIGHT"},
+        {{"--screen", "-9x9"}, 2, "--screen takes WIDTHxHEIGHT"},
+        {{"--screen"}, 2, "--screen needs WxH"},
     };
     for (const OptionCase& c : cases)
     {

@@ -14,6 +14,11 @@ using VemtaEngine;
 //   the marker slot table   -> notifiers
 //   the player by slot      -> GetPlayer (null past the end)
 //   dim, undim the play view -> PreparePlayView, ResetSprite (recorded)
+//   the screen's entity store -> entities
+//   the level hub's reports  -> AddToSlot, ForwardToSlot, SetSlotTarget, PlayerEvent,
+//                               MarkPlayerDone, RemovePlayer, NotifyController, NotifyObject,
+//                               Refresh, SetSlotFlag, ClearSlotFlag (recorded)
+//   a slot's field, a player's place on screen -> GetSlotField (0), PlayerScreenOffset (off screen)
 public class MatchController
 {
     public ScreenHost host;
@@ -26,6 +31,7 @@ public class MatchController
     public int liveEnemies;
     public int rounds;
     public List<GameObject> players = new List<GameObject>(4);
+    public EntityManager entities;
     public SlotAllocator notifiers = new SlotAllocator(16);
     // "Operation argument" per call, for tests.
     public List<string> calls = new List<string>();
@@ -50,6 +56,29 @@ public class MatchController
     {
         Record("ResetSprite", 0);
     }
+
+    public int GetSlotField(int slot)
+    {
+        return 0;
+    }
+
+    // Far to the right of any screen, so that nothing the stand-in does is taken for on-screen.
+    public Vector3 PlayerScreenOffset(GameObject player)
+    {
+        return new Vector3(2000f, 0f, 0f);
+    }
+
+    public void AddToSlot(GameObject player, int value) { Record("AddToSlot", value); }
+    public void ForwardToSlot(GameObject player, int value) { Record("ForwardToSlot", value); }
+    public void SetSlotTarget(GameObject player, object target) { Record("SetSlotTarget", 0); }
+    public void PlayerEvent(int eventNumber, GameObject player) { Record("PlayerEvent", eventNumber); }
+    public void MarkPlayerDone(GameObject player, int value) { Record("MarkPlayerDone", value); }
+    public void RemovePlayer(GameObject player) { Record("RemovePlayer", 0); }
+    public void NotifyController(object value) { Record("NotifyController", value is int ? (int)value : 0); }
+    public void NotifyObject(GameObject value) { Record("NotifyObject", 0); }
+    public void Refresh() { Record("Refresh", 0); }
+    public void SetSlotFlag(int slot) { Record("SetSlotFlag", slot); }
+    public void ClearSlotFlag(int slot) { Record("ClearSlotFlag", slot); }
 
     public void Record(string operation, int value)
     {

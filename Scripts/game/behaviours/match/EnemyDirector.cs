@@ -1,0 +1,94 @@
+using System.Collections.Generic;
+using VemtaEngine;
+
+// One registered enemy of the director.
+public class EnemyRecord
+{
+    public GameObject enemy;
+    public GameObject target;
+    public Transform targetTransform;
+    public float targetDistance = 9999f;
+    public float nextThink;
+    public bool pathQueued;
+    public float nextAttack;
+    public float nextPathCheck;
+    public bool sidestepping;
+    public float sidestepUntil;
+    public float attackRange = 10f;
+    public float lastPathTime;
+    public float nextStuckCheck;
+    public Vector3 lastPosition;
+
+    public EnemyRecord(GameObject enemy)
+    {
+        this.enemy = enemy;
+        nextStuckCheck = Time.time + 0.4f;
+        if (enemy != null)
+            lastPosition = enemy.transform.position;
+    }
+}
+
+// The match's enemy registry: the records of the live enemies, the list of those on screen and
+// the pause switch.
+public class EnemyDirector : MonoBehaviour
+{
+    public List<EnemyRecord> records = new List<EnemyRecord>(100);
+    public MatchClient matchClient;
+    public List<GameObject> visible = new List<GameObject>(35);
+    public bool recordsChanged;
+    public bool paused;
+
+    void Start()
+    {
+        if (matchClient == null)
+            matchClient = MatchClient.Find();
+        GameAssert.Check(matchClient != null);
+    }
+
+    public void AddEnemy(GameObject enemy)
+    {
+        recordsChanged = true;
+        records.Add(new EnemyRecord(enemy));
+    }
+
+    // True when a record of the enemy was removed.
+    public bool RemoveEnemy(GameObject enemy)
+    {
+        recordsChanged = true;
+        visible.Remove(enemy);
+        for (int i = 0; i < records.Count; ++i)
+        {
+            if (records[i].enemy == enemy)
+            {
+                records.RemoveAt(i);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    public void AddVisible(GameObject enemy)
+    {
+        visible.Add(enemy);
+    }
+
+    public void RemoveVisible(GameObject enemy)
+    {
+        visible.Remove(enemy);
+    }
+
+    public List<GameObject> Visible()
+    {
+        return visible;
+    }
+
+    public void Pause()
+    {
+        paused = true;
+    }
+
+    public void Resume()
+    {
+        paused = false;
+    }
+}

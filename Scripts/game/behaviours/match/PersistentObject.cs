@@ -1,0 +1,10 @@
+using VemtaEngine;
+
+// Keeps its game object alive across level loads.
+public class PersistentObject : MonoBehaviour
+{
+    void Awake()
+    {
+        DontDestroyOnLoad(this);
+    }
+}

@@ -90,3 +90,8 @@ if(TARGET managed_GameCoreTests_dll)
   # Under a comma-decimal locale, so that the culture test proves scripts do not follow it.
   set_tests_properties(ManagedLibraries.GameCore PROPERTIES ENVIRONMENT "LC_ALL=de_DE.UTF-8")
 endif()
+if(TARGET managed_GamePlayersTests_dll)
+  vemta_add_managed_library_test(GamePlayers Data/Tests/GamePlayers
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GamePlayersTests.dll)
+endif()

@@ -66,7 +66,7 @@ public class MatchClient : MonoBehaviour
 
     public static MatchClient Find()
     {
-        GameObject central = GameObject.Find("Match Client");
+        GameObject central = GameObject.Find(GameNames.Objects.CentralObject);
         return central != null ? central.GetComponent<MatchClient>() : null;
     }
 

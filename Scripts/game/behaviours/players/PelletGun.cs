@@ -37,7 +37,9 @@ public class PelletGun : WeaponBase
         }
         if (shotSource != null)
             shotSource.Play();
-        StartCoroutine(EjectShell(ShellDelay));
+        // An inactive weapon would eject no shell anyway, and cannot run the routine.
+        if (gameObject.active)
+            StartCoroutine(EjectShell(ShellDelay));
         FinishShot();
     }
 

@@ -60,6 +60,13 @@ class WeaponTests
             gun.Fire();
             Assert.AreEqual(Time.time + gun.shotInterval, gun.nextShotTime, 1e-6, gun.GetType().Name + " next shot");
         }
+        // A hot gun with fewer heat sounds than heat levels plays a shot sound instead.
+        HeatGun hot = PlayerParts.Dormant<HeatGun>("Hot");
+        hot.shotSource = hot.gameObject.AddComponent<AudioSource>();
+        hot.heatSounds = new AudioClip[1];
+        hot.heatLevel = 2;
+        hot.Fire();
+        Assert.AreEqual(1.007f, hot.heat, 1e-6, "the shot counted its heat");
     }
 
     [Test]

@@ -141,7 +141,7 @@ public class MatchClientTests
         {
             int root = batch.AddSprite(0f, 0f, 0f, new FFrame(0, 0, 8, 8));
             GameObject shown = Fixture.Create("entity object");
-            match.entities = new EntityManager();
+            match.entities = new EntityManager(4, null, 0);
             match.entities.entities = new FEntity[4];
             match.entities.entities[2].active = true;
             match.entities.entities[2].hasVisual = true;

@@ -319,7 +319,7 @@ public class MatchClient : MonoBehaviour, IEventListener
 
     public void PlayerGone(GameObject player)
     {
-        for (int i = 0; i < tracked.Count; ++i)
+        for (int i = 0; tracked != null && i < tracked.Count; ++i)
         {
             if (tracked[i] != null)
                 tracked[i].SendMessage(GameNames.Messages.RemovePlayer, player, SendMessageOptions.DontRequireReceiver);

@@ -1,0 +1,100 @@
+using System.Collections;
+using VemtaEngine;
+using VemtaTesting;
+
+class WeaponTests
+{
+    [Test]
+    void RayFanAndPelletSpread()
+    {
+        Assert.AreEqual(9, RaySpreadGun.RayCountFor(30f, 0.3f), "30 x 0.3 as a 32-bit float");
+        RaySpreadGun ray = PlayerParts.Dormant<RaySpreadGun>("Ray gun");
+        ray.rayCount = RaySpreadGun.RayCountFor(ray.spreadAngle, ray.rayDensity);
+        float[] angles = { -15f, -11.666667f, -8.333333f, -5f, -1.666667f, 1.666667f, 5f, 8.333333f, 11.666667f };
+        for (int i = 0; i < angles.Length; i++)
+            Assert.AreEqual(angles[i], ray.RayAngle(i), 1e-4, "ray " + i);
+        Assert.AreEqual(new Vector3(0.9659258f, 0f, 0.2588190f), ray.RayDirection(0), 1e-4f, "the first ray turns away from -z");
+
+        PelletGun pellets = PlayerParts.Dormant<PelletGun>("Pellet gun");
+        float[] spread = { -20f, -12f, -4f, 4f, 12f };
+        for (int i = 0; i < spread.Length; i++)
+            Assert.AreEqual(spread[i], pellets.PelletAngle(i), 1e-5, "pellet " + i);
+        int[] kinds = { 7, 13, 14 };
+        for (int level = 0; level < kinds.Length; level++)
+        {
+            pellets.weaponLevel = level;
+            Assert.AreEqual(kinds[level], (int)pellets.PelletKind(), "pellet kind at level " + level);
+        }
+    }
+
+    [Test]
+    void HeatSlowsTheShotInterval()
+    {
+        // heat, shot interval (base 0.5, margin 0.1, slowdown at most 1.3 x 0.5)
+        float[,] cases = { { 1f, 0.5f }, { 1.1f, 0.5f }, { 1.3f, 0.7f }, { 1.75f, 1.15f }, { 9f, 1.15f } };
+        for (int i = 0; i < cases.GetLength(0); i++)
+        {
+            HeatGun gun = PlayerParts.Dormant<HeatGun>("Heat gun");
+            gun.baseShotInterval = 0.5f;
+            gun.triggerHeld = true;
+            gun.heat = cases[i, 0];
+            gun.HeatStep();
+            Assert.AreEqual(cases[i, 1], gun.shotInterval, 1e-5, "heat " + cases[i, 0]);
+        }
+        Assert.AreEqual(2.3f, 1.15f / 0.5f, 1e-5, "the top interval against the base");
+        // heat, heat level single, heat level twin
+        object[,] levels = { { 1.09f, -1, -1 }, { 1.1f, 0, -1 }, { 1.14f, 1, -1 }, { 1.21f, 2, -1 }, { 1.3f, 2, 0 }, { 1.35f, 2, 1 }, { 1.5f, 2, 2 } };
+        for (int i = 0; i < levels.GetLength(0); i++)
+        {
+            Assert.AreEqual(levels[i, 1], HeatGun.LevelFor((float)levels[i, 0], false), "single " + levels[i, 0]);
+            Assert.AreEqual(levels[i, 2], HeatGun.LevelFor((float)levels[i, 0], true), "twin " + levels[i, 0]);
+        }
+    }
+
+    [Test]
+    void AnExhaustedPoolSkipsTheShotAndKeepsTheTiming()
+    {
+        foreach (WeaponBase gun in new WeaponBase[] { PlayerParts.Dormant<WeaponBase>("Base"), PlayerParts.Dormant<HeatGun>("Heat"),
+                                                      PlayerParts.Dormant<PelletGun>("Pellets") })
+        {
+            gun.Fire();
+            Assert.AreEqual(Time.time + gun.shotInterval, gun.nextShotTime, 1e-6, gun.GetType().Name + " next shot");
+        }
+        // A hot gun with fewer heat sounds than heat levels plays a shot sound instead.
+        HeatGun hot = PlayerParts.Dormant<HeatGun>("Hot");
+        hot.shotSource = hot.gameObject.AddComponent<AudioSource>();
+        hot.heatSounds = new AudioClip[1];
+        hot.heatLevel = 2;
+        hot.Fire();
+        Assert.AreEqual(1.007f, hot.heat, 1e-6, "the shot counted its heat");
+    }
+
+    [Test]
+    IEnumerator AnEnemyAtTheReachIsNeverAimedAt()
+    {
+        MatchClient client = PlayerParts.CentralObject(1);
+        WeaponBase gun = PlayerParts.Dormant<WeaponBase>("Gun");
+        gun.matchClient = client;
+        gun.eyeOffset = Vector3.zero;
+        // distance along x, aimed at
+        object[,] cases = { { 8f, false }, { 7.9f, true } };
+        var enemies = new GameObject[cases.GetLength(0)];
+        for (int i = 0; i < enemies.Length; i++)
+        {
+            enemies[i] = Fixture.Create("Enemy " + i);
+            enemies[i].AddComponent<BoxCollider>();
+            enemies[i].tag = GameNames.Tags.Enemy;
+            enemies[i].transform.position = new Vector3((float)cases[i, 0], 0f, 3f * i);
+        }
+        yield return 0;
+        for (int i = 0; i < enemies.Length; i++)
+        {
+            client.director.visible.Clear();
+            client.director.visible.Add(null);
+            client.director.visible.Add(enemies[i]);
+            gun.transform.position = new Vector3(0f, 0f, 3f * i);
+            bool aimed = gun.FindTarget() == enemies[i].transform.position;
+            Assert.AreEqual(cases[i, 1], aimed, "enemy at " + cases[i, 0]);
+        }
+    }
+}

@@ -1,0 +1,53 @@
+using System.Collections;
+using VemtaEngine;
+
+// Fires a spread of pooled pellets and ejects a shell a moment later.
+public class PelletGun : WeaponBase
+{
+    const float ShellDelay = 0.55f;
+    const int MaxPellets = 64;
+
+    public int pelletCount = 5;
+    public float spreadAngle = 40f;
+
+    public void SetPelletCount(int count) { pelletCount = Mathf.Clamp(count, 0, MaxPellets); }
+    public void SetSpreadAngle(float angle) { if (Usable(angle)) spreadAngle = angle; }
+
+    public float PelletAngle(int i)
+    {
+        return -spreadAngle / 2f + (spreadAngle / pelletCount) * i;
+    }
+
+    public PoolableType PelletKind()
+    {
+        return weaponLevel == 2 ? PoolableType.PelletLevel2
+            : weaponLevel == 1 ? PoolableType.PelletLevel1 : PoolableType.Pellet;
+    }
+
+    public override void Fire()
+    {
+        Vector3 at = mainMuzzle != null ? mainMuzzle.position : transform.position;
+        for (int i = 0; i < pelletCount; i++)
+        {
+            Projectile pellet = SpawnShot(PelletKind(), at, aimRotation);
+            if (pellet == null)
+                continue;
+            pellet.transform.Rotate(0f, PelletAngle(i), 0f);
+            SetUpShot(pellet);
+        }
+        if (shotSource != null)
+            shotSource.Play();
+        // An inactive weapon would eject no shell anyway, and cannot run the routine.
+        if (gameObject.active)
+            StartCoroutine(EjectShell(ShellDelay));
+        FinishShot();
+    }
+
+    public IEnumerator EjectShell(float delay)
+    {
+        yield return new WaitForSeconds(delay);
+        if (gameObject.active)
+            ObjectPool.Spawn(PoolableType.PelletShell,
+                             ejectionPoint != null ? ejectionPoint.position : transform.position, aimRotation);
+    }
+}

@@ -133,5 +133,3 @@ vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
-vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
-                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

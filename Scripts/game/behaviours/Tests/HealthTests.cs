@@ -23,7 +23,7 @@ class HealthTests
         // health, max, delta (float ones go through the message dispatch), reported calls, health after
         object[,] cases =
         {
-            { 30, 100, -50, "AddToSlot -500|NotifyController -30", 0 },
+            { 30, 100, -50, "AddToSlot -500|NotifyController -30|RemovePlayer 0", 0 },
             { 90, 100, 25, "NotifyController 10", 100 },
             { 100, 100, 25, "NotifyController 0", 100 },
             { 60, 100, -10f, "AddToSlot -100|NotifyController -10", 50 },
@@ -51,11 +51,11 @@ class HealthTests
         Health h = CooperativeCharacter(client, 5, 100);
         h.ChangeHealth(-20);
         Assert.IsFalse(h.IsAlive(), "down");
-        Assert.AreEqual("AddToSlot -200|NotifyController -5", string.Join("|", client.controller.calls.ToArray()),
+        Assert.AreEqual("AddToSlot -200|NotifyController -5|RemovePlayer 0", string.Join("|", client.controller.calls.ToArray()),
                         "reports in order");
         h.FillUp();
         Assert.AreEqual(0, h.GetHealth(), "a knocked-out character is not healed");
-        Assert.AreEqual(2, client.controller.calls.Count, "and nothing is reported");
+        Assert.AreEqual(3, client.controller.calls.Count, "and nothing is reported");
     }
 
     [Test]

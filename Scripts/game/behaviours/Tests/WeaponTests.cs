@@ -54,6 +54,32 @@ class WeaponTests
     [Test]
     void AnExhaustedPoolSkipsTheShotAndKeepsTheTiming()
     {
+        System.Action removePools = PlayersFixture.BuildPools(false);
+        try
+        {
+            TakeEveryPooledObject();
+            FireWithNothingInThePools();
+        }
+        finally
+        {
+            removePools();
+        }
+    }
+
+    static void TakeEveryPooledObject()
+    {
+        for (int kind = 0; kind <= (int)PoolableType.Enemy18; kind++)
+        {
+            for (int taken = 0; taken < 1000; taken++)
+            {
+                if (ObjectPool.Spawn((PoolableType)kind, Vector3.zero, Quaternion.identity) == null)
+                    break;
+            }
+        }
+    }
+
+    static void FireWithNothingInThePools()
+    {
         foreach (WeaponBase gun in new WeaponBase[] { PlayerParts.Dormant<WeaponBase>("Base"), PlayerParts.Dormant<HeatGun>("Heat"),
                                                       PlayerParts.Dormant<PelletGun>("Pellets") })
         {

@@ -74,4 +74,36 @@ public class NetSyncTests
                 Assert.AreEqual(new Vector3(2f, 0f, -1f), body.velocity, 1e-4f, "the velocity carried on");
         }
     }
+
+    // The object stands at the origin at 0.98 s and 1.00 s, then at (1, 0, 0) at 1.06 s; a peer's
+    // state stamped 1.00 s is compared with the local pose of 1.00 s.
+    [Test]
+    public void GradualUpdatesCorrectOnlyWhenCloseToTheLocalPoseOfThatMoment()
+    {
+        var cases = new[]
+        {
+            new { peer = new Vector3(0.1f, 0f, 0f), correcting = true, target = new Vector3(-0.9f, 0f, 0f) },
+            new { peer = new Vector3(0f, 0.24f, 0f), correcting = true, target = new Vector3(-1f, 0.24f, 0f) },
+            new { peer = new Vector3(0f, 0f, 0.25f), correcting = false, target = Vector3.zero },
+            new { peer = new Vector3(3f, 0f, 0f), correcting = false, target = Vector3.zero },
+        };
+        foreach (var c in cases)
+        {
+            GraduallyUpdateState synced = Fixture.Create("Gradual").AddComponent<GraduallyUpdateState>();
+            synced.transform.position = Vector3.zero;
+            synced.RecordPose(0.98);
+            synced.RecordPose(1.00);
+            synced.transform.position = new Vector3(1f, 0f, 0f);
+            synced.Receive(1.00, 1.05, c.peer, Upright);
+            synced.RecordPose(1.06);
+            Assert.AreEqual(c.correcting, synced.IsCorrecting, "correcting for a peer at " + c.peer);
+            if (c.correcting)
+                Assert.AreEqual(c.target, synced.CorrectionTarget, 1e-5f, "the target for a peer at " + c.peer);
+
+            // A state newer than every remembered pose matches none: the decision stands.
+            synced.Receive(5.0, 5.0, new Vector3(40f, 0f, 0f), Upright);
+            synced.RecordPose(1.07);
+            Assert.AreEqual(c.correcting, synced.IsCorrecting, "kept without a match, peer at " + c.peer);
+        }
+    }
 }

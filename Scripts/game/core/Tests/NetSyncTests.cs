@@ -1,3 +1,4 @@
+using System.Collections;
 using VemtaEngine;
 using VemtaTesting;
 
@@ -104,6 +105,38 @@ public class NetSyncTests
             synced.Receive(5.0, 5.0, new Vector3(40f, 0f, 0f), Upright);
             synced.RecordPose(1.07);
             Assert.AreEqual(c.correcting, synced.IsCorrecting, "kept without a match, peer at " + c.peer);
+        }
+    }
+
+    // The object has no clips, so each cross-fade shows as the engine's error naming the clip.
+    [Test]
+    IEnumerator ClipsFadeOncePerChangeAndUnknownValuesAreIgnored()
+    {
+        GameObject character = Fixture.Create("Animated");
+        character.AddComponent<Animation>();
+        AnimationStateSync synced = character.AddComponent<AnimationStateSync>();
+        var steps = new[]
+        {
+            new { value = -2, clipName = (string)null, faded = "", refused = 0 },
+            new { value = 0, clipName = (string)null, faded = "idle", refused = 0 },
+            new { value = 0, clipName = (string)null, faded = "", refused = 0 },
+            new { value = 7, clipName = (string)null, faded = "", refused = 1 },
+            new { value = 65535, clipName = (string)null, faded = "", refused = 1 },
+            new { value = -1, clipName = "run", faded = "run", refused = 0 },
+            new { value = -1, clipName = "nope", faded = "", refused = 1 },
+            new { value = 6, clipName = (string)null, faded = "Start", refused = 0 },
+        };
+        foreach (var step in steps)
+        {
+            if (step.clipName != null)
+                synced.SetState(step.clipName);
+            else if (step.value != -2)
+                synced.Show(step.value);
+            LogCapture.Take(LogType.Error, GameNames.Logs.NetSyncClipRefused, step.refused);
+            yield return null;
+            var fades = LogCapture.Take(LogType.Error, "could not be played", step.faded.Length > 0 ? 1 : 0);
+            if (fades.Count > 0)
+                Assert.IsTrue(fades[0].message.Contains("state " + step.faded + " could"), "faded to " + step.faded);
         }
     }
 }

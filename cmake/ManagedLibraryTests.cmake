@@ -65,6 +65,8 @@ vemta_add_managed_library_test(GUI Data/Tests/GUI
                                      ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Font.shader)
 vemta_add_managed_library_test(PathfindingGraphs Data/Tests/PathfindingGraphs
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingGraphsTests.dll)
+vemta_add_managed_library_test(PluginsNavigation Data/Tests/PluginsNavigation
+                               ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll NavigationTests.dll)
 
 vemta_add_managed_library_test(TestRunner Data/Tests/TestRunner
                                ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll TestRunnerCases.dll

@@ -113,5 +113,7 @@ vemta_add_managed_assembly(PathfindingDrawingFixtures.dll Scripts/pathfinding/Te
 # The managed GUI's tests (they reach the engine assembly's internal layout and ID-list classes).
 vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES VemtaEngine.dll VemtaTestRunner.dll)
 # The game's tests, one assembly per share of the game, each played in its fixture scene.
+vemta_add_managed_assembly(PluginsTests.dll Scripts/plugins/Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

@@ -83,3 +83,7 @@ if(TARGET managed_GameCoreTests_dll)
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GameCoreTests.dll)
 endif()
+if(TARGET managed_PluginsTests_dll)
+  vemta_add_managed_library_test(Plugins Data/Tests/Plugins
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PluginsTests.dll)
+endif()

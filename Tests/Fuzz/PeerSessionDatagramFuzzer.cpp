@@ -1,10 +1,13 @@
 // Datagrams into a peer-to-peer session of the GameKit layer. The first byte picks the state the
 // sender is in: a stranger's raw datagram, a raw datagram from the connected peer's address, or a
 // message as the kit hands it on (adverts, session messages, data) from a stranger or from the
-// connected peer; the rest is the datagram. Two sessions on 127.0.0.1 are connected once.
+// connected peer; the rest is the datagram. Two sessions on 127.0.0.1 are connected once. With
+// -seeds=DIR it writes an advert, a connection request and session data there and stops.
 
 #include "Platform/GameKit/KitGameKit.h"
+#include "Runtime/Network/Kit/KitMessageIdentifiers.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Fuzz/FuzzSeeds.h"
 
 #include <unistd.h>
 
@@ -72,6 +75,18 @@ struct Sessions
     }
 };
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    WriteFuzzSeedsIfAsked(*argc, *argv, [] {
+        // As the kit hands them on: an answer to a ping with its advert, a request, session data.
+        std::vector<std::uint8_t> advert{2, ID_UNCONNECTED_PONG, 0, 0, 0, 0, 0, 0, 0, 1, 'V', 'G', 'K', 1, 2, 1, 2, 'P', 'x'};
+        std::vector<std::uint8_t> request{3, ID_OUT_OF_BAND_INTERNAL, 'G', 'K', 'R', 2, 1, 'B'};
+        std::vector<std::uint8_t> data{3, 0x86, 0, 0, 0, 1, 1, 3};
+        return std::vector<FuzzSeed>{{"seed-advert", advert}, {"seed-request", request}, {"seed-data", data}};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

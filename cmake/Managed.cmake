@@ -114,6 +114,9 @@ vemta_add_managed_assembly(PathfindingDrawingFixtures.dll Scripts/pathfinding/Te
 vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES VemtaEngine.dll VemtaTestRunner.dll)
 # The game's tests, one assembly per share of the game, each played in its fixture scene.
 vemta_add_managed_assembly(PluginsTests.dll Scripts/plugins/Tests
-                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll EXCLUDE Scenario)
+# The two players of the peer sessions scenario (GameScenario.PeerSessions) run these scripts.
+vemta_add_managed_assembly(PeerSessionsScenario.dll Scripts/plugins/Tests/Scenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll)
 vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

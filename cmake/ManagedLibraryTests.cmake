@@ -87,3 +87,15 @@ if(TARGET managed_PluginsTests_dll)
   vemta_add_managed_library_test(Plugins Data/Tests/Plugins
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PluginsTests.dll)
 endif()
+# The peer sessions scenario's data folder, played by two players at once (Platform/GameKit/Tests).
+if(TARGET managed_PeerSessionsScenario_dll AND TARGET vemta-player)
+  vemta_add_data_folder(vemta-fixture-peer-sessions ${CMAKE_SOURCE_DIR}/Data/Tests/PeerSessions
+                        ${CMAKE_BINARY_DIR}/data/peer-sessions
+                        ASSEMBLIES ${VEMTA_MANAGED_OUTPUT_DIR}/VemtaEngine.dll ${VEMTA_MANAGED_OUTPUT_DIR}/VemtaGameFirstPass.dll
+                                   ${VEMTA_MANAGED_OUTPUT_DIR}/PeerSessionsScenario.dll
+                        ASSEMBLY_TARGETS managed_VemtaEngine_dll managed_VemtaGameFirstPass_dll
+                                         managed_PeerSessionsScenario_dll)
+  if(TARGET test_Platform_GameKit)
+    add_dependencies(test_Platform_GameKit vemta-fixture-peer-sessions vemta-player)
+  endif()
+endif()

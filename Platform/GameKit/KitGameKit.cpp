@@ -614,6 +614,19 @@ void KitSession::HandleLayerMessage(const Packet& packet, std::uint64_t now)
         remote->link = kLinkRequested;
         remote->deadlineMs = now + 10000;
         const std::string peerId = guid.ToString();
+        // A peer that asks is there: one this session would find is reported available first,
+        // even when its advert has not come in yet.
+        if (Browsing() && message[3] != kSessionClient && !remote->reportedAvailable)
+        {
+            remote->advertising = true;
+            remote->lastAdvertMs = now;
+            remote->reportedAvailable = true;
+            remote->availableSince = now;
+            Later([this, peerId] {
+                if (m_Delegate != nullptr)
+                    m_Delegate->PeerDidChangeState(*this, peerId, kPeerAvailable);
+            });
+        }
         Later([this, peerId] {
             if (m_Delegate != nullptr)
                 m_Delegate->DidReceiveConnectionRequest(*this, peerId);

@@ -765,18 +765,21 @@ public:
         m_Delegate = delegate;
         m_Mask = connectionTypesMask;
         m_Session.reset();
-        m_Delegating.reset();
+        m_Retired = std::move(m_Delegating);
     }
 
     void Dismiss() override
     {
         m_Delegate = nullptr;
-        m_Delegating.reset();
         m_Session.reset();
+        // Dismissing may come from inside the delegating object's own callback (the hand-over):
+        // it is freed on the next pump.
+        m_Retired = std::move(m_Delegating);
     }
 
     void Pump()
     {
+        m_Retired.reset();
         if (m_Delegate == nullptr)
             return;
         PickerChoice choice = m_Services.Settings().picker;
@@ -844,7 +847,6 @@ private:
         m_Delegate = nullptr;
         std::unique_ptr<Session> session(m_Session.release());
         session->SetDelegate(nullptr);
-        // The delegating object may be running; it is freed on the next Show or Dismiss.
         if (delegate != nullptr)
             delegate->PickerDidConnectPeer(peerId, std::move(session));
     }
@@ -854,6 +856,7 @@ private:
     int m_Mask = 0;
     std::unique_ptr<KitSession> m_Session;
     std::unique_ptr<Delegating> m_Delegating;
+    std::unique_ptr<Delegating> m_Retired;
 };
 
 // ---- Voice stand-in -----------------------------------------------------------------------------

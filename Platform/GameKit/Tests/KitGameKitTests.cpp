@@ -277,3 +277,56 @@ TEST_F(LayerTest, StrangersFloodingRequestsAndAdvertsAreBoundedCountedAndLogged)
     // Nobody agreed: nothing connected.
     EXPECT_TRUE(a.connected.empty());
 }
+
+TEST_F(LayerTest, PickerStandInConnectsTheFirstPeerOrPicksOnlineOrCancelsAsSet)
+{
+    struct Picked : PeerPickerDelegate
+    {
+        std::vector<std::string> events;
+        std::unique_ptr<Session> session;
+        std::string peer;
+        void PickerDidSelectConnectionType(int type) override { events.push_back("type " + std::to_string(type)); }
+        void PickerDidConnectPeer(const std::string& peerId, std::unique_ptr<Session> picked) override
+        {
+            events.push_back("connected");
+            peer = peerId;
+            session = std::move(picked);
+        }
+        void PickerDidCancel() override { events.push_back("cancel"); }
+    };
+
+    KitServices first(Settings(2, 0)), second(Settings(2, 0));
+    Picked a, b;
+    first.Picker().Show(kConnectionTypeNearby, &a);
+    second.Picker().Show(kConnectionTypeNearby | kConnectionTypeOnline, &b);
+    ASSERT_TRUE(PumpUntil({&first, &second}, [&] { return a.session != nullptr && b.session != nullptr; }, 1000));
+    EXPECT_EQ(b.session->GetPeerId(), a.peer);
+    EXPECT_EQ(a.session->GetPeerId(), b.peer);
+    // The handed-over session is the caller's: data flows over it.
+    AutoPeer receiver(second, kSessionPeer);
+    b.session->SetDataReceiveHandler(&receiver);
+    std::string error;
+    ASSERT_TRUE(a.session->SendData({7, 7}, {a.peer}, true, &error)) << error;
+    ASSERT_TRUE(PumpUntil({&first, &second}, [&] { return !receiver.received.empty(); }, 200));
+    first.Picker().Dismiss();
+    second.Picker().Dismiss();
+
+    struct Case
+    {
+        PickerChoice choice;
+        int mask;
+        const char* event;
+    };
+    for (const Case& c : {Case{kPickOnline, kConnectionTypeOnline | kConnectionTypeNearby, "type 1"},
+                          Case{kPickOnline, kConnectionTypeNearby, "cancel"}, Case{kPickCancel, kConnectionTypeNearby, "cancel"}})
+    {
+        KitSettings settings = Settings(3, 0);
+        settings.picker = c.choice;
+        KitServices services(settings);
+        Picked picked;
+        services.Picker().Show(c.mask, &picked);
+        services.Pump();
+        services.Pump();
+        EXPECT_EQ((std::vector<std::string>{c.event}), picked.events);
+    }
+}

@@ -82,6 +82,20 @@ TEST_F(ManagerTest, PickerOnlineTypeMakesAnOnlineSessionInTheStoredMode)
     EXPECT_EQ(&manager, static_cast<GameKitManager*>(Session().Delegate()));
 }
 
+TEST_F(ManagerTest, ThePickersSessionIsTakenOverWithItsConnectedPeer)
+{
+    manager.showPeerPickerIncludeOnline(false);
+    services.pickerDelegate->PickerDidConnectPeer("55", services.CreateSession("", "", GameKit::kSessionPeer));
+    EXPECT_FALSE(manager.pickerIsShowing());
+    ASSERT_NE(nullptr, manager.session());
+    EXPECT_EQ(&manager, static_cast<GameKitManager*>(Session().Delegate()));
+    EXPECT_EQ((Lines{"55"}), manager.connectedPeers());
+    EXPECT_EQ(2, manager.connectionState());
+    EXPECT_EQ((Lines{"GameKitManager.didConnectToPeer(55)"}), queued);
+    EXPECT_EQ("", manager.sendDataToAllPeers({1}, true));
+    EXPECT_EQ("SendData 5 to 55 reliably", services.calls.back());
+}
+
 TEST_F(ManagerTest, AvailablePeerIsConnectedOnTheNextPumpWithATenSecondTimeOut)
 {
     manager.initializeSessionForOnlineOnly();

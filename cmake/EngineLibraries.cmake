@@ -1,7 +1,7 @@
 # Source folders are found, not listed: adding a .cpp file to a subsystem folder is enough.
 # A folder's libraries may call each other, so every executable links them as one group.
 
-set(VEMTA_SOURCE_ROOTS Runtime Platform PlatformDependent External Tools)
+set(VEMTA_SOURCE_ROOTS Runtime Platform PlatformDependent External Tools Scripts)
 set_property(GLOBAL PROPERTY VEMTA_ENGINE_LIBRARIES "")
 
 # Extra link libraries for one folder, set in cmake/FolderLinks.cmake as

@@ -65,8 +65,6 @@ vemta_add_managed_library_test(GUI Data/Tests/GUI
                                      ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/Font.shader)
 vemta_add_managed_library_test(PathfindingGraphs Data/Tests/PathfindingGraphs
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingGraphsTests.dll)
-vemta_add_managed_library_test(PluginsNavigation Data/Tests/PluginsNavigation
-                               ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll NavigationTests.dll)
 
 vemta_add_managed_library_test(TestRunner Data/Tests/TestRunner
                                ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll TestRunnerCases.dll
@@ -100,4 +98,20 @@ if(TARGET managed_GamePlayersTests_dll)
   vemta_add_managed_library_test(GamePlayersSmallScreen Data/Tests/GamePlayers SCREEN 480x320
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GamePlayersTests.dll)
+endif()
+if(TARGET managed_PluginsTests_dll)
+  vemta_add_managed_library_test(Plugins Data/Tests/Plugins
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PluginsTests.dll)
+endif()
+# The peer sessions scenario's data folder, played by two players at once (Platform/GameKit/Tests).
+if(TARGET managed_PeerSessionsScenario_dll AND TARGET vemta-player)
+  vemta_add_data_folder(vemta-fixture-peer-sessions ${CMAKE_SOURCE_DIR}/Data/Tests/PeerSessions
+                        ${CMAKE_BINARY_DIR}/data/peer-sessions
+                        ASSEMBLIES ${VEMTA_MANAGED_OUTPUT_DIR}/VemtaEngine.dll ${VEMTA_MANAGED_OUTPUT_DIR}/VemtaGameFirstPass.dll
+                                   ${VEMTA_MANAGED_OUTPUT_DIR}/PeerSessionsScenario.dll
+                        ASSEMBLY_TARGETS managed_VemtaEngine_dll managed_VemtaGameFirstPass_dll
+                                         managed_PeerSessionsScenario_dll)
+  if(TARGET test_Platform_GameKit)
+    add_dependencies(test_Platform_GameKit vemta-fixture-peer-sessions vemta-player)
+  endif()
 endif()

@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <mutex>
 
-const char* const kAnalyticsLogEventSymbol = "_AnalyticsLogEvent";
-const char* const kAnalyticsLogEventWithParametersSymbol = "_AnalyticsLogEventWithParameters";
-
 namespace
 {
 std::mutex gRecordMutex;
@@ -41,11 +38,6 @@ void Record(const std::string& line)
     }
     std::fprintf(file, "%s\n", line.c_str());
     std::fclose(file);
-}
-
-const char* OrEmpty(const char* text)
-{
-    return text != nullptr ? text : "";
 }
 } // namespace
 
@@ -94,44 +86,17 @@ void AnalyticsRecordEvent(const std::string& eventName)
     Record("analytics event: " + eventName);
 }
 
-void AnalyticsRecordEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters)
+void AnalyticsRecordEvent(const std::string& eventName,
+                          const std::vector<std::pair<std::string, std::string>>& parameters)
 {
     std::string line = "analytics event: " + eventName + " {";
     bool first = true;
-    for (const std::pair<const std::string, std::string>& entry : parameters)
+    for (const std::pair<std::string, std::string>& entry : parameters)
     {
         line += (first ? "" : ", ") + entry.first + "=" + entry.second;
         first = false;
     }
     Record(line + "}");
-}
-
-void AnalyticsLogEvent(const char* eventName)
-{
-    const char* name = OrEmpty(eventName);
-    std::printf("%s", name);
-    std::fflush(stdout);
-    AnalyticsRecordEvent(name);
-}
-
-void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const char** keysAndValues)
-{
-    const char* name = OrEmpty(eventName);
-    const int count = pairCount > 0 && keysAndValues != nullptr ? pairCount : 0;
-    std::printf("%s, ", name);
-    std::printf("(dict count %d)\n", count);
-    std::map<std::string, std::string> parameters;
-    for (int i = 0; i < count; ++i)
-    {
-        const char* key = OrEmpty(keysAndValues[2 * i]);
-        const char* value = OrEmpty(keysAndValues[2 * i + 1]);
-        std::printf("%s, ", key);
-        std::printf("%s\n", value);
-        parameters[key] = value;
-    }
-    std::printf("Done. Sending.");
-    std::fflush(stdout);
-    AnalyticsRecordEvent(name, parameters);
 }
 
 void Velvoria::initializeWithProductKey(const std::string& productKey, const std::string& secret,

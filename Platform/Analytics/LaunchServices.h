@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct LaunchServiceSettings
 {
@@ -30,15 +32,9 @@ void AnalyticsStartSession(const std::string& sessionKey);
 bool AnalyticsIsSessionStarted();
 // The analytics package's own event log: records the event, prints nothing.
 void AnalyticsRecordEvent(const std::string& eventName);
-void AnalyticsRecordEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters);
-// The two native entry points of the managed analytics binding, exported under the names below.
-extern "C" void AnalyticsLogEvent(const char* eventName) __asm__("_AnalyticsLogEvent");
-// keysAndValues holds 2 * pairCount strings: key 0, value 0, key 1, value 1, ...
-extern "C" void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const char** keysAndValues)
-    __asm__("_AnalyticsLogEventWithParameters");
-// The names under which the module driver registers them for calls from managed code.
-extern const char* const kAnalyticsLogEventSymbol;
-extern const char* const kAnalyticsLogEventWithParametersSymbol;
+// The pairs are recorded in the order given.
+void AnalyticsRecordEvent(const std::string& eventName,
+                          const std::vector<std::pair<std::string, std::string>>& parameters);
 
 // The social-network overlay.
 class VelvoriaDelegate

@@ -1,5 +1,6 @@
 #include "Platform/Shell/ScriptedInput.h"
 
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& 
     std::string command;
     if (!NextField(line, position, command))
     {
-        problem = "expected touch, text or key after the frame number";
+        problem = "expected touch, text, key, keydown or keyup after the frame number";
         return false;
     }
     if (command == "text")
@@ -134,6 +135,21 @@ bool ParseLine(const std::string& line, ScriptedInputEvent& event, std::string& 
         if (!NextField(line, position, field) || !ParseKey(field, event.key) || NextField(line, position, field))
         {
             problem = "expected one key: return, backspace or done";
+            return false;
+        }
+        return true;
+    }
+    if (command == "keydown" || command == "keyup")
+    {
+        event.kind = command == "keydown" ? ScriptedInputEvent::kKeyDown : ScriptedInputEvent::kKeyUp;
+        // Key names may hold spaces ("left shift"): the name is the rest of the line.
+        std::string name = position < line.size() ? line.substr(position + 1) : std::string();
+        const std::size_t last = name.find_last_not_of(" \t");
+        name = last == std::string::npos ? std::string() : name.substr(0, last + 1);
+        event.keyCode = StringToKey(name);
+        if (event.keyCode == 0)
+        {
+            problem = "unknown key name '" + name + "'";
             return false;
         }
         return true;
@@ -265,6 +281,12 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& name)
     return allGood;
 }
 
+void ScriptedInputTarget::KeyState(int keyCode, bool down)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetKeyState(keyCode, down);
+}
+
 void ScriptedInput::PlayFrame(std::uint32_t frame, ScriptedInputTarget& target)
 {
     while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame)
@@ -286,6 +308,10 @@ void ScriptedInput::PlayFrame(std::uint32_t frame, ScriptedInputTarget& target)
                 break;
             case ScriptedInputEvent::kKey:
                 target.PressKey(event.key);
+                break;
+            case ScriptedInputEvent::kKeyDown:
+            case ScriptedInputEvent::kKeyUp:
+                target.KeyState(event.keyCode, event.kind == ScriptedInputEvent::kKeyDown);
                 break;
         }
     }

@@ -8,6 +8,7 @@
 //   <frame> touch <id> <phase> <x> <y> [<taps>]
 //   <frame> text <characters up to the end of the line>
 //   <frame> key return|backspace|done
+//   <frame> keydown|keyup <key name>
 //
 // <frame> is the number of the frame, counting from 0, before whose player-loop step the event is
 // delivered. A touch's <id> (0 .. 2^64-1) names one finger from its "began" to its "ended" or
@@ -15,6 +16,8 @@
 // from the top left in portrait; <taps> defaults to 1. The previous position of a touch is its last
 // scripted one and its time stamp is frame / 60 seconds. "text" types the rest of the line after one
 // separator (use it for spaces too); "key done" presses the keyboard toolbar's Done button.
+// "keydown" and "keyup" press and release a key of the input manager, named as scripts name it
+// ("a", "space", "left shift", "up"); the name is the rest of the line after one separator.
 // Events of one frame are delivered in file order; lines of several frames may be interleaved.
 //
 // A line that does not follow the format is logged as an error naming the file and the line, and
@@ -35,6 +38,8 @@ struct ScriptedInputEvent
         kTouch,
         kText,
         kKey,
+        kKeyDown,
+        kKeyUp,
     };
 
     std::uint32_t frame = 0;
@@ -42,6 +47,7 @@ struct ScriptedInputEvent
     ShellTouch touch;  // kTouch: id, phase, x, y, taps
     std::string text;  // kText
     TextEntryKey key = kTextEntryReturn;  // kKey
+    int keyCode = 0;   // kKeyDown, kKeyUp: the input manager's code of the named key
     int line = 0;      // in the file, from 1
 };
 
@@ -55,6 +61,9 @@ public:
                             std::size_t allTouchCount) = 0;
     virtual void TypeText(const std::string& text) { ShellTextEntryType(text); }
     virtual void PressKey(TextEntryKey key) { ShellTextEntryPressKey(key); }
+    // A key of the input manager goes down or up (its code, see the input manager's key names);
+    // the default tells the input manager, when there is one.
+    virtual void KeyState(int keyCode, bool down);
 };
 
 class ScriptedInput

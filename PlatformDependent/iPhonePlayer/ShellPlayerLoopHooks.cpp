@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/VemtaWebStream.h"
+#include "Scripts/plugins/peer_to_peer/Native/GameKitManager.h"
 
 namespace
 {
@@ -21,7 +22,9 @@ void SetShellPlayerLoopHooks(ShellPlayerLoopHooks* hooks)
 
 void ShellPlayerLoopHooks::SendQueuedPluginMessages()
 {
-    // The free function, not this member: the names are the same.
+    // The peer-to-peer sessions queue what happened since the last frame first, so that scripts
+    // hear of it in this frame. The free function, not this member: the names are the same.
+    GameKitManager::PumpSharedManager();
     ::SendQueuedPluginMessages();
 }
 

@@ -1,7 +1,7 @@
 #include "Runtime/Misc/RegisterManagedModules.h"
 
-#include "Platform/Analytics/LaunchServices.h"
-#include "PlatformDependent/iPhonePlayer/Plugins/PeerToPeer/GameKitEntryPoints.h"
+#include "Scripts/plugins/analytics/Native/AnalyticsEntryPoints.h"
+#include "Scripts/plugins/peer_to_peer/Native/GameKitEntryPoints.h"
 
 #include <mutex>
 

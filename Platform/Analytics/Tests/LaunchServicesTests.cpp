@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Platform/Analytics/LaunchServices.h"
+#include "Scripts/plugins/analytics/Native/AnalyticsEntryPoints.h"
 #include "Tests/Support/TempFolder.h"
 #include "Runtime/Utilities/LogCapture.h"
 
@@ -47,6 +48,11 @@ TEST_F(LaunchServicesTest, AnalyticsEventsPrintTheirLinesAndAreRecordedLocally)
         {"LevelStarted", {}, "LevelStarted, (dict count 0)\nDone. Sending.", "analytics event: LevelStarted {}\n"},
         {"Purchase", {"item", "sword", "price", "3"}, "Purchase, (dict count 2)\nitem, sword\nprice, 3\nDone. Sending.",
          "analytics event: Purchase {item=sword, price=3}\n"},
+        // Pairs keep the order they were given in; an absent key or value is the empty string.
+        {"Ordered", {"zeta", "1", "alpha", "2"}, "Ordered, (dict count 2)\nzeta, 1\nalpha, 2\nDone. Sending.",
+         "analytics event: Ordered {zeta=1, alpha=2}\n"},
+        {"Absent", {nullptr, "v", "k", nullptr}, "Absent, (dict count 2)\n, v\nk, \nDone. Sending.",
+         "analytics event: Absent {=v, k=}\n"},
     };
     for (const Case& c : cases)
     {

@@ -1,4 +1,5 @@
 #include "Platform/Shell/ScriptedInput.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogCapture.h"
 
@@ -27,6 +28,10 @@ public:
     }
     void TypeText(const std::string& text) override { log.push_back("text [" + text + "]"); }
     void PressKey(TextEntryKey key) override { log.push_back("key " + std::to_string(key)); }
+    void KeyState(int keyCode, bool down) override
+    {
+        log.push_back(std::string(down ? "down [" : "up [") + KeyToString(keyCode) + "]");
+    }
 
     std::vector<std::string> log;
 };
@@ -76,6 +81,25 @@ TEST(ScriptedInputTest, PlaysTouchesAndKeysByFrameInFileOrder)
     EXPECT_EQ(expected, target.log);
 }
 
+TEST(ScriptedInputTest, KeyLinesPressAndReleaseTheInputManagersKeysByName)
+{
+    ScopedLogCapture log;
+    ScriptedInput input;
+    ASSERT_TRUE(input.Parse("0 keydown a\n"
+                            "1 keydown left shift \n"
+                            "1\tkeydown\tspace\n"
+                            "2 keyup a\n"
+                            "3 keyup left shift\n",
+                            "keys.txt"));
+    RecordingTarget target;
+    input.PlayFrame(1, target);
+    EXPECT_EQ((std::vector<std::string>{"down [a]", "down [left shift]", "down [space]"}), target.log);
+    input.PlayFrame(3, target);
+    EXPECT_EQ("up [a]", target.log[3]);
+    EXPECT_EQ("up [left shift]", target.log[4]);
+    EXPECT_EQ(0u, log.Count());
+}
+
 TEST(ScriptedInputTest, BadLinesAreReportedWithFileAndLineAndSkipped)
 {
     struct Case
@@ -87,7 +111,10 @@ TEST(ScriptedInputTest, BadLinesAreReportedWithFileAndLineAndSkipped)
         {"x touch 1 began 0 0", "expected a frame number, found 'x'"},
         {"-1 touch 1 began 0 0", "expected a frame number, found '-1'"},
         {"4294967296 key done", "expected a frame number, found '4294967296'"},
-        {"3", "expected touch, text or key after the frame number"},
+        {"3", "expected touch, text, key, keydown or keyup after the frame number"},
+        {"3 keydown", "unknown key name ''"},
+        {"3 keyup left  shift", "unknown key name 'left  shift'"},
+        {"3 keydown A", "unknown key name 'A'"},
         {"3 swipe", "unknown event 'swipe'"},
         {"3 key escape", "expected one key: return, backspace or done"},
         {"3 key done done", "expected one key: return, backspace or done"},

@@ -882,6 +882,15 @@ bool RakPeer::SendOutOfBand(const char* host, std::uint16_t port, const std::uin
     return m_Socket.SendTo(stream.GetData(), stream.GetNumberOfBytesUsed(), target, false) == KitSocket::kSent;
 }
 
+bool RakPeer::SetOfflinePingResponse(const std::uint8_t* data, std::uint32_t length)
+{
+    if (length > kMaxOfflinePingResponse || (length != 0 && data == nullptr))
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    m_OfflinePingResponse.assign(data, data + length);
+    return true;
+}
+
 bool RakPeer::SendRawDatagram(const SystemAddress& target, const std::uint8_t* data, std::uint32_t length)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);

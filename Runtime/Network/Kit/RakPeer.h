@@ -51,6 +51,7 @@ public:
         kPingSamples = 5,
         kMaxPasswordBytes = 255,
         kOutOfBandMaxBytes = 425,
+        kMaxOfflinePingResponse = 400,
         // Senders of an open-connection request that have not yet asked to connect: kept apart
         // from the connections, the oldest giving way to a new one, so that single datagrams
         // (whose source may be forged) cannot take the slots of honest clients.
@@ -117,6 +118,9 @@ public:
     void PushPacketToApplication(const std::uint8_t* data, std::uint32_t length, const SystemAddress& sender,
                                  const RakNetGUID& guid) override;
     SystemAddress GetSocketAddress() const override { return GetBoundAddress(); }
+    // Bytes appended to every answer to an unconnected ping, so that a peer can advertise itself
+    // to those who ping it; longer than kMaxOfflinePingResponse bytes is refused (false).
+    bool SetOfflinePingResponse(const std::uint8_t* data, std::uint32_t length);
 
     // One round of the worker's work: received datagrams, then the timed work.
     void Pump();
@@ -271,6 +275,7 @@ private:
     unsigned m_MaxIncoming;
     unsigned m_MaxConnections = 0;
     std::atomic<bool> m_OccasionalPing;
+    std::vector<std::uint8_t> m_OfflinePingResponse;
 
     HeldDataPool m_HeldData;  // declared before the connections whose layers charge it
     std::vector<std::unique_ptr<RemoteSystem>> m_Remotes;

@@ -140,6 +140,8 @@ void RakPeer::HandleOfflineMessage(const std::uint8_t* data, std::size_t length,
         pong.WriteBytes(data + 1, 8);  // the ping's send time
         BitStreamWriteGUID(pong, m_Guid);
         pong.WriteAlignedBytes(kOfflineMessageMagic, sizeof(kOfflineMessageMagic));
+        if (!m_OfflinePingResponse.empty())
+            pong.WriteAlignedBytes(m_OfflinePingResponse.data(), m_OfflinePingResponse.size());
         SendOffline(pong, sender);
         if (m_Settings.reportUnconnectedPings)
             PushOfflinePacket(&id, 1, sender, RakNetGUID());

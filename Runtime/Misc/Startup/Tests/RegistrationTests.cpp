@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Analytics/LaunchServices.h"
+#include "Scripts/plugins/analytics/Native/AnalyticsEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Misc/EngineGlobals.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The peer-to-peer plug-in's native entry points, which scripts reach by name ("_gameKit..."). Until
-// the plug-in's session manager is built they answer as a device without a session: nothing
-// happens, strings are empty and numbers 0. A returned string is a heap copy the caller frees.
+// The peer-to-peer plug-in's native entry points, which scripts reach by name ("_gameKit..."); each
+// forwards to the shared session manager. Absent strings count as empty; a returned string is a
+// heap copy (malloc) the caller frees, the empty string standing for an absent result.
 
 #include "Runtime/Misc/RegisterManagedModules.h"
 

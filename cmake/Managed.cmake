@@ -124,12 +124,13 @@ vemta_add_managed_assembly(PathfindingDrawingFixtures.dll Scripts/pathfinding/Te
 
 # The managed GUI's tests (they reach the engine assembly's internal layout and ID-list classes).
 vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES VemtaEngine.dll VemtaTestRunner.dll)
-# The game's tests, one assembly per share of the game, each played in its fixture scene.
+# The plug-ins' tests (the cell grid, the peer-to-peer and analytics bindings).
 vemta_add_managed_assembly(PluginsTests.dll Scripts/plugins/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll EXCLUDE Scenario)
 # The two players of the peer sessions scenario (GameScenario.PeerSessions) run these scripts.
 vemta_add_managed_assembly(PeerSessionsScenario.dll Scripts/plugins/Tests/Scenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll)
+# The game's tests, one assembly per share of the game, each played in its fixture scene.
 vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE RootScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
@@ -137,3 +138,4 @@ vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

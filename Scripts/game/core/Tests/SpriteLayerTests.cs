@@ -137,4 +137,91 @@ public class SpriteLayerTests
                            "finite texture coordinates");
         layer.Destroy();
     }
+
+    // Corner boxes (min x, min y, max x, max y) of the quads of a mesh that show something, left to
+    // right by their place; hidden quads collapse onto the origin and are left out.
+    static List<Vector4> ShownQuadBoxes(Vector3[] vertices, Vector2[] uv, bool ofUv)
+    {
+        List<KeyValuePair<float, Vector4>> boxes = new List<KeyValuePair<float, Vector4>>();
+        for (int q = 0; q + 3 < vertices.Length; q += 4)
+        {
+            bool shown = false;
+            Vector4 box = new Vector4(float.MaxValue, float.MaxValue, float.MinValue, float.MinValue);
+            for (int v = q; v < q + 4; ++v)
+            {
+                shown |= vertices[v] != Vector3.zero;
+                Vector2 p = ofUv ? uv[v] : new Vector2(vertices[v].x, vertices[v].y);
+                box = new Vector4(Mathf.Min(box.x, p.x), Mathf.Min(box.y, p.y), Mathf.Max(box.z, p.x), Mathf.Max(box.w, p.y));
+            }
+            if (shown)
+                boxes.Add(new KeyValuePair<float, Vector4>(vertices[q].x + vertices[q + 2].x, box));
+        }
+        boxes.Sort((a, b) => a.Key.CompareTo(b.Key));
+        return boxes.ConvertAll(pair => pair.Value);
+    }
+
+    static void AreClose(Vector4 expected, Vector4 actual, double tolerance, string message)
+    {
+        Assert.AreEqual(expected.x, actual.x, tolerance, message + " (1)");
+        Assert.AreEqual(expected.y, actual.y, tolerance, message + " (2)");
+        Assert.AreEqual(expected.z, actual.z, tolerance, message + " (3)");
+        Assert.AreEqual(expected.w, actual.w, tolerance, message + " (4)");
+    }
+
+    [Test]
+    public void BakingFreezesTheTextIntoAMeshOfANewEntityAndEmptiesTheLayer()
+    {
+        SpriteLayer layer = NewLayer();
+        EntityManager manager = new EntityManager(1, null, 0);
+        int root = layer.AddText("AB", 100f, 50f, 0f, 1f, 0, 0);
+        layer.SetColor(root, new Color(1f, 0f, 0f, 1f));
+        Vector3 at = new Vector3(7f, 8f, 9f);
+        int id = layer.BakeToEntity(manager, at.x, at.y, at.z);
+
+        Assert.AreEqual(0, id, "the manager's only slot");
+        Assert.AreEqual(SpriteLayer.BakedTextKind, manager.entities[id].kind, "the baked text's kind");
+        Assert.AreEqual(at, manager.entities[id].position, 0f, "placed where asked");
+        Assert.IsFalse(manager.entities[id].hasPhysics, "no physics");
+        GameObject baked = manager.entities[id].visual.gameObject;
+        Assert.IsTrue(baked != null, "the entity owns a game object");
+        Assert.AreEqual("BakedText", baked.name, "its name");
+        Assert.AreEqual(at, baked.transform.position, 0f, "the mesh follows the entity");
+        Assert.AreEqual(0, layer.batch.count, "the layer is emptied");
+
+        // 'A' (8 x 12) centred at (105, 34) and 'B' (6 x 10) at (115, 33), as the layer drew them;
+        // their atlas rectangles (0, 0, 8, 12) and (8, 0, 6, 10) of 64 x 32, v counted from the bottom.
+        Vector4[] places = { new Vector4(101f, 28f, 109f, 40f), new Vector4(112f, 28f, 118f, 38f) };
+        Vector4[] atlas = { new Vector4(0f, 0.625f, 0.125f, 1f), new Vector4(0.125f, 0.6875f, 0.21875f, 1f) };
+        // A new text in the layer must not reach the baked mesh.
+        layer.AddText("A", -50f, -50f, 0f, 1f, 0, 0);
+        layer.RebuildMesh();
+        Mesh mesh = baked.GetComponent<MeshFilter>().mesh;
+        List<Vector4> shown = ShownQuadBoxes(mesh.vertices, mesh.uv, false);
+        List<Vector4> uvs = ShownQuadBoxes(mesh.vertices, mesh.uv, true);
+        Assert.AreEqual(2, shown.Count, "two glyph quads, the hidden root shows nothing");
+        for (int g = 0; g < 2; ++g)
+        {
+            AreClose(places[g], shown[g], 1e-4, "glyph " + g + " place");
+            AreClose(atlas[g], uvs[g], 1e-5, "glyph " + g + " atlas rectangle");
+        }
+        Color[] colors = mesh.colors;
+        Assert.AreEqual(mesh.vertices.Length, colors.Length, "a colour a vertex");
+        int[] triangles = mesh.triangles;
+        Assert.IsTrue(triangles.Length >= 12, "the glyphs' triangles");
+        for (int t = 0; t < triangles.Length; ++t)
+        {
+            Vector3 v = mesh.vertices[triangles[t]];
+            if (v != Vector3.zero)
+            {
+                Color c = colors[triangles[t]];
+                AreClose(new Vector4(1f, 0f, 0f, 1f), new Vector4(c.r, c.g, c.b, c.a), 1e-5, "the text's colour");
+            }
+        }
+
+        int full = layer.BakeToEntity(manager, 0f, 0f, 0f);
+        Assert.AreEqual(-1, full, "a full manager bakes nothing");
+        Assert.AreEqual(2, layer.batch.count, "and leaves the layer's text");
+        manager.Dispose();
+        layer.Destroy();
+    }
 }

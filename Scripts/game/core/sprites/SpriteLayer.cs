@@ -12,6 +12,8 @@ public class SpriteLayer
     const int AlignRight = 1;
     const int AlignCentre = 4;
     const int AlignBottom = 3;
+    // The entity kind of a text baked into a static mesh.
+    public const int BakedTextKind = 13;
 
     public TextAsset fontText;
     public StringReader reader;
@@ -292,6 +294,30 @@ public class SpriteLayer
     public void Destroy()
     {
         batch.Destroy();
+    }
+
+    // Freezes everything the layer shows into one static mesh owned by a new entity at (x, y, z),
+    // then empties the layer for new text. -1 (the layer untouched) when the manager is full.
+    public int BakeToEntity(EntityManager manager, float x, float y, float z)
+    {
+        int id = manager.CreateEntityAt(BakedTextKind, new Vector3(x, y, z), false);
+        if (id < 0)
+            return -1;
+        batch.RebuildMesh();
+        GameObject copy = batch.CloneMeshObject();
+        // The clone would otherwise show the layer's mesh, which the next text rewrites.
+        MeshFilter filter = copy.GetComponent<MeshFilter>();
+        Mesh shown = filter.mesh;
+        Mesh baked = new Mesh();
+        baked.vertices = shown.vertices;
+        baked.colors = shown.colors;
+        baked.uv = shown.uv;
+        baked.triangles = shown.triangles;
+        filter.mesh = baked;
+        manager.AttachGameObject(id, copy, 1f, GameNames.Objects.BakedText);
+        VemtaEngine.Object.Destroy(copy);
+        Clear();
+        return id;
     }
 
     public void SetUnitScale(float scale)

@@ -35,16 +35,9 @@ foreach(file ${CMAKE_SOURCE_DIR}/Data/Tests/GameCore/sharedassets0.assets.json
   configure_file("${file}" "${descriptions}/${file_name}" COPYONLY)
 endforeach()
 
-set(assemblies VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll GameCoreTests.dll)
-set(files "")
-set(targets "")
-foreach(assembly ${assemblies})
-  list(APPEND files ${VEMTA_MANAGED_OUTPUT_DIR}/${assembly})
-  string(REPLACE "." "_" target "managed_${assembly}")
-  list(APPEND targets ${target})
-endforeach()
-vemta_add_data_folder(vemta-fixture-game-sprites ${descriptions} ${CMAKE_BINARY_DIR}/data/game-sprites
-                      ASSEMBLIES ${files} ASSEMBLY_TARGETS ${targets})
+vemta_add_data_folder_with_assemblies(vemta-fixture-game-sprites ${descriptions} ${CMAKE_BINARY_DIR}/data/game-sprites
+                                      VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                      GameCoreTests.dll)
 
 add_executable(test_GameScenarioSprites ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/SpritesScenarioTests.cpp)
 target_link_libraries(test_GameScenarioSprites PRIVATE vemta_engine GTest::gtest GTest::gtest_main)

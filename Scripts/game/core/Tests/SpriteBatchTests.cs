@@ -183,4 +183,35 @@ public class SpriteBatchTests
         Assert.AreEqual(0.3, batch.mesh.colors[4 * batch.sprites[s].quadSlot].a, ColourStep, "alpha written again");
         batch.Destroy();
     }
+
+    // A hidden quad is written once and then left alone: each switch must still reach the mesh,
+    // in both storage modes and for a slot handed out again.
+    [Test]
+    public void HidingShowingAndHidingAgainReachTheMeshEachTime()
+    {
+        Vector3[] collapsed = { Vector3.zero, Vector3.zero, Vector3.zero, Vector3.zero };
+        Vector3[] shown = { V(11, 1), V(11, -1), V(9, -1), V(9, 1) };
+        for (int mode = 0; mode < 2; ++mode)
+        {
+            bool rebuild = mode == 1;
+            string name = rebuild ? "rebuild mode" : "fixed mode";
+            SpriteBatch batch = NewBatch(2, rebuild, true);
+            int s = batch.AddSprite(10f, 0f, 0f, new FFrame(0, 0, 2, 2));
+            for (int round = 0; round < 2; ++round)
+            {
+                batch.SetVisible(s, false, false);
+                batch.RebuildMesh();
+                AreEqual(collapsed, Quad(batch, batch.sprites[s].quadSlot), 0f, name + ": hidden, round " + round);
+                batch.SetVisible(s, true, false);
+                batch.RebuildMesh();
+                AreEqual(shown, Quad(batch, batch.sprites[s].quadSlot), 1e-5f, name + ": shown, round " + round);
+            }
+            batch.RemoveSprite(s);
+            int again = batch.AddSprite(10f, 0f, 0f, new FFrame(0, 0, 2, 2));
+            batch.SetVisible(again, false, false);
+            batch.RebuildMesh();
+            AreEqual(collapsed, Quad(batch, batch.sprites[again].quadSlot), 0f, name + ": a hidden sprite in a reused slot");
+            batch.Destroy();
+        }
+    }
 }

@@ -420,12 +420,9 @@ public partial class EntityManager
     public void SyncVisual(int i)
     {
         Vector3 position = entities[i].position;
+        FSpriteRef[] roots = entities[i].visual.sprites;
         for (int k = 0; k < entities[i].visual.spriteCount; ++k)
-        {
-            FSpriteRef sprite = entities[i].visual.sprites[k];
-            if (sprite.batch.sprites[sprite.spriteIndex].position != position)
-                sprite.batch.SetPosition(sprite.spriteIndex, position, false);
-        }
+            roots[k].batch.MoveRootTo(roots[k].spriteIndex, position);
         GameObject attached = entities[i].visual.gameObject;
         if (Alive(attached))
             attached.transform.position = position;
@@ -689,6 +686,10 @@ public partial class EntityManager
 
     static bool Refused(Vector3 value)
     {
+        // Zero times a finite number is zero and times NaN or an infinity is NaN: one compare
+        // clears the common case without three calls per component.
+        if (value.x * 0f + value.y * 0f + value.z * 0f == 0f)
+            return false;
         return Refused(value.x) || Refused(value.y) || Refused(value.z);
     }
 }

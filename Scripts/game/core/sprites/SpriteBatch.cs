@@ -48,6 +48,9 @@ public partial class SpriteBatch
     public int nextQuadSlot;
     public int quadsWritten, axesComputed, childrenPlaced;
     public Vector3 hiddenPosition;
+    // Per quad slot: true while its four vertices hold the hidden position, so that a hidden
+    // sprite (an entity's or a text's root) costs nothing per frame once collapsed.
+    bool[] m_QuadCollapsed;
     int[] m_SortedSlots;
     int[] m_TweenedSprites;
 
@@ -118,6 +121,7 @@ public partial class SpriteBatch
         uv = new Vector2[quads * 4];
         colors = new Color[quads * 4];
         triangles = new int[quads * 6];
+        m_QuadCollapsed = new bool[quads];
         if (!rebuildMode)
         {
             for (int q = 0; q < capacity; ++q)
@@ -132,6 +136,7 @@ public partial class SpriteBatch
         mesh.triangles = triangles;
         for (int v = 0; v < vertices.Length; ++v)
             vertices[v] = hiddenPosition;
+        MarkAllQuadsCollapsed();
         SetFixedBounds();
         count = 0;
     }
@@ -411,6 +416,17 @@ public partial class SpriteBatch
         MarkDirty(i);
     }
 
+    // The entity store's per-frame follow: a root sprite moves, and is marked for the rebuild, only
+    // when its position differs by the engine's vector inequality.
+    public void MoveRootTo(int i, Vector3 position)
+    {
+        Vector3 d = sprites[i].position - position;
+        if (d.x * d.x + d.y * d.y + d.z * d.z < 9.99999944E-11f)
+            return;
+        sprites[i].position = position;
+        MarkDirty(i);
+    }
+
     public void SetPosition(int i, float x, float y, float z, bool local)
     {
         SetPosition(i, new Vector3(x, y, z), local);
@@ -515,7 +531,11 @@ public partial class SpriteBatch
             colors = new Color[count * 4];
             uv = new Vector2[count * 4];
             triangles = new int[count * 6];
-            verticesDirty = uvDirty = colorsDirty = false;
+            m_QuadCollapsed = new bool[count];
+            MarkAllQuadsCollapsed();
+            // The new vertex array goes to the mesh even when every quad in it stays hidden.
+            verticesDirty = true;
+            uvDirty = colorsDirty = false;
         }
 
         if (resortNeeded)
@@ -608,12 +628,14 @@ public partial class SpriteBatch
             quad[v + 1] = new Vector3(p.x - ux - lx, p.y - uy - ly, p.z - uz - lz);
             quad[v + 2] = new Vector3(p.x - ux + lx, p.y - uy + ly, p.z - uz + lz);
             quad[v + 3] = new Vector3(p.x + ux + lx, p.y + uy + ly, p.z + uz + lz);
+            m_QuadCollapsed[q] = false;
+            verticesDirty = true;
         }
-        else
+        else if (!m_QuadCollapsed[q])
         {
             CollapseQuad(q);
+            verticesDirty = true;
         }
-        verticesDirty = true;
         all[i].dirty = false;
     }
 
@@ -662,6 +684,7 @@ public partial class SpriteBatch
         mesh.Clear();
         for (int v = 0; v < vertices.Length; ++v)
             vertices[v] = hiddenPosition;
+        MarkAllQuadsCollapsed();
         verticesDirty = true;
         int[] sorted = m_SortedSlots;
         for (int i = 0; i < capacity; ++i)
@@ -698,6 +721,13 @@ public partial class SpriteBatch
     {
         for (int v = 4 * q; v < 4 * q + 4; ++v)
             vertices[v] = hiddenPosition;
+        m_QuadCollapsed[q] = true;
+    }
+
+    void MarkAllQuadsCollapsed()
+    {
+        for (int q = 0; q < m_QuadCollapsed.Length; ++q)
+            m_QuadCollapsed[q] = true;
     }
 
     void FillQuadColor(int q, Color c)

@@ -227,40 +227,46 @@ public partial class SpriteBatch
 
     public void ComposeChildren2D(int p)
     {
-        float angleSum = sprites[p].inheritedAngle + sprites[p].angle;
-        float pivotSum = sprites[p].inheritedPivotAngle + sprites[p].pivotAngle;
-        float offsetAcc = sprites[p].inheritedOffsetScale * sprites[p].offsetScale;
-        float scaleAcc = sprites[p].inheritedScale * sprites[p].scale;
-        for (int k = 0; k < sprites[p].childCount; ++k)
+        // The array in a local: this runs for every child of every moved root, every frame.
+        FSprite[] all = sprites;
+        float angleSum = all[p].inheritedAngle + all[p].angle;
+        float pivotSum = all[p].inheritedPivotAngle + all[p].pivotAngle;
+        float offsetAcc = all[p].inheritedOffsetScale * all[p].offsetScale;
+        float scaleAcc = all[p].inheritedScale * all[p].scale;
+        bool parentTurned = all[p].transformDirty;
+        Vector3 origin = all[p].position;
+        int[] children = all[p].children;
+        int childCount = all[p].childCount;
+        for (int k = 0; k < childCount; ++k)
         {
-            int c = sprites[p].children[k];
+            int c = children[k];
             if (c < 0)
                 continue;
             ++childrenPlaced;
-            sprites[c].inheritedScale = sprites[c].inheritScale ? scaleAcc : 1f;
-            sprites[c].inheritedOffsetScale = offsetAcc;
-            sprites[c].inheritedPivotAngle = pivotSum;
-            if (Vector3.SqrMagnitude(sprites[c].localOffset) >= OffsetCollapse)
+            all[c].inheritedScale = all[c].inheritScale ? scaleAcc : 1f;
+            all[c].inheritedOffsetScale = offsetAcc;
+            all[c].inheritedPivotAngle = pivotSum;
+            if (Vector3.SqrMagnitude(all[c].localOffset) >= OffsetCollapse)
             {
-                float theta = (sprites[c].offsetAngle - pivotSum) * DegreesToRadians;
-                float distance = sprites[c].offsetScale * sprites[c].inheritedOffsetScale * sprites[c].offsetDistance;
-                sprites[c].position = sprites[p].position + new Vector3(Mathf.Sin(theta), Mathf.Cos(theta), 0f) * distance;
+                float theta = (all[c].offsetAngle - pivotSum) * DegreesToRadians;
+                float distance = all[c].offsetScale * all[c].inheritedOffsetScale * all[c].offsetDistance;
+                all[c].position = origin + new Vector3(Mathf.Sin(theta), Mathf.Cos(theta), 0f) * distance;
             }
             else
             {
-                sprites[c].position = sprites[p].position;
+                all[c].position = origin;
             }
-            if (sprites[p].transformDirty)
+            if (parentTurned)
             {
-                sprites[c].inheritedAngle = sprites[c].inheritRotation ? angleSum : 0f;
-                sprites[c].transformDirty = true;
+                all[c].inheritedAngle = all[c].inheritRotation ? angleSum : 0f;
+                all[c].transformDirty = true;
             }
-            if (sprites[c].transformDirty)
+            if (all[c].transformDirty)
                 ComputeAxes(c);
             WriteQuad(c);
-            if (sprites[c].childCount > 0)
+            if (all[c].childCount > 0)
                 ComposeChildren2D(c);
-            sprites[c].transformDirty = false;
+            all[c].transformDirty = false;
         }
     }
 

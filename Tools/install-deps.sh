@@ -20,6 +20,8 @@ PACKAGES=(
   flex bison
   # the built-in font, rasterised by the data writer only
   libfreetype-dev fonts-dejavu-core
+  # the game's spoken cues, rendered by the data build only
+  espeak-ng
   # networking kit benchmark anchor (bench/ only)
   libenet-dev
 )

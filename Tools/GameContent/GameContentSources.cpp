@@ -234,5 +234,6 @@ bool LoadGameContentSources(const std::string& folder, GameContentSources& sourc
     }
     if (!CollectFrameTables(sources.atlases, sources.frames, error))
         return false;
-    return LoadFonts(sources, error) && LoadShader(sources, error);
+    return LoadFonts(sources, error) && LoadShader(sources, error) &&
+           LoadGameSounds(folder, sources.names, sources.sounds, error);
 }

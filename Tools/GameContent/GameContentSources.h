@@ -1,11 +1,12 @@
 #pragma once
 // The game's readable content sources (Data/Game), read and checked together: the names table,
-// the settings, the atlases, the fonts and the sprite shader. Every name a source uses is looked up
+// the settings, the atlases, the fonts, the sprite shader and the sounds. Every name a source uses is looked up
 // in the names table, every rectangle checked against its atlas, every caption against the fonts.
 
 #include "Tools/GameContent/AtlasDescription.h"
 #include "Tools/GameContent/BitmapFontWriter.h"
 #include "Tools/GameContent/GameSettings.h"
+#include "Tools/GameContent/GameSounds.h"
 #include "Tools/GameContent/NamesTable.h"
 
 #include <string>
@@ -30,6 +31,7 @@ struct GameContentSources
     std::vector<GameFontSource> fonts;
     std::string spriteShaderFile;           // relative to folder
     std::string spriteShaderName;
+    std::vector<GameSoundSource> sounds;    // the Sounds and Music families' files, in name order
 
     GameContentSources() = default;
     GameContentSources(const GameContentSources&) = delete;

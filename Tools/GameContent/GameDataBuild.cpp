@@ -62,6 +62,16 @@ public:
         return id;
     }
 
+    // A two-dimensional WAV clip, loaded whole: the game's channels play from the root object.
+    int AddSound(const std::string& path, std::vector<std::uint8_t> wav, GameDataDescriptions& out)
+    {
+        const int id = m_NextID++;
+        const std::string file = path + ".wav";
+        out.sounds[file] = std::move(wav);
+        Add(id, "{\"pathID\": " + std::to_string(id) + ", \"class\": \"AudioClip\", \"audio\": " + JsonQuote(file) + "}");
+        return id;
+    }
+
     int AddText(const std::string& name, const std::string& text)
     {
         const int id = m_NextID++;
@@ -173,6 +183,11 @@ GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasSt
         resources.emplace(base + descriptionSuffix, assets.AddText(name + descriptionSuffix, font.font.description));
         resources.emplace(base + materialSuffix, assets.AddMaterial(name + materialSuffix, texture));
     }
+    for (const GameSoundSource& sound : sources.sounds)
+    {
+        const std::string path = LowerCase(sound.resourceName);
+        resources.emplace(path, assets.AddSound(path, sound.wav, out));
+    }
     out.files[kAssetsFile] = assets.Text();
     out.files["mainData"] = MainDataText(sources, resources, shader);
     return out;
@@ -196,6 +211,7 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
     DescriptionOptions options;
     options.fileFolders.push_back(sources.folder);
     options.paintedImages = &descriptions.images;
+    options.generatedFiles = &descriptions.sounds;
     for (const auto& [name, text] : descriptions.files)
     {
         std::vector<std::uint8_t> bytes;

@@ -1,12 +1,13 @@
 #pragma once
 // Writes the game's data folder (ROOT/Data: "mainData" with the managers and the resource table,
 // "sharedassets0.assets" with the sprite shader, the painted atlases and their materials, the
-// line texture and material, and the fonts) from checked sources. The folder is written beside
+// line texture and material, the fonts and the sound clips) from checked sources. The folder is written beside
 // its place and moved there only once complete, so a failed build never leaves half a folder.
 
 #include "Tools/GameContent/AtlasPainter.h"
 #include "Tools/GameContent/GameContentSources.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -15,6 +16,7 @@ struct GameDataDescriptions
 {
     std::map<std::string, std::string> files;
     std::map<std::string, RGBAImageData> images;
+    std::map<std::string, std::vector<std::uint8_t>> sounds;  // WAV files, by the name the clips give
 };
 GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasStyle style);
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -198,6 +199,15 @@ bool ReadExternal(const JsonValue& value, ExternalFileReference& reference, std:
 bool ReadNamedFile(const std::string& name, const DescriptionOptions& options, std::vector<std::uint8_t>& bytes,
                    std::string& error)
 {
+    if (options.generatedFiles != nullptr)
+    {
+        const auto generated = options.generatedFiles->find(name);
+        if (generated != options.generatedFiles->end())
+        {
+            bytes = generated->second;
+            return true;
+        }
+    }
     if (name.empty() || name[0] == '/' || name == ".." || name.compare(0, 3, "../") == 0 ||
         name.find("/../") != std::string::npos || (name.size() >= 3 && name.compare(name.size() - 3, 3, "/..") == 0))
     {
@@ -408,6 +418,21 @@ bool ApplySources(Object& object, const JsonValue& entry, const DescriptionOptio
         if (!ReadNamedFile(scriptFile->GetString(), options, bytes, error))
             return false;
         static_cast<TextAsset&>(object).SetScript(std::string(bytes.begin(), bytes.end()), true);
+    }
+    if (const JsonValue* audio = entry.Find("audio"))
+    {
+        // Set whole, without "fields": the clip's bytes never pass through JSON numbers.
+        if (!object.IsDerivedFrom(AudioClip::GetClassIDStatic()) || audio->GetKind() != JsonValue::kString)
+        {
+            error = "\"audio\" names the WAV file of an audio clip";
+            return false;
+        }
+        std::vector<std::uint8_t> bytes;
+        if (!ReadNamedFile(audio->GetString(), options, bytes, error))
+            return false;
+        static_cast<AudioClip&>(object).SetAudioData(bytes, AudioKit::kSoundTypeWAV, AudioClip::kDecompressOnLoad, false);
+        std::string name = audio->GetString().substr(audio->GetString().rfind('/') + 1);
+        static_cast<NamedObject&>(object).SetName(name.substr(0, name.rfind('.')).c_str());
     }
     if (const JsonValue* image = entry.Find("image"))
     {

@@ -51,6 +51,9 @@ struct DescriptionOptions
     // Images painted by the caller, looked up by an "image" name before the file folders (the
     // texture takes that name); may be null.
     const std::map<std::string, RGBAImageData>* paintedImages = nullptr;
+    // Files made by the caller, looked up by a {"file": NAME} value before the file folders; may be
+    // null.
+    const std::map<std::string, std::vector<std::uint8_t>>* generatedFiles = nullptr;
     // Receives the streaming resource image (empty when no field streams); may be null.
     std::vector<std::uint8_t>* streamingImage = nullptr;
     // Called after an object was given its fields (twice per object: the fields appear in passes).

@@ -1,5 +1,6 @@
 #include "Tools/GameContent/AtlasPainter.h"
 #include "Tools/GameContent/GameDataBuild.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Tools/GameContent/Tests/GameContentTestSupport.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Support/TempFolder.h"
@@ -399,5 +400,23 @@ TEST_F(WrittenGameData, FontsDescribeEveryCaptionDigitMinusAndCapitalWithDisjoin
                 const bool apart = p[0] + p[2] <= q[0] || q[0] + q[2] <= p[0] || p[1] + p[3] <= q[1] || q[1] + q[3] <= p[1];
                 EXPECT_TRUE(apart) << font.member << " glyphs " << a << " and " << b << " overlap";
             }
+    }
+}
+
+TEST_F(WrittenGameData, EverySoundPathIsATwoDimensionalWavClipOfItsRenderedSamples)
+{
+    ASSERT_TRUE(s_Written) << s_Error;
+    const GameContentSources* sources = RepositoryContent();
+    std::string mainData;
+    ASSERT_TRUE(ReadFileToString(mainData, s_First->File("Data/mainData")));
+    for (const GameSoundSource& sound : sources->sounds)
+    {
+        const std::string name = sound.resourceName.substr(sound.resourceName.rfind('/') + 1);
+        ASSERT_TRUE(s_Assets.clips.count(name)) << sound.member << " has no clip " << name;
+        const WrittenAssets::Clip& clip = s_Assets.clips[name];
+        EXPECT_TRUE(clip.bytes == sound.wav) << sound.member;
+        EXPECT_EQ(int(AudioKit::kSoundTypeWAV), clip.type) << sound.member;
+        EXPECT_FALSE(clip.is3D) << sound.member << ": the channels sit on the root, so clips are 2D";
+        EXPECT_NE(std::string::npos, mainData.find(sound.resourceName)) << sound.member << " is not a resource";
     }
 }

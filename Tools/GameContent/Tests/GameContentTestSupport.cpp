@@ -1,5 +1,6 @@
 #include "Tools/GameContent/Tests/GameContentTestSupport.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -57,7 +58,7 @@ bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets)
     {
         const int classID = file.GetObjectClassID(int(entry.pathID));
         if (classID != Texture2D::GetClassIDStatic() && classID != TextAsset::GetClassIDStatic() &&
-            classID != Shader::GetClassIDStatic())
+            classID != Shader::GetClassIDStatic() && classID != AudioClip::GetClassIDStatic())
             continue;
         Object* object = nullptr;
         if (!file.ReadObject(int(entry.pathID), nextInstanceID += 2, Object::kCreateObjectDefault, true, nullptr, &object))
@@ -67,6 +68,12 @@ bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets)
             Shader& shader = static_cast<Shader&>(*object);
             shader.SetScript(shader.GetScript(), true);
             assets.shaderQueues[shader.GetName()] = shader.IsSupported() ? shader.GetQueue() : -1;
+            continue;
+        }
+        if (classID == AudioClip::GetClassIDStatic())
+        {
+            const AudioClip& clip = static_cast<AudioClip&>(*object);
+            assets.clips[clip.GetName()] = {clip.GetAudioData(), clip.GetType(), clip.Is3D()};
             continue;
         }
         if (classID == TextAsset::GetClassIDStatic())

@@ -5,7 +5,9 @@
 #include "Tools/GameContent/GameContentSources.h"
 #include "Tools/SerializedFileWriter/PNGReader.h"
 
+#include <cstdint>
 #include <map>
+#include <vector>
 #include <string>
 
 // The sources of Data/Game, loaded (and checked) once per test program; null with a test failure
@@ -25,5 +27,12 @@ struct WrittenAssets
     std::map<std::string, RGBAImageData> textures;
     std::map<std::string, std::string> texts;
     std::map<std::string, int> shaderQueues;  // by parsed name; -1 when the shader does not parse
+    struct Clip
+    {
+        std::vector<std::uint8_t> bytes;
+        int type = 0;
+        bool is3D = false;
+    };
+    std::map<std::string, Clip> clips;        // audio clips by name
 };
 bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets);

@@ -135,7 +135,7 @@ class PickupTests
     [Test]
     IEnumerator ATimedPickupHealsOnlyTheFirstToTouchIt()
     {
-        MatchClient client = RunningMatch(2);
+        RunningMatch(2);
         Vector3 at = new Vector3(140f, 1f, 100f);
         Health first = Character("First", at, true).GetComponent<Health>();
         Health second = Character("Second", at, true).GetComponent<Health>();

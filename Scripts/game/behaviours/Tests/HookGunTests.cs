@@ -188,4 +188,77 @@ class HookGunTests
             Discard(second[0]);
         }
     }
+
+    [Test]
+    IEnumerator AHookThatStrikesAnEnemyHurtsItAndComesBack()
+    {
+        PlayerParts.CentralObject(1);
+        var made = new HookGun[1];
+        Vector3 at = OpenSpace + new Vector3(0f, 0f, 20f);
+        yield return StartGun(made, at, 12f);
+        HookGun gun = made[0];
+        try
+        {
+            GameObject enemy = Fixture.Create("Hooked enemy");
+            enemy.tag = GameNames.Tags.Enemy;
+            enemy.transform.position = at + new Vector3(4f, 0f, 0f);
+            enemy.transform.localScale = new Vector3(1f, 4f, 4f);
+            enemy.AddComponent<BoxCollider>();
+            MessageRecorder struck = enemy.AddComponent<MessageRecorder>();
+            yield return null;
+            gun.Fire();
+            float thrown = Time.time;
+            while (struck.damage.Count == 0 && Time.time - thrown < 2f)
+                yield return null;
+            Assert.AreEqual(1, struck.damage.Count, "struck once");
+            Assert.AreEqual(-gun.shotDamage, struck.damage[0], "full damage");
+            Assert.AreEqual(1, struck.pushes.Count, "and pushed");
+            float contact = Time.time;
+            while (!gun.hook.returning && Time.time - contact < 1f)
+                yield return null;
+            Assert.IsTrue(gun.hook.returning && Time.time - contact <= 0.1f + 2f / 60f, "turned back shortly after the contact");
+            while (gun.hookOut && Time.time - thrown < 6f)
+                yield return null;
+            Assert.IsFalse(gun.hookOut, "back and put away");
+        }
+        finally
+        {
+            Discard(gun);
+        }
+    }
+
+    [Test]
+    IEnumerator TheCharacterFacesTheHookOnceItIsAwayFromTheMuzzle()
+    {
+        PlayerParts.CentralObject(1);
+        var made = new HookGun[1];
+        Vector3 at = OpenSpace + new Vector3(0f, 0f, -20f);
+        yield return StartGun(made, at, 0f);
+        HookGun gun = made[0];
+        try
+        {
+            gun.motor = PlayerParts.Dormant<HeadingFollower>("Motor");
+            gun.motor.transform.position = at;
+            GameObject head = Fixture.Create("Hook head");
+            gun.Fire();
+            gun.hook.head = head;
+            // head offset from the gun, the character's right axis afterwards (unturned: +x)
+            object[,] cases =
+            {
+                { new Vector3(0f, 0f, 1f), new Vector3(1f, 0f, 0f) },
+                { new Vector3(0f, 0f, 3f), new Vector3(0f, 0f, 1f) },
+                { new Vector3(-3f, 0f, 0f), new Vector3(-1f, 0f, 0f) },
+            };
+            for (int i = 0; i < cases.GetLength(0); i++)
+            {
+                head.transform.position = at + (Vector3)cases[i, 0];
+                yield return null;
+                Assert.AreEqual((Vector3)cases[i, 1], gun.motor.transform.right, 1e-4f, "head at " + cases[i, 0]);
+            }
+        }
+        finally
+        {
+            Discard(gun);
+        }
+    }
 }

@@ -179,6 +179,9 @@ class HookGunTests
         yield return StartGun(second, OpenSpace + new Vector3(0f, 0f, 10f), 12f);
         try
         {
+            first[0].Fire();
+            second[0].Fire();
+            yield return null;
             Assert.IsTrue(first[0].hook.anchor == first[0].transform, "the first gun's hook comes back to it");
             Assert.IsTrue(second[0].hook.anchor == second[0].transform, "the second gun's hook comes back to it");
         }

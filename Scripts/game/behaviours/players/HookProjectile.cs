@@ -27,8 +27,11 @@ public class HookProjectile : Projectile
     public float returnDeadline;
     public bool returnScheduled;
 
+    // The scene's anchor serves a hook that no gun has given one of its own.
     void Awake()
     {
+        if (anchor != null)
+            return;
         GameObject sceneAnchor = GameObject.Find(GameNames.Objects.HookAnchor);
         if (sceneAnchor != null)
             anchor = sceneAnchor.transform.Find(GameNames.Objects.HookAnchorChild);

@@ -171,4 +171,48 @@ class PlayerGapTests
             removePools();
         }
     }
+
+    [Test]
+    IEnumerator AnAimedShotFliesAtItsTarget()
+    {
+        System.Action removePools = PlayersFixture.BuildPools(false);
+        try
+        {
+            MatchClient client = PlayerParts.CentralObject(1);
+            SinglePool pool = ObjectPool.pools[PoolableType.WeaponShot];
+            foreach (GameObject pooled in pool.objects)
+                pooled.AddComponent<Projectile>();
+            // enemy position; the gun stands at (0, 3, 0), above the floor, the enemy level with it
+            Vector3[] enemies = { new Vector3(3f, 3f, 4f), new Vector3(-5f, 3f, 0f), new Vector3(0f, 3f, -6f) };
+            for (int i = 0; i < enemies.Length; i++)
+            {
+                GameObject enemy = Fixture.Create("Enemy " + i);
+                enemy.tag = GameNames.Tags.Enemy;
+                enemy.AddComponent<BoxCollider>();
+                enemy.transform.position = enemies[i];
+                GameObject holder = Fixture.Create("Gun " + i);
+                holder.tag = GameNames.Tags.Player;
+                holder.transform.position = new Vector3(0f, 3f, 0f);
+                WeaponBase gun = holder.AddComponent<WeaponBase>();
+                gun.eyeOffset = Vector3.zero;
+                yield return 0;
+                client.director.visible.Clear();
+                client.director.visible.Add(enemy);
+                gun.PressTrigger();
+                int before = pool.available;
+                while (pool.available == before && Time.frameCount < 100000)
+                    yield return 0;
+                gun.ReleaseTrigger();
+                Vector3 expected = (enemies[i] - holder.transform.position).normalized;
+                Assert.AreEqual(expected, gun.aimRotation * Vector3.right, 1e-4f, "enemy at " + enemies[i] + ": the shot's heading");
+                Object.Destroy(enemy);
+                Object.Destroy(holder);
+                yield return 0;
+            }
+        }
+        finally
+        {
+            removePools();
+        }
+    }
 }

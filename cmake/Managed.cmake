@@ -133,8 +133,12 @@ vemta_add_managed_assembly(PeerSessionsScenario.dll Scripts/plugins/Tests/Scenar
 # The game's tests, one assembly per share of the game, each played in its fixture scene.
 vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE RootScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
-vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
+vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests EXCLUDE ReviveScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+# The script of the revive scenario's scene (GameScenario.Revive*): it drives the players' sticks
+# and triggers and logs what the level does.
+vemta_add_managed_assembly(GameReviveScenario.dll Scripts/game/behaviours/Tests/ReviveScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario

@@ -1,6 +1,6 @@
 using VemtaEngine;
 
-// Least forms of the wave, spawner, camera-facer and revive-pad behaviours that level code already calls;
+// Least forms of the wave, spawner and camera-facer behaviours that level code already calls;
 // their full versions replace this file.
 
 public class SpawnStep : MonoBehaviour
@@ -17,11 +17,4 @@ public class EnemyWave
 public class CameraFacer : MonoBehaviour
 {
     public void SetEuler(Vector3 euler) { }
-}
-
-public class RevivePad : MonoBehaviour
-{
-    public void SetPlayer(GameObject player) { }
-    public void SetRewardPrefabs(GameObject[] rewards) { }
-    public void SetSlotIndex(int slot) { }
 }

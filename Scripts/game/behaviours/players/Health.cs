@@ -258,8 +258,7 @@ public class Health : MonoBehaviour
 
     public IEnumerator DelayedDie(float seconds)
     {
-        yield return new WaitForSeconds(seconds);
-        Die();
+        return TimedCall.CallAfterDelay(seconds, Die);
     }
 
     public IEnumerator KnockOut(float seconds)

@@ -298,8 +298,7 @@ public class Projectile : MonoBehaviour
 
     public System.Collections.IEnumerator Expire()
     {
-        yield return new WaitForSeconds(lifetime);
-        Release();
+        return TimedCall.CallAfterDelay(lifetime, Release);
     }
 
     void SetVelocity(Vector3 velocity)

@@ -344,7 +344,9 @@ public class WeaponBase : MonoBehaviour
             return;
         }
         Vector3 from = muzzle != null ? muzzle.position : p;
-        aimRotation = Quaternion.Euler(Quaternion.LookRotation(target - from).eulerAngles + new Vector3(0f, 90f, 0f));
+        // Shots fly along their right axis: turned by -90 degrees of yaw, as the motor turns the
+        // character, the right axis points from the muzzle at the target (+90 would point it away).
+        aimRotation = Quaternion.Euler(Quaternion.LookRotation(target - from).eulerAngles + new Vector3(0f, -90f, 0f));
         if (motor != null)
             motor.AimAt(target, offset);
     }

@@ -189,7 +189,7 @@ public partial class EnemyController : MonoBehaviour
         glowObject = glowChild.gameObject;
         glowObject.SetActiveRecursively(false);
         glowRenderer = glowObject.GetComponent<Renderer>();
-        if (glowRenderer == null)
+        if (glowRenderer == null || glowRenderer.material == null)
             return;
         Color colour = glowRenderer.material.color;
         glowRed = colour.r;

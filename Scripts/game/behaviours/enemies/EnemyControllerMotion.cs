@@ -96,7 +96,7 @@ public partial class EnemyController
         if (glowObject == null || Time.time <= fadeStart || glowAlpha <= 0f)
             return;
         glowAlpha -= GlowFadeStep;
-        if (glowRenderer != null)
+        if (glowRenderer != null && glowRenderer.material != null)
             glowRenderer.material.color = new Color(glowRed, glowGreen, glowBlue, glowAlpha);
     }
 
@@ -408,7 +408,7 @@ public partial class EnemyController
         if (!gameObject.active || glowObject == null)
             yield break;
         glowAlpha = 1f;
-        if (glowRenderer != null)
+        if (glowRenderer != null && glowRenderer.material != null)
             glowRenderer.material.color = new Color(glowRed, glowGreen, glowBlue, 1f);
         glowObject.SetActiveRecursively(true);
         fadeStart = Time.time + glowHold;

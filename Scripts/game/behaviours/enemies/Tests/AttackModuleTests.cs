@@ -126,6 +126,49 @@ class AttackModuleTests
     }
 
     [Test]
+    IEnumerator TheBlastComesAfterItsCueUnlessHeldOrDead()
+    {
+        EnemyFixture.CentralObject(true);
+        // hold for (seconds, -1 none), dies before the blast, seconds from the fire message to the blast (-1 none)
+        object[,] cases = { { -1f, false, 0.8f }, { 1.2f, false, 1.3f }, { -1f, true, -1f } };
+        for (int i = 0; i < cases.GetLength(0); ++i)
+        {
+            EnemyController e = EnemyFixture.Enemy<AreaAttack>(18, null);
+            e.rigid.isKinematic = true;
+            e.transform.position = new Vector3(0f, 0.1f, 10f * i);
+            AreaAttack area = e.GetComponent<AreaAttack>();
+            GameObject target = Fixture.Create("Player in reach");
+            target.layer = GameNames.Layers.Players;
+            target.transform.position = e.transform.position + new Vector3(3f, 0f, 0f);
+            target.AddComponent<BoxCollider>();
+            DamageInbox inbox = target.AddComponent<DamageInbox>();
+            yield return 0;
+            float hold = (float)cases[i, 0];
+            if (hold > 0f)
+                area.HoldBlast();
+            float fired = Time.time;
+            e.gameObject.SendMessage(GameNames.Messages.Fire);
+            if ((bool)cases[i, 1])
+                e.Die();
+            float blastAt = -1f;
+            for (int frame = 0; frame < 150 && blastAt < 0f; ++frame)
+            {
+                yield return 0;
+                if (hold > 0f && Time.time >= fired + hold)
+                    area.ReleaseBlast();
+                if (inbox.got.Count > 0)
+                    blastAt = Time.time - fired;
+            }
+            float expected = (float)cases[i, 2];
+            if (expected < 0f)
+                Assert.AreEqual(0, inbox.got.Count, "case " + i + ": no blast from a dead enemy");
+            else
+                // The wait ends on the first frame past it, and the change is seen a frame later.
+                Assert.IsTrue(blastAt >= expected - 1e-4 && blastAt < expected + 2.5f / 60, "case " + i + ": seconds to the blast: " + blastAt);
+        }
+    }
+
+    [Test]
     IEnumerator EnemyShotsFlyAndExpireIntoTheirPool()
     {
         EnemyFixture.CentralObject(true);

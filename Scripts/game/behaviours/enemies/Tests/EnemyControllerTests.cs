@@ -104,6 +104,29 @@ class EnemyControllerTests
     }
 
     [Test]
+    IEnumerator HitPointsRunningOutKillTheEnemyAndASpawnRestoresThem()
+    {
+        MatchClient client = EnemyFixture.CentralObject(true);
+        EnemyController e = EnemyFixture.Enemy(3);
+        LifeRecorder life = e.GetComponent<LifeRecorder>();
+        yield return 0;
+        e.Activate();
+        Assert.AreEqual(100, e.health.health, "the scene's hit points");
+        e.health.AddMaximum(50);
+        e.gameObject.SendMessage(GameNames.Messages.ChangeHealth, -400, SendMessageOptions.DontRequireReceiver);
+        for (int i = 0; i < 12 && life.returns == 0; ++i)
+            yield return 0;
+        Assert.IsTrue(e.dead, "the down message reached the death");
+        Assert.AreEqual(1, life.returns, "returned to the pool");
+        Assert.AreEqual(0, client.controller.liveEnemies, "unregistered");
+
+        e.gameObject.SendMessage(GameNames.Messages.OnSpawned, new PoolTicket(PoolableType.Enemy3, 0));
+        Assert.IsTrue(e.health.IsAlive() && !e.dead, "alive again");
+        Assert.AreEqual(100, e.health.health, "the scene's hit points, without the last wave's bonus");
+        Assert.AreEqual(100, e.health.maxHealth, "maximum");
+    }
+
+    [Test]
     IEnumerator TheDeathEffectAndTheReturnComeBeforeTheClipEnds()
     {
         EnemyFixture.CentralObject(true);
@@ -131,6 +154,32 @@ class EnemyControllerTests
             Assert.IsTrue(effectAt >= start + length - 0.34f - 1e-4 && effectAt < start + length - 0.34f + 0.05f, what + ": effect 0.34 s before the end, at " + (effectAt - start));
             Assert.IsTrue(life.returnedAt >= start + length - 0.3f - 1e-4 && life.returnedAt < start + length - 0.3f + 0.05f, what + ": return 0.3 s before the end, at " + (life.returnedAt - start));
         }
+    }
+
+    [Test]
+    IEnumerator AnAttackGlowHoldsThenFadesFrameByFrame()
+    {
+        EnemyFixture.CentralObject(true);
+        EnemyController e = EnemyFixture.Enemy<MeleeAttack>(0, enemy =>
+        {
+            GameObject glow = Fixture.Create(GameNames.Objects.Glow);
+            glow.transform.parent = enemy.transform;
+        });
+        Assert.IsNotNull(e.glowObject, "the glow child");
+        Assert.IsFalse(e.glowObject.active, "hidden at start");
+        e.Activate();
+        e.PlayAttack();
+        yield return 0;
+        Assert.IsTrue(e.glowObject.active, "shown by the attack");
+        var alphas = new System.Collections.Generic.List<string>();
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            e.FrameStep();
+            alphas.Add(e.glowAlpha.ToString("0.00"));
+            yield return 0;
+        }
+        // Shown on a frame, held for 0.05 s (three more frames at 60 per second), then 0.03 less a frame.
+        Assert.AreEqual("1.00,1.00,1.00,1.00,0.97,0.94,0.91,0.88", string.Join(",", alphas.ToArray()), "alpha per frame step");
     }
 
     [Test]

@@ -79,6 +79,9 @@ public partial class EnemyController : MonoBehaviour
         GameAssert.Check(health != null);
         baseHitPoints = health.maxHealth;
         seeker = GetComponent<PathSeeker>();
+        // The count of pending paths relies on hearing back about every request, failed or not.
+        if (seeker != null)
+            seeker.failureMode = PathSeeker.FailWithCompletionMessage;
         body = transform;
         rigid = GetComponent<Rigidbody>();
         speed += Random.Range(-0.2f * speed, 0.2f * speed);

@@ -11,6 +11,10 @@ public partial class EnemyController
     // after it.
     const float EffectLead = 0.34f;
     const float ReturnAfterEffect = 0.04f;
+    static readonly string[] s_Type18Clips =
+    {
+        GameNames.Animations.Idle, GameNames.Animations.Special, GameNames.Animations.Death18, GameNames.Animations.Walk
+    };
 
     public void FrameStep()
     {
@@ -383,7 +387,7 @@ public partial class EnemyController
         if (enemyType == 18 && clips != null)
         {
             clips.Stop();
-            foreach (string clip in new[] { GameNames.Animations.Idle, GameNames.Animations.Special, GameNames.Animations.Death18, GameNames.Animations.Walk })
+            foreach (string clip in s_Type18Clips)
             {
                 clips.Stop(clip);
                 clips.Rewind(clip);

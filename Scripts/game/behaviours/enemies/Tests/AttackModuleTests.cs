@@ -56,6 +56,55 @@ class AttackModuleTests
         Assert.AreEqual(0.5 + paused, Time.time - firstBite, 1.5 / 60, "the pause moved the bite later by its length");
     }
 
+    // The start and stop of a tracked attack, as the object's other behaviours hear them.
+    class AttackInbox : MonoBehaviour
+    {
+        public List<string> got = new List<string>();
+
+        public IEnumerator StartAttack()
+        {
+            got.Add("start");
+            yield return 0;
+            got.Add("started a frame ago");
+        }
+
+        public void StopAttack() { got.Add("stop"); }
+    }
+
+    [Test]
+    IEnumerator TheTrackerAnnouncesAttacksOnlyWithATarget()
+    {
+        EnemyFixture.CentralObject(true);
+        EnemyController e = EnemyFixture.Enemy<TargetTracker>(0, enemy => enemy.AddComponent<AttackInbox>());
+        TargetTracker tracker = e.GetComponent<TargetTracker>();
+        AttackInbox inbox = e.GetComponent<AttackInbox>();
+        tracker.Act();
+        e.SetTarget(Player(Vector3.zero).gameObject);
+        tracker.Act();
+        yield return 0;
+        e.ClearTarget();
+        tracker.Act();
+        Assert.AreEqual("start,started a frame ago,stop", string.Join(",", inbox.got.ToArray()), "what the object heard");
+    }
+
+    [Test]
+    IEnumerator AOneShotBiterBitesOnce()
+    {
+        EnemyFixture.CentralObject(true);
+        EnemyController e = EnemyFixture.Enemy<MeleeAttack>(17, enemy => enemy.GetComponent<MeleeAttack>().oneShot = true);
+        e.rigid.isKinematic = true;
+        e.transform.position = new Vector3(0f, 0.1f, 0f);
+        e.Activate();
+        Health player = Player(new Vector3(1f, 0.1f, 0f));
+        yield return 0;
+        e.SetTarget(player.gameObject);
+        for (int i = 0; i < 90; ++i)
+            yield return 0;
+        Assert.AreEqual(80, player.health, "one bite in one and a half seconds");
+        Assert.AreEqual(1, e.GetComponent<LifeRecorder>().bitesDone, "the bite-done message");
+        Assert.IsTrue(e.GetComponent<MeleeAttack>().hasTarget, "still armed, without a target");
+    }
+
     [Test]
     void DamageScalesTruncatedTowardsZero()
     {

@@ -104,6 +104,36 @@ class EnemyControllerTests
     }
 
     [Test]
+    IEnumerator PathsArriveThroughTheSeekerAndEveryRequestIsAnswered()
+    {
+        EnemyFixture.CentralObject(true);
+        PathSeekerTests.WalledGrid();
+        EnemyController e = EnemyFixture.Enemy<MeleeAttack>(0, enemy => enemy.AddComponent<PathSeeker>().maxSlope = 90f);
+        e.rigid.isKinematic = true;
+        e.transform.position = new Vector3(-10f, 0.1f, -10f);
+        e.Activate();
+        // A short search may finish within the request.
+        e.RequestPath(new Vector3(10f, 0.1f, 8f));
+        for (int i = 0; i < 10 && e.pendingPaths > 0; ++i)
+            yield return 0;
+        Assert.AreEqual(0, e.pendingPaths, "answered");
+        Assert.IsTrue(e.path != null && e.path.Length > 1, "a path across the floor");
+        Assert.AreEqual(0, e.waypointIndex, "walking to the first waypoint");
+        Assert.IsTrue(e.moving, "moving");
+
+        e.RequestPath(new Vector3(float.NaN, 0f, 0f));
+        LogCapture.Take(LogType.Error, "not a number", 1);
+        Assert.AreEqual(0, e.pendingPaths, "a refused request is answered too");
+        Assert.AreEqual(0, e.path.Length, "with an empty path");
+
+        e.seeker = null;
+        e.RequestPath(Vector3.zero);
+        e.RequestPath(Vector3.zero);
+        LogCapture.Take(LogType.Warning, "no path seeker", 1);
+        Assert.AreEqual(0, e.pendingPaths, "without a seeker nothing is requested");
+    }
+
+    [Test]
     IEnumerator HitPointsRunningOutKillTheEnemyAndASpawnRestoresThem()
     {
         MatchClient client = EnemyFixture.CentralObject(true);

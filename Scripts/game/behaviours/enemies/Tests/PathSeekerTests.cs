@@ -6,7 +6,7 @@ using VemtaTesting;
 
 // Paths of the seeker: the array shaping, the three failure modes and a search that never stalls
 // the ones after it. The searches run on a grid scanned over the scene's walled floor.
-class PathSeekerTests
+public class PathSeekerTests
 {
     static readonly Vector3 Start = new Vector3(100f, 0f, 0f);
     static readonly Vector3 End = new Vector3(200f, 0f, 0f);
@@ -69,7 +69,8 @@ class PathSeekerTests
         public void OnPathFailed(Vector3[] points) { got.Add("failed " + points.Length); }
     }
 
-    static PathfindingManager WalledGrid()
+    // A grid of 1-unit nodes over the scene's floor; the walls block its edge nodes.
+    public static PathfindingManager WalledGrid()
     {
         PathfindingManager manager = Fixture.Create("Pathfinding").AddComponent<PathfindingManager>();
         manager.scanOnStart = false;

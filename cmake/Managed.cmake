@@ -106,7 +106,7 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
                    VERBATIM)
 vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll
-                           EXCLUDE Tests core/Tests behaviours/Tests flow/Tests
+                           EXCLUDE Tests core/Tests behaviours/Tests behaviours/enemies/Tests flow/Tests
                            SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
                                    ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
@@ -139,6 +139,8 @@ vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests EX
 # and triggers and logs what the level does.
 vemta_add_managed_assembly(GameReviveScenario.dll Scripts/game/behaviours/Tests/ReviveScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
+vemta_add_managed_assembly(GameEnemiesTests.dll Scripts/game/behaviours/enemies/Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario

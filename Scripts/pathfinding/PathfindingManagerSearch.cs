@@ -18,6 +18,26 @@ namespace AstarClasses
 
         public static IEnumerator StartSearch(PathRequest request, PathRequester requester)
         {
+            return Schedule(request, requester != null ? (System.Action<PathRequest>)requester.OnPathComplete : null);
+        }
+
+        // The scheduling coroutine of a path seeker's request; the seeker runs it on itself.
+        public IEnumerator StartPathRequest(PathRequest request, PathSeeker seeker)
+        {
+            return Schedule(request, seeker != null ? (System.Action<PathRequest>)seeker.OnPathComplete : null);
+        }
+
+        // Frees the search slot at once when the running search is the given one: a request its
+        // owner cancels, or whose owner is pooled, never finishes, and waiting a frame for the
+        // take-over would hold every other request back.
+        public static void ReleaseSearch(PathRequest request)
+        {
+            if (request != null && runningSearch == request)
+                runningSearch = null;
+        }
+
+        static IEnumerator Schedule(PathRequest request, System.Action<PathRequest> done)
+        {
             if (!request.failed)
             {
                 PathfindingManager manager = active;
@@ -40,8 +60,8 @@ namespace AstarClasses
                 if (runningSearch == request)
                     runningSearch = null;
             }
-            if (requester != null)
-                requester.OnPathComplete(request);
+            if (done != null)
+                done(request);
         }
 
         static bool TakeTurn(PathfindingManager manager)

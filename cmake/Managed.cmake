@@ -106,7 +106,7 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
                    VERBATIM)
 vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll
-                           EXCLUDE Tests core/Tests behaviours/Tests flow/Tests
+                           EXCLUDE Tests core/Tests behaviours/Tests behaviours/enemies/Tests flow/Tests
                            SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
                                    ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
@@ -132,6 +132,8 @@ vemta_add_managed_assembly(PeerSessionsScenario.dll Scripts/plugins/Tests/Scenar
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll)
 # The game's tests, one assembly per share of the game, each played in its fixture scene.
 vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE RootScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(GameEnemiesTests.dll Scripts/game/behaviours/enemies/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

@@ -7,6 +7,7 @@ public class EnemyRecord
     public GameObject enemy;
     public GameObject target;
     public Transform targetTransform;
+    public EnemyController controller;
     public float targetDistance = 9999f;
     public float nextThink;
     public bool pathQueued;
@@ -18,22 +19,28 @@ public class EnemyRecord
     public float lastPathTime;
     public float nextStuckCheck;
     public Vector3 lastPosition;
+    // Cleared when the director drops the record: a record still waiting in the path queue then
+    // asks for nothing, even when its enemy has been registered again under a new record.
+    public bool registered = true;
 
     public EnemyRecord(GameObject enemy)
     {
         this.enemy = enemy;
         nextStuckCheck = Time.time + 0.4f;
-        if (enemy != null)
-            lastPosition = enemy.transform.position;
+        if (enemy == null)
+            return;
+        lastPosition = enemy.transform.position;
+        controller = enemy.GetComponent<EnemyController>();
     }
 }
 
 // The match's enemy registry: the records of the live enemies, the list of those on screen and
-// the pause switch.
-public class EnemyDirector : MonoBehaviour
+// the pause switch. Its brain (EnemyDirectorBrain.cs) drives every registered enemy.
+public partial class EnemyDirector : MonoBehaviour
 {
     public List<EnemyRecord> records = new List<EnemyRecord>(100);
     public MatchClient matchClient;
+    public Queue<EnemyRecord> pathQueue = new Queue<EnemyRecord>(500);
     public List<GameObject> visible = new List<GameObject>(35);
     public bool recordsChanged;
     public bool paused;
@@ -60,6 +67,7 @@ public class EnemyDirector : MonoBehaviour
         {
             if (records[i].enemy == enemy)
             {
+                records[i].registered = false;
                 records.RemoveAt(i);
                 return true;
             }

@@ -23,6 +23,12 @@ public class EnemyController : MonoBehaviour
     public void OnBodyHidden() { }
 }
 
+public class AreaAttack : MonoBehaviour
+{
+    public Vector3 offset = new Vector3(2f, 0.1f, 0f);
+    public float radius = 6f;
+}
+
 public class WaveSpec
 {
     public int countA, countB, countC, countD, countE, countF;

@@ -207,7 +207,7 @@ public class DropDirector : MonoBehaviour
         for (int i = 0; i < n; ++i)
         {
             GameObject prefab = PrefabOf(Resolve(kinds[i]));
-            Vector3 place = n == 1 ? position : position + Quaternion.Euler(0f, i * 360f / n, 0f) * Vector3.forward;
+            Vector3 place = RingPlace(position, i, n);
             if (prefab == null)
             {
                 Debug.Log(GameNames.Logs.DropMissing + (int)kinds[i]);
@@ -219,6 +219,13 @@ public class DropDirector : MonoBehaviour
             Instantiate(prefab, place, rotation);
         }
         yield return null;
+    }
+
+    // Where element i of n lands: the centre for a single drop, else evenly around it, one unit
+    // out, starting ahead (+z) and turning clockwise seen from above.
+    public static Vector3 RingPlace(Vector3 centre, int i, int n)
+    {
+        return n == 1 ? centre : centre + Quaternion.Euler(0f, i * 360f / n, 0f) * Vector3.forward;
     }
 
     public void UpdateAssistChance()

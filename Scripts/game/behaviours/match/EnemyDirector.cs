@@ -4,6 +4,9 @@ using VemtaEngine;
 // One registered enemy of the director.
 public class EnemyRecord
 {
+    // Blasts in front of itself: it attacks from as far as its blast reaches.
+    const int AreaEnemyType = 18;
+
     public GameObject enemy;
     public GameObject target;
     public Transform targetTransform;
@@ -31,6 +34,9 @@ public class EnemyRecord
             return;
         lastPosition = enemy.transform.position;
         controller = enemy.GetComponent<EnemyController>();
+        AreaAttack area = controller != null && controller.enemyType == AreaEnemyType ? enemy.GetComponent<AreaAttack>() : null;
+        if (area != null)
+            attackRange = area.radius + area.offset.x;
     }
 }
 

@@ -90,6 +90,30 @@ public class DirectorTests
     }
 
     [Test]
+    public void AnAreaEnemyShootsFromAsFarAsItsBlastReaches()
+    {
+        // enemy type, has an area attack, attack range of its record
+        object[][] cases =
+        {
+            new object[] { 18, true, 8f },
+            new object[] { 18, false, 10f },
+            new object[] { 1, true, 10f },
+        };
+        foreach (object[] row in cases)
+        {
+            MatchController match;
+            EnemyDirector director = NewDirector(out match);
+            GameObject enemy = Fixture.Create("typed enemy");
+            enemy.active = false;
+            enemy.AddComponent<EnemyController>().enemyType = (int)row[0];
+            if ((bool)row[1])
+                enemy.AddComponent<AreaAttack>();
+            director.AddEnemy(enemy);
+            Assert.AreEqual((float)row[2], director.records[0].attackRange, 0.0001, "type " + row[0] + (((bool)row[1]) ? " with" : " without") + " a blast");
+        }
+    }
+
+    [Test]
     public void OnlyOneQueuedEnemyAFrameGetsAPath()
     {
         MatchController match;

@@ -189,6 +189,17 @@ public class DropDirectorTests
     }
 
     [Test]
+    public void SeveralDropsLandOnARingOfOneUnit()
+    {
+        var centre = new Vector3(2f, 0.5f, -3f);
+        Assert.AreEqual(centre, DropDirector.RingPlace(centre, 0, 1), 0f, "one drop at the centre");
+        Vector3[] four = { new Vector3(0f, 0f, 1f), new Vector3(1f, 0f, 0f), new Vector3(0f, 0f, -1f), new Vector3(-1f, 0f, 0f) };
+        for (int i = 0; i < 4; ++i)
+            Assert.AreEqual(centre + four[i], DropDirector.RingPlace(centre, i, 4), 0.0001f, "drop " + i + " of four");
+        Assert.AreEqual(centre + new Vector3(0f, 0f, -1f), DropDirector.RingPlace(centre, 1, 2), 0.0001f, "the second of two behind");
+    }
+
+    [Test]
     public IEnumerator AOneTimeDropPointDropsOncePerLife()
     {
         DropDirector director = NewDirector(1);

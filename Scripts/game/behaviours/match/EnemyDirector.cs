@@ -8,6 +8,8 @@ public class EnemyRecord
     const int AreaEnemyType = 18;
 
     public GameObject enemy;
+    // The enemy's transform, looked up once: the brain reads it for every enemy every frame.
+    public Transform body;
     public GameObject target;
     public Transform targetTransform;
     public EnemyController controller;
@@ -32,7 +34,8 @@ public class EnemyRecord
         nextStuckCheck = Time.time + 0.4f;
         if (enemy == null)
             return;
-        lastPosition = enemy.transform.position;
+        body = enemy.transform;
+        lastPosition = body.position;
         controller = enemy.GetComponent<EnemyController>();
         AreaAttack area = controller != null && controller.enemyType == AreaEnemyType ? enemy.GetComponent<AreaAttack>() : null;
         if (area != null)

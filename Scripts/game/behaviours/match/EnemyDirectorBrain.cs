@@ -125,7 +125,7 @@ public partial class EnemyDirector
             EnemyRecord record = records[i];
             if (record.enemy == null)
                 continue;
-            Vector3 position = record.enemy.transform.position;
+            Vector3 position = record.body.position;
             int winner = -1;
             float best = float.PositiveInfinity;
             for (int k = 0; k < livingCount; ++k)
@@ -287,7 +287,7 @@ public partial class EnemyDirector
 
     void FaceTarget(EnemyRecord record)
     {
-        Vector3 direction = (record.targetTransform.position - record.enemy.transform.position).normalized;
+        Vector3 direction = (record.targetTransform.position - record.body.position).normalized;
         float yaw = Mathf.Atan2(-direction.z, direction.x) * 57.29578f;
         record.controller.SetTargetEuler(new Vector3(0f, yaw, 0f));
     }
@@ -304,7 +304,7 @@ public partial class EnemyDirector
     {
         float now = Time.time;
         EnemyController controller = record.controller;
-        Vector3 position = record.enemy.transform.position;
+        Vector3 position = record.body.position;
         Vector3 toTarget = record.targetTransform.position - position;
         float d = toTarget.magnitude;
         if (d < closeRange)
@@ -351,7 +351,7 @@ public partial class EnemyDirector
 
     void StepOutOfCrowd(EnemyRecord record, Vector3 toTarget, Vector3 position, float now)
     {
-        Transform own = record.enemy.transform;
+        Transform own = record.body;
         foreach (Collider other in Physics.OverlapSphere(position, 1f, EnemyMask))
         {
             if (other.transform == own || other.transform.IsChildOf(own))

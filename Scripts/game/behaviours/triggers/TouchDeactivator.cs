@@ -28,7 +28,7 @@ public class TouchDeactivator : MonoBehaviour
         gameObject.SetActiveRecursively(false);
     }
 
-    public void HideDeactivator()
+    public void HideNow()
     {
         Hide();
     }

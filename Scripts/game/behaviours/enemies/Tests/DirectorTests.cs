@@ -1,5 +1,17 @@
+using System.Collections;
 using VemtaEngine;
 using VemtaTesting;
+
+// Receives the director's fire message as an enemy's attack module does, and counts it.
+public class FireProbe : MonoBehaviour
+{
+    public int shots;
+
+    public void StartAttack()
+    {
+        shots += 1;
+    }
+}
 
 // The enemy director's brain: whom each enemy hunts, the one path request a frame, the stuck
 // side-step and the charge all chargers share.
@@ -86,6 +98,43 @@ public class DirectorTests
             Assert.IsTrue(record.targetTransform == match.players[expected].transform, label + ": its transform");
             Assert.AreEqual(Mathf.Abs(xs[expected]), record.targetDistance, 0.0001, label + ": distance");
             Assert.IsTrue(enemy.active, label);
+        }
+    }
+
+    [Test]
+    public IEnumerator AShooterFiresAtATargetInSightAndAsksForAPathAroundAWall()
+    {
+        foreach (bool walled in new[] { false, true })
+        {
+            MatchController match;
+            EnemyDirector director = NewDirector(out match);
+            AddPlayer(match, new Vector3(8f, 0f, 0f), 100);
+            if (walled)
+            {
+                GameObject wall = Fixture.Create("sight wall");
+                wall.layer = GameNames.Layers.Walls;
+                wall.tag = GameNames.Tags.Wall;
+                wall.transform.position = new Vector3(4f, 1f, 0f);
+                wall.transform.localScale = new Vector3(0.5f, 3f, 4f);
+                wall.AddComponent<BoxCollider>();
+            }
+            GameObject enemy = AddEnemy(director, Vector3.zero);
+            FireProbe gun = enemy.AddComponent<FireProbe>();
+            EnemyController controller = enemy.GetComponent<EnemyController>();
+            controller.brainMode = 1;
+            controller.interval = 1f;
+            EnemyRecord record = director.records[0];
+            record.lastPathTime = -10f;
+            yield return null;
+            director.recordsChanged = false;
+            director.Think();
+            director.Think();
+            float now = Time.time;
+            string label = walled ? "behind a wall" : "in sight";
+            Assert.AreEqual(walled ? 0 : 1, gun.shots, label + ": shots");
+            Assert.AreEqual(walled ? now : -10f, record.lastPathTime, 0.0001, label + ": path asked");
+            Assert.AreEqual(walled ? 0.0 : now + 1.0, record.nextAttack, 0.0001, label + ": next shot");
+            Assert.AreEqual(0, director.pathQueue.Count, label + ": nothing left queued");
         }
     }
 

@@ -84,9 +84,11 @@ public partial class EnemyDirector : MonoBehaviour
         return false;
     }
 
+    // Listed once however often it is reported: one hide must take it off the list.
     public void AddVisible(GameObject enemy)
     {
-        visible.Add(enemy);
+        if (!visible.Contains(enemy))
+            visible.Add(enemy);
     }
 
     public void RemoveVisible(GameObject enemy)

@@ -96,6 +96,27 @@ public class MarkerTests
     }
 
     [Test]
+    public void TheRendererObjectsVisibilityReachesTheMarker()
+    {
+        MatchController match = NewMatch();
+        GameObject marked = Fixture.Create("marked with a body");
+        GameObject body = Fixture.Create("body");
+        body.tag = GameNames.Tags.Body;
+        body.AddComponent("MeshRenderer");
+        body.transform.parent = marked.transform;
+        OffscreenMarker marker = marked.AddComponent<OffscreenMarker>();
+        marker.alwaysShow = false;
+        Assert.IsTrue(marker.bodyRenderer == body.renderer, "the body child's renderer decides");
+        Assert.IsTrue(body.GetComponent<MarkerVisibilityRelay>().marker == marker, "its relay");
+        marker.Enable();
+        body.SendMessage("OnBecameVisible");
+        Assert.AreEqual(-1, marker.slot, "on screen: no slot");
+        body.SendMessage("OnBecameInvisible");
+        Assert.IsTrue(marker.slot != -1, "off screen: a slot");
+        Assert.AreEqual(1, SlotsInUse(match.notifiers), "one slot");
+    }
+
+    [Test]
     public IEnumerator TheSlotFollowsTheTrackedObject()
     {
         MatchController match = NewMatch();

@@ -190,6 +190,25 @@ public class MinionSpawnerTests
     }
 
     [Test]
+    public IEnumerator TheRelayTellsTheMatchWhenTheNestsBodyIsOnScreen()
+    {
+        MatchClient client = NewMatch();
+        MinionSpawner spawner = NewNest(client);
+        GameObject enemy = spawner.gameObject;
+        yield return null;
+        VisibilityRelay relay = enemy.GetComponent<VisibilityRelay>();
+        Assert.IsTrue(relay != null && relay.spawner == spawner, "a relay on the body's object");
+        client.RegisterEnemy(enemy);
+        enemy.SendMessage("OnBecameVisible");
+        enemy.SendMessage("OnBecameVisible");
+        Assert.IsTrue(spawner.visible, "seen");
+        Assert.IsTrue(client.VisibleEnemies().Contains(enemy), "in the match's visible list");
+        enemy.SendMessage("OnBecameInvisible");
+        Assert.IsFalse(spawner.visible, "out of sight");
+        Assert.AreEqual(0, client.VisibleEnemies().Count, "off the visible list, however often it was seen");
+    }
+
+    [Test]
     public IEnumerator ANestInACornerFacesAwayFromBothWalls()
     {
         var walls = new[] { new Vector3(2f, 0f, 0f), new Vector3(0f, 0f, 2f) };

@@ -20,23 +20,9 @@ public class DirectorTests
     // A match with a dormant hub and director, as a level start would make them.
     static EnemyDirector NewDirector(out MatchController match)
     {
-        GameObject rootObject = GameObject.Find(GameNames.Objects.Root);
-        Assert.IsNotNull(rootObject, "the scene's root object");
-        GameRoot root = rootObject.GetComponent<GameRoot>();
-        if (root.screenHost == null)
-            root.screenHost = new ScreenHost();
-        match = new MatchController(root.screenHost, null);
-        root.screenHost.match = match;
-        GameObject central = Fixture.Create(GameNames.Objects.CentralObject);
-        central.active = false;
-        MatchClient client = central.AddComponent<MatchClient>();
-        client.controller = match;
-        GameObject directorObject = Fixture.Create(GameNames.Objects.EnemyDirector);
-        directorObject.active = false;
-        EnemyDirector director = directorObject.AddComponent<EnemyDirector>();
-        director.matchClient = client;
-        client.director = director;
-        return director;
+        MatchClient client = EnemyDirectorScene.NewClient(false);
+        match = client.controller;
+        return client.director;
     }
 
     static GameObject AddPlayer(MatchController match, Vector3 position, int hitPoints)

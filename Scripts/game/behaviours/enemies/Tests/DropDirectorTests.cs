@@ -10,17 +10,9 @@ public class DropDirectorTests
     // it stays dormant unless the test wakes it.
     static DropDirector NewDirector(int players, params WaveSpec[] waves)
     {
-        GameObject rootObject = GameObject.Find(GameNames.Objects.Root);
-        GameRoot root = rootObject.GetComponent<GameRoot>();
-        if (root.screenHost == null)
-            root.screenHost = new ScreenHost();
-        var match = new MatchController(root.screenHost, null);
-        match.playerCount = players;
-        root.screenHost.match = match;
-        GameObject central = Fixture.Create(GameNames.Objects.CentralObject);
-        central.active = false;
-        MatchClient client = central.AddComponent<MatchClient>();
-        client.controller = match;
+        MatchClient client = EnemyDirectorScene.NewClient(false);
+        client.controller.playerCount = players;
+        GameObject central = client.gameObject;
         DropDirector director = central.AddComponent<DropDirector>();
         director.matchClient = client;
         director.progressMeter = central.AddComponent<ProgressMeter>();
@@ -203,7 +195,6 @@ public class DropDirectorTests
     public IEnumerator AOneTimeDropPointDropsOncePerLife()
     {
         DropDirector director = NewDirector(1);
-        director.matchClient.enabled = false;
         director.gameObject.active = true;
         GameObject pointObject = Fixture.Create("drop point");
         pointObject.active = false;

@@ -6,20 +6,10 @@ using VemtaTesting;
 // gives the slot back.
 public class MarkerTests
 {
-    // A hub on an active central object that does not start, so that markers find it.
+    // A hub that markers find by name.
     static MatchController NewMatch()
     {
-        GameObject rootObject = GameObject.Find(GameNames.Objects.Root);
-        GameRoot root = rootObject.GetComponent<GameRoot>();
-        if (root.screenHost == null)
-            root.screenHost = new ScreenHost();
-        var match = new MatchController(root.screenHost, null);
-        root.screenHost.match = match;
-        GameObject central = Fixture.Create(GameNames.Objects.CentralObject);
-        MatchClient client = central.AddComponent<MatchClient>();
-        client.enabled = false;
-        client.controller = match;
-        return match;
+        return EnemyDirectorScene.NewClient(true).controller;
     }
 
     static OffscreenMarker NewMarker(bool alwaysShow)

@@ -23,25 +23,6 @@ public class MinionProbe : MonoBehaviour
 // The minion nest: spawning under the enemy cap, its holds, its return to the pool, its facing.
 public class MinionSpawnerTests
 {
-    static MatchClient NewMatch()
-    {
-        GameObject rootObject = GameObject.Find(GameNames.Objects.Root);
-        GameRoot root = rootObject.GetComponent<GameRoot>();
-        if (root.screenHost == null)
-            root.screenHost = new ScreenHost();
-        var match = new MatchController(root.screenHost, null);
-        root.screenHost.match = match;
-        GameObject central = Fixture.Create(GameNames.Objects.CentralObject);
-        central.active = false;
-        MatchClient client = central.AddComponent<MatchClient>();
-        client.controller = match;
-        GameObject directorObject = Fixture.Create(GameNames.Objects.EnemyDirector);
-        directorObject.active = false;
-        client.director = directorObject.AddComponent<EnemyDirector>();
-        client.director.matchClient = client;
-        return client;
-    }
-
     // A pool of the kind whose objects carry the given behaviour; the returned action puts the
     // pool's tables back.
     static System.Action InstallPool<T>(PoolableType kind, int capacity) where T : Component
@@ -91,7 +72,7 @@ public class MinionSpawnerTests
         System.Action restore = InstallPool<MinionProbe>(PoolableType.Minion, 2);
         try
         {
-            MatchClient client = NewMatch();
+            MatchClient client = EnemyDirectorScene.NewClient(false);
             MinionSpawner spawner = NewNest(client);
             yield return null;
             spawner.Activate();
@@ -131,7 +112,7 @@ public class MinionSpawnerTests
         System.Action restore = InstallPool<MinionProbe>(PoolableType.Minion, 2);
         try
         {
-            MatchClient client = NewMatch();
+            MatchClient client = EnemyDirectorScene.NewClient(false);
             MinionSpawner spawner = NewNest(client);
             yield return null;
             spawner.Activate();
@@ -169,7 +150,7 @@ public class MinionSpawnerTests
         System.Action restore = InstallPool<MinionSpawner>(PoolableType.MinionNest, 1);
         try
         {
-            MatchClient client = NewMatch();
+            MatchClient client = EnemyDirectorScene.NewClient(false);
             GameObject nest = ObjectPool.Spawn(PoolableType.MinionNest, Vector3.zero, Quaternion.identity);
             MinionSpawner spawner = nest.GetComponent<MinionSpawner>();
             spawner.matchClient = client;
@@ -192,7 +173,7 @@ public class MinionSpawnerTests
     [Test]
     public IEnumerator TheRelayTellsTheMatchWhenTheNestsBodyIsOnScreen()
     {
-        MatchClient client = NewMatch();
+        MatchClient client = EnemyDirectorScene.NewClient(false);
         MinionSpawner spawner = NewNest(client);
         GameObject enemy = spawner.gameObject;
         yield return null;

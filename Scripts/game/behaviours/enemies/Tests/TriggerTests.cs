@@ -35,21 +35,6 @@ public class TriggerTests
 {
     const int PieceEventKey = 2;
 
-    static MatchClient NewMatch()
-    {
-        GameObject rootObject = GameObject.Find(GameNames.Objects.Root);
-        GameRoot root = rootObject.GetComponent<GameRoot>();
-        if (root.screenHost == null)
-            root.screenHost = new ScreenHost();
-        var match = new MatchController(root.screenHost, null);
-        root.screenHost.match = match;
-        GameObject central = Fixture.Create(GameNames.Objects.CentralObject);
-        central.active = false;
-        MatchClient client = central.AddComponent<MatchClient>();
-        client.controller = match;
-        return client;
-    }
-
     static Collider NewPlayer(string name, int keys)
     {
         GameObject player = Fixture.Create(name);
@@ -118,7 +103,7 @@ public class TriggerTests
     [Test]
     public void AKeyGateTakesOneKeyAndWithoutOneSaysItIsLocked()
     {
-        MatchClient client = NewMatch();
+        MatchClient client = EnemyDirectorScene.NewClient(false);
         var events = new EventProbe(PieceEventKey);
         try
         {
@@ -152,7 +137,7 @@ public class TriggerTests
     [Test]
     public void PickupsGoToTheFirstPlayerAndBlockersCrushOnlyKindZero()
     {
-        MatchClient client = NewMatch();
+        MatchClient client = EnemyDirectorScene.NewClient(false);
         var events = new EventProbe(PieceEventKey);
         try
         {
@@ -199,7 +184,7 @@ public class TriggerTests
     [Test]
     public IEnumerator AnExitDrawsThePlayerInAndEndsItExactlyOneUnitBelowTheZone()
     {
-        MatchClient client = NewMatch();
+        MatchClient client = EnemyDirectorScene.NewClient(false);
         var events = new EventProbe(PieceEventKey);
         try
         {
@@ -231,7 +216,7 @@ public class TriggerTests
     [Test]
     public IEnumerator AWaveTriggerActsOnceAndOneWithoutRunnerSaysSo()
     {
-        MatchClient client = NewMatch();
+        MatchClient client = EnemyDirectorScene.NewClient(false);
         var events = new EventProbe(1);
         try
         {
@@ -269,7 +254,7 @@ public class TriggerTests
     [Test]
     public void APlayerCountZoneCountsEveryEntry()
     {
-        MatchClient client = NewMatch();
+        MatchClient client = EnemyDirectorScene.NewClient(false);
         GameObject zoneObject = Fixture.Create("count zone");
         zoneObject.active = false;
         PlayerCountZone zone = zoneObject.AddComponent<PlayerCountZone>();

@@ -51,7 +51,6 @@ public class ProgressMeter : MonoBehaviour
 {
     public float collected;
     public float dropped;
-    public void AddDropped(float x) { dropped += x; }
 }
 
 public class ScorePickup : MonoBehaviour
@@ -62,6 +61,7 @@ public class ScorePickup : MonoBehaviour
 public class ItemBag : MonoBehaviour
 {
     public int[] counts = new int[2];
+    public MatchClient matchClient;
     public bool TryUse(int kind)
     {
         if (counts[kind] < 1)

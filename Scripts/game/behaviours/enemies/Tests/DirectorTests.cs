@@ -233,6 +233,31 @@ public class DirectorTests
     }
 
     [Test]
+    public IEnumerator ASideStepTurnsToAnOpenWayAndFindsNoneWhenWalledIn()
+    {
+        var centre = new Vector3(-100f, 0f, 60f);
+        GameObject enemy = Fixture.Create("side-stepper");
+        enemy.transform.position = centre;
+        yield return null;
+        // heading +x (yaw 0): the first way tried lies 100 degrees to the one side or the other
+        Vector3 open = EnemyDirector.FreeDirection(enemy);
+        Vector3 left = Quaternion.Euler(0f, 100f, 0f) * Vector3.right, right = Quaternion.Euler(0f, 260f, 0f) * Vector3.right;
+        Assert.IsTrue((open - left).magnitude < 0.0001f || (open - right).magnitude < 0.0001f, "open ground: " + open);
+
+        Vector3[] sides = { Vector3.forward, Vector3.back, Vector3.left, Vector3.right };
+        foreach (Vector3 side in sides)
+        {
+            GameObject wall = Fixture.Create("room wall");
+            wall.layer = GameNames.Layers.Walls;
+            wall.transform.position = centre + side * 1.5f + Vector3.up;
+            wall.transform.localScale = side.x != 0f ? new Vector3(0.5f, 3f, 4f) : new Vector3(4f, 3f, 0.5f);
+            wall.AddComponent<BoxCollider>();
+        }
+        yield return null;
+        Assert.AreEqual(Vector3.zero, EnemyDirector.FreeDirection(enemy), 0f, "walled in on all sides");
+    }
+
+    [Test]
     public void AllChargersShareOneChargeAndItsCooldown()
     {
         MatchController match;

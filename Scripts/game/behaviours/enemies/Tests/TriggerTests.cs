@@ -35,11 +35,18 @@ public class TriggerTests
 {
     const int PieceEventKey = 2;
 
+    // A player with a bag holding the given number of keys (reporting to a hub of its own), or
+    // with no bag for a negative number.
     static Collider NewPlayer(string name, int keys)
     {
         GameObject player = Fixture.Create(name);
         player.tag = GameNames.Tags.Player;
-        player.AddComponent<ItemBag>().counts[1] = keys;
+        if (keys >= 0)
+        {
+            ItemBag bag = player.AddComponent<ItemBag>();
+            bag.matchClient = EnemyDirectorScene.NewClient(false);
+            bag.counts[1] = keys;
+        }
         return player.AddComponent<BoxCollider>();
     }
 
@@ -79,7 +86,7 @@ public class TriggerTests
             new object[] { "+a +b -b", new[] { "Activate" } },
             new object[] { "-a +b -b", new[] { "Activate", "OnReleased" } },
         };
-        Collider a = NewPlayer("player a", 0), b = NewPlayer("player b", 0);
+        Collider a = NewPlayer("player a", -1), b = NewPlayer("player b", -1);
         foreach (object[] row in cases)
         {
             GameObject target = Fixture.Create("plate target");
@@ -193,7 +200,7 @@ public class TriggerTests
             ExitZone zone = zoneObject.AddComponent<ExitZone>();
             zone.matchClient = client;
             zone.finishValue = 7;
-            Collider player = NewPlayer("leaver", 0);
+            Collider player = NewPlayer("leaver", -1);
             player.transform.position = new Vector3(4.5f, 0f, -1f);
             Enter(zone, player);
             Assert.AreEqual("MarkPlayerDone 7", client.controller.calls[0], "done with the zone's value");
@@ -235,8 +242,8 @@ public class TriggerTests
             LogCapture.Take(LogType.Error, GameNames.Logs.WaveTriggerWithoutRunner + "runnerless trigger", 1);
             Assert.IsNotNull(trigger.waveSequence, "the runner found");
 
-            Enter(trigger, NewPlayer("first", 0));
-            Enter(trigger, NewPlayer("second", 0));
+            Enter(trigger, NewPlayer("first", -1));
+            Enter(trigger, NewPlayer("second", -1));
             Assert.IsTrue(trigger.used, "used");
             Assert.AreEqual(1, Recorded(client, "PlayerEvent 2"), "one player event");
             Assert.IsFalse(shown.active, "its markers hidden");
@@ -260,7 +267,7 @@ public class TriggerTests
         PlayerCountZone zone = zoneObject.AddComponent<PlayerCountZone>();
         zone.matchClient = client;
         zoneObject.active = true;
-        Collider a = NewPlayer("a", 0), b = NewPlayer("b", 0);
+        Collider a = NewPlayer("a", -1), b = NewPlayer("b", -1);
         Enter(zone, a);
         Enter(zone, a);
         Enter(zone, b);

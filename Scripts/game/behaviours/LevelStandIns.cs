@@ -12,6 +12,7 @@ public class EnemyWave
 {
     public int waveIndex;
     public virtual bool RemoveEnemy(GameObject enemy) { return false; }
+    public virtual void AddExtra(GameObject extra) { }
 }
 
 public class CameraFacer : MonoBehaviour

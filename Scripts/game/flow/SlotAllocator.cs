@@ -5,6 +5,7 @@ public class SlotAllocator
     public int[] values;
     public bool[] inUse;
     public bool[] marked;
+    public VemtaEngine.Vector3[] positions;
     public bool enabled = true;
     // Slots released while marked, in order: what the release hook would act on.
     public System.Collections.Generic.List<int> releasedMarked = new System.Collections.Generic.List<int>();
@@ -14,6 +15,7 @@ public class SlotAllocator
         values = new int[capacity];
         inUse = new bool[capacity];
         marked = new bool[capacity];
+        positions = new VemtaEngine.Vector3[capacity];
     }
 
     public int AllocateEmpty()
@@ -41,6 +43,13 @@ public class SlotAllocator
         if (slot >= 0)
             marked[slot] = true;
         return slot;
+    }
+
+    // The world position the slot's icon points at, kept while the slot is in use.
+    public void UpdateSlot(int slot, VemtaEngine.Vector3 position)
+    {
+        if (slot >= 0 && slot < inUse.Length && inUse[slot])
+            positions[slot] = position;
     }
 
     public void Free(int slot)

@@ -4,9 +4,15 @@ using VemtaEngine;
 // One registered enemy of the director.
 public class EnemyRecord
 {
+    // Blasts in front of itself: it attacks from as far as its blast reaches.
+    const int AreaEnemyType = 18;
+
     public GameObject enemy;
+    // The enemy's transform, looked up once: the brain reads it for every enemy every frame.
+    public Transform body;
     public GameObject target;
     public Transform targetTransform;
+    public EnemyController controller;
     public float targetDistance = 9999f;
     public float nextThink;
     public bool pathQueued;
@@ -18,22 +24,32 @@ public class EnemyRecord
     public float lastPathTime;
     public float nextStuckCheck;
     public Vector3 lastPosition;
+    // Cleared when the director drops the record: a record still waiting in the path queue then
+    // asks for nothing, even when its enemy has been registered again under a new record.
+    public bool registered = true;
 
     public EnemyRecord(GameObject enemy)
     {
         this.enemy = enemy;
         nextStuckCheck = Time.time + 0.4f;
-        if (enemy != null)
-            lastPosition = enemy.transform.position;
+        if (enemy == null)
+            return;
+        body = enemy.transform;
+        lastPosition = body.position;
+        controller = enemy.GetComponent<EnemyController>();
+        AreaAttack area = controller != null && controller.enemyType == AreaEnemyType ? enemy.GetComponent<AreaAttack>() : null;
+        if (area != null)
+            attackRange = area.radius + area.offset.x;
     }
 }
 
 // The match's enemy registry: the records of the live enemies, the list of those on screen and
-// the pause switch.
-public class EnemyDirector : MonoBehaviour
+// the pause switch. Its brain (EnemyDirectorBrain.cs) drives every registered enemy.
+public partial class EnemyDirector : MonoBehaviour
 {
     public List<EnemyRecord> records = new List<EnemyRecord>(100);
     public MatchClient matchClient;
+    public Queue<EnemyRecord> pathQueue = new Queue<EnemyRecord>(500);
     public List<GameObject> visible = new List<GameObject>(35);
     public bool recordsChanged;
     public bool paused;
@@ -60,6 +76,7 @@ public class EnemyDirector : MonoBehaviour
         {
             if (records[i].enemy == enemy)
             {
+                records[i].registered = false;
                 records.RemoveAt(i);
                 return true;
             }
@@ -67,9 +84,11 @@ public class EnemyDirector : MonoBehaviour
         return false;
     }
 
+    // Listed once however often it is reported: one hide must take it off the list.
     public void AddVisible(GameObject enemy)
     {
-        visible.Add(enemy);
+        if (!visible.Contains(enemy))
+            visible.Add(enemy);
     }
 
     public void RemoveVisible(GameObject enemy)

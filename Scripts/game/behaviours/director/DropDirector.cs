@@ -1,0 +1,245 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using VemtaEngine;
+using Random = VemtaEngine.Random;
+
+// Decides what enemies and drop points leave behind. A wave-sequence match plans all its drops at
+// the start, scattering a fixed share of rare and uncommon drops so that no two of a kind touch;
+// an endless match draws each drop. An assist drop may replace a drop, the more likely the lower
+// the team's gauge.
+public class DropDirector : MonoBehaviour
+{
+    // Far beyond any level's waves; a plan this long means broken wave data.
+    const int MaxPlanLength = 100000;
+    const int PlanMargin = 2;
+
+    public MatchClient matchClient;
+    public WaveSequence waveSequence;
+    public EndlessWaves endlessWaves;
+    public ProgressMeter progressMeter;
+    public DropKind[] plan;
+    public int planCursor;
+    public int planLength;
+    public int rareCount;
+    public int uncommonCount;
+    public float assistChance = 1f;
+    public float uncommonShare = 0.1f;
+    public float rareShare = 0.02f;
+
+    readonly List<int> candidates = new List<int>();
+
+    void Awake()
+    {
+        if (matchClient == null)
+            matchClient = MatchClient.Find();
+        GameAssert.Check(matchClient != null);
+        if (progressMeter == null)
+            progressMeter = matchClient.GetComponent<ProgressMeter>();
+        GameAssert.Check(progressMeter != null);
+        GameObject runner = GameObject.Find(GameNames.Objects.WaveRunner);
+        if (runner == null)
+            return;
+        if (waveSequence == null)
+            waveSequence = runner.GetComponent<WaveSequence>();
+        if (waveSequence == null && endlessWaves == null)
+            endlessWaves = runner.GetComponent<EndlessWaves>();
+    }
+
+    // The player factor of enemy counts and drops.
+    public static float PlayerFactor(int players)
+    {
+        switch (players)
+        {
+            case 2: return 1.2f;
+            case 3: return 1.4f;
+            case 4: return 1.5f;
+            default: return 1f;
+        }
+    }
+
+    // The count scaled by the factor as a 32-bit float, rounded up; a negative count is none.
+    static long Scaled(float factor, int count)
+    {
+        return count > 0 ? (long)Math.Ceiling((float)(factor * count)) : 0;
+    }
+
+    public void BuildDropPlan()
+    {
+        Debug.Log(GameNames.Logs.DropPlanned);
+        if (waveSequence == null)
+            return;
+        MatchController match = matchClient != null ? matchClient.GetController() : null;
+        float m = PlayerFactor(match != null ? match.playerCount : 1);
+        long length = 0;
+        WaveSpec[] waves = waveSequence.waves ?? new WaveSpec[0];
+        foreach (WaveSpec s in waves)
+        {
+            if (s == null)
+                continue;
+            length += Scaled(m, s.countA) + Scaled(m, s.countF) + Scaled(m, s.countB) + Scaled(m, s.countC)
+                      + 2 * Scaled(m, s.countD) + (s.bossFlag == 1 ? 5 : 0);
+            if (length > MaxPlanLength)
+                break;
+        }
+        if (length > MaxPlanLength)
+        {
+            Debug.LogError(GameNames.Logs.DropPlanTooLong + length);
+            length = MaxPlanLength;
+        }
+        planLength = (int)length;
+        rareCount = ShareOf(planLength, rareShare);
+        uncommonCount = ShareOf(planLength, uncommonShare);
+        plan = new DropKind[planLength];
+        for (int i = 0; i < planLength; ++i)
+            plan[i] = DropKind.Common;
+        Place(DropKind.Uncommon, uncommonCount);
+        Place(DropKind.Rare, rareCount);
+    }
+
+    // The share of the plan as a 32-bit float product, rounded half to even. A share that gives
+    // no count a plan could hold is refused.
+    static int ShareOf(int length, float share)
+    {
+        float product = (float)(length * share);
+        if (float.IsNaN(product) || product < 0f || product > length)
+        {
+            Debug.LogError(GameNames.Logs.DropShareRefused + share);
+            return 0;
+        }
+        return (int)Math.Round((double)product, MidpointRounding.ToEven);
+    }
+
+    // Each placement picks uniformly among the common slots inside the plan's margins whose
+    // neighbours are not of the kind, which is what drawing until such a slot comes up would
+    // pick, but ends when none is left instead of drawing for ever.
+    void Place(DropKind kind, int count)
+    {
+        for (int placed = 0; placed < count; ++placed)
+        {
+            candidates.Clear();
+            for (int i = PlanMargin; i < planLength - PlanMargin; ++i)
+            {
+                if (plan[i] == DropKind.Common && plan[i - 1] != kind && plan[i + 1] != kind)
+                    candidates.Add(i);
+            }
+            if (candidates.Count == 0)
+            {
+                Debug.Log(GameNames.Logs.DropPlanCrowded + kind + " " + placed + "/" + count);
+                return;
+            }
+            plan[candidates[Random.Range(0, candidates.Count)]] = kind;
+        }
+    }
+
+    public void SpawnDelayed(float delay, DropKind[] kinds, object extra, Vector3 position, Quaternion rotation)
+    {
+        if (float.IsNaN(delay) || float.IsInfinity(delay))
+        {
+            Debug.LogError(GameNames.Logs.DropDelayRefused + delay);
+            return;
+        }
+        UpdateAssistChance();
+        StartCoroutine(SpawnWave(delay, kinds, position, rotation));
+    }
+
+    public GameObject NextDrop(bool allowAssist)
+    {
+        return PrefabOf(NextDropKind(allowAssist));
+    }
+
+    // The kind of the next drop: Assist, Rare, Uncommon or Common. Without a plan (none built yet,
+    // or an endless match) the plan counts as empty.
+    public DropKind NextDropKind(bool allowAssist)
+    {
+        if (allowAssist && Random.value < assistChance)
+            return DropKind.Assist;
+        if (waveSequence != null && plan != null && planCursor < plan.Length)
+        {
+            DropKind k = plan[planCursor];
+            planCursor += 1;
+            return k == DropKind.Rare || k == DropKind.Uncommon ? k : DropKind.Common;
+        }
+        if (endlessWaves != null)
+        {
+            float r = Random.value;
+            if (r < rareShare)
+                return DropKind.Rare;
+            if (r < uncommonShare)
+                return DropKind.Uncommon;
+        }
+        return DropKind.Common;
+    }
+
+    public static GameObject PrefabOf(DropKind kind)
+    {
+        string path;
+        switch (kind)
+        {
+            case DropKind.Assist: path = GameNames.Prefabs.DropAssist; break;
+            case DropKind.Uncommon: path = GameNames.Prefabs.DropUncommon; break;
+            case DropKind.Common: path = GameNames.Prefabs.DropCommon; break;
+            default: path = GameNames.Prefabs.DropRare; break;
+        }
+        return Resources.Load(path) as GameObject;
+    }
+
+    // The kind a requested element resolves to; unknown values drop the rare prefab.
+    public DropKind Resolve(DropKind requested)
+    {
+        switch (requested)
+        {
+            case DropKind.Planned: return NextDropKind(true);
+            case DropKind.PlannedWithoutAssist: return NextDropKind(false);
+            case DropKind.Uncommon:
+            case DropKind.Common:
+            case DropKind.Assist: return requested;
+            default: return DropKind.Rare;
+        }
+    }
+
+    // Drops one item per element, all in one frame: a single one at the position, several on a
+    // ring of one unit around it.
+    IEnumerator SpawnWave(float delay, DropKind[] kinds, Vector3 position, Quaternion rotation)
+    {
+        yield return new WaitForSeconds(delay);
+        int n = kinds != null ? kinds.Length : 0;
+        for (int i = 0; i < n; ++i)
+        {
+            GameObject prefab = PrefabOf(Resolve(kinds[i]));
+            Vector3 place = RingPlace(position, i, n);
+            if (prefab == null)
+            {
+                Debug.Log(GameNames.Logs.DropMissing + (int)kinds[i]);
+                continue;
+            }
+            ScorePickup score = prefab.GetComponent<ScorePickup>();
+            if (score != null && progressMeter != null)
+                progressMeter.dropped += score.value;
+            Instantiate(prefab, place, rotation);
+        }
+        yield return null;
+    }
+
+    // Where element i of n lands: the centre for a single drop, else evenly around it, one unit
+    // out, starting ahead (+z) and turning clockwise seen from above.
+    public static Vector3 RingPlace(Vector3 centre, int i, int n)
+    {
+        return n == 1 ? centre : centre + Quaternion.Euler(0f, i * 360f / n, 0f) * Vector3.forward;
+    }
+
+    public void UpdateAssistChance()
+    {
+        float f = matchClient != null ? matchClient.GaugeFraction() : 1f;
+        if (f < 0.2f)
+            assistChance = 0.5f;
+        else if (f < 0.4f)
+            assistChance = 0.3f;
+        else if (f < 0.6f)
+            assistChance = 0.25f;
+        else if (f < 0.9f)
+            assistChance = 0.2f;
+        else
+            assistChance = 0f;
+    }
+}

@@ -99,6 +99,11 @@ if(TARGET managed_GamePlayersTests_dll)
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GamePlayersTests.dll)
 endif()
+if(TARGET managed_GameEnemiesTests_dll)
+  vemta_add_managed_library_test(GameEnemies Data/Tests/GameEnemies SCREEN 960x640
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GameEnemiesTests.dll)
+endif()
 if(TARGET managed_PluginsTests_dll)
   vemta_add_managed_library_test(Plugins Data/Tests/Plugins
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PluginsTests.dll)

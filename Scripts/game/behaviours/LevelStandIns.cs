@@ -1,23 +1,7 @@
 using VemtaEngine;
 
-// Least forms of the wave, spawner, camera-facer and revive-pad behaviours that level code already calls;
-// their full versions replace this file.
-
-public class SpawnStep : MonoBehaviour
-{
-    public virtual bool OnChildGone(GameObject child) { return false; }
-}
-
-public class EnemyWave
-{
-    public int waveIndex;
-    public virtual bool RemoveEnemy(GameObject enemy) { return false; }
-}
-
-public class CameraFacer : MonoBehaviour
-{
-    public void SetEuler(Vector3 euler) { }
-}
+// Least form of the revive-pad behaviour that level code already calls; its full version replaces
+// this file.
 
 public class RevivePad : MonoBehaviour
 {

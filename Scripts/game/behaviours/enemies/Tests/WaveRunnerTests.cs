@@ -235,9 +235,28 @@ public class WaveRunnerTests
     // same step switched the object off.
     public static void Enter(Component zone, Collider other)
     {
-        System.Reflection.MethodInfo enter = zone.GetType().GetMethod("OnTriggerEnter",
-            System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Public);
-        enter.Invoke(zone, new object[] { other });
+        Deliver(zone, "OnTriggerEnter", other);
+    }
+
+    public static void Exit(Component zone, Collider other)
+    {
+        Deliver(zone, "OnTriggerExit", other);
+    }
+
+    static void Deliver(Component zone, string message, Collider other)
+    {
+        const System.Reflection.BindingFlags any = System.Reflection.BindingFlags.Instance |
+            System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Public;
+        for (System.Type type = zone.GetType(); type != null; type = type.BaseType)
+        {
+            System.Reflection.MethodInfo receiver = type.GetMethod(message, any);
+            if (receiver != null)
+            {
+                receiver.Invoke(zone, new object[] { other });
+                return;
+            }
+        }
+        Assert.Fail(zone.GetType().Name + " has no " + message);
     }
 
     static WaveStartTrigger StartTrigger(GameObject runnerObject)

@@ -78,8 +78,11 @@ public class WaveLevel
         ObjectPool.pools[(PoolableType)kind] = pool;
     }
 
+    // Puts the pools and the enemy cap back and removes the central object, so that the next
+    // level of the same test finds its own.
     public void Restore()
     {
+        Object.Destroy(client.gameObject);
         ObjectPool.pools = m_SavedPools;
         ObjectPool.usePools = m_SavedUsePools;
         ScreenHost.ObjectBudget = m_SavedBudget;

@@ -13,13 +13,6 @@ public class SceneGadgetTests
         return made;
     }
 
-    static Collider Body(string tag)
-    {
-        GameObject body = Fixture.Create("Body " + tag);
-        body.tag = tag;
-        return body.AddComponent<BoxCollider>();
-    }
-
     static WaypointShuttle Shuttle(Vector3 from, float yaw)
     {
         GameObject holder = At("Shuttle", from);
@@ -96,7 +89,7 @@ public class SceneGadgetTests
     {
         DamageZone zone = Fixture.Create("Damage zone").AddComponent<DamageZone>();
         Health player = Victim(GameNames.Tags.Player, 100);
-        WaveRunnerTests.Enter(zone, player.GetComponent<Collider>());
+        WaveLevel.Enter(zone, player.GetComponent<Collider>());
         Assert.AreEqual(80, player.health, "20 at once");
         yield return new WaitForSeconds(0.45f);
         Assert.AreEqual(80, player.health, "nothing more within half a second");
@@ -104,27 +97,27 @@ public class SceneGadgetTests
         Assert.AreEqual(60, player.health, "20 more after half a second");
         yield return new WaitForSeconds(0.5f);
         Assert.AreEqual(40, player.health, "and again");
-        WaveRunnerTests.Exit(zone, player.GetComponent<Collider>());
+        WaveLevel.Exit(zone, player.GetComponent<Collider>());
         yield return new WaitForSeconds(0.6f);
         Assert.AreEqual(40, player.health, "nothing after leaving");
 
         // One victim: the latest tagged entry; anyone tagged leaving ends the damage.
         Health blocker = Victim(GameNames.Tags.Blocker, 100);
-        WaveRunnerTests.Enter(zone, Body(GameNames.Tags.Enemy));
+        WaveLevel.Enter(zone, WaveLevel.Body(GameNames.Tags.Enemy));
         Assert.IsFalse(zone.active, "an enemy is not hurt");
-        WaveRunnerTests.Enter(zone, player.GetComponent<Collider>());
-        WaveRunnerTests.Enter(zone, blocker.GetComponent<Collider>());
+        WaveLevel.Enter(zone, player.GetComponent<Collider>());
+        WaveLevel.Enter(zone, blocker.GetComponent<Collider>());
         Assert.AreEqual(20, player.health, "player hurt on entry");
         Assert.AreEqual(80, blocker.health, "blocker hurt on entry");
         yield return new WaitForSeconds(0.55f);
         Assert.AreEqual(20, player.health, "only the latest victim is hurt again");
         Assert.AreEqual(60, blocker.health, "the blocker is");
-        WaveRunnerTests.Exit(zone, player.GetComponent<Collider>());
+        WaveLevel.Exit(zone, player.GetComponent<Collider>());
         yield return new WaitForSeconds(0.55f);
         Assert.AreEqual(60, blocker.health, "the player leaving ends the damage");
 
         // An object without health in the zone hurts nobody.
-        WaveRunnerTests.Enter(zone, Body(GameNames.Tags.Player));
+        WaveLevel.Enter(zone, WaveLevel.Body(GameNames.Tags.Player));
         Assert.IsFalse(zone.active, "nothing to hurt");
     }
 
@@ -135,8 +128,8 @@ public class SceneGadgetTests
         GameObject target = Fixture.Create("Lamp");
         target.active = false;
         occupancy.targets = new[] { target };
-        Collider first = Body(GameNames.Tags.Player);
-        Collider second = Body(GameNames.Tags.Player);
+        Collider first = WaveLevel.Body(GameNames.Tags.Player);
+        Collider second = WaveLevel.Body(GameNames.Tags.Player);
         // step, switched on after it
         object[,] steps =
         {
@@ -150,11 +143,11 @@ public class SceneGadgetTests
         {
             switch (i)
             {
-                case 0: WaveRunnerTests.Enter(occupancy, Body(GameNames.Tags.Enemy)); break;
-                case 1: WaveRunnerTests.Enter(occupancy, first); break;
-                case 2: WaveRunnerTests.Enter(occupancy, second); break;
-                case 3: WaveRunnerTests.Exit(occupancy, first); break;
-                case 4: WaveRunnerTests.Exit(occupancy, second); break;
+                case 0: WaveLevel.Enter(occupancy, WaveLevel.Body(GameNames.Tags.Enemy)); break;
+                case 1: WaveLevel.Enter(occupancy, first); break;
+                case 2: WaveLevel.Enter(occupancy, second); break;
+                case 3: WaveLevel.Exit(occupancy, first); break;
+                case 4: WaveLevel.Exit(occupancy, second); break;
             }
             Assert.AreEqual(steps[i, 1], occupancy.switchedOn, (string)steps[i, 0]);
             Assert.AreEqual(steps[i, 1], target.active, (string)steps[i, 0] + ": target");
@@ -191,11 +184,11 @@ public class SceneGadgetTests
         EnterExitSpawner spawner = At("Spawner", new Vector3(3f, 0f, 4f)).AddComponent<EnterExitSpawner>();
         spawner.enterPrefab = Fixture.Create("Entered marker");
         spawner.exitPrefab = Fixture.Create("Left marker");
-        Collider player = Body(GameNames.Tags.Player);
-        WaveRunnerTests.Enter(spawner, Body(GameNames.Tags.Enemy));
-        WaveRunnerTests.Enter(spawner, player);
-        WaveRunnerTests.Exit(spawner, player);
-        WaveRunnerTests.Enter(spawner, player);
+        Collider player = WaveLevel.Body(GameNames.Tags.Player);
+        WaveLevel.Enter(spawner, WaveLevel.Body(GameNames.Tags.Enemy));
+        WaveLevel.Enter(spawner, player);
+        WaveLevel.Exit(spawner, player);
+        WaveLevel.Enter(spawner, player);
         int entered = 0, left = 0;
         foreach (Object found in Object.FindObjectsOfType(typeof(Transform)))
         {

@@ -154,13 +154,6 @@ public class TriggeredActionTests
         }
     }
 
-    static Collider Body(string tag)
-    {
-        GameObject body = Fixture.Create("Body " + tag);
-        body.tag = tag;
-        return body.AddComponent<BoxCollider>();
-    }
-
     [Test]
     public IEnumerator TriggerZonesExecuteWhenEnoughPlayersAreIn()
     {
@@ -194,9 +187,9 @@ public class TriggeredActionTests
                 for (int i = 0; i < steps.Length; ++i)
                 {
                     if (steps[i] == '-')
-                        WaveRunnerTests.Exit(zone, last);
+                        WaveLevel.Exit(zone, last);
                     else
-                        WaveRunnerTests.Enter(zone, last = Body(steps[i] == 'e' ? GameNames.Tags.Enemy : GameNames.Tags.Player));
+                        WaveLevel.Enter(zone, last = WaveLevel.Body(steps[i] == 'e' ? GameNames.Tags.Enemy : GameNames.Tags.Player));
                     Assert.AreEqual(((string)cases[c, 4])[i] - '0', target.executed, label + i + " (" + steps[i] + ")");
                 }
                 Assert.AreEqual(cases[c, 5], zone.gameObject.active, label + "end: zone active");
@@ -224,7 +217,7 @@ public class TriggeredActionTests
             toggle.targets = new[] { shown, hidden };
             yield return 0;
             Assert.IsFalse(unused.gameObject.active, "maxUses 0 switches the zone off at start");
-            WaveRunnerTests.Enter(toggle, Body(GameNames.Tags.Player));
+            WaveLevel.Enter(toggle, WaveLevel.Body(GameNames.Tags.Player));
             Assert.IsFalse(shown.active, "the active target goes inactive");
             Assert.IsTrue(hidden.active, "the inactive one active");
             Assert.AreEqual(1, toggle.uses, "one use");

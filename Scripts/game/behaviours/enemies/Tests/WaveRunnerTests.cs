@@ -224,41 +224,6 @@ public class WaveRunnerTests
         }
     }
 
-    static Collider Body(string tag)
-    {
-        GameObject body = Fixture.Create("Body " + tag);
-        body.tag = tag;
-        return body.AddComponent<BoxCollider>();
-    }
-
-    // Delivers a trigger entry as the physics step does, whether or not an earlier entry of the
-    // same step switched the object off.
-    public static void Enter(Component zone, Collider other)
-    {
-        Deliver(zone, "OnTriggerEnter", other);
-    }
-
-    public static void Exit(Component zone, Collider other)
-    {
-        Deliver(zone, "OnTriggerExit", other);
-    }
-
-    static void Deliver(Component zone, string message, Collider other)
-    {
-        const System.Reflection.BindingFlags any = System.Reflection.BindingFlags.Instance |
-            System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Public;
-        for (System.Type type = zone.GetType(); type != null; type = type.BaseType)
-        {
-            System.Reflection.MethodInfo receiver = type.GetMethod(message, any);
-            if (receiver != null)
-            {
-                receiver.Invoke(zone, new object[] { other });
-                return;
-            }
-        }
-        Assert.Fail(zone.GetType().Name + " has no " + message);
-    }
-
     static WaveStartTrigger StartTrigger(GameObject runnerObject)
     {
         GameObject triggerObject = Fixture.Create("Wave Start");
@@ -278,13 +243,13 @@ public class WaveRunnerTests
             yield return 0;
             Assert.IsTrue(trigger.sequence == runner, "the sequence found on the runner object");
 
-            Enter(trigger, Body(GameNames.Tags.Enemy));
+            WaveLevel.Enter(trigger, WaveLevel.Body(GameNames.Tags.Enemy));
             Assert.AreEqual(0, level.match.calls.Count, "an enemy starts nothing");
             Assert.IsTrue(trigger.gameObject.active, "and leaves the trigger on");
 
             // Two players in the same physics step.
-            Enter(trigger, Body(GameNames.Tags.Player));
-            Enter(trigger, Body(GameNames.Tags.Player));
+            WaveLevel.Enter(trigger, WaveLevel.Body(GameNames.Tags.Player));
+            WaveLevel.Enter(trigger, WaveLevel.Body(GameNames.Tags.Player));
             Assert.AreEqual("AnnounceLevelStart 0", Calls(level.match), "one run");
             Assert.IsFalse(trigger.gameObject.active, "the trigger switched itself off");
         }
@@ -303,7 +268,7 @@ public class WaveRunnerTests
             WaveStartTrigger trigger = StartTrigger(Fixture.Create("Not a runner"));
             yield return 0;
             LogCapture.Take(LogType.Error, GameNames.Logs.WaveTriggerNoSequence + "Wave Start", 1);
-            Enter(trigger, Body(GameNames.Tags.Player));
+            WaveLevel.Enter(trigger, WaveLevel.Body(GameNames.Tags.Player));
             Assert.AreEqual(0, level.match.calls.Count, "no run");
         }
         finally

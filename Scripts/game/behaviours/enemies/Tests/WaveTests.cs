@@ -123,6 +123,42 @@ public class WaveLevel
         }
     }
 
+    // A collider of a tagged object, as players and enemies enter triggers with.
+    public static Collider Body(string tag)
+    {
+        GameObject body = Fixture.Create("Body " + tag);
+        body.tag = tag;
+        return body.AddComponent<BoxCollider>();
+    }
+
+    // Delivers a trigger entry as the physics step does, whether or not an earlier entry of the
+    // same step switched the object off.
+    public static void Enter(Component zone, Collider other)
+    {
+        Deliver(zone, "OnTriggerEnter", other);
+    }
+
+    public static void Exit(Component zone, Collider other)
+    {
+        Deliver(zone, "OnTriggerExit", other);
+    }
+
+    static void Deliver(Component zone, string message, Collider other)
+    {
+        const System.Reflection.BindingFlags any = System.Reflection.BindingFlags.Instance |
+            System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Public;
+        for (System.Type type = zone.GetType(); type != null; type = type.BaseType)
+        {
+            System.Reflection.MethodInfo receiver = type.GetMethod(message, any);
+            if (receiver != null)
+            {
+                receiver.Invoke(zone, new object[] { other });
+                return;
+            }
+        }
+        Assert.Fail(zone.GetType().Name + " has no " + message);
+    }
+
     // Returns an enemy as its death does: the director forgets it, the wave hears of it, and the
     // pool takes it back.
     public void Kill(GameObject enemy)

@@ -46,8 +46,9 @@ public class SpawnStep : TriggeredAction
         waiting = true;
         for (int i = 0; i < droppers.Length; ++i)
         {
+            GameObject prefab = droppers[i].prefab;
             Transform at = points[i].transform;
-            spawned[i] = Object.Instantiate(droppers[i].prefab, at.position, at.rotation) as GameObject;
+            spawned[i] = prefab != null ? Object.Instantiate(prefab, at.position, at.rotation) as GameObject : null;
             if (spawned[i] == null)
                 continue;
             TouchDeactivator deactivator = spawned[i].GetComponentInChildren<TouchDeactivator>();

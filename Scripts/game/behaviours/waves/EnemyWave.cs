@@ -75,8 +75,10 @@ public class EnemyWave
             return null;
         Vector3 candidate = Vector3.zero;
         bool free = false;
-        for (int attempt = 0; attempt < SpotAttempts && !free; ++attempt)
+        int attempts = 0;
+        while (attempts < SpotAttempts && !free)
         {
+            attempts += 1;
             Transform point = PickSpawnPoint().transform;
             Vector3 p = point.position;
             Vector3 scale = point.localScale;
@@ -84,7 +86,8 @@ public class EnemyWave
             candidate = new Vector3(Random.Range(p.x - half, p.x + half), 0f, Random.Range(p.z - half, p.z + half));
             free = IsSpotFree(candidate);
         }
-        if (!free)
+        // Without a free spot the enemy still comes, at the last place tried.
+        if (attempts == SpotAttempts)
             Debug.Log(GameNames.Logs.WaveNoFreeSpot + candidate);
         Quaternion rotation = Quaternion.Euler(0f, Random.Range(0f, 360f), 0f);
         GameObject enemy = ObjectPool.Spawn((PoolableType)type, candidate, rotation);
@@ -105,7 +108,7 @@ public class EnemyWave
     }
 
     // From a random start, the first spawn point far enough from the players' focus; the start
-    // point itself when none is.
+    // point itself when none is (or, when that entry is empty, the first point there is).
     GameObject PickSpawnPoint()
     {
         int n = spawnPoints.Length;
@@ -117,7 +120,9 @@ public class EnemyWave
             if (point != null && (point.transform.position - focus).magnitude > FarFromFocus)
                 return point;
         }
-        return spawnPoints[start];
+        if (spawnPoints[start] != null)
+            return spawnPoints[start];
+        return System.Array.Find(spawnPoints, point => point != null);
     }
 
     public virtual void AddPending(int type, int count)
@@ -236,7 +241,7 @@ public class EnemyWave
     // Without a spawn area no enemy can be placed: the wave does not start (and says so once).
     protected bool HasSpawnPoints()
     {
-        if (spawnPoints != null && spawnPoints.Length > 0)
+        if (spawnPoints != null && System.Array.Exists(spawnPoints, point => point != null))
             return true;
         if (!ended)
             Debug.LogError(GameNames.Logs.WaveNoSpawnPoints + RunnerName());

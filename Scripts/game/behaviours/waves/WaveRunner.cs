@@ -37,7 +37,7 @@ public abstract class WaveRunner : MonoBehaviour
     // A run needs somewhere to place enemies; without it nothing starts.
     protected bool CanRun()
     {
-        if (spawnPoints != null && spawnPoints.Length > 0)
+        if (spawnPoints != null && System.Array.Exists(spawnPoints, point => point != null))
             return true;
         Debug.LogError(GameNames.Logs.WaveNoSpawnPoints + name);
         return false;

@@ -422,6 +422,40 @@ public class WaveTests
     }
 
     [Test]
+    public IEnumerator ATakenSpawnAreaStillGetsItsEnemyAfterThirtyTries()
+    {
+        // walls cover the area, spawn points as given
+        for (int blocked = 0; blocked < 2; ++blocked)
+        {
+            var level = new WaveLevel(1);
+            try
+            {
+                // An empty entry in the scene's list is passed over.
+                level.spawnPoints = new[] { null, level.spawnPoints[0] };
+                if (blocked == 1)
+                {
+                    GameObject wall = Fixture.Create("Wall over the area");
+                    wall.layer = 15;
+                    wall.transform.position = new Vector3(5f, 1f, 5f);
+                    wall.transform.localScale = new Vector3(10f, 4f, 10f);
+                    wall.AddComponent<BoxCollider>();
+                }
+                EnemyWave wave = level.Begin(WaveLevel.Spec(1, 0, 0, 0, 0, 0, 0), 1);
+                yield return WaveLevel.Tick(wave, 0.6f);
+                Assert.AreEqual(1, wave.alive.Count, "spawned, blocked " + blocked);
+                Vector3 p = wave.alive[0].transform.position;
+                Assert.IsTrue(Mathf.Abs(p.x - 5f) <= 2f && Mathf.Abs(p.z - 5f) <= 2f, "inside the area: " + p);
+                LogCapture.Take(LogType.Log, GameNames.Logs.WaveNoFreeSpot, blocked);
+            }
+            finally
+            {
+                level.Restore();
+            }
+            yield return 0;
+        }
+    }
+
+    [Test]
     public void NegativeCountsAreZero()
     {
         var level = new WaveLevel(1);

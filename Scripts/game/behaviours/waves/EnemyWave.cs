@@ -206,6 +206,13 @@ public class EnemyWave
             pending.RemoveAt(pick);
     }
 
+    // Pushes the wave's coming spawns and voice clips back, for a pause of the match.
+    public void Delay(float seconds)
+    {
+        nextSpawnTime += seconds;
+        nextVoiceTime += seconds;
+    }
+
     public virtual void Begin()
     {
         if (!HasSpawnPoints())

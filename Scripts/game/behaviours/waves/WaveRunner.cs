@@ -2,8 +2,8 @@ using VemtaEngine;
 
 // What the two wave runners share: the spawn areas and wave list from the scene, the running
 // wave, and the pause between the end of one wave and the start of the next. A run starts with
-// StartRun (the level's countdown calls it); each frame the next wave starts when its time has
-// come and the running wave ticks.
+// StartRun (the level's countdown calls it); each frame of the running match the next wave starts
+// when its time has come and the running wave ticks.
 public abstract class WaveRunner : MonoBehaviour
 {
     public GameObject[] spawnPoints;
@@ -25,6 +25,15 @@ public abstract class WaveRunner : MonoBehaviour
 
     protected virtual void Update()
     {
+        // While the match is paused or not yet running, nothing comes due: the next wave and the
+        // running wave's spawns wait as long as the pause lasts.
+        if (matchClient != null && !matchClient.IsRunning())
+        {
+            nextWaveTime += Time.deltaTime;
+            if (currentWave != null)
+                currentWave.Delay(Time.deltaTime);
+            return;
+        }
         if (waitingForNext && nextWaveTime < Time.time)
         {
             waitingForNext = false;

@@ -93,6 +93,35 @@ public class WaveRunnerTests
     }
 
     [Test]
+    public IEnumerator APausedMatchHoldsTheNextWaveAndTheSpawnsBack()
+    {
+        var level = new WaveLevel(1);
+        try
+        {
+            WaveSequence runner = Runner<WaveSequence>(level, new[] { WaveLevel.Spec(1, 0, 0, 0, 0, 0, 0) });
+            runner.pause = 0.5f;
+            runner.StartRun();
+            level.match.running = false;
+            yield return new WaitForSeconds(1f);
+            Assert.IsNull(runner.currentWave, "no wave starts while the match is paused");
+            level.match.running = true;
+            yield return new WaitForSeconds(0.6f);
+            EnemyWave wave = runner.currentWave;
+            Assert.IsNotNull(wave, "the wave starts once the pause has run out in play");
+            level.match.running = false;
+            yield return new WaitForSeconds(4f);
+            Assert.AreEqual(0, wave.spawned, "no enemy spawns while the match is paused");
+            level.match.running = true;
+            yield return new WaitForSeconds(3.6f);
+            Assert.AreEqual(1, wave.spawned, "the first wave's 3.5 s count only in play");
+        }
+        finally
+        {
+            level.Restore();
+        }
+    }
+
+    [Test]
     public void EndlessWavesGrowWithTheWaveNumber()
     {
         var level = new WaveLevel(1);

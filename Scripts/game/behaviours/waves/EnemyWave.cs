@@ -45,6 +45,7 @@ public class EnemyWave
     public float nextVoiceTime;
     public bool useVoiceA;
     public bool ended;
+    public bool spawnPointsMissing;
 
     static readonly string[] VoicePathsA =
     {
@@ -250,9 +251,9 @@ public class EnemyWave
     {
         if (spawnPoints != null && System.Array.Exists(spawnPoints, point => point != null))
             return true;
-        if (!ended)
+        if (!spawnPointsMissing)
             Debug.LogError(GameNames.Logs.WaveNoSpawnPoints + RunnerName());
-        ended = true;
+        spawnPointsMissing = true;
         return false;
     }
 

@@ -217,6 +217,7 @@ public class TriggeredActionTests
             toggle.targets = new[] { shown, hidden };
             yield return 0;
             Assert.IsFalse(unused.gameObject.active, "maxUses 0 switches the zone off at start");
+            Assert.IsTrue(toggle.matchClient == level.client, "a toggle zone starts as a trigger zone");
             WaveLevel.Enter(toggle, WaveLevel.Body(GameNames.Tags.Player));
             Assert.IsFalse(shown.active, "the active target goes inactive");
             Assert.IsTrue(hidden.active, "the inactive one active");

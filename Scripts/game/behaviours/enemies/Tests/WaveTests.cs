@@ -483,6 +483,7 @@ public class WaveTests
             level.spawnPoints = new GameObject[0];
             EnemyWave wave = level.Begin(WaveLevel.Spec(2, 0, 0, 0, 0, 0, 0), 1);
             wave.Tick();
+            wave.SpawnEnemy(0);
             Assert.AreEqual(0, level.client.waves.Count, "not registered");
             Assert.AreEqual(0, wave.spawned, "nothing spawned");
             LogCapture.Take(LogType.Error, GameNames.Logs.WaveNoSpawnPoints, 1);

@@ -10,6 +10,7 @@ using VemtaEngine;
 //   the single-mover flag   -> singleMover
 //   the live-enemy count    -> liveEnemies
 //   the wave count          -> rounds
+//   run start, wave cleared -> AnnounceLevelStart, AnnounceRound (recorded)
 //   the list of players     -> players (each entry a character's game object)
 //   the marker slot table   -> notifiers
 //   the player by slot      -> GetPlayer (null past the end)
@@ -77,6 +78,8 @@ public class MatchController
     public void NotifyController(object value) { Record("NotifyController", value is int ? (int)value : 0); }
     public void NotifyObject(GameObject value) { Record("NotifyObject", 0); }
     public void Refresh() { Record("Refresh", 0); }
+    public void AnnounceLevelStart() { Record("AnnounceLevelStart", 0); }
+    public void AnnounceRound(int wave) { Record("AnnounceRound", wave); }
     public void SetSlotFlag(int slot) { Record("SetSlotFlag", slot); }
     public void ClearSlotFlag(int slot) { Record("ClearSlotFlag", slot); }
 

@@ -31,6 +31,7 @@ public class MatchClient : MonoBehaviour, IEventListener
     public float facerSpeed = 64f;
     public Vector3 stepVector = new Vector3(0f, 20f, 0f);
     public bool focusActive;
+    public bool routeActive;
     public Vector3 focusPoint;
     public Vector3 facerEuler;
     public bool facersChanged;

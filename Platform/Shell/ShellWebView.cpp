@@ -7,7 +7,6 @@ void ShellWebView::LoadHTMLString(const std::string& html, const std::string& ba
     m_HTML = html;
     m_BaseURL = baseURL;
     m_LoadedURL.clear();
-    LogString("Web view: load page of " + std::to_string(html.size()) + " bytes at " + baseURL);
 }
 
 bool ShellWebView::RequestURL(const std::string& url)

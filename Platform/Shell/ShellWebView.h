@@ -1,6 +1,6 @@
 #pragma once
 // ShellWebView: a view that shows an HTML page and asks its delegate before following a link.
-// On Linux nothing is drawn: the view keeps the page and the last URL it loaded and logs each load.
+// On Linux nothing is drawn: the view keeps the page and the last URL it loaded, and logs the URLs.
 
 #include <string>
 

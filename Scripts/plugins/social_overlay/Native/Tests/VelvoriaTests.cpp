@@ -11,7 +11,7 @@
 
 namespace
 {
-const std::string kBundle = std::string(VEMTA_SOURCE_ROOT) + "/Scripts/plugins/social_overlay/Native/Tests/Fixtures/Bundle";
+const std::string kBundle = std::string(VEMTA_SOURCE_ROOT) + "/Data/Overlay";
 
 class RecordingDelegate : public VelvoriaDelegate
 {

@@ -1,7 +1,7 @@
-// Reliable 64-byte script messages per second between two peer-to-peer sessions on loopback, each
-// framed, sent through the session layer and read back by the packet codec as the plug-in does,
-// against the networking kit's own reliable ordered 64-byte messages between two kit peers in the
-// same run. Counter: throughput_ratio = sessions / kit (target at least 0.8).
+// Reliable script messages with a 64-byte parameter per second between two peer-to-peer sessions on
+// loopback, each framed, sent through the session layer and read back by the packet codec as the
+// plug-in does, against the networking kit's own reliable ordered messages of the same size between
+// two kit peers in the same run. Counter: throughput_ratio = sessions / kit (target at least 0.8).
 
 #include "Platform/GameKit/KitGameKit.h"
 #include "Runtime/Network/Kit/Packet.h"
@@ -22,7 +22,7 @@
 namespace
 {
 const int kMessages = 20000;
-const std::size_t kMessageBytes = 64;
+const std::size_t kParameterBytes = 64;
 const auto kGiveUp = std::chrono::seconds(30);
 
 typedef std::chrono::steady_clock Clock;
@@ -32,10 +32,19 @@ double Seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// A script message to the demo listener with a 64-byte parameter, framed as the plug-in sends it.
+std::vector<std::uint8_t> ScriptMessage()
+{
+    const GameKitPacket message("PeerDemoListener", "MoveMarker", std::string(kParameterBytes, '7'));
+    const std::vector<std::uint8_t> payload = message.archivedData();
+    return FrameGameKitPacket(kGameKitScriptPacket, payload.data(), payload.size());
+}
+
 // ---- The kit ----------------------------------------------------------------------------------
 
 double KitMessagesPerSecond()
 {
+    const std::size_t kMessageBytes = ScriptMessage().size();
     RakPeer server, client;
     SocketDescriptor socket;
     socket.hostAddress = "127.0.0.1";
@@ -59,14 +68,13 @@ double KitMessagesPerSecond()
             server.ReleasePacket(packet);
         }
     };
-    std::uint8_t message[kMessageBytes];
-    std::memset(message, 0xA5, kMessageBytes);
+    std::vector<std::uint8_t> message(kMessageBytes, 0xA5);
     message[0] = 200;
     const auto start = Clock::now();
     for (int i = 0; i < kMessages; ++i)
     {
-        std::memcpy(message + 1, &i, sizeof(i));
-        client.Send(message, kMessageBytes, HIGH_PRIORITY, RELIABLE_ORDERED, 0, target, false);
+        std::memcpy(message.data() + 1, &i, sizeof(i));
+        client.Send(message.data(), kMessageBytes, HIGH_PRIORITY, RELIABLE_ORDERED, 0, target, false);
         drain();
     }
     const auto deadline = Clock::now() + kGiveUp;
@@ -125,16 +133,6 @@ GameKit::KitSettings BenchSettings()
     return settings;
 }
 
-// A script message whose framed packet is 64 bytes: the parameter fills what the names leave.
-std::vector<std::uint8_t> SixtyFourByteMessage()
-{
-    GameKitPacket message("PeerDemoListener", "MoveMarker", "");
-    const std::size_t empty = 4 + message.archivedData().size();
-    message.parameter.assign(kMessageBytes - empty, '7');
-    const std::vector<std::uint8_t> payload = message.archivedData();
-    return FrameGameKitPacket(kGameKitScriptPacket, payload.data(), payload.size());
-}
-
 double SessionMessagesPerSecond()
 {
     GameKit::KitServices first(BenchSettings()), second(BenchSettings());
@@ -146,14 +144,15 @@ double SessionMessagesPerSecond()
         second.Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const std::vector<std::uint8_t> message = SixtyFourByteMessage();
-    if (message.size() != kMessageBytes || a.connectedPeer.empty())
+    const std::vector<std::uint8_t> message = ScriptMessage();
+    if (a.connectedPeer.empty())
         return 0;
     const std::vector<std::string> to{a.connectedPeer};
     const auto start = Clock::now();
     for (int i = 0; i < kMessages; ++i)
     {
         a.session->SendData(message, to, true, nullptr);
+        // The receiver takes what has arrived as often as the kit side drains its peer.
         second.Pump();
     }
     const auto deadline = Clock::now() + kGiveUp;

@@ -79,9 +79,10 @@ vemta_add_managed_assembly(BrokenLayout.dll Managed/TestFixtures/BrokenLayout NO
 
 # The game's main script assembly (the tweening library so far), the managed test runner and the
 # libraries' tests, which the runner finds by their [Test] methods.
-# The first-pass assembly: the pathfinding library and the plug-in scripts.
+# The first-pass assembly: the pathfinding library and the plug-in scripts (bar the test screen and
+# the network examples, which use the game's names and go into the main game assembly).
 vemta_add_managed_assembly(VemtaGameFirstPass.dll Scripts REFERENCES VemtaEngine.dll
-                           EXCLUDE tweening game pathfinding/Tests plugins/Tests)
+                           EXCLUDE tweening game pathfinding/Tests plugins/Tests plugins/second_language)
 # The main game assembly: the tweening library and the game, with the class generated from the
 # game's names table (Data/Game/names.json), so that every literal the game uses is written once.
 set(VEMTA_GAME_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated/game)
@@ -104,7 +105,7 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
                    DEPENDS ${VEMTA_GAME_CONTENT_SOURCES} vemta-gamecontent
                    COMMENT "Writing the game's atlas frames class"
                    VERBATIM)
-vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game
+vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game Scripts/plugins/second_language
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll
                            EXCLUDE Tests core/Tests behaviours/Tests behaviours/enemies/Tests flow/Tests
                            SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
@@ -126,7 +127,11 @@ vemta_add_managed_assembly(PathfindingDrawingFixtures.dll Scripts/pathfinding/Te
 vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES VemtaEngine.dll VemtaTestRunner.dll)
 # The plug-ins' tests (the cell grid, the peer-to-peer and analytics bindings).
 vemta_add_managed_assembly(PluginsTests.dll Scripts/plugins/Tests
-                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll EXCLUDE Scenario)
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                           EXCLUDE Scenario Platform0)
+# The binding's tests played with the player reporting platform 0 (ManagedLibraries.PluginsPlatform0).
+vemta_add_managed_assembly(PluginsPlatform0Tests.dll Scripts/plugins/Tests/Platform0
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)
 # The two players of the peer sessions scenario (GameScenario.PeerSessions) run these scripts.
 vemta_add_managed_assembly(PeerSessionsScenario.dll Scripts/plugins/Tests/Scenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll)

@@ -23,7 +23,7 @@ endfunction()
 # FILES (such as built-in shaders) are copied beside the descriptions, where they can name them.
 # EXPECT replaces the usual check: the run must print exactly that summary and those FAIL lines.
 function(vemta_add_managed_library_test library fixture)
-  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT;SCREEN" "ASSEMBLIES;FILES;EXPECT" ${ARGN})
+  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT;SCREEN" "ASSEMBLIES;FILES;EXPECT;OPTIONS" ${ARGN})
   if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
     return()
   endif()
@@ -47,9 +47,12 @@ function(vemta_add_managed_library_test library fixture)
   vemta_add_data_folder_with_assemblies(vemta-fixture-managed-${folder} ${descriptions} ${root} ${ARG_ASSEMBLIES})
   # The expected lines travel as one argument, joined by '|'.
   string(JOIN "|" expect ${ARG_EXPECT})
+  # Extra player options travel the same way.
+  string(JOIN "|" options ${ARG_OPTIONS})
   add_test(NAME ManagedLibraries.${library}
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${root} -DFRAMES=${ARG_FRAMES}
-                   -DTIMEOUT=${ARG_TIMEOUT} -DSCREEN=${ARG_SCREEN} "-DEXPECT=${expect}" -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
+                   -DTIMEOUT=${ARG_TIMEOUT} -DSCREEN=${ARG_SCREEN} "-DEXPECT=${expect}"
+                   "-DOPTIONS=${options}" -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
   set_tests_properties(ManagedLibraries.${library} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
@@ -111,7 +114,13 @@ if(TARGET managed_GameEnemiesTests_dll)
 endif()
 if(TARGET managed_PluginsTests_dll)
   vemta_add_managed_library_test(Plugins Data/Tests/Plugins
-                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PluginsTests.dll)
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            PluginsTests.dll)
+endif()
+if(TARGET managed_PluginsPlatform0Tests_dll)
+  vemta_add_managed_library_test(PluginsPlatform0 Data/Tests/PluginsPlatform0 OPTIONS --platform 0
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll
+                                            PluginsPlatform0Tests.dll)
 endif()
 # The peer sessions scenario's data folder, played by two players at once (Platform/GameKit/Tests).
 if(TARGET managed_PeerSessionsScenario_dll AND TARGET vemta-player)

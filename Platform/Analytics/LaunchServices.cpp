@@ -14,13 +14,10 @@ std::mutex gRecordMutex;
 std::string gRecordFolder;
 std::size_t gRecordLimit = kDefaultLaunchServicesRecordLimit;
 bool gAnalyticsSessionStarted = false;
-bool gVelvoriaInitialized = false;
-bool gVelvoriaOverlayShown = false;
-VelvoriaDelegate* gVelvoriaDelegate = nullptr;
 
 // Appends one line to the records file, first moving a file that the line would take past the
 // limit aside (one previous file is kept); a file that cannot be written is reported once per call.
-void Record(const std::string& line)
+void RecordLine(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(gRecordMutex);
     const std::string path = GetLaunchServicesRecordPath();
@@ -40,6 +37,11 @@ void Record(const std::string& line)
     std::fclose(file);
 }
 } // namespace
+
+void RecordLaunchService(const std::string& line)
+{
+    RecordLine(line);
+}
 
 LaunchServiceSettings& GetLaunchServiceSettings()
 {
@@ -73,7 +75,7 @@ void AnalyticsStartSession(const std::string& sessionKey)
         ErrorString("Analytics session not started: no session key is set.");
         return;
     }
-    Record("analytics session started");
+    RecordLaunchService("analytics session started");
 }
 
 bool AnalyticsIsSessionStarted()
@@ -83,7 +85,7 @@ bool AnalyticsIsSessionStarted()
 
 void AnalyticsRecordEvent(const std::string& eventName)
 {
-    Record("analytics event: " + eventName);
+    RecordLaunchService("analytics event: " + eventName);
 }
 
 void AnalyticsRecordEvent(const std::string& eventName,
@@ -96,76 +98,15 @@ void AnalyticsRecordEvent(const std::string& eventName,
         line += (first ? "" : ", ") + entry.first + "=" + entry.second;
         first = false;
     }
-    Record(line + "}");
-}
-
-void Velvoria::initializeWithProductKey(const std::string& productKey, const std::string& secret,
-                                        const std::string& displayName, const std::map<std::string, std::string>&,
-                                        VelvoriaDelegate* delegate)
-{
-    if (productKey.empty() || secret.empty())
-    {
-        ErrorString("Social overlay not initialised: the product key or secret is not set.");
-        return;
-    }
-    gVelvoriaInitialized = true;
-    gVelvoriaDelegate = delegate;
-    Record("social overlay initialised: " + displayName);
-}
-
-void Velvoria::applicationWillResignActive()
-{
-    if (gVelvoriaInitialized)
-        Record("social overlay: application will resign active");
-}
-
-void Velvoria::applicationDidBecomeActive()
-{
-    if (gVelvoriaInitialized)
-        Record("social overlay: application did become active");
-}
-
-void Velvoria::shutdown()
-{
-    if (!gVelvoriaInitialized)
-        return;
-    Record("social overlay shut down");
-    gVelvoriaInitialized = false;
-    gVelvoriaOverlayShown = false;
-    gVelvoriaDelegate = nullptr;
-}
-
-bool Velvoria::isInitialized()
-{
-    return gVelvoriaInitialized;
-}
-
-void Velvoria::showOverlay()
-{
-    if (!gVelvoriaInitialized || gVelvoriaOverlayShown)
-        return;
-    gVelvoriaOverlayShown = true;
-    Record("social overlay shown");
-    if (gVelvoriaDelegate != nullptr)
-        gVelvoriaDelegate->velvoriaWillAppear();
-}
-
-void Velvoria::hideOverlay()
-{
-    if (!gVelvoriaOverlayShown)
-        return;
-    gVelvoriaOverlayShown = false;
-    Record("social overlay hidden");
-    if (gVelvoriaDelegate != nullptr)
-        gVelvoriaDelegate->velvoriaWillDisappear();
+    RecordLaunchService(line + "}");
 }
 
 void RateAppApplicationLaunched()
 {
-    Record("rate-this-app: application launched");
+    RecordLaunchService("rate-this-app: application launched");
 }
 
 void RateAppApplicationEnteredForeground()
 {
-    Record("rate-this-app: application entered foreground");
+    RecordLaunchService("rate-this-app: application entered foreground");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Local stand-ins for the host services the application starts at launch: the usage-analytics
-// session and its events, the social-network overlay and the rate-this-app prompt. They record
+// session and its events and the rate-this-app prompt (the social overlay records here too). They record
 // what they are asked to the log and to a local records file; nothing leaves the machine.
 // The analytics session key and the overlay's product key and secret are settings (placeholder
 // defaults here); they are handed to the services and never printed or recorded.
@@ -27,6 +27,9 @@ std::string GetLaunchServicesRecordPath();
 void SetLaunchServicesRecordLimit(std::size_t bytes);
 const std::size_t kDefaultLaunchServicesRecordLimit = 256 * 1024;
 
+// Appends one line to the records file.
+void RecordLaunchService(const std::string& line);
+
 // Analytics.
 void AnalyticsStartSession(const std::string& sessionKey);
 bool AnalyticsIsSessionStarted();
@@ -35,31 +38,6 @@ void AnalyticsRecordEvent(const std::string& eventName);
 // The pairs are recorded in the order given.
 void AnalyticsRecordEvent(const std::string& eventName,
                           const std::vector<std::pair<std::string, std::string>>& parameters);
-
-// The social-network overlay.
-class VelvoriaDelegate
-{
-public:
-    virtual ~VelvoriaDelegate() {}
-    virtual void velvoriaWillAppear() = 0;
-    virtual void velvoriaWillDisappear() = 0;
-};
-
-class Velvoria
-{
-public:
-    static void initializeWithProductKey(const std::string& productKey, const std::string& secret,
-                                         const std::string& displayName,
-                                         const std::map<std::string, std::string>& settings,
-                                         VelvoriaDelegate* delegate);
-    static void applicationWillResignActive();
-    static void applicationDidBecomeActive();
-    static void shutdown();
-    static bool isInitialized();
-    // The overlay opening and closing (the host's own user interface); calls the delegate.
-    static void showOverlay();
-    static void hideOverlay();
-};
 
 // The rate-this-app prompt.
 void RateAppApplicationLaunched();

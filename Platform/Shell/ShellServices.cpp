@@ -4,11 +4,13 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace
 {
 std::vector<std::string> gOpenedURLs;
 bool gStatusBarHidden = true;
+int gStatusBarOrientation = kShellPortrait;
 
 bool IsAbsoluteURL(const std::string& url)
 {
@@ -57,4 +59,19 @@ void ShellSetStatusBarHidden(bool hidden)
 bool ShellIsStatusBarHidden()
 {
     return gStatusBarHidden;
+}
+
+void ShellSetStatusBarOrientation(int orientation)
+{
+    if (orientation < kShellPortrait || orientation > kShellLandscapeLeft)
+    {
+        ErrorString("Status bar orientation " + std::to_string(orientation) + " refused: it must be 1 to 4.");
+        return;
+    }
+    gStatusBarOrientation = orientation;
+}
+
+int ShellGetStatusBarOrientation()
+{
+    return gStatusBarOrientation;
 }

@@ -15,3 +15,13 @@ void ClearShellOpenedURLs();
 
 void ShellSetStatusBarHidden(bool hidden);
 bool ShellIsStatusBarHidden();
+
+// The status bar's interface orientation, in the platform's numbering: 1 portrait, 2 portrait upside
+// down, 3 and 4 the two landscapes. The shell owns it; other values are refused and logged.
+const int kShellPortrait = 1;
+const int kShellLandscapeRight = 3;
+const int kShellLandscapeLeft = 4;
+void ShellSetStatusBarOrientation(int orientation);
+int ShellGetStatusBarOrientation();
+// Seconds the status bar takes to turn to a new orientation.
+const double kShellStatusBarRotationDuration = 0.3;

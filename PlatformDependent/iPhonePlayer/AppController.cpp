@@ -84,8 +84,12 @@ void AppController::CommonInit()
     const LaunchServiceSettings& settings = GetLaunchServiceSettings();
     AnalyticsStartSession(settings.analyticsSessionKey);
     AnalyticsRecordEvent(kLaunchEventName);
+    VelvoriaPlatform overlayPlatform = GetVelvoriaPlatform();
+    overlayPlatform.bundleFolder = m_BundlePath.empty() ? "." : m_BundlePath;
+    SetVelvoriaPlatform(overlayPlatform);
     Velvoria::initializeWithProductKey(settings.socialProductKey, settings.socialProductSecret, kSocialDisplayName,
-                                       std::map<std::string, std::string>(), this);
+                                       std::map<std::string, std::string>(),
+                                       VelvoriaDelegatesContainer::containerWithVelvoriaDelegate(this));
     // This delegate always starts the engine itself; there is no older shell to ask for an upgrade.
     StartVemta();
 }
@@ -105,7 +109,9 @@ void AppController::ApplicationWillTerminate()
 {
     Trace("-> applicationWillTerminate()");
     EngineCleanup();
-    Velvoria::shutdown();
+    // Only what launching started: a refused initialisation leaves nothing to shut down.
+    if (Velvoria::isInitialized())
+        Velvoria::shutdown();
 }
 
 void AppController::ApplicationWillResignActive()

@@ -5,6 +5,7 @@
 #include "Platform/Analytics/LaunchServices.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellWindow.h"
+#include "Scripts/plugins/social_overlay/Native/Velvoria.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,6 +8,7 @@
 
 #include "Platform/Analytics/LaunchServices.h"
 #include "Scripts/plugins/analytics/Native/AnalyticsEntryPoints.h"
+#include "Scripts/plugins/social_overlay/Native/Velvoria.h"
 #include "Tests/Support/TempFolder.h"
 #include "Runtime/Utilities/LogCapture.h"
 
@@ -27,7 +28,8 @@ protected:
     void SetUp() override { SetLaunchServicesRecordFolder(folder.Path() + "/records"); }
     void TearDown() override
     {
-        Velvoria::shutdown();
+        if (Velvoria::isInitialized())
+            Velvoria::shutdown();
         SetLaunchServicesRecordFolder("");
     }
     std::string Records() const { return ReadFile(GetLaunchServicesRecordPath()); }
@@ -92,10 +94,10 @@ TEST_F(LaunchServicesTest, LaunchServicesRecordWhatTheyAreAskedButNeverTheKeys)
     AnalyticsStartSession(settings.analyticsSessionKey);
     RecordingOverlayDelegate delegate;
     Velvoria::initializeWithProductKey(settings.socialProductKey, settings.socialProductSecret, "Brantel Company", {},
-                                       &delegate);
-    Velvoria::showOverlay();
-    Velvoria::showOverlay();
-    Velvoria::hideOverlay();
+                                       VelvoriaDelegatesContainer::containerWithVelvoriaDelegate(&delegate));
+    Velvoria::launchVelvoria();
+    Velvoria::launchVelvoria();
+    Velvoria::sharedInstance()->GetView()->exit();
     Velvoria::applicationWillResignActive();
     RateAppApplicationLaunched();
     Velvoria::shutdown();
@@ -105,7 +107,8 @@ TEST_F(LaunchServicesTest, LaunchServicesRecordWhatTheyAreAskedButNeverTheKeys)
     EXPECT_EQ("appear disappear ", delegate.calls);
     // The stand-ins only record; the console carries nothing of theirs.
     EXPECT_EQ("", printed);
-    EXPECT_EQ(0u, log.Count());
+    // The overlay's version line and its page loading are the only log lines.
+    EXPECT_TRUE(log.Contains("Using Velvoria version 20101025 (0.0.2)."));
     const std::string records = Records();
     EXPECT_EQ("analytics session started\n"
               "social overlay initialised: Brantel Company\n"
@@ -150,7 +153,7 @@ TEST_F(LaunchServicesTest, MissingKeysStartNothing)
     ScopedLogCapture log;
     AnalyticsStartSession("");
     EXPECT_FALSE(AnalyticsIsSessionStarted());
-    Velvoria::initializeWithProductKey("", "", "Brantel Company", {}, nullptr);
+    Velvoria::initializeWithProductKey("", "", "Brantel Company", {}, VelvoriaDelegatesContainer());
     EXPECT_FALSE(Velvoria::isInitialized());
     EXPECT_EQ(2u, log.Count());
 }

@@ -9,6 +9,7 @@
 #include "PlatformDependent/iPhonePlayer/AppController.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -97,16 +98,33 @@ TEST(AppControllerActivation, FocusChangesOfTheWindowResignAndBecomeActive)
 
 namespace
 {
+// Every way of closing the overlay resumes the engine its launch paused.
 TEST(AppControllerActivation, TheSocialOverlayPausesWhileItIsShown)
 {
-    StartedPlayerTable started;
-    SetPlayerPause(0);
-    AppController controller("");
-    Velvoria::initializeWithProductKey("ABCDEFGHI", "ABCDEFGH", "Test", {}, &controller);
-    Velvoria::showOverlay();
-    EXPECT_EQ(GetPlayerPause(), 2);
-    Velvoria::hideOverlay();
-    EXPECT_EQ(GetPlayerPause(), 0);
-    Velvoria::shutdown();
+    const struct
+    {
+        const char* name;
+        void (*close)(VelvoriaWebView&);
+    } closes[] = {
+        {"exit button", [](VelvoriaWebView& view) { view.exit(); }},
+        {"cancel", [](VelvoriaWebView& view) { view.cancel(); }},
+        {"failure", [](VelvoriaWebView& view) { view.dismissWithError("offline", false); }},
+        {"dismiss link", [](VelvoriaWebView& view) { view.GetWebView().RequestURL("kovrel:command:dismissWebView"); }},
+    };
+    for (const auto& close : closes)
+    {
+        StartedPlayerTable started;
+        SetPlayerPause(0);
+        AppController controller("");
+        ScopedLogCapture log;
+        Velvoria::initializeWithProductKey("ABCDEFGHI", "ABCDEFGH", "Test", {},
+                                           VelvoriaDelegatesContainer::containerWithVelvoriaDelegate(&controller));
+        Velvoria::launchVelvoria();
+        EXPECT_EQ(GetPlayerPause(), 2) << close.name;
+        close.close(*Velvoria::sharedInstance()->GetView());
+        EXPECT_EQ(GetPlayerPause(), 0) << close.name;
+        EXPECT_FALSE(Velvoria::sharedInstance()->GetView()->IsOnScreen()) << close.name;
+        Velvoria::shutdown();
+    }
 }
 }  // namespace

@@ -1,0 +1,235 @@
+// The social overlay: its life cycle and misuse reports, the pages it builds from the bundle, the
+// links it handles, its landscape-only layout, and the pause it asks for while shown.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/Shell/ShellServices.h"
+#include "Runtime/Utilities/LogCapture.h"
+#include "Scripts/plugins/social_overlay/Native/Velvoria.h"
+
+namespace
+{
+const std::string kBundle = std::string(VEMTA_SOURCE_ROOT) + "/Data/Overlay";
+
+class RecordingDelegate : public VelvoriaDelegate
+{
+public:
+    void velvoriaWillAppear() override { calls += "appear "; }
+    void velvoriaWillDisappear() override { calls += "disappear "; }
+    std::string calls;
+};
+
+// A tablet in portrait with the fixture bundle.
+class VelvoriaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VelvoriaPlatform platform;
+        platform.bundleFolder = kBundle;
+        platform.screenWidth = 768.0f;
+        platform.screenHeight = 1024.0f;
+        platform.frameX = 0.0f;
+        platform.frameY = 20.0f;
+        platform.frameWidth = 768.0f;
+        platform.frameHeight = 1004.0f;
+        SetVelvoriaPlatform(platform);
+        ShellSetStatusBarOrientation(kShellPortrait);
+    }
+    void TearDown() override
+    {
+        if (Velvoria::isInitialized())
+            Velvoria::shutdown();
+        SetVelvoriaPlatform(VelvoriaPlatform());
+        ShellSetStatusBarOrientation(kShellPortrait);
+    }
+    void Initialize()
+    {
+        Velvoria::initializeWithProductKey("PRODUCTKY", "SECRETXY", "Brantel Company", {},
+                                           VelvoriaDelegatesContainer::containerWithVelvoriaDelegate(&delegate));
+        ASSERT_TRUE(Velvoria::isInitialized());
+    }
+    VelvoriaWebView& View() { return *Velvoria::sharedInstance()->GetView(); }
+
+    RecordingDelegate delegate;
+};
+
+TEST_F(VelvoriaTest, InitialisingLogsTheVersionAndMisuseIsReportedWithoutHarm)
+{
+    ScopedLogCapture log;
+    Initialize();
+    EXPECT_TRUE(log.Contains("Using Velvoria version 20101025 (0.0.2)."));
+    EXPECT_EQ("Brantel Company", Velvoria::sharedInstance()->GetDisplayName());
+    Velvoria* first = Velvoria::sharedInstance();
+
+    Velvoria::initializeWithProductKey("PRODUCTKY", "SECRETXY", "Other", {}, VelvoriaDelegatesContainer());
+    EXPECT_TRUE(log.Contains("Attempting to initialize Velvoria a second time. This is not allowed."));
+    EXPECT_EQ(first, Velvoria::sharedInstance()) << "the second call keeps the first instance";
+    EXPECT_EQ("Brantel Company", Velvoria::sharedInstance()->GetDisplayName());
+
+    Velvoria::shutdown();
+    EXPECT_EQ(nullptr, Velvoria::sharedInstance());
+    Velvoria::shutdown();
+    EXPECT_TRUE(log.Contains("Attempting to shutdown Velvoria when it has not been initialized. This is not allowed."));
+    Velvoria::launchVelvoria();
+    EXPECT_EQ("", delegate.calls) << "launching without an instance does nothing";
+}
+
+TEST_F(VelvoriaTest, ThePageTakesTheResourceFolderOfTheScreenAndTheBundleInfo)
+{
+    Initialize();
+    const ShellWebView& web = View().GetWebView();
+    EXPECT_EQ(1024, View().GetResolution());
+    EXPECT_EQ("<html><head><link rel=\"stylesheet\" href=\"vask-1024/style.css\"></head>\n"
+              "<body><img src=\"vask-1024/banner.png\"><p>Brantel Arena 1.2</p>\n"
+              "<a href=\"kovrel:command:dismissWebView\">Back to the game</a></body></html>\n",
+              web.GetHTML());
+    EXPECT_EQ("file://" + kBundle + "/", web.GetBaseURL());
+    EXPECT_TRUE(web.GetScalesPageToFit());
+    // The exit image of that folder (48 x 60) sits at the left, centred on half the screen's width.
+    EXPECT_EQ(0.0f, View().GetExitButtonFrame().x);
+    EXPECT_EQ(384.0f - 30.0f, View().GetExitButtonFrame().y);
+    EXPECT_EQ(48.0f, View().GetExitButtonFrame().width);
+    EXPECT_EQ(60.0f, View().GetExitButtonFrame().height);
+
+    View().loadWebView(1);
+    EXPECT_EQ("", View().GetWebView().GetHTML()) << "a missing page shows empty";
+}
+
+TEST_F(VelvoriaTest, LinksAreHandledByTheirScheme)
+{
+    const struct
+    {
+        const char* url;
+        bool loads;
+        bool staysOnScreen;
+    } cases[] = {
+        {"kovrel:command:dismissWebView", false, false},
+        {"kovrel:foo", false, true},
+        {"kovrel:command:other", false, true},
+        {"kovrel:command", false, true},
+        {"kovrel", false, true},  // one part and not a web link: refused
+        {"http://example.org/news", true, true},
+        {"https://example.org:8443/a:b", true, true},
+        {"javascript:alert(1)", false, true},
+        {"file:///etc/passwd", false, true},
+    };
+    for (const auto& test : cases)
+    {
+        ScopedLogCapture log;
+        Initialize();
+        Velvoria::launchVelvoria();
+        const bool loaded = View().GetWebView().RequestURL(test.url);
+        EXPECT_EQ(test.loads, loaded) << test.url;
+        EXPECT_EQ(test.loads ? std::string(test.url) : "", View().GetWebView().GetLoadedURL()) << test.url;
+        EXPECT_EQ(test.staysOnScreen, View().IsOnScreen()) << test.url;
+        EXPECT_EQ(test.staysOnScreen ? "appear " : "appear disappear ", delegate.calls) << test.url;
+        Velvoria::shutdown();
+        delegate.calls.clear();
+    }
+    Initialize();
+    EXPECT_TRUE(View().GetWebView().RequestURL("file://" + kBundle + "/vask-1024/exit.png"));
+    EXPECT_FALSE(View().GetWebView().RequestURL("file://" + kBundle + "/../secret.txt"));
+}
+
+TEST_F(VelvoriaTest, TheOverlayIsAlwaysLaidOutInLandscape)
+{
+    const struct
+    {
+        int statusBar;
+        float rotation;
+        int storedOrientation;
+    } cases[] = {
+        {kShellLandscapeLeft, 4.712389f, kShellLandscapeLeft},
+        {kShellLandscapeRight, 1.5707964f, kShellLandscapeRight},
+        {kShellPortrait, 1.5707964f, kShellLandscapeRight},
+        {2, 1.5707964f, kShellLandscapeRight},
+    };
+    for (const auto& test : cases)
+    {
+        ShellSetStatusBarOrientation(test.statusBar);
+        Initialize();
+        Velvoria::launchVelvoria();
+        EXPECT_EQ(test.rotation, View().GetTransform().rotation) << test.statusBar;
+        EXPECT_EQ(1.0f, View().GetTransform().scale) << test.statusBar;
+        EXPECT_EQ(test.storedOrientation, View().GetCurrentOrientation()) << test.statusBar;
+        // The application frame's sides exchanged, centred on the frame.
+        EXPECT_EQ(1004.0f, View().GetFrame().width);
+        EXPECT_EQ(768.0f, View().GetFrame().height);
+        EXPECT_EQ(384.0f, View().GetCenterX());
+        EXPECT_EQ(20.0f + 502.0f, View().GetCenterY());
+        Velvoria::shutdown();
+    }
+}
+
+TEST_F(VelvoriaTest, ShowingGrowsBouncesAndSettlesAndClosingFades)
+{
+    ShellSetStatusBarOrientation(kShellLandscapeRight);
+    Initialize();
+    Velvoria::launchVelvoria();
+    EXPECT_EQ("appear ", delegate.calls);
+    EXPECT_TRUE(View().IsOnScreen());
+    EXPECT_TRUE(View().IsWebViewAttached());
+    EXPECT_TRUE(View().IsObservingOrientation());
+    const std::vector<VelvoriaAnimation> shown = View().GetAnimations();
+    ASSERT_EQ(3u, shown.size());
+    const float scales[] = {1.1f, 0.9f, 1.0f};
+    const double seconds[] = {0.3333333333333333, 0.25, 0.25};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(scales[i], shown[i].transform.scale) << i;
+        EXPECT_EQ(1.5707964f, shown[i].transform.rotation) << i;
+        EXPECT_EQ(seconds[i], shown[i].seconds) << i;
+    }
+    EXPECT_EQ(1.0f, View().GetAlpha());
+
+    View().exit();
+    EXPECT_EQ("appear disappear ", delegate.calls);
+    EXPECT_EQ(0.5, View().GetAnimations().back().seconds);
+    EXPECT_EQ(0.0f, View().GetAnimations().back().alpha);
+    EXPECT_FALSE(View().IsOnScreen());
+    EXPECT_FALSE(View().IsWebViewAttached());
+    EXPECT_FALSE(View().IsObservingOrientation());
+
+    // Shown again, a second launch while it is up changes nothing.
+    Velvoria::launchVelvoria();
+    Velvoria::launchVelvoria();
+    View().cancel();
+    EXPECT_EQ("appear disappear appear disappear ", delegate.calls);
+}
+
+TEST_F(VelvoriaTest, OnlyATurnToTheOtherLandscapeRotatesTheOverlay)
+{
+    ShellSetStatusBarOrientation(kShellLandscapeRight);
+    Initialize();
+    Velvoria::launchVelvoria();
+    const std::size_t animations = View().GetAnimations().size();
+
+    for (int unchanged : {kShellLandscapeRight, kShellPortrait, 2})
+    {
+        ShellSetStatusBarOrientation(unchanged);
+        View().deviceOrientationDidChange();
+        EXPECT_EQ(animations, View().GetAnimations().size()) << unchanged;
+        EXPECT_EQ(kShellLandscapeRight, View().GetCurrentOrientation()) << unchanged;
+    }
+    ShellSetStatusBarOrientation(kShellLandscapeLeft);
+    View().deviceOrientationDidChange();
+    ASSERT_EQ(animations + 1, View().GetAnimations().size());
+    EXPECT_EQ(kShellStatusBarRotationDuration, View().GetAnimations().back().seconds);
+    EXPECT_EQ(4.712389f, View().GetTransform().rotation);
+    EXPECT_EQ(kShellLandscapeLeft, View().GetCurrentOrientation());
+}
+
+TEST_F(VelvoriaTest, BecomingActiveLeavesTheOrientationToTheShell)
+{
+    Initialize();
+    ShellSetStatusBarOrientation(kShellLandscapeLeft);
+    Velvoria::applicationWillResignActive();
+    Velvoria::applicationDidBecomeActive();
+    EXPECT_EQ(kShellLandscapeLeft, ShellGetStatusBarOrientation());
+    EXPECT_TRUE(Velvoria::respondToApplicationLaunchOptions({{"UIApplicationLaunchOptionsRemoteNotificationKey", "1"}}));
+    EXPECT_FALSE(Velvoria::respondToApplicationLaunchOptions({{"UIApplicationLaunchOptionsURLKey", "x"}}));
+}
+}  // namespace

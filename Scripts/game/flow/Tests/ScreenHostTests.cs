@@ -96,6 +96,28 @@ class ScreenHostTests
         Assert.AreEqual(0.6, music.volume, 1e-6, "menu music volume");
     }
 
+    // The scene holds what the screens draw with: every sprite material the front end and the
+    // match use (the low-detail ones too) and the two fonts, which load without a complaint.
+    [Test]
+    void TheScreensMaterialsAndFontsAreInTheScene()
+    {
+        string[] materials =
+        {
+            GameNames.Materials.ChoiceSprites, GameNames.Materials.ChoiceSpritesLow, GameNames.Materials.FrontBackSprites,
+            GameNames.Materials.FrontSprites, GameNames.Materials.FrontSpritesLow, GameNames.Materials.MatchBackSprites,
+            GameNames.Materials.MatchBackSpritesLow, GameNames.Materials.MatchFrontSprites, GameNames.Materials.MatchFrontSpritesLow,
+        };
+        foreach (string path in materials)
+            Assert.IsNotNull(Resources.Load(path) as Material, path);
+        ScreenHost host = FrontFixture.Host();
+        foreach (string font in new[] { GameNames.Fonts.Menu, GameNames.Fonts.Match })
+        {
+            SpriteLayer text = new SpriteLayer(font, 50, host.camera, GameNames.Layers.Sprites, false);
+            Assert.IsNotNull(text.batch.material, font + " material");
+            text.Destroy();
+        }
+    }
+
     // A screen whose update asks for a switch, as a clicked card or button does from inside the
     // entity update; it records whether the switch left it while that update was still running.
     class RequestingScreen : IScreen

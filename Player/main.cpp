@@ -18,6 +18,7 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellWindow.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
+#include "PlatformDependent/iPhonePlayer/DeviceQueries.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/WindowSurface.h"
@@ -70,6 +71,7 @@ const char kUsage[] =
     "                         may be given more than once\n"
     "  --audio-wav FILE       write the sound to FILE (WAV, 32-bit float), 1/60 s of it per frame\n"
     "  --platform N           the platform value scripts read, 0 to 8 (default 8, the phone)\n"
+    "  --generation N         the device generation scripts read, 0 to 9 (default: from the machine)\n"
     "  --help                 show this text\n";
 
 struct Screenshot
@@ -91,6 +93,7 @@ struct PlayerOptions
     std::vector<Screenshot> screenshots;
     std::string audioWav;
     int platform = 8;
+    int generation = -1;  // -1: the machine's own
 };
 
 bool ParseCount(const char* text, long long& value)
@@ -206,6 +209,19 @@ int ParseOptions(int argc, char** argv, PlayerOptions& options, std::string& err
                 return 1;
             }
             options.platform = int(platform);
+            ++i;
+        }
+        else if (option == "--generation")
+        {
+            if (!needValue("a device generation"))
+                return 1;
+            long long generation = 0;
+            if (!ParseCount(value, generation) || !IsKnownDeviceGeneration(generation))
+            {
+                error = "--generation takes a device generation from 0 to 9, not \"" + std::string(value) + "\".";
+                return 1;
+            }
+            options.generation = int(generation);
             ++i;
         }
         else if (option == "--screenshot")
@@ -398,6 +414,8 @@ int main(int argc, char** argv)
     }
 
     SetReportedPlatform(options.platform);
+    if (options.generation >= 0)
+        SetReportedDeviceGeneration(options.generation);
     // Before the managed runtime starts, which passes crashes outside managed code on to it.
     InstallFatalSignalReport();
     // The player embeds the managed runtime: start-up starts it through the scripting hook.

@@ -30,9 +30,10 @@ if(TARGET vemta-player AND TARGET managed_GameRootScenario_dll)
   # frame 2, after the root's: the next update only clears its entry, so it steps from frame 3 and
   # updates from frame 4; the post of frame 4 arrives in frame 5, before the screen's update; the
   # tap of frames 10, 11 reads began, ended; the switch of frame 19 steps and leaves A, releases
-  # the unused assets, A's clip among them (the engine logs the count once the release has run,
-  # before the next frame: one more than when B holds the clip too) and enters B, which updates
-  # from frame 21.
+  # the unused assets, A's clip alone (the switch of frame 2 away from the menu screen that the
+  # host entered at start-up released the others; the engine logs the count once the release has
+  # run, before the next frame: one more than when B holds the clip too) and enters B, which
+  # updates from frame 21.
   set(root_expect
       "platform 8, keyboard autorotation (portrait, upside down, left, right): False False False False"
       "A.Enter, holding HeldClip at frame 2"
@@ -50,7 +51,7 @@ if(TARGET vemta-player AND TARGET managed_GameRootScenario_dll)
       "A.Step at frame 19"
       "A.Leave at frame 19"
       "B.Enter, holding nothing at frame 19"
-      "Unloading 2 unused Assets"
+      "Unloading 1 unused Assets"
       "B.Step at frame 20"
       "B.Update, touches: none at frame 21")
   vemta_add_game_scenario(Root DATA ${root_data} FRAMES 24 OPTIONS --input ${root_fixture}/tap.txt EXPECT ${root_expect})

@@ -18,12 +18,16 @@ endfunction()
 
 # vemta_add_managed_library_test(<Library> <fixture descriptions folder>
 #                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>] [SCREEN <WxH>]
-#                                [FILES <file> ...] [EXPECT <summary> <FAIL line> ...])
+#                                [FILES <file> ...] [EXPECT <summary> <FAIL line> ...]
+#                                [OPTIONS <player option> ...] [PREFERENCES <folder> [KEEP_PREFERENCES]])
 # The assemblies are names made by vemta_add_managed_assembly, in the order of the fixture's list.
 # FILES (such as built-in shaders) are copied beside the descriptions, where they can name them.
 # EXPECT replaces the usual check: the run must print exactly that summary and those FAIL lines.
+# PREFERENCES keeps the run's preferences in that folder, emptied before the run unless
+# KEEP_PREFERENCES (a second run that reads what the first one stored).
 function(vemta_add_managed_library_test library fixture)
-  cmake_parse_arguments(ARG "" "FRAMES;TIMEOUT;SCREEN" "ASSEMBLIES;FILES;EXPECT;OPTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "KEEP_PREFERENCES" "FRAMES;TIMEOUT;SCREEN;PREFERENCES" "ASSEMBLIES;FILES;EXPECT;OPTIONS"
+                        ${ARGN})
   if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
     return()
   endif()
@@ -47,12 +51,12 @@ function(vemta_add_managed_library_test library fixture)
   vemta_add_data_folder_with_assemblies(vemta-fixture-managed-${folder} ${descriptions} ${root} ${ARG_ASSEMBLIES})
   # The expected lines travel as one argument, joined by '|'.
   string(JOIN "|" expect ${ARG_EXPECT})
-  # Extra player options travel the same way.
   string(JOIN "|" options ${ARG_OPTIONS})
   add_test(NAME ManagedLibraries.${library}
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${root} -DFRAMES=${ARG_FRAMES}
-                   -DTIMEOUT=${ARG_TIMEOUT} -DSCREEN=${ARG_SCREEN} "-DEXPECT=${expect}"
-                   "-DOPTIONS=${options}" -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
+                   -DTIMEOUT=${ARG_TIMEOUT} -DSCREEN=${ARG_SCREEN} "-DEXPECT=${expect}" "-DOPTIONS=${options}"
+                   -DPREFERENCES=${ARG_PREFERENCES} -DKEEP_PREFERENCES=${ARG_KEEP_PREFERENCES}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
   set_tests_properties(ManagedLibraries.${library} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
@@ -111,6 +115,20 @@ if(TARGET managed_GameEnemiesTests_dll)
   vemta_add_managed_library_test(GameEnemies Data/Tests/GameEnemies SCREEN 960x640
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GameEnemiesTests.dll)
+endif()
+if(TARGET managed_GameFrontTests_dll)
+  # Played at 1024 x 768 on fresh preferences, then on a small older phone (480 x 320, generation
+  # 3) that starts from what the first run stored.
+  set(front_preferences ${CMAKE_BINARY_DIR}/preferences/gamefront)
+  vemta_add_managed_library_test(GameFront Data/Tests/GameFront SCREEN 1024x768 PREFERENCES ${front_preferences}
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GameFrontTests.dll)
+  vemta_add_managed_library_test(GameFrontSmallScreen Data/Tests/GameFront SCREEN 480x320 OPTIONS --generation 3
+                                 PREFERENCES ${front_preferences} KEEP_PREFERENCES
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GameFrontTests.dll)
+  set_tests_properties(ManagedLibraries.GameFront PROPERTIES FIXTURES_SETUP GameFrontPreferences)
+  set_tests_properties(ManagedLibraries.GameFrontSmallScreen PROPERTIES FIXTURES_REQUIRED GameFrontPreferences)
 endif()
 if(TARGET managed_PluginsTests_dll)
   vemta_add_managed_library_test(Plugins Data/Tests/Plugins

@@ -1,12 +1,20 @@
 # Plays a managed library's test scene headless on the fixed clock (PLAYER, DATA, FRAMES,
-# TIMEOUT; SCREEN, when set, the surface size WxH; OPTIONS, further player options joined by '|') and checks the runner's summary: a normal exit with "N passed, 0 failed", N above 0.
+# TIMEOUT; SCREEN, when set, the surface size WxH; OPTIONS, more player options joined by '|';
+# PREFERENCES, a folder for the run's preferences, emptied first unless KEEP_PREFERENCES) and checks the runner's summary: a normal exit with "N passed, 0 failed", N above 0.
 # With EXPECT (a summary, then FAIL lines, joined by '|') the run must print exactly those instead.
 set(screen_option "")
 if(SCREEN)
   set(screen_option --screen ${SCREEN})
 endif()
-string(REPLACE "|" ";" extra_options "${OPTIONS}")
-execute_process(COMMAND ${PLAYER} --data ${DATA} --headless --fixed-clock --frames ${FRAMES} ${screen_option} ${extra_options}
+string(REPLACE "|" ";" OPTIONS "${OPTIONS}")
+if(PREFERENCES)
+  if(NOT KEEP_PREFERENCES)
+    file(REMOVE_RECURSE ${PREFERENCES})
+  endif()
+  file(MAKE_DIRECTORY ${PREFERENCES})
+  set(ENV{XDG_DATA_HOME} ${PREFERENCES})
+endif()
+execute_process(COMMAND ${PLAYER} --data ${DATA} --headless --fixed-clock --frames ${FRAMES} ${screen_option} ${OPTIONS}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT ${TIMEOUT})
 message("${output}")
 if(errors)

@@ -24,6 +24,8 @@ const DeviceGenerationEntry kDeviceGenerations[] = {
     {"iPod2,1", 5},   {"iPod3,1", 6},   {"iPod4,1", 9},   {"iPad1,1", 7},
 };
 
+const int kHighestDeviceGeneration = 9;
+
 bool gDeviceGenerationComputed = false;
 int gDeviceGeneration = 0;
 bool gMachineNameOverridden = false;
@@ -60,6 +62,14 @@ std::string ExecutableFolder()
     *slash = '\0';
     return path;
 }
+}
+
+bool IsKnownDeviceGeneration(long long value) { return value >= 0 && value <= kHighestDeviceGeneration; }
+
+void SetReportedDeviceGeneration(int generation)
+{
+    gDeviceGenerationComputed = true;
+    gDeviceGeneration = generation;
 }
 
 int GetDeviceGeneration()

@@ -4,8 +4,13 @@
 
 #include <string>
 
-// The device generation from the machine identifier (0 for a device the table does not know).
+// The device generation from the machine identifier (0 for a device the table does not know),
+// unless the player was told which generation to report.
 int GetDeviceGeneration();
+// The generations scripts know, 0 .. 9.
+bool IsKnownDeviceGeneration(long long value);
+// Start-up (the player's --generation): report this generation whatever the machine is.
+void SetReportedDeviceGeneration(int generation);
 std::string GetSystemVersion();
 std::string GetSystemName();
 // "<system name> <system version>".

@@ -66,6 +66,26 @@ TEST_F(DeviceQueriesTest, AnUnknownDeviceIsGenerationZeroAndSaidOnce)
     EXPECT_EQ(std::string("UNRECOGNIZED device generation: ") + host.machine + "\n", log.ConsoleText());
 }
 
+// The player's --generation: the reported generation replaces the machine's, quietly, until a
+// test names another machine.
+TEST_F(DeviceQueriesTest, AReportedGenerationReplacesTheMachines)
+{
+    for (int generation : {0, 3, 9})
+    {
+        SetDeviceMachineNameForTesting("iPhone3,1");
+        SetReportedDeviceGeneration(generation);
+        ScopedLogCapture log;
+        EXPECT_EQ(generation, GetDeviceGeneration());
+        EXPECT_EQ("", log.ConsoleText());
+    }
+    SetDeviceMachineNameForTesting("iPod1,1");
+    EXPECT_EQ(4, GetDeviceGeneration());
+    for (long long value : {-1LL, 10LL, 1LL << 40})
+        EXPECT_FALSE(IsKnownDeviceGeneration(value)) << value;
+    for (long long value : {0LL, 9LL})
+        EXPECT_TRUE(IsKnownDeviceGeneration(value)) << value;
+}
+
 TEST_F(DeviceQueriesTest, TheOperatingSystemIsNameBlankVersion)
 {
     utsname host;

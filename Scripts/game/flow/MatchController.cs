@@ -20,8 +20,14 @@ using VemtaEngine;
 //                               MarkPlayerDone, RemovePlayer, NotifyController, NotifyObject,
 //                               Refresh, SetSlotFlag, ClearSlotFlag (recorded)
 //   a slot's field, a player's place on screen -> GetSlotField (0), PlayerScreenOffset (off screen)
-public class MatchController
+//   the screen host's start calls -> StartLevel, StartLevelKeepCount, StartNetworkMatch,
+//                                    SeatPlayers (recorded)
+// As the host's match screen it records Enter and Leave; Enter writes the match's atlas
+// rectangles into the frame table (MatchFrames.cs), as the real screen does.
+public partial class MatchController : IScreen
 {
+    string m_Name = string.Empty;
+
     public ScreenHost host;
     public Camera camera;
     public bool running;
@@ -82,6 +88,28 @@ public class MatchController
     public void AnnounceRound(int wave) { Record("AnnounceRound", wave); }
     public void SetSlotFlag(int slot) { Record("SetSlotFlag", slot); }
     public void ClearSlotFlag(int slot) { Record("ClearSlotFlag", slot); }
+
+    public void StartLevel(int level, int count) { Record("StartLevel", level); }
+    public void StartLevelKeepCount(int level) { Record("StartLevelKeepCount", level); }
+    public void StartNetworkMatch(int localPlayers) { Record("StartNetworkMatch", localPlayers); }
+    public void SeatPlayers(int count) { Record("SeatPlayers", count); }
+
+    public string GetName() { return m_Name; }
+    public void SetName(string name) { m_Name = name; }
+    public void Idle() { }
+    public void Step() { }
+    public void Update() { }
+
+    public void Enter()
+    {
+        Record("Enter", 0);
+        LoadFrames();
+    }
+
+    public void Leave()
+    {
+        Record("Leave", 0);
+    }
 
     public void Record(string operation, int value)
     {

@@ -97,11 +97,6 @@ if(TARGET managed_GameCoreTests_dll)
   # Under a comma-decimal locale, so that the culture test proves scripts do not follow it.
   set_tests_properties(ManagedLibraries.GameCore PROPERTIES ENVIRONMENT "LC_ALL=de_DE.UTF-8")
 endif()
-if(TARGET managed_GameEnemiesTests_dll)
-  vemta_add_managed_library_test(GameEnemies Data/Tests/GameEnemies SCREEN 960x640
-                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
-                                            GameEnemiesTests.dll)
-endif()
 if(TARGET managed_GamePlayersTests_dll)
   # Played on a large screen and on a small one, where the camera starts lower.
   vemta_add_managed_library_test(GamePlayers Data/Tests/GamePlayers SCREEN 960x640

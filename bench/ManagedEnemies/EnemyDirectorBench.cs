@@ -6,7 +6,7 @@ using VemtaEngine;
 // Receives the director's fire message, as an enemy's attack module would, doing nothing.
 public class BenchAttack : MonoBehaviour
 {
-    public void StartAttack()
+    public void Fire()
     {
     }
 }

@@ -295,7 +295,7 @@ public partial class EnemyDirector
     void Fire(EnemyRecord record)
     {
         record.nextAttack = Time.time + record.controller.interval;
-        record.enemy.SendMessage(GameNames.Messages.StartAttack, SendMessageOptions.RequireReceiver);
+        record.enemy.SendMessage(GameNames.Messages.Fire, SendMessageOptions.RequireReceiver);
     }
 
     // Moves the enemy towards its target: straight on while it sees the target, else by a path

@@ -2,12 +2,12 @@ using System.Collections;
 using VemtaEngine;
 using VemtaTesting;
 
-// Receives the director's fire message as an enemy's attack module does, and counts it.
+// Receives the director's fire message, named after the attack routine it starts, and counts it.
 public class FireProbe : MonoBehaviour
 {
     public int shots;
 
-    public void StartAttack()
+    public void Fire()
     {
         shots += 1;
     }

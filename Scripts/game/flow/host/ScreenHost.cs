@@ -108,7 +108,7 @@ public partial class ScreenHost : IEventListener
         cameraObject = new GameObject(GameNames.Objects.SpriteCamera);
         camera = cameraObject.AddComponent(GameNames.Components.Camera) as Camera;
         camera.orthographic = true;
-        camera.orthographicSize = Screen.height * 0.5f;
+        camera.orthographicSize = DeviceRules.OrthographicSize(Screen.width, Screen.height);
         camera.depth = 1;
         camera.cullingMask = 1 << GameNames.Layers.Sprites;
         camera.nearClipPlane = CameraNear;
@@ -116,7 +116,6 @@ public partial class ScreenHost : IEventListener
         camera.clearFlags = ClearDepthOnly;
         cameraObject.transform.position = new Vector3(0f, 0f, CameraDistance);
         cameraObject.transform.rotation = Quaternion.Euler(0f, 0f, 0f);
-        camera.orthographicSize = DeviceRules.OrthographicSize(Screen.width, Screen.height);
     }
 
     // The scene camera, the second kept object (hidden until a screen shows it) and the 2D camera

@@ -19,6 +19,7 @@ using VemtaEngine;
 //                               MarkPlayerDone, RemovePlayer, NotifyController, NotifyObject,
 //                               Refresh, SetSlotFlag, ClearSlotFlag (recorded)
 //   a slot's field, a player's place on screen -> GetSlotField (0), PlayerScreenOffset (off screen)
+//   the menu's start of a level  -> StartLevelKeepCount (recorded)
 public class MatchController
 {
     public ScreenHost host;
@@ -78,6 +79,7 @@ public class MatchController
     public void NotifyObject(GameObject value) { Record("NotifyObject", 0); }
     public void Refresh() { Record("Refresh", 0); }
     public void SetSlotFlag(int slot) { Record("SetSlotFlag", slot); }
+    public void StartLevelKeepCount(int level) { Record("StartLevelKeepCount", level); }
     public void ClearSlotFlag(int slot) { Record("ClearSlotFlag", slot); }
 
     public void Record(string operation, int value)

@@ -135,6 +135,8 @@ vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE Roo
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario

@@ -32,6 +32,8 @@ public class ScreenHost
     public MatchController match;
     public object sound;
     public bool switching;
+    // The card the menu's strip shows, kept across menu rebuilds.
+    public int menuSelection;
 
     // The device settings first, then the stack and the match screen.
     public void Init()

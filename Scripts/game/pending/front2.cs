@@ -2,23 +2,20 @@ using VemtaEngine;
 
 // Declarations another share of the game defines; removed when both land.
 
-// The front end's atlas rectangles, written by the menu screen at every entry.
 public static class MenuFrameTable
 {
     public const int Size = 100;
     public static readonly FFrame[] Frames = new FFrame[Size];
 }
 
-// Layout of the front end's banner and badge, fixed at first use.
 public static class MenuLayout
 {
-    public static readonly Vector3 banner =
+    public static readonly Vector3 bannerPosition =
         new Vector3(0f, Screen.height * 0.5f * ScreenHost.LayoutScale - 64f, 0f);
-    public static readonly Vector3 badge =
+    public static readonly Vector3 badgePosition =
         new Vector3(0f, -Screen.height * 0.5f * ScreenHost.LayoutScale + 50f, 0f);
 }
 
-// Offsets of a level card's parts from the card's entity.
 public static class CardLayout
 {
     public static readonly Vector3 title = new Vector3(-2f, 200f, 0f);
@@ -30,16 +27,14 @@ public static class CardLayout
     public static readonly Vector3 waveBadge = new Vector3(-7f, 8f, 0f);
     public static readonly Vector3 waveText = new Vector3(3f, 9f, 0f);
     public static readonly Vector3 caption = new Vector3(0f, -44f, 0f);
-    public static readonly Vector3 scores = new Vector3(-125f, -89f, 0f);
+    public static readonly Vector3 bestScores = new Vector3(-125f, -89f, 0f);
     public static readonly Vector3 lockLine1 = new Vector3(0f, -90f, 0f);
     public static readonly Vector3 lockLine2 = new Vector3(0f, -130f, 0f);
 }
 
-// The screen host's progress and start calls that the menu uses.
+// The screen host's progress and start operations the menu calls.
 public static class ScreenHostPending
 {
-    static int s_MenuSelection;
-
     public static bool IsLevelUnlocked(this ScreenHost host, int level)
     {
         string key = LevelTables.PrefsKey(level);
@@ -48,13 +43,10 @@ public static class ScreenHostPending
 
     public static void UnlockLevel(this ScreenHost host, int level)
     {
+        int[] cards = { 0, 1, 2, 3, 5, 4 };
         PlayerPrefs.SetInt(LevelTables.PrefsKey(level), 1);
-        if (level == 5)
-            s_MenuSelection = 5;
-        else if (level == 6)
-            s_MenuSelection = 4;
-        else if (level >= 1 && level <= 4)
-            s_MenuSelection = level - 1;
+        if (level >= 1 && level <= 6)
+            host.menuSelection = cards[level - 1];
     }
 
     public static float GetCompletion(this ScreenHost host, int level)
@@ -68,17 +60,11 @@ public static class ScreenHostPending
                                   GameNames.Prefs.ScoreSeparator + colour, 0);
     }
 
-    public static int GetMenuSelection(this ScreenHost host) { return s_MenuSelection; }
-    public static void SetMenuSelection(this ScreenHost host, int card) { s_MenuSelection = card; }
-
     public static void StartMatch(this ScreenHost host, int level)
     {
         host.GetMatch().StartLevelKeepCount(level);
     }
-}
 
-public static class ScreenHostPendingStarts
-{
     public static void StartNetworkMatch(this ScreenHost host)
     {
     }

@@ -34,7 +34,7 @@ public class CarouselTests
         Carousel strip = new Carousel(h.menu, count);
         for (int i = 0; i < count; ++i)
             strip.SetItem(i, new RecordingItem(strip));
-        h.host.SetMenuSelection(selected);
+        h.host.menuSelection = selected;
         strip.MakeVisual();
         strip.MoveAll(-strip.spacing * selected - strip.CurrentX());
         strip.velocity = 0f;
@@ -72,7 +72,7 @@ public class CarouselTests
             Flick(h, OffCardY, cases[c, 1]);
             string name = "from " + cases[c, 0] + " at speed " + cases[c, 1] / 2f;
             Assert.AreEqual(cases[c, 2], strip.selected, name);
-            Assert.AreEqual(cases[c, 2], h.host.GetMenuSelection(), name + ": kept by the host");
+            Assert.AreEqual(cases[c, 2], h.host.menuSelection, name + ": kept by the host");
             Assert.AreEqual(1, FrontHarness.Playing(GameNames.Sounds.Selection), name + ": selection sound");
             strip.DestroyVisual();
             h.TearDown();

@@ -1,5 +1,6 @@
 using System.Collections;
 using System.Collections.Generic;
+using System.Reflection;
 using VemtaEngine;
 using VemtaTesting;
 
@@ -36,14 +37,14 @@ public class FrontHarness : IEventListener
 
     void Build(bool enter)
     {
+        m_Saved = new SavedStatics();
         EventBus.Init();
         TouchInput.touchCount = 0;
         SetPreferences(0f);
         GameObject soundObject = Fixture.Create("Front sound");
         new SoundChannels(soundObject.transform).Init();
-        host = new ScreenHost();
-        host.Init();
-        host.SetMenuSelection(0);
+        ScreenHost.PixelScale = Mathf.Max(Screen.width, Screen.height) / 1024f;
+        ScreenHost.LayoutScale = 1f / ScreenHost.PixelScale;
         GameObject cameraObject = Fixture.Create("Front camera");
         camera = (Camera)cameraObject.AddComponent(typeof(Camera));
         camera.orthographic = true;
@@ -54,12 +55,17 @@ public class FrontHarness : IEventListener
         camera.farClipPlane = 5000f;
         camera.clearFlags = 3;
         cameraObject.transform.position = new Vector3(0f, 0f, -250f);
+        // A host of its own, its stack and match screen made here rather than by its start-up,
+        // which would build a second camera and menu.
+        host = new ScreenHost();
+        host.screens = new ScreenStack();
+        host.match = new MatchController(host, camera);
+        host.menuSelection = 0;
         EventBus.Subscribe(this, StateKey);
         EventBus.Subscribe(this, MenuKey);
         menu = new MenuScreen(host, camera);
-        if (!enter)
-            return;
-        Enter();
+        if (enter)
+            Enter();
     }
 
     // As the stack enters a screen: the frame of the switch ends without its update.
@@ -74,10 +80,59 @@ public class FrontHarness : IEventListener
     {
         if (host.screens.GetCurrent() == menu)
             host.screens.Close(0);
-        EventBus.Init();
         TouchInput.touchCount = 0;
         StopSounds();
+        m_Saved.Restore();
     }
+
+    // The event bus, the sound channels and the scene's root behaviours as the test found them:
+    // a test scene may run the game itself, whose screens must neither hear nor disturb a test.
+    class SavedStatics
+    {
+        const BindingFlags Statics = BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+        readonly Dictionary<FieldInfo, object> m_Values = new Dictionary<FieldInfo, object>();
+        readonly List<AudioSource> m_Pool = new List<AudioSource>(SoundChannels.pool);
+        readonly List<Behaviour> m_Paused = new List<Behaviour>();
+
+        public SavedStatics()
+        {
+            foreach (FieldInfo field in typeof(EventBus).GetFields(Statics))
+            {
+                if (!field.IsLiteral && !field.IsInitOnly)
+                    m_Values[field] = field.GetValue(null);
+            }
+            foreach (FieldInfo field in typeof(SoundChannels).GetFields(Statics))
+            {
+                if (field.FieldType == typeof(AudioSource))
+                    m_Values[field] = field.GetValue(null);
+            }
+            m_Values[typeof(ScreenHost).GetField("PixelScale", Statics)] = ScreenHost.PixelScale;
+            m_Values[typeof(ScreenHost).GetField("LayoutScale", Statics)] = ScreenHost.LayoutScale;
+            foreach (Object found in Object.FindObjectsOfType(typeof(GameRoot)))
+            {
+                Behaviour root = (Behaviour)found;
+                if (!root.enabled)
+                    continue;
+                root.enabled = false;
+                m_Paused.Add(root);
+            }
+        }
+
+        public void Restore()
+        {
+            foreach (KeyValuePair<FieldInfo, object> saved in m_Values)
+                saved.Key.SetValue(null, saved.Value);
+            SoundChannels.pool.Clear();
+            SoundChannels.pool.AddRange(m_Pool);
+            foreach (Behaviour root in m_Paused)
+            {
+                if (root != null)
+                    root.enabled = true;
+            }
+        }
+    }
+
+    SavedStatics m_Saved;
 
     // Every level locked but the first, no completion, scores or waves stored.
     public static void SetPreferences(float completion)

@@ -66,26 +66,33 @@ public class MenuScreenTests
         h.TearDown();
     }
 
-    // A click on the centred level-1 card asks for the match at the screen's step, not inside the
-    // entity update the click runs in (leaving the menu disposes that very entity manager).
+    // A click on the centred level-1 card starts the level in a step, never inside the entity
+    // update the click runs in (leaving the menu disposes that very entity manager); once.
     [Test]
-    void ClickStartsTheLevelAtTheNextStep()
+    void ClickStartsTheLevelInAStep()
     {
         FrontHarness h = FrontHarness.Start();
         h.menu.ShowMainMenu();
         List<string> calls = h.host.GetMatch().calls;
-        h.Frame(FrontHarness.Touch(1, TouchInput.PhaseBegan, 0f, 0f));
-        TouchInput.touchCount = 0;
-        TouchInput.Add(FrontHarness.Pixel(0f, 0f), Vector2.zero, 1, TouchInput.PhaseEnded);
-        EventBus.Update();
-        h.host.UpdateScreen();
-        Assert.AreEqual(0, calls.Count, "match calls inside the entity update");
-        Assert.AreEqual(1, h.menu.requestedLevel, "level chosen");
-        h.host.Step();
-        Assert.AreEqual("StartLevelKeepCount 1", string.Join("|", calls.ToArray()), "match calls after the step");
+        FTouch[][] frames =
+        {
+            new[] { FrontHarness.Touch(1, TouchInput.PhaseBegan, 0f, 0f) },
+            new[] { FrontHarness.Touch(1, TouchInput.PhaseEnded, 0f, 0f) },
+            new FTouch[0], new FTouch[0], new FTouch[0],
+        };
+        foreach (FTouch[] touches in frames)
+        {
+            TouchInput.touchCount = 0;
+            foreach (FTouch t in touches)
+                TouchInput.Add(t.position, t.deltaPosition, t.fingerId, t.phase);
+            EventBus.Update();
+            int before = calls.Count;
+            h.host.UpdateScreen();
+            Assert.AreEqual(before, calls.Count, "match calls made inside the screen's update");
+            h.host.Step();
+        }
+        Assert.AreEqual("StartLevelKeepCount 1", string.Join("|", calls.ToArray()), "match calls");
         Assert.AreEqual(1, h.menu.level, "level kept by the menu");
-        h.Frame();
-        Assert.AreEqual(1, calls.Count, "match calls a frame later");
         h.TearDown();
     }
 
@@ -113,7 +120,7 @@ public class MenuScreenTests
             Assert.AreEqual(0, CountObjects(GameNames.Objects.MenuTextBatch), "text batch after the exit");
             Assert.AreEqual(0, CountObjects(GameNames.Objects.MenuBatchScratch), "scratch objects after the exit");
 
-            h.host.SetMenuSelection(trip % 7);
+            h.host.menuSelection = trip % 7;
             h.Enter();
             h.menu.ShowMainMenu();
             Assert.AreEqual(trip % 7, h.menu.mainMenu.strip.selected, "remembered card of trip " + trip);

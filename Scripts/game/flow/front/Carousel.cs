@@ -60,7 +60,7 @@ public class Carousel : HostedEntityBehaviour
         int entity = entities.CreateEntity(EntityKind);
         if (entity >= 0)
             entities.AttachBehaviour(entity, this);
-        Select(owner.host.GetMenuSelection());
+        Select(owner.host.menuSelection);
     }
 
     public void DestroyVisual()
@@ -98,14 +98,14 @@ public class Carousel : HostedEntityBehaviour
     public void SnapToNearest()
     {
         selected = IndexAt(CurrentX());
-        owner.host.SetMenuSelection(selected);
+        owner.host.menuSelection = selected;
         PlaySelectionSound();
     }
 
     public void Select(int index)
     {
         selected = Mathf.Clamp(index, 0, count - 1);
-        owner.host.SetMenuSelection(selected);
+        owner.host.menuSelection = selected;
         PlaySelectionSound();
     }
 

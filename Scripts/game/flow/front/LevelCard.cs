@@ -121,7 +121,7 @@ public class LevelCard : CarouselItem
     {
         if (entity < 0)
             return;
-        scores = new ScoreWidget(ScoreRows, entity, entities, sprites, textLayer, CardLayout.scores, false);
+        scores = new ScoreWidget(ScoreRows, entity, entities, sprites, textLayer, CardLayout.bestScores, false);
         for (int i = 0; i < ScoreColours.Length; ++i)
         {
             int colour = ScoreColours[i];

@@ -57,7 +57,7 @@ public class MainMenuState : IState, IEventListener
             text.batch.SetLayer(label, BadgeTextLayer, false);
             entities.LinkSprite(titleEntity, label, text.batch);
         }
-        entities.entities[titleEntity].position = MenuLayout.badge;
+        entities.entities[titleEntity].position = MenuLayout.badgePosition;
     }
 
     public void Execute()

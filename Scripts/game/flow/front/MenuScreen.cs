@@ -236,7 +236,7 @@ public class MenuScreen : IEventListener, IScreen
         if (sprite >= 0)
             sprites.SetLayer(sprite, BannerLayer, false);
         entities.SetScale(banner, 1f);
-        entities.entities[banner].position = MenuLayout.banner;
+        entities.entities[banner].position = MenuLayout.bannerPosition;
     }
 
     void DestroyGraphics()

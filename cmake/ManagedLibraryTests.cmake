@@ -103,8 +103,12 @@ if(TARGET managed_GameFrontTests_dll)
   vemta_add_managed_library_test(GameFront Data/Tests/GameFront SCREEN 1024x768
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GameFrontTests.dll)
+  vemta_add_managed_library_test(GameFrontSmallScreen Data/Tests/GameFront SCREEN 480x320
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GameFrontTests.dll)
   # Preferences of their own, outside the user's.
-  set_tests_properties(ManagedLibraries.GameFront PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/preferences/gamefront")
+  set_tests_properties(ManagedLibraries.GameFront ManagedLibraries.GameFrontSmallScreen
+                       PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/preferences/gamefront")
 endif()
 if(TARGET managed_PluginsTests_dll)
   vemta_add_managed_library_test(Plugins Data/Tests/Plugins

@@ -68,6 +68,7 @@ public class CarouselTests
         for (int c = 0; c < cases.GetLength(0); ++c)
         {
             FrontHarness h = FrontHarness.Start();
+            FrontHarness.UnitScale();
             Carousel strip = MakeStrip(h, 7, cases[c, 0]);
             Flick(h, OffCardY, cases[c, 1]);
             string name = "from " + cases[c, 0] + " at speed " + cases[c, 1] / 2f;
@@ -94,6 +95,7 @@ public class CarouselTests
         foreach (object[] c in cases)
         {
             FrontHarness h = FrontHarness.Start();
+            FrontHarness.UnitScale();
             Carousel strip = MakeStrip(h, 3, 1);
             RecordingItem card = (RecordingItem)strip.items[1];
             float travel = (float)c[0];
@@ -116,6 +118,7 @@ public class CarouselTests
     void ThreeStillFramesSnap()
     {
         FrontHarness h = FrontHarness.Start();
+        FrontHarness.UnitScale();
         Carousel strip = MakeStrip(h, 7, 3);
         Vector2 start = FrontHarness.Pixel(0f, OffCardY);
         Vector2 end = start + new Vector2(200f, 0f);

@@ -169,6 +169,21 @@ public class FrontHarness : IEventListener
         host.Step();
     }
 
+    // One screen pixel a layout unit, whatever the screen: for tests of speeds and distances given
+    // in layout units. Restored by TearDown.
+    public static void UnitScale()
+    {
+        ScreenHost.PixelScale = 1f;
+        ScreenHost.LayoutScale = 1f;
+    }
+
+    // The banner's and the badge's heights on the screens the tests are played on: half the
+    // screen's height in layout units, less 64 and plus 50.
+    public static float HalfHeightInUnits()
+    {
+        return Screen.width == 480 ? 341.333f : 384f;
+    }
+
     // The screen pixel of a layout point.
     public static Vector2 Pixel(float x, float y)
     {

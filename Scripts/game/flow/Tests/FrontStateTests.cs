@@ -107,7 +107,7 @@ public class FrontStateTests
         h.TearDown();
     }
 
-    // The main menu's badge shows the best survival score, 0 when never stored, and goes with
+    // The main menu's badge stands at (0, 50 − hh), (0, −334) on a 1024 × 768 screen, and goes with
     // the menu when the title comes back; the start-game event starts level 1.
     [Test]
     void MainMenuBadgeAndStartGame()
@@ -115,7 +115,7 @@ public class FrontStateTests
         FrontHarness h = FrontHarness.Start();
         h.menu.ShowMainMenu();
         int badge = h.menu.mainMenu.titleEntity;
-        Assert.AreEqual(new Vector3(0f, -334f, 0f), h.menu.entities.entities[badge].position, 1e-3f, "badge position");
+        Assert.AreEqual(new Vector3(0f, 50f - FrontHarness.HalfHeightInUnits(), 0f), h.menu.entities.entities[badge].position, 1e-3f, "badge position");
         EventBus.Send(3, GameNames.Events.BackToTitleEvent);
         Assert.IsTrue(h.menu.machine.current == h.menu.title, "title after going back");
         Assert.AreEqual(2, h.menu.entities.liveCount, "entities after going back: the banner and the tap button");

@@ -40,15 +40,15 @@ public class MenuScreenTests
         return used;
     }
 
-    // Entering builds the banner from frame entry 2 at (0, hh − 64) = (0, 320) on a 1024 × 768
-    // screen, on layer 1000; the main menu's seven cards stand at x 0, 500 … 3,000, levels 2 to 6
+    // Entering builds the banner from frame entry 2 at (0, hh − 64): (0, 320) on a 1024 × 768
+    // screen, (0, 277.33) on a 480 × 320 one; the main menu's seven cards stand at x 0, 500 … 3,000, levels 2 to 6
     // locked, in the order 1, 2, 3, 4, 6, 5 and the link card last.
     [Test]
     void EnterBuildsBannerAndMainMenu()
     {
         FrontHarness h = FrontHarness.Start();
         MenuScreen menu = h.menu;
-        Assert.AreEqual(new Vector3(0f, 320f, 0f), menu.entities.entities[menu.banner].position, 1e-3f, "banner position");
+        Assert.AreEqual(new Vector3(0f, FrontHarness.HalfHeightInUnits() - 64f, 0f), menu.entities.entities[menu.banner].position, 1e-3f, "banner position");
         Assert.AreEqual(1, FrontHarness.CountFrames(menu.sprites, MenuFrameTable.Frames[2]), "banner picture");
         FrontHarness.StopSounds();
         menu.ShowMainMenu();

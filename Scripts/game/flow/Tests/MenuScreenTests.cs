@@ -201,4 +201,73 @@ public class MenuScreenTests
         Assert.IsTrue(h.menu.textLayer.batch.sprites[title.label].active, "caption shown again");
         h.TearDown();
     }
+
+    // A seeded storm of 5,000 frames: up to five fingers in any phase order, fingers vanishing
+    // without ending, requests for the title and for a start, and the screen left and entered
+    // again under the fingers. Nothing throws or logs an error, one front-end state is current
+    // whenever the menu is, the strip's selection stays on its cards, and once the fingers lift
+    // the strip settles on the selected card.
+    [Test]
+    IEnumerator StormOfTouchesAndSwitches()
+    {
+        FrontHarness h = FrontHarness.Start();
+        OtherScreen other = new OtherScreen();
+        System.Random random = new System.Random(48);
+        h.menu.ShowTitle();
+        bool away = false;
+        for (int frame = 0; frame < 5000; ++frame)
+        {
+            int fingers = random.Next(6);
+            FTouch[] touches = new FTouch[fingers];
+            for (int k = 0; k < fingers; ++k)
+            {
+                Vector2 at = new Vector2(random.Next(-20, Screen.width + 20), random.Next(-20, Screen.height + 20));
+                Vector2 delta = new Vector2(random.Next(-200, 201), random.Next(-60, 61));
+                touches[k] = FrontHarness.Touch(random.Next(6), random.Next(5), at, delta);
+            }
+            int roll = random.Next(1000);
+            if (roll < 4)
+                EventBus.Send(FrontHarness.MenuKey, GameNames.Events.BackToTitleEvent);
+            else if (roll < 8)
+                EventBus.Send(FrontHarness.StateKey, GameNames.Events.StartGame);
+            else if (roll < 14 && !away)
+                h.menu.ShowMainMenu();
+            h.Frame(touches);
+            if (roll >= 990)
+            {
+                away = !away;
+                if (away)
+                {
+                    h.host.screens.SetPending(other);
+                    h.host.screens.RequestSwitch();
+                }
+                else
+                {
+                    h.Enter();
+                    if (roll % 2 == 0)
+                        h.menu.ShowMainMenu();
+                    else
+                        h.menu.ShowTitle();
+                }
+            }
+            if (!away)
+            {
+                IState current = h.menu.machine.current;
+                Assert.IsTrue(current == h.menu.title || current == h.menu.mainMenu,
+                              "current state at frame " + frame + ": " + current);
+                int selected = h.menu.mainMenu.strip.selected;
+                Assert.IsTrue(selected >= 0 && selected < 7, "selection at frame " + frame + ": " + selected);
+            }
+            if (frame % 5 == 4)
+                yield return 0;
+        }
+        if (away)
+            h.Enter();
+        h.menu.ShowMainMenu();
+        for (int f = 0; f < 120; ++f)
+            h.Frame();
+        Carousel strip = h.menu.mainMenu.strip;
+        Assert.AreEqual(-500f * strip.selected, strip.CurrentX(), 0.5, "settled strip");
+        h.TearDown();
+    }
 }

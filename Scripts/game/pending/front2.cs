@@ -56,8 +56,13 @@ public static class ScreenHostPending
 
     public static int GetBestScore(this ScreenHost host, int colour, int level)
     {
+        string[] colours =
+        {
+            GameNames.Texts.SeatColour0, GameNames.Texts.SeatColour1, GameNames.Texts.SeatColour2,
+            GameNames.Texts.SeatColour3,
+        };
         return PlayerPrefs.GetInt(GameNames.Prefs.ScorePrefix + LevelTables.PrefsKey(level) +
-                                  GameNames.Prefs.ScoreSeparator + colour, 0);
+                                  GameNames.Prefs.ScoreSeparator + colours[colour], 0);
     }
 
     public static void StartMatch(this ScreenHost host, int level)

@@ -157,6 +157,17 @@ public class FrontHarness : IEventListener
         return events.FindAll(e => e == key + " " + name).Count;
     }
 
+    // The match screen's recorded starts of the level.
+    public int Starts(int level)
+    {
+        return host.GetMatch().calls.FindAll(c => c == "StartLevelKeepCount " + level).Count;
+    }
+
+    public bool MenuShown()
+    {
+        return host.screens.GetCurrent() == menu;
+    }
+
     // One frame of the root behaviour after the given touches were polled: due events, the
     // screen's update, then its step.
     public void Frame(params FTouch[] touches)

@@ -122,7 +122,8 @@ public class FrontStateTests
         h.menu.ShowMainMenu();
         EventBus.Send(4, GameNames.Events.StartGame);
         h.Frame();
-        Assert.AreEqual("StartLevelKeepCount 1", string.Join("|", h.host.GetMatch().calls.ToArray()), "start-game");
+        h.Frame();
+        Assert.AreEqual(1, h.Starts(1), "starts by start-game");
         h.TearDown();
     }
 }

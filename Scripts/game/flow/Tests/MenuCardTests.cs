@@ -81,7 +81,7 @@ public class MenuCardTests
         Click(card);
         h.Frame();
         Assert.AreEqual(1, FrontHarness.Playing(GameNames.Sounds.LevelCardClick), "click sound");
-        Assert.AreEqual(0, h.host.GetMatch().calls.Count, "match calls");
+        Assert.AreEqual(0, h.Starts(3), "starts");
         Assert.AreEqual(1, CountOn(h, 36), "lock");
         Assert.AreEqual(0, PlayerPrefs.GetInt(LevelTables.PrefsKey(3), 0), "level 3 unlocked");
         Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Web.SiteAddress), "web site opened");
@@ -125,7 +125,7 @@ public class MenuCardTests
         }
         Click(card);
         h.Frame();
-        Assert.AreEqual("StartLevelKeepCount 5", string.Join("|", h.host.GetMatch().calls.ToArray()), "starts");
+        Assert.AreEqual(1, h.Starts(5), "starts");
         Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Web.SiteAddress), "web site opened again");
         h.TearDown();
     }

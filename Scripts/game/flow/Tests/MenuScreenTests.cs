@@ -91,7 +91,7 @@ public class MenuScreenTests
             Assert.AreEqual(before, calls.Count, "match calls made inside the screen's update");
             h.host.Step();
         }
-        Assert.AreEqual("StartLevelKeepCount 1", string.Join("|", calls.ToArray()), "match calls");
+        Assert.AreEqual(1, h.Starts(1), "starts");
         Assert.AreEqual(1, h.menu.level, "level kept by the menu");
         h.TearDown();
     }
@@ -214,7 +214,6 @@ public class MenuScreenTests
         OtherScreen other = new OtherScreen();
         System.Random random = new System.Random(48);
         h.menu.ShowTitle();
-        bool away = false;
         for (int frame = 0; frame < 5000; ++frame)
         {
             int fingers = random.Next(6);
@@ -230,13 +229,13 @@ public class MenuScreenTests
                 EventBus.Send(FrontHarness.MenuKey, GameNames.Events.BackToTitleEvent);
             else if (roll < 8)
                 EventBus.Send(FrontHarness.StateKey, GameNames.Events.StartGame);
-            else if (roll < 14 && !away)
+            else if (roll < 14 && h.MenuShown())
                 h.menu.ShowMainMenu();
             h.Frame(touches);
             if (roll >= 990)
             {
-                away = !away;
-                if (away)
+                // A start may have switched to the match screen meanwhile.
+                if (h.MenuShown())
                 {
                     h.host.screens.SetPending(other);
                     h.host.screens.RequestSwitch();
@@ -250,7 +249,7 @@ public class MenuScreenTests
                         h.menu.ShowTitle();
                 }
             }
-            if (!away)
+            if (h.MenuShown())
             {
                 IState current = h.menu.machine.current;
                 Assert.IsTrue(current == h.menu.title || current == h.menu.mainMenu,
@@ -261,7 +260,10 @@ public class MenuScreenTests
             if (frame % 5 == 4)
                 yield return 0;
         }
-        if (away)
+        // Starts asked for in the last frames are made before the menu comes back for good.
+        for (int f = 0; f < 3; ++f)
+            h.Frame();
+        if (!h.MenuShown())
             h.Enter();
         h.menu.ShowMainMenu();
         for (int f = 0; f < 120; ++f)

@@ -85,10 +85,14 @@ public class FrontHarness : IEventListener
         m_Saved.Restore();
     }
 
-    // The event bus, the sound channels and the scene's root behaviours as the test found them:
-    // a test scene may run the game itself, whose screens must neither hear nor disturb a test.
+    // The event bus, the sound channels, the scene's root behaviours and the preferences the tests
+    // write, as the test found them: a test scene may run the game itself, whose screens must
+    // neither hear nor disturb a test, and whose progress may be carried into a later run. (A key
+    // that did not exist stays, holding 0.)
     class SavedStatics
     {
+        readonly Dictionary<string, int> m_Ints = new Dictionary<string, int>();
+        readonly Dictionary<string, float> m_Floats = new Dictionary<string, float>();
         const BindingFlags Statics = BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
         readonly Dictionary<FieldInfo, object> m_Values = new Dictionary<FieldInfo, object>();
         readonly List<AudioSource> m_Pool = new List<AudioSource>(SoundChannels.pool);
@@ -108,6 +112,14 @@ public class FrontHarness : IEventListener
             }
             m_Values[typeof(ScreenHost).GetField("PixelScale", Statics)] = ScreenHost.PixelScale;
             m_Values[typeof(ScreenHost).GetField("LayoutScale", Statics)] = ScreenHost.LayoutScale;
+            for (int level = 1; level <= 6; ++level)
+            {
+                SaveInt(LevelTables.PrefsKey(level));
+                string key = CompletionKey(level);
+                m_Floats[key] = PlayerPrefs.HasKey(key) ? PlayerPrefs.GetFloat(key, 0f) : 0f;
+            }
+            SaveInt(GameNames.Prefs.BestWaveKey);
+            SaveInt(GameNames.Prefs.BestWaveScoreKey);
             foreach (Object found in Object.FindObjectsOfType(typeof(GameRoot)))
             {
                 Behaviour root = (Behaviour)found;
@@ -118,8 +130,17 @@ public class FrontHarness : IEventListener
             }
         }
 
+        void SaveInt(string key)
+        {
+            m_Ints[key] = PlayerPrefs.HasKey(key) ? PlayerPrefs.GetInt(key, 0) : 0;
+        }
+
         public void Restore()
         {
+            foreach (KeyValuePair<string, int> saved in m_Ints)
+                PlayerPrefs.SetInt(saved.Key, saved.Value);
+            foreach (KeyValuePair<string, float> saved in m_Floats)
+                PlayerPrefs.SetFloat(saved.Key, saved.Value);
             foreach (KeyValuePair<FieldInfo, object> saved in m_Values)
                 saved.Key.SetValue(null, saved.Value);
             SoundChannels.pool.Clear();
@@ -140,10 +161,15 @@ public class FrontHarness : IEventListener
         for (int level = 1; level <= 6; ++level)
         {
             PlayerPrefs.SetInt(LevelTables.PrefsKey(level), 0);
-            PlayerPrefs.SetFloat(GameNames.Prefs.CompletionPrefix + LevelTables.PrefsKey(level), completion);
+            PlayerPrefs.SetFloat(CompletionKey(level), completion);
         }
         PlayerPrefs.SetInt(GameNames.Prefs.BestWaveKey, 0);
         PlayerPrefs.SetInt(GameNames.Prefs.BestWaveScoreKey, 0);
+    }
+
+    static string CompletionKey(int level)
+    {
+        return GameNames.Prefs.CompletionPrefix + LevelTables.PrefsKey(level);
     }
 
     public void OnEvent(int eventIndex)

@@ -1,5 +1,5 @@
 // Per-frame cost of the main menu (the entity update with the card strip under a dragging finger,
-// and the rebuilds of its four meshes) against one behaviour writing one mesh of as many vertices
+// and the rebuilds of its three meshes) against one behaviour writing one mesh of as many vertices
 // and colours, measured in one headless run of the player on the scene of bench/Fixtures/MenuFrame
 // (bench/ManagedMenu/MenuFrameBench.cs): the median time of each side's per-frame work over
 // alternating rounds.

@@ -38,12 +38,18 @@ public class FrontStateTests
         Assert.AreEqual(Resources.Load(GameNames.Music.Menu), music.clip, "menu music clip");
         SpriteBatch text = h.menu.textLayer.batch;
         int caption = h.menu.title.label;
-        while (Time.time - entered < 1.7f + 1e-3f)
+        // Hidden until 1.5 s, half faded in at 1.6 s, shown from 1.7 s.
+        float[] times = { 1.4f, 1.6f, 1.7f };
+        float[] alphas = { 0f, 0.5f, 1f };
+        for (int i = 0; i < times.Length; ++i)
         {
-            yield return 0;
-            h.Frame();
+            while (Time.time - entered < times[i] + 1e-3f)
+            {
+                yield return 0;
+                h.Frame();
+            }
+            Assert.AreEqual(alphas[i], text.sprites[caption].color.a, 0.1, "caption alpha at " + times[i] + " s");
         }
-        Assert.AreEqual(1f, text.sprites[caption].color.a, 1e-4, "caption alpha at 1.7 s");
 
         yield return Tap(h, 0f, 0f);
         float released = Time.time;

@@ -107,10 +107,11 @@ public class MenuScreen : IEventListener, IScreen
         if (!active)
             return;
         entities.Update();
+        // Each mesh once: the text layer's rebuild is its batch's, and a second one in the same
+        // frame would run the text's tweens (the title caption's fade) at twice their speed.
         textLayer.RebuildMesh();
         sprites.RebuildMesh();
         backSprites.RebuildMesh();
-        textLayer.batch.RebuildMesh();
     }
 
     public void Leave()

@@ -135,8 +135,11 @@ vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE Roo
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
-vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests
+vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests EXCLUDE FrontScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+# The front-end scenario's watcher (GameScenario.Front).
+vemta_add_managed_assembly(GameFrontScenario.dll Scripts/game/flow/Tests/FrontScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario

@@ -4,7 +4,7 @@ using System.Globalization;
 using VemtaEngine;
 
 // The main menu's frame (the entity update with the card strip following a dragging finger, and
-// the rebuilds of the menu's four meshes) against one behaviour that writes one mesh of as many
+// the rebuilds of the menu's three meshes) against one behaviour that writes one mesh of as many
 // vertices and colours each frame; prints the median time of each side's per-frame work and
 // quits. The sides alternate over a few rounds so that a busy machine disturbs them alike.
 public class MenuFrameBench : MonoBehaviour

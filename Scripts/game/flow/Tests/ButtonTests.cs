@@ -183,4 +183,33 @@ public class ButtonTests
         LogCapture.Take(LogType.Error, missing, LogCapture.Count(LogType.Error, missing));
         Object.Destroy(holder);
     }
+
+    // A scale or angle that is not a finite number is refused with a logged error: the button
+    // keeps its scale, its touch circle and its picture's turn.
+    [Test]
+    void NonFiniteScaleOrAngleIsRefused()
+    {
+        float[] refused = { float.NaN, float.PositiveInfinity, float.NegativeInfinity };
+        foreach (Case c in Kinds)
+        {
+            FrontHarness h = FrontHarness.Start();
+            object button = c.make(h);
+            c.scale(button, 1.5f);
+            int entity = c.entity(button);
+            float radius = h.menu.entities.entities[entity].touch.hitRadius;
+            foreach (float value in refused)
+            {
+                c.scale(button, value);
+                if (button is PushButton)
+                    ((PushButton)button).SetAngle(value);
+                else
+                    ((ArcLabelButton)button).SetAngle(value);
+            }
+            LogCapture.Take(LogType.Error, GameNames.Logs.ButtonValueRefused, 2 * refused.Length);
+            Assert.AreEqual(radius, h.menu.entities.entities[entity].touch.hitRadius, 0.0, c.name + ": touch radius");
+            Assert.AreEqual(1.5f, button is PushButton ? ((PushButton)button).scale : ((ArcLabelButton)button).scale, 0.0,
+                            c.name + ": scale");
+            h.TearDown();
+        }
+    }
 }

@@ -61,7 +61,7 @@ public class ArcLabelButton : HostedEntityBehaviour
 
     public void SetScale(float s)
     {
-        if (entityIndex < 0 || float.IsNaN(s) || float.IsInfinity(s))
+        if (entityIndex < 0 || PressFeedback.Refused(s))
             return;
         scale = s;
         owner.SetScale(entityIndex, s);
@@ -70,7 +70,7 @@ public class ArcLabelButton : HostedEntityBehaviour
 
     public void SetAngle(float angle)
     {
-        if (entityIndex < 0)
+        if (entityIndex < 0 || PressFeedback.Refused(angle))
             return;
         if (sprite >= 0)
             sprites.SetRotation(sprite, new Vector3(0f, 0f, angle));

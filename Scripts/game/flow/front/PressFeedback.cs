@@ -42,6 +42,15 @@ public static class PressFeedback
         EventBus.Post(EventKey, eventName, 0, 1f, Vector3.zero, ClickDelay);
     }
 
+    // A scale or angle that is not a finite number is logged and left unapplied.
+    public static bool Refused(float value)
+    {
+        if (!float.IsNaN(value) && !float.IsInfinity(value))
+            return false;
+        Debug.LogError(GameNames.Logs.ButtonValueRefused + value);
+        return true;
+    }
+
     // The touch circle of a button scaled to s: half its picture's width in layout units, so
     // PixelScale screen pixels each.
     public static void SetTouchScale(EntityManager entities, int entity, float s, float halfWidth)

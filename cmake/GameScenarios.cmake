@@ -64,3 +64,39 @@ if(TARGET vemta-player AND TARGET managed_GameRootScenario_dll)
                                  "A.Update, touches: 3 at frame 13"
                                  "A.Update, touches: none at frame 14")
 endif()
+
+# The front end played from the game's root object, whose screen host enters the menu at start-up
+# (Scripts/game/flow/host): the cold start, the title's caption and a tap through to the main menu,
+# as a watcher in the scene (Scripts/game/flow/Tests/FrontScenario) logs them. Frames count from 0:
+# the tap ends at frame 131, so the main menu is current from the first frame more than 0.5 s
+# later, frame 162.
+if(TARGET vemta-player AND TARGET managed_GameFrontScenario_dll AND EXISTS ${CMAKE_SOURCE_DIR}/Scripts/game/flow/host/ScreenHost.cs)
+  set(front_data ${CMAKE_BINARY_DIR}/data/game-front-scenario)
+  set(front_fixture ${CMAKE_SOURCE_DIR}/Data/Tests/GameFrontScenario)
+  vemta_add_data_folder_with_assemblies(vemta-fixture-game-front-scenario ${front_fixture} ${front_data} VemtaEngine.dll
+                                        VemtaGameFirstPass.dll VemtaGame.dll GameFrontScenario.dll)
+  set(front_options --screen 1024x768 --input ${front_fixture}/tap.txt)
+  set(front_expect
+      "Screen host: pixel scale 1"
+      "front: record keys 0 0 0"
+      "front: camera orthographic True size 384 at 0 0 -250"
+      "front: current state TitleState"
+      "front: banner at 0 320"
+      "front: music MenuMusic playing True volume 0.6"
+      "front: menu scene loaded True"
+      "front: caption alpha 0 at frame 80"
+      "front: caption alpha 1 at frame 110"
+      "front: main menu current at frame 162"
+      "front: cards at 0 500 1000 1500 2000 2500 3000"
+      "front: locked levels 2 3 4 6 5"
+      "front: selection sounds 1"
+      "front: main menu requests 1")
+  vemta_add_game_scenario(Front DATA ${front_data} FRAMES 250 OPTIONS ${front_options} EXPECT ${front_expect})
+  vemta_add_game_scenario(Front DATA ${front_data} FRAMES 250 OPTIONS ${front_options} REPEAT)
+  # Two taps 0.2 s apart ask for the main menu twice; it is entered once, at the first's time.
+  vemta_add_game_scenario(FrontTwoTaps DATA ${front_data} FRAMES 250
+                          OPTIONS --screen 1024x768 --input ${front_fixture}/two-taps.txt
+                          EXPECT "front: main menu current at frame 162" "front: main menu requests 1")
+  set_tests_properties(GameScenario.Front GameScenario.Front.Repeat GameScenario.FrontTwoTaps
+                       PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/preferences/game-front-scenario")
+endif()

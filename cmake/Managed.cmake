@@ -148,6 +148,11 @@ vemta_add_managed_assembly(GameEnemiesTests.dll Scripts/game/behaviours/enemies/
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests EXCLUDE FrontScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+# The front-end scenario's watcher (GameScenario.Front).
+vemta_add_managed_assembly(GameFrontScenario.dll Scripts/game/flow/Tests/FrontScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario

@@ -1,0 +1,62 @@
+using VemtaEngine;
+
+// The title: the menu music, a caption that fades in, and a button over the whole screen; half a
+// second after a tap it asks the menu for the main menu.
+public class TitleState : IState, IEventListener
+{
+    const int SpriteTweenAlpha = 5;
+    const int EaseLinear = 0;
+    const float CaptionScale = 0.5f;
+    const float FadeTime = 0.2f;
+    const float FadeDelay = 1.5f;
+    const float TapDelay = 0.5f;
+    static readonly Vector3 CaptionPosition = new Vector3(0f, -325f, 0f);
+
+    public TapButton tapButton;
+    public MenuScreen owner;
+    public int label = -1;
+
+    public TitleState(MenuScreen owner)
+    {
+        this.owner = owner;
+    }
+
+    public void Enter(object unused)
+    {
+        EventBus.Subscribe(this, FrontEvents.StateKey);
+        FrontEvents.StartMenuMusic();
+        tapButton = new TapButton(owner, owner.entities, GameNames.Events.TapButton);
+        SpriteLayer text = owner.textLayer;
+        label = text.AddText(GameNames.Texts.TapToStart, CaptionPosition.x, CaptionPosition.y, CaptionPosition.z,
+                             CaptionScale, 4, 4);
+        if (label >= 0)
+            text.batch.AddTween(label, SpriteTweenAlpha, EaseLinear, Vector3.zero, Vector3.one, FadeTime, FadeDelay);
+    }
+
+    public void Execute()
+    {
+    }
+
+    public void Exit()
+    {
+        if (label >= 0)
+        {
+            owner.textLayer.batch.StopTweens(label);
+            owner.textLayer.RemoveText(label);
+        }
+        label = -1;
+        EventBus.Unsubscribe(this);
+        if (tapButton != null)
+            tapButton.Destroy();
+        tapButton = null;
+    }
+
+    public void OnEvent(int eventIndex)
+    {
+        string name = FrontEvents.NameAt(eventIndex);
+        if (name == GameNames.Events.TapButton)
+            EventBus.Post(FrontEvents.StateKey, GameNames.Events.TitleTapped, 0, 0f, Vector3.zero, TapDelay);
+        else if (name == GameNames.Events.TitleTapped)
+            EventBus.Send(FrontEvents.MenuKey, GameNames.Events.TitleFinishedEvent);
+    }
+}

@@ -128,7 +128,10 @@ vemta_add_managed_assembly(GUITests.dll Managed/EngineTests/GUI REFERENCES Vemta
 # The plug-ins' tests (the cell grid, the peer-to-peer and analytics bindings).
 vemta_add_managed_assembly(PluginsTests.dll Scripts/plugins/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
-                           EXCLUDE Scenario Platform0)
+                           EXCLUDE Scenario Platform0 NetworkExampleScenario)
+# The two players of the network example scenario (GameScenario.NetworkExample) run this script.
+vemta_add_managed_assembly(NetworkExampleScenario.dll Scripts/plugins/Tests/NetworkExampleScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
 # The binding's tests played with the player reporting platform 0 (ManagedLibraries.PluginsPlatform0).
 vemta_add_managed_assembly(PluginsPlatform0Tests.dll Scripts/plugins/Tests/Platform0
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll)

@@ -1,4 +1,5 @@
-# GameScenario.PeerPanels: the peer demo scene (the demo panel's two button columns, its listener
+# GameScenario.NetworkExample (two players over loopback through the example's direct connect,
+# level loader, spawner and input sender) and GameScenario.PeerPanels: the peer demo scene (the demo panel's two button columns, its listener
 # and the plug-in's manager) played once on each GL device; the test reads the frames back and
 # finds the buttons in the built-in skin where the panel puts them (Tests/GameScenarios).
 
@@ -32,3 +33,25 @@ foreach(api 1 2)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(GameScenario.PeerPanels.Gles${api} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# The example's screens draw with the built-in skin too.
+set(example_descriptions ${CMAKE_BINARY_DIR}/fixtures/network-example)
+file(GLOB example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/Tests/NetworkExample/*.json)
+foreach(file ${example_files} "${CMAKE_SOURCE_DIR}/Data/Demo/vemta default resources.json")
+  get_filename_component(file_name "${file}" NAME)
+  configure_file("${file}" "${example_descriptions}/${file_name}" COPYONLY)
+endforeach()
+foreach(file ${builtin_files})
+  get_filename_component(file_name "${file}" NAME)
+  configure_file("${file}" "${example_descriptions}/Builtin/${file_name}" COPYONLY)
+endforeach()
+vemta_add_data_folder_with_assemblies(vemta-fixture-network-example ${example_descriptions}
+                                      ${CMAKE_BINARY_DIR}/data/network-example
+                                      VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll NetworkExampleScenario.dll)
+add_executable(test_GameScenarioNetworkExample ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/NetworkExampleScenarioTests.cpp)
+target_link_libraries(test_GameScenarioNetworkExample PRIVATE vemta_engine GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_GameScenarioNetworkExample PRIVATE VEMTA_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+set_target_properties(test_GameScenarioNetworkExample PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(test_GameScenarioNetworkExample vemta-fixture-network-example vemta-player)
+add_test(NAME GameScenario.NetworkExample COMMAND test_GameScenarioNetworkExample WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(GameScenario.NetworkExample PROPERTIES TIMEOUT 120)

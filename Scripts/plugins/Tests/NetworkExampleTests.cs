@@ -42,6 +42,8 @@ public class NetworkExampleTests
         object[][] cases = {
             new object[] { "0", "Arena", true },
             new object[] { "0", "Courtyard", true },
+            new object[] { "-1", "Arena", true },  // the server's own call
+            new object[] { "-1", "Secret", false },
             new object[] { "1", "Arena", false },
             new object[] { "7", "Courtyard", false },
             new object[] { "0", "arena", false },

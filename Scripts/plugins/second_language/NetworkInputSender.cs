@@ -12,14 +12,16 @@ public class NetworkInputSender : MonoBehaviour
 
     void Update()
     {
+        // Only the peer whose character this is steers it.
+        NetworkView view = networkView;
+        if (view == null || !view.isMine || Network.peerType == NetworkPeerState.Disconnected)
+            return;
         float vertical = Input.GetAxisRaw(GameNames.Axes.ExampleVertical);
         float horizontal = Input.GetAxisRaw(GameNames.Axes.ExampleHorizontal);
         bool jump = Input.GetButton(GameNames.Axes.ExampleJump);
         if (horizontal == lastHorizontal && vertical == lastVertical && jump == lastJump)
             return;
-        NetworkView view = networkView;
-        if (view != null)
-            view.RPC(GameNames.Rpc.ExampleInput, RemoteCallTarget.Server, horizontal, vertical, jump ? 1 : 0);
+        view.RPC(GameNames.Rpc.ExampleInput, RemoteCallTarget.Server, horizontal, vertical, jump ? 1 : 0);
         lastHorizontal = horizontal;
         lastVertical = vertical;
         lastJump = jump;

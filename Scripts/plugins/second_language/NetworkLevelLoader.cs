@@ -8,6 +8,7 @@ public class NetworkLevelLoader : MonoBehaviour
     const int kLevelGroup = 1;
     const int kGameplayGroup = 0;
     const string kServerPeer = "0";
+    const string kLocalCall = "-1";
 
     public string[] supportedNetworkLevels = new string[0];
     public string disconnectedLevel = GameNames.Scenes.Disconnected;
@@ -21,7 +22,9 @@ public class NetworkLevelLoader : MonoBehaviour
         NetworkView view = networkView;
         if (view != null)
             view.group = kLevelGroup;
-        Application.LoadLevel(disconnectedLevel);
+        // Placed in the disconnected level itself, loading it again would only start over.
+        if (Application.loadedLevelName != disconnectedLevel)
+            Application.LoadLevel(disconnectedLevel);
     }
 
     void OnGUI()
@@ -60,10 +63,11 @@ public class NetworkLevelLoader : MonoBehaviour
         return false;
     }
 
-    // The server is peer 0; a level change from anyone else, or naming a level not listed, is not taken.
+    // The server is peer 0 (and its own calls come from no peer); a level change from anyone else,
+    // or naming a level not listed, is not taken.
     public bool AcceptsLevelChange(string sender, string level)
     {
-        return sender == kServerPeer && IsListed(level);
+        return (sender == kServerPeer || sender == kLocalCall) && IsListed(level);
     }
 
     [RPC]

@@ -149,8 +149,6 @@ vemta_add_managed_assembly(GameReviveScenario.dll Scripts/game/behaviours/Tests/
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
 vemta_add_managed_assembly(GameEnemiesTests.dll Scripts/game/behaviours/enemies/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
-vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests
-                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests EXCLUDE FrontScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The front-end scenario's watcher (GameScenario.Front).

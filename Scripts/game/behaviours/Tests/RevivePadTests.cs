@@ -258,4 +258,34 @@ class RevivePadTests
         Assert.IsTrue(knockedOut.active, "back once the match runs again");
         Assert.IsTrue(Time.time - resumed <= 0.1f + Frame, "within one 0.1 s poll");
     }
+
+    [Test]
+    void PrefabTimesThatCannotDivideFallBackToTheirDefaults()
+    {
+        // charge time, blast duration, errors logged, charge time and blast duration used
+        object[,] cases =
+        {
+            { 0f, 0.7f, 1, 4f, 0.7f },
+            { float.NaN, -1f, 2, 4f, 0.7f },
+            { 3f, float.PositiveInfinity, 1, 3f, 0.7f },
+        };
+        RunningMatch();
+        for (int i = 0; i < cases.GetLength(0); i++)
+        {
+            GameObject template = Fixture.Create("Pad template");
+            template.active = false;
+            RevivePad prefab = template.AddComponent<RevivePad>();
+            prefab.chargeTime = (float)cases[i, 0];
+            prefab.blastDuration = (float)cases[i, 1];
+            RevivePad pad = ((GameObject)Object.Instantiate(template)).GetComponent<RevivePad>();
+            string label = "charge time " + cases[i, 0] + ", blast " + cases[i, 1];
+            LogCapture.Take(LogType.Error, GameNames.Logs.RevivePadBadField, (int)cases[i, 2]);
+            Assert.AreEqual((float)cases[i, 3], pad.chargeTime, 1e-6, label + ": charge time");
+            Assert.AreEqual((float)cases[i, 4], pad.blastDuration, 1e-6, label + ": blast duration");
+            pad.charge = 1f;
+            pad.Step(0.1f);
+            Assert.AreEqual(1f / (float)cases[i, 3], pad.hum.volume, 1e-6, label + ": a finite hum");
+            Object.Destroy(pad.gameObject);
+        }
+    }
 }

@@ -264,4 +264,42 @@ class HookGunTests
             Discard(gun);
         }
     }
+
+    // The hook flies along its right axis: aimed at an enemy, that axis must point at it.
+    [Test]
+    IEnumerator AnAimedHookFliesAtItsTarget()
+    {
+        MatchClient client = PlayerParts.CentralObject(1);
+        Vector3[] offsets = { new Vector3(3f, 0f, 4f), new Vector3(-5f, 0f, 0f), new Vector3(0f, 0f, -6f) };
+        foreach (Vector3 offset in offsets)
+        {
+            var made = new HookGun[1];
+            yield return StartGun(made, OpenSpace, 12f);
+            HookGun gun = made[0];
+            GameObject enemy = Fixture.Create("Hooked enemy");
+            enemy.tag = GameNames.Tags.Enemy;
+            enemy.AddComponent<BoxCollider>();
+            enemy.transform.position = OpenSpace + offset;
+            try
+            {
+                gun.isPlayer = true;
+                gun.eyeOffset = Vector3.zero;
+                // Aim only: a thrown hook would outlive the test.
+                gun.nextShotTime = float.MaxValue;
+                yield return 0;
+                client.director.visible.Clear();
+                client.director.visible.Add(enemy);
+                gun.PressTrigger();
+                yield return 0;
+                gun.ReleaseTrigger();
+                Assert.AreEqual(offset.normalized, gun.aimRotation * Vector3.right, 1e-4f, "enemy at " + offset + ": the hook's heading");
+            }
+            finally
+            {
+                client.director.visible.Clear();
+                Discard(gun);
+                Object.Destroy(enemy);
+            }
+        }
+    }
 }

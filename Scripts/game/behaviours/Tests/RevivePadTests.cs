@@ -222,7 +222,9 @@ class RevivePadTests
 
         while (!knockedOut.active && Time.time - completed < 2f)
             yield return 0;
-        Assert.AreEqual(0.7, Time.time - completed, Frame + 0.0001, "back after the blast's 0.7 s");
+        // The routine's wait ends on a frame boundary, and whether it resumes before or after this
+        // test's own step in that frame depends on which behaviours earlier tests left running.
+        Assert.AreEqual(0.7, Time.time - completed, 2 * Frame + 0.0001, "back after the blast's 0.7 s");
         Assert.IsTrue(health.IsAlive(), "alive again");
         Assert.AreEqual(50, health.GetHealth(), "with the revive health");
         Assert.AreEqual("NotifyController 50|NotifyObject 0", string.Join("|", client.controller.calls.ToArray()),

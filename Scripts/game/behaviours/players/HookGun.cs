@@ -167,7 +167,8 @@ public class HookGun : WeaponBase
         aiming = true;
         Vector3 from = mainMuzzle != null ? mainMuzzle.position : transform.position;
         float offset = mainMuzzle != null ? YawOffset(mainMuzzle.position, target) : defaultYawOffset;
-        aimRotation = Quaternion.Euler(Quaternion.LookRotation(target - from).eulerAngles + new Vector3(0f, 90f, 0f));
+        // The hook flies along its right axis, as the shots do: -90 degrees of yaw points it at the target.
+        aimRotation = Quaternion.Euler(Quaternion.LookRotation(target - from).eulerAngles + new Vector3(0f, -90f, 0f));
         if (motor != null)
             motor.TurnTo(target, offset);
     }

@@ -106,7 +106,7 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
                    VERBATIM)
 vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll
-                           EXCLUDE Tests core/Tests behaviours/Tests flow/Tests
+                           EXCLUDE Tests core/Tests behaviours/Tests flow/Tests flow/seats/Tests
                            SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
                                    ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
@@ -134,6 +134,8 @@ vemta_add_managed_assembly(PeerSessionsScenario.dll Scripts/plugins/Tests/Scenar
 vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE RootScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(GameMatchTests.dll Scripts/game/flow/seats/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.

@@ -99,6 +99,11 @@ if(TARGET managed_GamePlayersTests_dll)
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GamePlayersTests.dll)
 endif()
+if(TARGET managed_GameMatchTests_dll)
+  vemta_add_managed_library_test(GameMatch Data/Tests/GameMatch SCREEN 1024x768
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GameMatchTests.dll)
+endif()
 if(TARGET managed_PluginsTests_dll)
   vemta_add_managed_library_test(Plugins Data/Tests/Plugins
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PluginsTests.dll)

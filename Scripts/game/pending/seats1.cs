@@ -1,0 +1,74 @@
+// Declarations another share of the game defines; removed when both land.
+using VemtaEngine;
+
+public struct EntityTransform
+{
+    public float x;
+    public float y;
+    public float z;
+    public float rotation;
+    public float scale;
+
+    public EntityTransform(float x, float y, float rotation, float scale)
+    {
+        this.x = x;
+        this.y = y;
+        z = 0f;
+        this.rotation = rotation;
+        this.scale = scale;
+    }
+}
+
+public static class SeatLayout
+{
+    public static readonly EntityTransform[] seats = new EntityTransform[4];
+}
+
+public class AimLine : MonoBehaviour
+{
+}
+
+public class PlayerControl
+{
+    public HeadingFollower mover;
+    public WeaponBase attack;
+    public AimLine marker;
+}
+
+public class OptionPanel
+{
+}
+
+public class SeatButton
+{
+}
+
+public class ToggleButton
+{
+}
+
+public class LevelBar
+{
+    public float progress;
+    public void Update(int level, float progress, bool animate) { }
+}
+
+public class ScoreLabel
+{
+    public int value;
+    public void Refresh() { }
+}
+
+public class LeftCounterLabel
+{
+    public int value;
+    public void Hide() { }
+    public void Show() { }
+}
+
+public class RightCounterLabel
+{
+    public int value;
+    public void Hide() { }
+    public void Show() { }
+}

@@ -33,13 +33,14 @@ public class PlayerControl
     public HeadingFollower mover;
     public WeaponBase attack;
     public AimLine marker;
+
+    public virtual void BeginAttack() { }
+    public virtual void EndAttack() { }
+    public virtual void PressSpecial() { }
+    public virtual void ReleaseSpecial() { }
 }
 
 public class OptionPanel
-{
-}
-
-public class SeatButton
 {
 }
 

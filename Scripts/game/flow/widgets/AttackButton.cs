@@ -7,7 +7,6 @@ public class AttackButton : TouchButton
     const int FaceFrameIndex = 4;
     const int MarkFrameIndex = 2;
     const int FaceLayer = 1000;
-    const float PressedScale = 0.9f;
 
     public SpriteBatch batch;
     public PlayerControl control;
@@ -18,7 +17,7 @@ public class AttackButton : TouchButton
     public float hitFactor = 1f;
 
     public AttackButton(PlayerControl control, object initialiser, EntityManager manager, SpriteBatch batch)
-        : base(initialiser, manager)
+        : base(initialiser, manager, 0.9f, EaseLinear, 0.05f, true)
     {
         this.control = control;
         this.batch = batch;
@@ -63,23 +62,19 @@ public class AttackButton : TouchButton
         switch (touchEvent)
         {
         case 0:
-            ScaleTween(scale, PressedScale * scale, EaseLinear, 0.05f, true);
+            PressIn(scale);
             control.BeginAttack();
             break;
         case 1:
         case 2:
             if (!pressed)
                 break;
-            ScaleTween(PressedScale * scale, scale, EaseLinear, 0.05f, true);
+            PressOut(scale);
             control.EndAttack();
             break;
         case 3:
-            if (pressed)
-                ScaleTween(scale, PressedScale * scale, EaseLinear, 0.05f, true);
-            break;
         case 4:
-            if (pressed)
-                ScaleTween(PressedScale * scale, scale, EaseLinear, 0.05f, true);
+            FollowSlide(touchEvent, pressed, scale);
             break;
         }
     }

@@ -5,7 +5,6 @@ public class SeatButton : TouchButton
 {
     const int FrameIndex = 7;
     const int SpriteLayerNumber = 1001;
-    const float PressedScale = 0.95f;
 
     public SpriteBatch batch;
     public int sprite = -1;
@@ -18,7 +17,7 @@ public class SeatButton : TouchButton
 
     public SeatButton(object owner, object initialiser, EntityManager manager, SpriteBatch batch,
                       EntityTransform seatTransform)
-        : base(initialiser, manager)
+        : base(initialiser, manager, 0.95f, EaseLinear, 0.05f, true)
     {
         this.batch = batch;
         this.seatTransform = seatTransform;
@@ -66,23 +65,19 @@ public class SeatButton : TouchButton
         {
         case 0:
             if (PassesGuard(lastRelease))
-                ScaleTween(scale, PressedScale * scale, EaseLinear, 0.05f, true);
+                PressIn(scale);
             break;
         case 1:
         case 2:
             if (!PassesGuard(lastRelease))
                 break;
             if (pressed)
-                ScaleTween(PressedScale * scale, scale, EaseLinear, 0.05f, true);
+                PressOut(scale);
             lastRelease = Time.time;
             break;
         case 3:
-            if (pressed)
-                ScaleTween(scale, PressedScale * scale, EaseLinear, 0.05f, true);
-            break;
         case 4:
-            if (pressed)
-                ScaleTween(PressedScale * scale, scale, EaseLinear, 0.05f, true);
+            FollowSlide(touchEvent, pressed, scale);
             break;
         }
     }

@@ -4,7 +4,6 @@ using VemtaEngine;
 public class SpecialButton : TouchButton
 {
     const int FrameIndex = 9;
-    const float PressedScale = 1.2f;
 
     public SpriteBatch batch;
     public PlayerControl control;
@@ -13,7 +12,7 @@ public class SpecialButton : TouchButton
     public float frameWidth;
 
     public SpecialButton(PlayerControl control, object initialiser, EntityManager manager, SpriteBatch batch)
-        : base(initialiser, manager)
+        : base(initialiser, manager, 1.2f, EaseBounceOut, 0.3f, false)
     {
         this.control = control;
         this.batch = batch;
@@ -42,23 +41,19 @@ public class SpecialButton : TouchButton
         switch (touchEvent)
         {
         case 0:
-            ScaleTween(scale, PressedScale * scale, EaseBounceOut, 0.3f, false);
+            PressIn(scale);
             control.PressSpecial();
             break;
         case 1:
         case 2:
             if (!pressed)
                 break;
-            ScaleTween(PressedScale * scale, scale, EaseBounceOut, 0.3f, false);
+            PressOut(scale);
             control.ReleaseSpecial();
             break;
         case 3:
-            if (pressed)
-                ScaleTween(scale, PressedScale * scale, EaseBounceOut, 0.3f, false);
-            break;
         case 4:
-            if (pressed)
-                ScaleTween(PressedScale * scale, scale, EaseBounceOut, 0.3f, false);
+            FollowSlide(touchEvent, pressed, scale);
             break;
         }
     }

@@ -5,7 +5,6 @@ using VemtaEngine;
 public class TextButton : TouchButton
 {
     public const int MatchFlowEvents = 4;
-    const float PressedScale = 0.95f;
     const float FinishDelay = 0.1f;
 
     public SpriteBatch batch;
@@ -18,7 +17,13 @@ public class TextButton : TouchButton
 
     public TextButton(object initialiser, EntityManager manager, SpriteBatch batch, SpriteLayer textLayer, FFrame frame,
                       string label)
-        : base(initialiser, manager)
+        : this(initialiser, manager, batch, textLayer, frame, label, 0.95f, EaseLinear, 0.05f, true)
+    {
+    }
+
+    protected TextButton(object initialiser, EntityManager manager, SpriteBatch batch, SpriteLayer textLayer,
+                         FFrame frame, string label, float pressedFactor, int ease, float seconds, bool stopsFirst)
+        : base(initialiser, manager, pressedFactor, ease, seconds, stopsFirst)
     {
         this.batch = batch;
         this.textLayer = textLayer;
@@ -55,28 +60,29 @@ public class TextButton : TouchButton
         {
         case 0:
             if (PassesGuard(lastRelease))
-                ScaleTween(scale, PressedScale * scale, EaseLinear, 0.05f, true);
+                PressIn(scale);
             break;
         case 1:
             if (!PassesGuard(lastRelease))
                 break;
             if (pressed)
             {
-                ScaleTween(PressedScale * scale, scale, EaseLinear, 0.05f, true);
-                PlayClick();
-                EventBus.Post(MatchFlowEvents, GameNames.Events.FinishEvent, 0, 1f, Vector3.zero, FinishDelay);
+                PressOut(scale);
+                Released();
             }
             lastRelease = Time.time;
             break;
         case 3:
-            if (pressed)
-                ScaleTween(scale, PressedScale * scale, EaseLinear, 0.05f, true);
-            break;
         case 4:
-            if (pressed)
-                ScaleTween(PressedScale * scale, scale, EaseLinear, 0.05f, true);
+            FollowSlide(touchEvent, pressed, scale);
             break;
         }
+    }
+
+    protected virtual void Released()
+    {
+        PlayClick();
+        EventBus.Post(MatchFlowEvents, GameNames.Events.FinishEvent, 0, 1f, Vector3.zero, FinishDelay);
     }
 }
 
@@ -85,11 +91,10 @@ public class TextButton : TouchButton
 public class BouncyTextButton : TextButton
 {
     public const int MatchScreenEvents = 3;
-    const float PressedScale = 1.2f;
 
     public BouncyTextButton(object initialiser, EntityManager manager, SpriteBatch batch, SpriteLayer textLayer,
                             FFrame frame, string label)
-        : base(initialiser, manager, batch, textLayer, frame, label)
+        : base(initialiser, manager, batch, textLayer, frame, label, 1.2f, EaseBounceOut, 0.3f, false)
     {
     }
 
@@ -98,33 +103,9 @@ public class BouncyTextButton : TextButton
         return 300f;
     }
 
-    public override void OnTouch(int touchEvent, bool pressed, int touchIndex)
+    protected override void Released()
     {
-        switch (touchEvent)
-        {
-        case 0:
-            if (PassesGuard(lastRelease))
-                ScaleTween(scale, PressedScale * scale, EaseBounceOut, 0.3f, false);
-            break;
-        case 1:
-            if (!PassesGuard(lastRelease))
-                break;
-            if (pressed)
-            {
-                ScaleTween(PressedScale * scale, scale, EaseBounceOut, 0.3f, false);
-                EventBus.Send(MatchScreenEvents, GameNames.Events.ReplayLevelEvent);
-                PlayClick();
-            }
-            lastRelease = Time.time;
-            break;
-        case 3:
-            if (pressed)
-                ScaleTween(scale, PressedScale * scale, EaseBounceOut, 0.3f, false);
-            break;
-        case 4:
-            if (pressed)
-                ScaleTween(PressedScale * scale, scale, EaseBounceOut, 0.3f, false);
-            break;
-        }
+        EventBus.Send(MatchScreenEvents, GameNames.Events.ReplayLevelEvent);
+        PlayClick();
     }
 }

@@ -11,10 +11,22 @@ public class TouchButton : HostedEntityBehaviour
     public const int EaseBounceOut = 5;
     public const float GuardSeconds = 0.25f;
 
-    public TouchButton(object initialiser, EntityManager manager)
+    // The press feedback: the factor the pressed button scales to, the tween's ease and length,
+    // and whether running tweens stop first.
+    readonly float m_PressedFactor;
+    readonly int m_Ease;
+    readonly float m_Seconds;
+    readonly bool m_StopsFirst;
+
+    public TouchButton(object initialiser, EntityManager manager, float pressedFactor, int ease, float seconds,
+                       bool stopsFirst)
         : base(initialiser)
     {
         owner = manager;
+        m_PressedFactor = pressedFactor;
+        m_Ease = ease;
+        m_Seconds = seconds;
+        m_StopsFirst = stopsFirst;
     }
 
     // Creates the button's entity and makes this button its controller.
@@ -24,13 +36,34 @@ public class TouchButton : HostedEntityBehaviour
         owner.AttachBehaviour(entityIndex, this);
     }
 
-    protected void ScaleTween(float from, float to, int ease, float seconds, bool stopFirst)
+    protected void PressIn(float scale)
+    {
+        ScaleTween(scale, m_PressedFactor * scale);
+    }
+
+    protected void PressOut(float scale)
+    {
+        ScaleTween(m_PressedFactor * scale, scale);
+    }
+
+    // A held finger sliding back onto the button (event 3) or off it (event 4).
+    protected void FollowSlide(int touchEvent, bool pressed, float scale)
+    {
+        if (!pressed)
+            return;
+        if (touchEvent == 3)
+            PressIn(scale);
+        else if (touchEvent == 4)
+            PressOut(scale);
+    }
+
+    void ScaleTween(float from, float to)
     {
         if (entityIndex < 0)
             return;
-        if (stopFirst)
+        if (m_StopsFirst)
             owner.StopTweens(entityIndex);
-        owner.AddTween(entityIndex, TweenScale, ease, new Vector3(from, 0f, 0f), new Vector3(to, 0f, 0f), seconds, 0f);
+        owner.AddTween(entityIndex, TweenScale, m_Ease, new Vector3(from, 0f, 0f), new Vector3(to, 0f, 0f), m_Seconds, 0f);
     }
 
     protected static bool PassesGuard(float lastRelease)

@@ -59,23 +59,16 @@ public class AttackButton : TouchButton
     // Both kinds of release end the attack, so a press that slides off still lets go.
     public override void OnTouch(int touchEvent, bool pressed, int touchIndex)
     {
-        switch (touchEvent)
-        {
-        case 0:
-            PressIn(scale);
-            control.BeginAttack();
-            break;
-        case 1:
-        case 2:
-            if (!pressed)
-                break;
-            PressOut(scale);
-            control.EndAttack();
-            break;
-        case 3:
-        case 4:
-            FollowSlide(touchEvent, pressed, scale);
-            break;
-        }
+        ReportingTouch(touchEvent, pressed, scale);
+    }
+
+    protected override void Pressed()
+    {
+        control.BeginAttack();
+    }
+
+    protected override void Released()
+    {
+        control.EndAttack();
     }
 }

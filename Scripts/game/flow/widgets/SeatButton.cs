@@ -61,24 +61,6 @@ public class SeatButton : TouchButton
 
     public override void OnTouch(int touchEvent, bool pressed, int touchIndex)
     {
-        switch (touchEvent)
-        {
-        case 0:
-            if (PassesGuard(lastRelease))
-                PressIn(scale);
-            break;
-        case 1:
-        case 2:
-            if (!PassesGuard(lastRelease))
-                break;
-            if (pressed)
-                PressOut(scale);
-            lastRelease = Time.time;
-            break;
-        case 3:
-        case 4:
-            FollowSlide(touchEvent, pressed, scale);
-            break;
-        }
+        lastRelease = GuardedTouch(touchEvent, pressed, scale, lastRelease, true);
     }
 }

@@ -12,7 +12,7 @@ public class SpecialButton : TouchButton
     public float frameWidth;
 
     public SpecialButton(PlayerControl control, object initialiser, EntityManager manager, SpriteBatch batch)
-        : base(initialiser, manager, 1.2f, EaseBounceOut, 0.3f, false)
+        : base(initialiser, manager, 1.2f, EaseBounceOut, 0.3f, false) // the bounce plays over running tweens
     {
         this.control = control;
         this.batch = batch;
@@ -35,26 +35,18 @@ public class SpecialButton : TouchButton
         owner.SetTouchRadius(entityIndex, s * frameWidth / 2f, false);
     }
 
-    // Running tweens are left to finish: the bounce plays on top of them.
     public override void OnTouch(int touchEvent, bool pressed, int touchIndex)
     {
-        switch (touchEvent)
-        {
-        case 0:
-            PressIn(scale);
-            control.PressSpecial();
-            break;
-        case 1:
-        case 2:
-            if (!pressed)
-                break;
-            PressOut(scale);
-            control.ReleaseSpecial();
-            break;
-        case 3:
-        case 4:
-            FollowSlide(touchEvent, pressed, scale);
-            break;
-        }
+        ReportingTouch(touchEvent, pressed, scale);
+    }
+
+    protected override void Pressed()
+    {
+        control.PressSpecial();
+    }
+
+    protected override void Released()
+    {
+        control.ReleaseSpecial();
     }
 }

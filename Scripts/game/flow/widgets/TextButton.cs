@@ -56,30 +56,10 @@ public class TextButton : TouchButton
 
     public override void OnTouch(int touchEvent, bool pressed, int touchIndex)
     {
-        switch (touchEvent)
-        {
-        case 0:
-            if (PassesGuard(lastRelease))
-                PressIn(scale);
-            break;
-        case 1:
-            if (!PassesGuard(lastRelease))
-                break;
-            if (pressed)
-            {
-                PressOut(scale);
-                Released();
-            }
-            lastRelease = Time.time;
-            break;
-        case 3:
-        case 4:
-            FollowSlide(touchEvent, pressed, scale);
-            break;
-        }
+        lastRelease = GuardedTouch(touchEvent, pressed, scale, lastRelease, false);
     }
 
-    protected virtual void Released()
+    protected override void Released()
     {
         PlayClick();
         EventBus.Post(MatchFlowEvents, GameNames.Events.FinishEvent, 0, 1f, Vector3.zero, FinishDelay);

@@ -36,18 +36,78 @@ public class TouchButton : HostedEntityBehaviour
         owner.AttachBehaviour(entityIndex, this);
     }
 
-    protected void PressIn(float scale)
+    // Buttons that report to an owner: every press, and exactly one release wherever the finger
+    // lets go.
+    protected void ReportingTouch(int touchEvent, bool pressed, float scale)
+    {
+        switch (touchEvent)
+        {
+        case 0:
+            PressIn(scale);
+            Pressed();
+            break;
+        case 1:
+        case 2:
+            if (!pressed)
+                break;
+            PressOut(scale);
+            Released();
+            break;
+        case 3:
+        case 4:
+            FollowSlide(touchEvent, pressed, scale);
+            break;
+        }
+    }
+
+    // Buttons behind the press guard; returns the new last release time. A release off the button
+    // counts only where releasesOutside is set.
+    protected float GuardedTouch(int touchEvent, bool pressed, float scale, float lastRelease, bool releasesOutside)
+    {
+        switch (touchEvent)
+        {
+        case 0:
+            if (PassesGuard(lastRelease))
+                PressIn(scale);
+            break;
+        case 1:
+        case 2:
+            if ((touchEvent == 2 && !releasesOutside) || !PassesGuard(lastRelease))
+                break;
+            if (pressed)
+            {
+                PressOut(scale);
+                Released();
+            }
+            return Time.time;
+        case 3:
+        case 4:
+            FollowSlide(touchEvent, pressed, scale);
+            break;
+        }
+        return lastRelease;
+    }
+
+    protected virtual void Pressed()
+    {
+    }
+
+    protected virtual void Released()
+    {
+    }
+
+    void PressIn(float scale)
     {
         ScaleTween(scale, m_PressedFactor * scale);
     }
 
-    protected void PressOut(float scale)
+    void PressOut(float scale)
     {
         ScaleTween(m_PressedFactor * scale, scale);
     }
 
     // A held finger sliding back onto the button (event 3) or off it (event 4).
-    protected void FollowSlide(int touchEvent, bool pressed, float scale)
+    void FollowSlide(int touchEvent, bool pressed, float scale)
     {
         if (!pressed)
             return;

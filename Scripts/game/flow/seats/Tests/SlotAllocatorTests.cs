@@ -253,4 +253,24 @@ class SlotAllocatorTests
         Assert.AreEqual(0, ring.FindFreeEntry(), "all entries free");
         fixture.Done();
     }
+
+    // The level behaviours free their markers through Release, which the ring's switch can hold.
+    [Test]
+    void ReleaseFreesOnlyWhileEnabled()
+    {
+        SeatsFixture fixture = new SeatsFixture();
+        SlotAllocator ring = fixture.controller.notifiers;
+        ring.ShowAll();
+        int entry = Place(ring, NotifierType.Threat, 30f);
+        ring.enabled = false;
+        ring.Release(entry);
+        Assert.IsTrue(ring.active[entry] && ring.visible[entry], "held while disabled");
+        ring.enabled = true;
+        ring.Release(entry);
+        ring.Release(entry);
+        ring.Release(-1);
+        Assert.IsFalse(ring.active[entry], "released");
+        Assert.AreEqual("", Holders(ring, entry), "its sectors freed");
+        fixture.Done();
+    }
 }

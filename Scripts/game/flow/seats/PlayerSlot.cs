@@ -56,7 +56,7 @@ public class PlayerSlot
             Debug.LogError(GameNames.Logs.SeatAnchorMissing + anchorName);
             return;
         }
-        Object prefab = prefabPath.Length > 0 ? Resources.Load(prefabPath) : null;
+        GameObject prefab = prefabPath.Length > 0 ? Resources.Load(prefabPath) as GameObject : null;
         if (prefab == null)
         {
             Debug.LogError(GameNames.Logs.SeatPrefabMissing + prefabPath);

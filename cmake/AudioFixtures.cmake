@@ -43,6 +43,7 @@ vemta_audio_tone(blip-600 600 0.05 44100 1)
 vemta_audio_tone(blip-800 800 0.05 44100 1)
 vemta_audio_mpeg(blip-800)
 vemta_audio_tone(stream-300 300 0.5 44100 1)
+vemta_audio_tone(tone-2500ms 500 2.5 22050 1)
 
 add_custom_target(vemta-audio-fixtures ALL DEPENDS ${vemta_audio_fixture_files})
 foreach(test_target test_Platform_AudioKit test_Runtime_Audio)

@@ -107,7 +107,7 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
                    VERBATIM)
 vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game Scripts/plugins/second_language
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll
-                           EXCLUDE Tests core/Tests behaviours/Tests behaviours/enemies/Tests flow/Tests
+                           EXCLUDE Tests core/Tests behaviours/Tests behaviours/enemies/Tests flow/Tests flow/seats/Tests
                            SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
                                    ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
@@ -154,6 +154,8 @@ vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests EXCLUDE Fr
 # The front-end scenario's watcher (GameScenario.Front).
 vemta_add_managed_assembly(GameFrontScenario.dll Scripts/game/flow/Tests/FrontScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
+vemta_add_managed_assembly(GameMatchTests.dll Scripts/game/flow/seats/Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.
 vemta_add_managed_assembly(GameRootScenario.dll Scripts/game/core/Tests/RootScenario

@@ -125,6 +125,11 @@ if(TARGET managed_GameFrontTests_dll)
   set_tests_properties(ManagedLibraries.GameFront PROPERTIES FIXTURES_SETUP GameFrontPreferences)
   set_tests_properties(ManagedLibraries.GameFrontSmallScreen PROPERTIES FIXTURES_REQUIRED GameFrontPreferences)
 endif()
+if(TARGET managed_GameMatchTests_dll)
+  vemta_add_managed_library_test(GameMatch Data/Tests/GameMatch SCREEN 1024x768
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GameMatchTests.dll)
+endif()
 if(TARGET managed_PluginsTests_dll)
   vemta_add_managed_library_test(Plugins Data/Tests/Plugins
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll

@@ -12,13 +12,14 @@ using VemtaEngine;
 //   the wave count          -> rounds
 //   run start, wave cleared -> AnnounceLevelStart, AnnounceRound (recorded)
 //   the list of players     -> players (each entry a character's game object)
-//   the marker slot table   -> notifiers
+//   the marker slot table   -> notifiers (the notification ring)
 //   the player by slot      -> GetPlayer (null past the end)
 //   dim, undim the play view -> PreparePlayView, ResetSprite (recorded)
 //   the screen's entity store -> entities
 //   the level hub's reports  -> AddToSlot, ForwardToSlot, SetSlotTarget, PlayerEvent,
 //                               MarkPlayerDone, RemovePlayer, NotifyController, NotifyObject,
 //                               Refresh, SetSlotFlag, ClearSlotFlag (recorded)
+//   the seats' reports        -> RegisterAvatar, CheckAllGone (recorded)
 //   a slot's field, a player's place on screen -> GetSlotField (0), PlayerScreenOffset (off screen)
 //   the screen host's start calls -> StartLevel, StartLevelKeepCount, StartNetworkMatch,
 //                                    SeatPlayers (recorded)
@@ -39,7 +40,14 @@ public partial class MatchController : IScreen
     public int rounds;
     public List<GameObject> players = new List<GameObject>(4);
     public EntityManager entities;
-    public SlotAllocator notifiers = new SlotAllocator(16);
+    public SlotAllocator notifiers;
+    // The back batch the ring's icons are drawn into, the text layer seat labels write into, and
+    // the level's table the ring turns with.
+    public SpriteBatch backSprites;
+    public SpriteLayer textLayer;
+    public NotifierTable notifierTable;
+    // One per seat of the match, in seating order.
+    public List<PlayerSlot> slots = new List<PlayerSlot>(4);
     // "Operation argument" per call, for tests.
     public List<string> calls = new List<string>();
 
@@ -47,6 +55,7 @@ public partial class MatchController : IScreen
     {
         this.host = host;
         this.camera = camera;
+        notifiers = new SlotAllocator(this);
     }
 
     public GameObject GetPlayer(int slot)
@@ -88,6 +97,8 @@ public partial class MatchController : IScreen
     public void AnnounceRound(int wave) { Record("AnnounceRound", wave); }
     public void SetSlotFlag(int slot) { Record("SetSlotFlag", slot); }
     public void ClearSlotFlag(int slot) { Record("ClearSlotFlag", slot); }
+    public void RegisterAvatar(int instanceId) { Record("RegisterAvatar", 0); }
+    public void CheckAllGone(PlayerSlot slot) { Record("CheckAllGone", slot.IndexInMatch()); }
 
     public void StartLevel(int level, int count) { Record("StartLevel", level); }
     public void StartLevelKeepCount(int level) { Record("StartLevelKeepCount", level); }

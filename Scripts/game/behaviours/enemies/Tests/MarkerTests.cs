@@ -26,7 +26,7 @@ public class MarkerTests
     static int SlotsInUse(SlotAllocator markers)
     {
         int n = 0;
-        foreach (bool used in markers.inUse)
+        foreach (bool used in markers.active)
             n += used ? 1 : 0;
         return n;
     }
@@ -47,7 +47,7 @@ public class MarkerTests
             bool alwaysShow = (bool)row[0];
             var steps = (string[])row[1];
             var held = (bool[])row[2];
-            match.notifiers = new SlotAllocator(16);
+            match.notifiers = new SlotAllocator(match);
             OffscreenMarker marker = NewMarker(alwaysShow);
             for (int i = 0; i < steps.Length; ++i)
             {
@@ -64,7 +64,7 @@ public class MarkerTests
                 Assert.AreEqual(held[i], marker.slot != -1, label + ": holds a slot");
                 Assert.AreEqual(held[i] ? 1 : 0, SlotsInUse(match.notifiers), label + ": slots taken");
                 if (held[i])
-                    Assert.AreEqual(3, match.notifiers.values[marker.slot], label + ": its kind");
+                    Assert.AreEqual(3, (int)match.notifiers.kind[marker.slot], label + ": its kind");
             }
         }
     }
@@ -74,7 +74,7 @@ public class MarkerTests
     {
         MatchController match = NewMatch();
         OffscreenMarker marker = NewMarker(false);
-        int capacity = match.notifiers.inUse.Length;
+        int capacity = SlotAllocator.Capacity;
         for (int i = 0; i < capacity; ++i)
             match.notifiers.Allocate(0);
         marker.Enable();
@@ -115,7 +115,9 @@ public class MarkerTests
         yield return null;
         Assert.IsTrue(marker.slot != -1, "enabled at start");
         marker.transform.position = new Vector3(3f, 0f, -7f);
+        match.notifiers.shown = true;
         yield return null;
-        Assert.AreEqual(new Vector3(3f, 0f, -7f), match.notifiers.positions[marker.slot], 0f, "the slot's position");
+        // No ring table in this scene: the slot's offset is measured from the world's origin.
+        Assert.AreEqual(new Vector3(3f, 0f, -7f), match.notifiers.offset[marker.slot], 0f, "the slot's offset");
     }
 }

@@ -1,0 +1,48 @@
+// Declarations another share of the game defines; removed when both land.
+using VemtaEngine;
+
+public class PlayerControl
+{
+    public HeadingFollower mover;
+    public WeaponBase attack;
+    public AimLine marker;
+
+    public virtual void BeginAttack() { }
+    public virtual void EndAttack() { }
+    public virtual void PressSpecial() { }
+    public virtual void ReleaseSpecial() { }
+}
+
+public class OptionPanel
+{
+}
+
+public class ToggleButton
+{
+}
+
+public class LevelBar
+{
+    public float progress;
+    public void Update(int level, float progress, bool animate) { }
+}
+
+public class ScoreLabel
+{
+    public int value;
+    public void Refresh() { }
+}
+
+public class LeftCounterLabel
+{
+    public int value;
+    public void Hide() { }
+    public void Show() { }
+}
+
+public class RightCounterLabel
+{
+    public int value;
+    public void Hide() { }
+    public void Show() { }
+}

@@ -224,7 +224,9 @@ class AttackModuleTests
         System.Action restore = EnemyFixture.Pools(new Dictionary<PoolableType, int> { { PoolableType.Spare, 1 } });
         try
         {
-            EnemyController e = EnemyFixture.Enemy<RangedAttack>(1, null);
+            // A clear lane: the shot flies its whole range along +x without meeting the scene's
+            // standing bodies.
+            EnemyController e = EnemyFixture.Enemy<RangedAttack>(1, g => g.transform.position = new Vector3(0f, 0f, -10f));
             LogCapture.Take(LogType.Warning, "no muzzle", 1);
             RangedAttack ranged = e.GetComponent<RangedAttack>();
             SinglePool shots = ObjectPool.pools[PoolableType.Spare];

@@ -17,10 +17,11 @@ public class FireProbe : MonoBehaviour
 // side-step and the charge all chargers share.
 public class DirectorTests
 {
-    // A match with a dormant hub and director, as a level start would make them.
-    static EnemyDirector NewDirector(out MatchController match)
+    // A match with a dormant hub and director, as a level start would make them. Enemies that
+    // live through a frame need a findable hub: their health looks it up when it starts.
+    static EnemyDirector NewDirector(out MatchController match, bool findable = false)
     {
-        MatchClient client = EnemyDirectorScene.NewClient(false);
+        MatchClient client = EnemyDirectorScene.NewClient(findable);
         match = client.controller;
         return client.director;
     }
@@ -35,12 +36,16 @@ public class DirectorTests
         return player;
     }
 
-    // An enemy in the scene whose controller does not run by itself: the director drives it.
+    // A whole enemy body in the scene whose controller does not run by itself: the director
+    // drives it. The hub is handed over, as the central object of these matches is not findable.
     static GameObject AddEnemy(EnemyDirector director, Vector3 position)
     {
-        GameObject enemy = Fixture.Create("enemy " + director.records.Count);
-        enemy.transform.position = position;
-        EnemyController controller = enemy.AddComponent<EnemyController>();
+        EnemyController controller = EnemyFixture.Enemy<MeleeAttack>(0, body =>
+        {
+            body.transform.position = position;
+            body.GetComponent<EnemyController>().matchClient = director.matchClient;
+        });
+        GameObject enemy = controller.gameObject;
         controller.enabled = false;
         controller.active = true;
         director.AddEnemy(enemy);
@@ -93,7 +98,7 @@ public class DirectorTests
         foreach (bool walled in new[] { false, true })
         {
             MatchController match;
-            EnemyDirector director = NewDirector(out match);
+            EnemyDirector director = NewDirector(out match, true);
             AddPlayer(match, new Vector3(8f, 0f, 0f), 100);
             if (walled)
             {

@@ -152,8 +152,11 @@ public class MinionSpawnerTests
         {
             MatchClient client = EnemyDirectorScene.NewClient(false);
             GameObject nest = ObjectPool.Spawn(PoolableType.MinionNest, Vector3.zero, Quaternion.identity);
+            nest.transform.position = new Vector3(5f, 0f, -5f);
             MinionSpawner spawner = nest.GetComponent<MinionSpawner>();
             spawner.matchClient = client;
+            string wreckName = GameNames.Prefabs.DeathEffectA + "(Clone)";
+            int wrecks = EnemyFixture.Count(wreckName);
             spawner.Activate();
             spawner.Activate();
             Assert.AreEqual(1, client.controller.liveEnemies, "a repeated activation counts once");
@@ -162,7 +165,15 @@ public class MinionSpawnerTests
             Assert.AreEqual(0, client.controller.liveEnemies, "no longer live");
             Assert.IsFalse(nest.active, "parked");
             Assert.IsTrue(ObjectPool.pools[PoolableType.MinionNest].free[0], "its slot is free again");
-            LogCapture.Take(LogType.Warning, GameNames.Logs.WreckUnloadable, 1);
+            Assert.AreEqual(wrecks + 1, EnemyFixture.Count(wreckName), "one wreck left behind");
+            bool inPlace = false;
+            foreach (Object o in Object.FindObjectsOfType(typeof(Transform)))
+            {
+                var t = (Transform)o;
+                if (t.gameObject.name == wreckName && (t.position - new Vector3(5f, 0f, -5f)).magnitude < 0.0001f)
+                    inPlace = true;
+            }
+            Assert.IsTrue(inPlace, "the wreck stands where the nest stood");
         }
         finally
         {

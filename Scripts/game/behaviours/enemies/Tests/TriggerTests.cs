@@ -227,8 +227,14 @@ public class TriggerTests
         var events = new EventProbe(1);
         try
         {
+            // The runner takes the hub on set-up; it has a spawn area, so starting it schedules the
+            // first wave.
             GameObject runner = Fixture.Create("runner");
-            runner.AddComponent<WaveSequence>();
+            runner.active = false;
+            WaveSequence sequence = runner.AddComponent<WaveSequence>();
+            sequence.matchClient = client;
+            sequence.spawnPoints = new[] { Fixture.Create("spawn area") };
+            runner.active = true;
             GameObject shown = Fixture.Create("shown");
             GameObject triggerObject = Fixture.Create("wave trigger");
             WaveTrigger trigger = triggerObject.AddComponent<WaveTrigger>();
@@ -247,6 +253,8 @@ public class TriggerTests
             Assert.IsTrue(trigger.used, "used");
             Assert.AreEqual(1, Recorded(client, "PlayerEvent 2"), "one player event");
             Assert.IsFalse(shown.active, "its markers hidden");
+            Assert.IsTrue(sequence.waitingForNext, "the run started");
+            Assert.AreEqual(-1, sequence.waveIndex, "before its first wave");
             yield return null;
             yield return null;
             Assert.AreEqual(GameNames.Events.WavesTriggered, string.Join(" ", events.names.ToArray()), "one start event");

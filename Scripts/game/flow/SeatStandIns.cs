@@ -1,4 +1,5 @@
-// Declarations another share of the game defines; removed when both land.
+// Least forms of the seat controls, option panel, toggle and match labels that the seat widgets
+// already call; their full versions replace this file.
 using VemtaEngine;
 
 public class PlayerControl

@@ -69,6 +69,28 @@ class TableTests
         Assert.IsTrue(Raises(() => FrameTable.GetFrame(-1)), "index -1");
     }
 
+    // The menu writes its entries on every entry: a second entry leaves the table as the first did,
+    // the banner's picture where the front atlas places it and entry 50 never written.
+    [Test]
+    void TheMenuFrameTableIsTheSameAfterTwoEntries()
+    {
+        FrontHarness h = FrontHarness.Start();
+        try
+        {
+            FFrame[] first = (FFrame[])MenuFrameTable.Frames.Clone();
+            Assert.AreEqual("(1000, 804, 1024, 128)", Show(first[2]), "entry 2, the banner");
+            h.menu.Leave();
+            h.menu.Enter();
+            for (int index = 0; index < MenuFrameTable.Size; ++index)
+                Assert.AreEqual(Show(first[index]), Show(MenuFrameTable.Frames[index]), "entry " + index + " again");
+            Assert.AreEqual(Show(new FFrame(0, 0, 0, 0)), Show(MenuFrameTable.Frames[50]), "entry 50");
+        }
+        finally
+        {
+            h.TearDown();
+        }
+    }
+
     [Test]
     void TheMenuFrameTableHoldsAHundredEntries()
     {

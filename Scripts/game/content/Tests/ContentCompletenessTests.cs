@@ -248,7 +248,8 @@ class ContentCompletenessTests
         FailWith(faults, "input names that do not read");
     }
 
-    // Texts within a family are distinct, paths even ignoring case, as the resource table folds it.
+    // Texts within a family are distinct, paths even ignoring case, as the resource table folds it;
+    // no preference key is a scene name.
     [Test]
     void TextsAreDistinctWithinEachFamily()
     {
@@ -268,6 +269,15 @@ class ContentCompletenessTests
                     faults.Add(member.Key + " \"" + text + "\" repeats " + other);
                 else
                     seen[key] = member.Key;
+            }
+        }
+        // Scene names double as the keys that store which levels are unlocked.
+        foreach (Member key in Members("Prefs"))
+        {
+            foreach (Member scene in Members("Scenes"))
+            {
+                if (Equals(key.value, scene.value))
+                    faults.Add(key.Key + " \"" + key.value + "\" is the unlock key of " + scene.Key);
             }
         }
         FailWith(faults, "texts repeated within a family");

@@ -217,7 +217,9 @@ class ContentCompletenessTests
     }
 
     // Every input name the game reads: each seat's attack, move and aim names, and the whole axis
-    // names of the other members.
+    // names of the other members. An axis the settings lack reads 0 without a word, as scripts
+    // cannot ask which axes exist; so this proves each name reads at rest without error, not
+    // that the settings define it.
     [Test]
     void EveryAxisReadsWithoutError()
     {

@@ -19,14 +19,17 @@ endfunction()
 # vemta_add_managed_library_test(<Library> <fixture descriptions folder>
 #                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>] [SCREEN <WxH>]
 #                                [FILES <file> ...] [EXPECT <summary> <FAIL line> ...]
-#                                [OPTIONS <player option> ...] [PREFERENCES <folder> [KEEP_PREFERENCES]])
+#                                [OPTIONS <player option> ...] [PREFERENCES <folder> [KEEP_PREFERENCES]]
+#                                [GAME_DATA])
 # The assemblies are names made by vemta_add_managed_assembly, in the order of the fixture's list.
+# GAME_DATA plays the game's own data (the fixture argument is then its sources, Data/Game) with a
+# first scene holding the test runner (vemta_add_game_data_with_tests, cmake/GameContent.cmake).
 # FILES (such as built-in shaders) are copied beside the descriptions, where they can name them.
 # EXPECT replaces the usual check: the run must print exactly that summary and those FAIL lines.
 # PREFERENCES keeps the run's preferences in that folder, emptied before the run unless
 # KEEP_PREFERENCES (a second run that reads what the first one stored).
 function(vemta_add_managed_library_test library fixture)
-  cmake_parse_arguments(ARG "KEEP_PREFERENCES" "FRAMES;TIMEOUT;SCREEN;PREFERENCES" "ASSEMBLIES;FILES;EXPECT;OPTIONS"
+  cmake_parse_arguments(ARG "KEEP_PREFERENCES;GAME_DATA" "FRAMES;TIMEOUT;SCREEN;PREFERENCES" "ASSEMBLIES;FILES;EXPECT;OPTIONS"
                         ${ARGN})
   if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
     return()
@@ -48,7 +51,11 @@ function(vemta_add_managed_library_test library fixture)
       configure_file(${file} "${descriptions}/${file_name}" COPYONLY)
     endforeach()
   endif()
-  vemta_add_data_folder_with_assemblies(vemta-fixture-managed-${folder} ${descriptions} ${root} ${ARG_ASSEMBLIES})
+  if(ARG_GAME_DATA)
+    vemta_add_game_data_with_tests(vemta-fixture-managed-${folder} ${root} ${ARG_ASSEMBLIES})
+  else()
+    vemta_add_data_folder_with_assemblies(vemta-fixture-managed-${folder} ${descriptions} ${root} ${ARG_ASSEMBLIES})
+  endif()
   # The expected lines travel as one argument, joined by '|'.
   string(JOIN "|" expect ${ARG_EXPECT})
   string(JOIN "|" options ${ARG_OPTIONS})

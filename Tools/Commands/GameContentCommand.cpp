@@ -1,7 +1,9 @@
 // vemta-gamecontent: the game's content steps of the data build.
 //   names NAMES.json OUT.cs      writes the C# class of the game's names table
 //   frames SOURCES OUT.cs        writes the C# class of the atlases' frame-table rectangles
-//   data SOURCES ROOT [--debug]  writes the game's data folder ROOT/Data (debug: flat-coloured atlases)
+//   data SOURCES ROOT [--debug] [--tests ASSEMBLY...]
+//                                writes the game's data folder ROOT/Data (debug: flat-coloured atlases;
+//                                tests: a first scene playing the managed test runner)
 // An output is replaced only when its text changes (so scripts are not rebuilt for nothing) and
 // only once it is complete: a failed step leaves the previous file in place.
 
@@ -15,17 +17,20 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
 const char kUsage[] =
     "Usage: vemta-gamecontent names NAMES.json OUT.cs\n"
     "       vemta-gamecontent frames SOURCES OUT.cs\n"
-    "       vemta-gamecontent data SOURCES ROOT [--debug]\n"
+    "       vemta-gamecontent data SOURCES ROOT [--debug] [--tests ASSEMBLY...]\n"
     "names writes the C# class GameNames from the game's names table; frames writes the C# class\n"
     "AtlasFrames from the atlases of the content folder SOURCES (Data/Game); data checks every source\n"
     "of SOURCES and writes the game's data folder ROOT/Data (with --debug, each atlas rectangle is\n"
-    "one flat colour with its index printed). A failed step names the file and line at fault and\n"
+    "one flat colour with its index printed; with --tests, the script list is those assemblies, the\n"
+    "engine's first and the test runner's among them, and the first scene plays the test runner).\n"
+    "A failed step names the file and line at fault and\n"
     "leaves the previous output in place.\n";
 
 bool ReadWholeFile(const std::string& path, std::string& text)
@@ -92,13 +97,14 @@ int WriteFrames(const std::string& folder, const std::string& outputPath)
     return 0;
 }
 
-int WriteData(const std::string& folder, const std::string& root, AtlasStyle style)
+int WriteData(const std::string& folder, const std::string& root, AtlasStyle style,
+              const std::vector<std::string>& testAssemblies)
 {
     RegisterEngineClassTable();
     Object::InitializeClassRegistry();
     GameContentSources sources;
     std::string error;
-    if (!LoadGameContentSources(folder, sources, error) || !WriteGameDataFolder(sources, style, root, error))
+    if (!LoadGameContentSources(folder, sources, error) || !WriteGameDataFolder(sources, style, root, error, testAssemblies))
     {
         std::fprintf(stderr, "vemta-gamecontent: %s\n", error.c_str());
         return 1;
@@ -118,8 +124,18 @@ int main(int argc, char** argv)
         return WriteNames(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "frames") == 0)
         return WriteFrames(argv[2], argv[3]);
-    if ((argc == 4 || (argc == 5 && std::strcmp(argv[4], "--debug") == 0)) && std::strcmp(argv[1], "data") == 0)
-        return WriteData(argv[2], argv[3], argc == 5 ? AtlasStyle::kDebug : AtlasStyle::kPictures);
+    if (argc >= 4 && std::strcmp(argv[1], "data") == 0)
+    {
+        int next = 4;
+        const bool debug = next < argc && std::strcmp(argv[next], "--debug") == 0;
+        next += debug ? 1 : 0;
+        std::vector<std::string> testAssemblies;
+        const bool tests = next < argc && std::strcmp(argv[next], "--tests") == 0;
+        if (tests)
+            testAssemblies.assign(argv + next + 1, argv + argc);
+        if ((!tests && next == argc) || (tests && testAssemblies.size() >= 2))
+            return WriteData(argv[2], argv[3], debug ? AtlasStyle::kDebug : AtlasStyle::kPictures, testAssemblies);
+    }
     std::fputs(kUsage, stderr);
     return 2;
 }

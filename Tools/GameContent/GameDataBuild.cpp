@@ -16,6 +16,8 @@ namespace
 const char kAssetsFile[] = "sharedassets0.assets";
 const int kWhiteTextureSize = 128;
 const int kShaderPathID = 1;
+const char kRunnerAssembly[] = "VemtaTestRunner.dll";
+const int kRunnerScriptPathID = 40;  // then its object, transform and behaviour
 
 std::string Reference(int fileID, int pathID)
 {
@@ -101,9 +103,41 @@ std::string ResourceName(const NamesTable& names, const std::string& family, con
     return found ? found->text : std::string();
 }
 
-std::string MainDataText(const GameContentSources& sources, const std::multimap<std::string, int>& resources,
-                         int shader)
+// With test assemblies, the first scene is one object holding the managed test runner, and the
+// script list is the engine assembly, the reserved script slot (left empty), then the others.
+std::string MonoManagerFields(const std::vector<std::string>& testAssemblies)
 {
+    if (testAssemblies.empty())
+        return "";
+    std::string names = JsonQuote(testAssemblies.front()) + ", \"\"";
+    for (size_t i = 1; i < testAssemblies.size(); ++i)
+        names += ", " + JsonQuote(testAssemblies[i]);
+    return ", \"fields\": {\"m_Scripts\": [" + Reference(0, kRunnerScriptPathID) + "], \"m_AssemblyNames\": [" + names +
+           "]}";
+}
+
+std::string TestRunnerSceneText()
+{
+    const std::string object = Reference(0, kRunnerScriptPathID + 1);
+    std::ostringstream out;
+    out << ",\n  {\"pathID\": " << kRunnerScriptPathID << ", \"class\": \"MonoScript\", \"fields\": {\"m_Name\": "
+        << "\"TestRunner\", \"m_ClassName\": \"TestRunner\", \"m_Namespace\": \"VemtaTesting\", \"m_AssemblyName\": "
+        << JsonQuote(kRunnerAssembly) << "}},\n"
+        << "  {\"pathID\": " << kRunnerScriptPathID + 1 << ", \"class\": \"GameObject\", \"fields\": {\"m_Component\": "
+        << "[{\"first\": 4, \"second\": " << Reference(0, kRunnerScriptPathID + 2) << "}, {\"first\": 114, \"second\": "
+        << Reference(0, kRunnerScriptPathID + 3) << "}], \"m_Name\": \"TestRunner\", \"m_IsActive\": 1}},\n"
+        << "  {\"pathID\": " << kRunnerScriptPathID + 2 << ", \"class\": \"Transform\", \"fields\": {\"m_GameObject\": "
+        << object << ", \"m_LocalRotation\": {\"x\": 0, \"y\": 0, \"z\": 0, \"w\": 1}, \"m_LocalPosition\": "
+        << "{\"x\": 0, \"y\": 0, \"z\": 0}, \"m_LocalScale\": {\"x\": 1, \"y\": 1, \"z\": 1}}},\n"
+        << "  {\"pathID\": " << kRunnerScriptPathID + 3 << ", \"class\": \"MonoBehaviour\", \"fields\": {\"m_GameObject\": "
+        << object << ", \"m_Enabled\": 1, \"m_Script\": " << Reference(0, kRunnerScriptPathID) << ", \"m_Name\": \"\"}}";
+    return out.str();
+}
+
+std::string MainDataText(const GameContentSources& sources, const std::multimap<std::string, int>& resources,
+                         int shader, const std::vector<std::string>& testAssemblies)
+{
+    const bool withTests = !testAssemblies.empty();
     std::ostringstream out;
     out << "{\"externals\": [" << JsonQuote(kAssetsFile) << "], \"userInformation\": \"Game\", \"objects\": [\n"
         << "  {\"pathID\": 1, \"class\": \"PlayerSettings\"},\n"
@@ -113,13 +147,14 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
         << "  {\"pathID\": 5, \"class\": \"ScriptMapper\", \"fields\": {\"m_Shaders\": {\"m_ObjectToName\": "
         << "[{\"first\": " << Reference(1, shader) << ", \"second\": " << JsonQuote(sources.spriteShaderName)
         << "}]}}},\n"
-        << "  {\"pathID\": 6, \"class\": \"MonoManager\"},\n"
+        << "  {\"pathID\": 6, \"class\": \"MonoManager\"" << MonoManagerFields(testAssemblies) << "},\n"
         << "  {\"pathID\": 7, \"class\": \"RenderManager\"},\n"
         << "  {\"pathID\": 8, \"class\": \"TimeManager\"},\n"
         << "  {\"pathID\": 9, \"class\": \"AnimationManager\"},\n"
         << "  {\"pathID\": 10, \"class\": \"DelayedCallManager\"},\n"
         << "  {\"pathID\": 11, \"class\": \"PhysicsManager\", \"fields\": " << sources.settings.physicsManager << "},\n"
-        << "  {\"pathID\": 12, \"class\": \"BuildSettings\"},\n"
+        << "  {\"pathID\": 12, \"class\": \"BuildSettings\""
+        << (withTests ? ", \"fields\": {\"levels\": [\"Assets/Tests/GameContent.vemta\"]}" : "") << "},\n"
         << "  {\"pathID\": 13, \"class\": \"NotificationManager\"},\n"
         << "  {\"pathID\": 14, \"class\": \"QualitySettings\"},\n"
         << "  {\"pathID\": 15, \"class\": \"ResourceManager\", \"fields\": {\"m_Container\": [";
@@ -135,13 +170,14 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
         << "  {\"pathID\": 17, \"class\": \"MasterServerInterface\"},\n"
         << "  {\"pathID\": 19, \"class\": \"RenderSettings\"},\n"
         << "  {\"pathID\": 20, \"class\": \"HaloManager\"},\n"
-        << "  {\"pathID\": 21, \"class\": \"LightmapSettings\"}\n"
+        << "  {\"pathID\": 21, \"class\": \"LightmapSettings\"}" << (withTests ? TestRunnerSceneText() : "") << "\n"
         << "]}\n";
     return out.str();
 }
 } // namespace
 
-GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasStyle style)
+GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasStyle style,
+                                      const std::vector<std::string>& testAssemblies)
 {
     GameDataDescriptions out;
     AssetsDescription assets;
@@ -189,15 +225,15 @@ GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasSt
         resources.emplace(path, assets.AddSound(path, sound.wav, out));
     }
     out.files[kAssetsFile] = assets.Text();
-    out.files["mainData"] = MainDataText(sources, resources, shader);
+    out.files["mainData"] = MainDataText(sources, resources, shader, testAssemblies);
     return out;
 }
 
 bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
-                         std::string& error)
+                         std::string& error, const std::vector<std::string>& testAssemblies)
 {
     namespace fs = std::filesystem;
-    const GameDataDescriptions descriptions = DescribeGameData(sources, style);
+    const GameDataDescriptions descriptions = DescribeGameData(sources, style, testAssemblies);
     const fs::path target = fs::path(root) / "Data";
     const fs::path partial = fs::path(root) / ("Data.partial-" + std::to_string(getpid()));
     const fs::path previous = fs::path(root) / ("Data.previous-" + std::to_string(getpid()));

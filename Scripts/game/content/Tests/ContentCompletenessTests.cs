@@ -1,0 +1,287 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
+using VemtaEngine;
+using VemtaTesting;
+
+// Everything the game's names table points at is in the game data: played on the game's own data
+// folder, so a path, tag or axis the code names but the content lacks fails here rather than in a
+// match. Each test gathers every fault before failing, so one run lists them all.
+class ContentCompletenessTests
+{
+    // The resource families and the class each of their paths loads as. Fonts are a base path with
+    // two suffixes: the glyph description and the material of the glyph atlas.
+    static readonly Dictionary<string, Type> ResourceFamilies = new Dictionary<string, Type>
+    {
+        { "Sounds", typeof(AudioClip) },
+        { "Music", typeof(AudioClip) },
+        { "Materials", typeof(Material) },
+        { "Textures", typeof(Texture2D) },
+        { "Fonts", null },
+    };
+
+    // Members of the resource families that are not paths: parts the code joins into paths or
+    // reads in the glyph descriptions, a shader property, and the names of level materials that the
+    // low-end swap matches.
+    static readonly string[] NotPaths =
+    {
+        "Fonts.CharacterKeyword", "Fonts.CommonKeyword", "Fonts.DescriptionSuffix", "Fonts.KeyHeight",
+        "Fonts.KeyWidth", "Fonts.KeyX", "Fonts.KeyXAdvance", "Fonts.KeyXOffset", "Fonts.KeyY", "Fonts.KeyYOffset",
+        "Fonts.MaterialSuffix", "Sounds.SoundBankPrefix", "Sounds.VoiceBankPrefix",
+        "Materials.ColorProperty", "Materials.LowEndSwapA", "Materials.LowEndSwapB", "Materials.LowEndSwapC",
+    };
+
+    // What a later stage of the content adds: whole families and single members. Each entry is
+    // turned on by deleting it here; one that already loads fails the test, so none stays unchecked.
+    static readonly string[] NotYetChecked =
+    {
+        "Prefabs", "Scenes", "Objects",
+        "Materials.AimLine", "Materials.Ring", "Materials.Rope",
+        "Textures.LowEndSwapA", "Textures.LowEndSwapB", "Textures.LowEndSwapC", "Textures.Rope",
+    };
+
+    // The seats whose input names are the seat prefix, the seat index and one of the suffixes.
+    const int SeatCount = 4;
+    static readonly string[] SeatAxisSuffixes =
+    {
+        GameNames.Axes.AttackSuffix, GameNames.Axes.MoveXSuffix, GameNames.Axes.MoveYSuffix,
+        GameNames.Axes.AimXSuffix, GameNames.Axes.AimYSuffix,
+    };
+
+    struct Member
+    {
+        public string family;
+        public string name;
+        public object value;
+
+        public string Key { get { return family + "." + name; } }
+    }
+
+    static List<Member> Members(string family)
+    {
+        List<Member> members = new List<Member>();
+        Type type = typeof(GameNames).GetNestedType(family, BindingFlags.Public);
+        if (type == null)
+            return members;
+        foreach (FieldInfo field in type.GetFields(BindingFlags.Public | BindingFlags.Static))
+        {
+            if (field.IsLiteral)
+                members.Add(new Member { family = family, name = field.Name, value = field.GetRawConstantValue() });
+        }
+        return members;
+    }
+
+    static List<string> Families()
+    {
+        List<string> families = new List<string>();
+        foreach (Type type in typeof(GameNames).GetNestedTypes(BindingFlags.Public))
+            families.Add(type.Name);
+        return families;
+    }
+
+    static bool Pending(Member member)
+    {
+        return Array.IndexOf(NotYetChecked, member.family) >= 0 || Array.IndexOf(NotYetChecked, member.Key) >= 0;
+    }
+
+    static void FailWith(List<string> faults, string what)
+    {
+        if (faults.Count > 0)
+            Assert.Fail(what + " (" + faults.Count + "):\n  " + string.Join("\n  ", faults.ToArray()));
+    }
+
+    // The paths a member names and the class each loads as.
+    static List<KeyValuePair<string, Type>> Paths(Member member)
+    {
+        List<KeyValuePair<string, Type>> paths = new List<KeyValuePair<string, Type>>();
+        string path = (string)member.value;
+        Type type = ResourceFamilies[member.family];
+        if (type != null)
+        {
+            paths.Add(new KeyValuePair<string, Type>(path, type));
+            return paths;
+        }
+        paths.Add(new KeyValuePair<string, Type>(path + GameNames.Fonts.DescriptionSuffix, typeof(TextAsset)));
+        paths.Add(new KeyValuePair<string, Type>(path + GameNames.Fonts.MaterialSuffix, typeof(Material)));
+        return paths;
+    }
+
+    static string LoadFault(string path, Type type)
+    {
+        VemtaEngine.Object loaded = Resources.Load(path);
+        if (loaded == null)
+            return "missing";
+        if (!type.IsInstanceOfType(loaded))
+            return "a " + loaded.GetType().Name + ", not a " + type.Name;
+        return null;
+    }
+
+    [Test]
+    void EveryResourcePathLoadsAsItsClass()
+    {
+        List<string> faults = new List<string>();
+        int loaded = 0;
+        foreach (string family in ResourceFamilies.Keys)
+        {
+            List<Member> members = Members(family);
+            if (members.Count == 0)
+                faults.Add(family + ": the names table has no such family");
+            foreach (Member member in members)
+            {
+                if (Array.IndexOf(NotPaths, member.Key) >= 0 || Pending(member))
+                    continue;
+                foreach (KeyValuePair<string, Type> path in Paths(member))
+                {
+                    string fault = LoadFault(path.Key, path.Value);
+                    if (fault != null)
+                        faults.Add(member.Key + " \"" + path.Key + "\": " + fault);
+                    else
+                        ++loaded;
+                }
+            }
+        }
+        FailWith(faults, "resource paths that do not load as their class");
+        Assert.IsTrue(loaded > 0, "no resource was checked");
+    }
+
+    // A pending entry that loads means its content landed: its check must be turned on.
+    [Test]
+    void NothingPendingAlreadyLoads()
+    {
+        List<string> faults = new List<string>();
+        foreach (string family in Families())
+        {
+            foreach (Member member in Members(family))
+            {
+                string path = member.value as string;
+                if (Pending(member) && path != null && Resources.Load(path) != null)
+                    faults.Add(member.Key + " \"" + path + "\" loads: delete it from NotYetChecked");
+            }
+        }
+        FailWith(faults, "pending entries already in the data");
+    }
+
+    [Test]
+    void EveryTagIsDefined()
+    {
+        List<string> faults = new List<string>();
+        List<Member> tags = Members("Tags");
+        Assert.IsTrue(tags.Count > 0, "the names table has tags");
+        GameObject probe = new GameObject("Tag probe");
+        try
+        {
+            foreach (Member member in tags)
+            {
+                string tag = (string)member.value;
+                try
+                {
+                    probe.tag = tag;
+                    if (!probe.CompareTag(tag))
+                        faults.Add(member.Key + " \"" + tag + "\": set but not read back");
+                }
+                catch (Exception e)
+                {
+                    faults.Add(member.Key + " \"" + tag + "\": " + e.Message);
+                }
+            }
+        }
+        finally
+        {
+            VemtaEngine.Object.Destroy(probe);
+        }
+        FailWith(faults, "tags not defined");
+    }
+
+    // Layers are numbers scripts shift into masks: each is a user layer (8 to 31), one per member.
+    [Test]
+    void EveryLayerIsADistinctUserLayer()
+    {
+        List<string> faults = new List<string>();
+        Dictionary<int, string> seen = new Dictionary<int, string>();
+        foreach (Member member in Members("Layers"))
+        {
+            if (!(member.value is int))
+            {
+                faults.Add(member.Key + ": not a number");
+                continue;
+            }
+            int layer = (int)member.value;
+            if (layer < 8 || layer > 31)
+                faults.Add(member.Key + " " + layer + ": not a user layer");
+            if (seen.ContainsKey(layer))
+                faults.Add(member.Key + " " + layer + ": also " + seen[layer]);
+            seen[layer] = member.Key;
+        }
+        Assert.IsTrue(seen.Count > 0, "the names table has layers");
+        FailWith(faults, "layers out of place");
+    }
+
+    // Every input name the game reads: each seat's attack, move and aim names, and the whole axis
+    // names of the other members. An axis the settings lack reads 0 without a word, as scripts
+    // cannot ask which axes exist; so this proves each name reads at rest without error, not
+    // that the settings define it.
+    [Test]
+    void EveryAxisReadsWithoutError()
+    {
+        List<string> names = new List<string>();
+        for (int seat = 0; seat < SeatCount; ++seat)
+        {
+            foreach (string suffix in SeatAxisSuffixes)
+                names.Add(GameNames.Axes.SeatPrefix + seat + suffix);
+        }
+        foreach (Member member in Members("Axes"))
+        {
+            if (!member.name.EndsWith("Suffix") && !member.name.EndsWith("Prefix"))
+                names.Add((string)member.value);
+        }
+        List<string> faults = new List<string>();
+        foreach (string name in names)
+        {
+            try
+            {
+                Assert.AreEqual(0.0, Input.GetAxis(name), 0.0, "\"" + name + "\" at rest");
+                Input.GetButton(name);
+            }
+            catch (Exception e)
+            {
+                faults.Add("\"" + name + "\": " + e.Message);
+            }
+        }
+        FailWith(faults, "input names that do not read");
+    }
+
+    // Texts within a family are distinct, paths even ignoring case, as the resource table folds it;
+    // no preference key is a scene name.
+    [Test]
+    void TextsAreDistinctWithinEachFamily()
+    {
+        List<string> faults = new List<string>();
+        foreach (string family in Families())
+        {
+            bool paths = ResourceFamilies.ContainsKey(family) || family == "Prefabs" || family == "Scenes";
+            Dictionary<string, string> seen = new Dictionary<string, string>();
+            foreach (Member member in Members(family))
+            {
+                string text = member.value as string;
+                if (text == null)
+                    continue;
+                string key = paths ? text.ToLowerInvariant() : text;
+                string other;
+                if (seen.TryGetValue(key, out other))
+                    faults.Add(member.Key + " \"" + text + "\" repeats " + other);
+                else
+                    seen[key] = member.Key;
+            }
+        }
+        // Scene names double as the keys that store which levels are unlocked.
+        foreach (Member key in Members("Prefs"))
+        {
+            foreach (Member scene in Members("Scenes"))
+            {
+                if (Equals(key.value, scene.value))
+                    faults.Add(key.Key + " \"" + key.value + "\" is the unlock key of " + scene.Key);
+            }
+        }
+        FailWith(faults, "texts repeated within a family");
+    }
+}

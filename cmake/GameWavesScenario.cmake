@@ -1,5 +1,6 @@
-# GameScenario.Waves: two players in a walled floor, a wave sequence of two small waves of chasers
-# that player 1 shoots down, and the run's end through the match client. Its script logs the story
+# GameScenario.Waves: two players in a walled floor, a wave sequence of two small waves of chasers;
+# the first knocks player 2 out, player 1's gun clears the waves and it revives player 2 on its pad
+# between them, and the run ends through the match client. Its script logs the story
 # and where the enemies are drawn. Played once on each GL device (the test reads the frames back
 # and checks the enemies' colour at the logged points) and twice for the repeat check.
 
@@ -21,4 +22,4 @@ foreach(api 1 2)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(GameScenario.Waves.Gles${api} PROPERTIES TIMEOUT 240)
 endforeach()
-vemta_add_game_scenario(Waves DATA ${waves_data} FRAMES 900 OPTIONS --screen 480x320 REPEAT)
+vemta_add_game_scenario(Waves DATA ${waves_data} FRAMES 1800 OPTIONS --screen 480x320 REPEAT)

@@ -1,8 +1,9 @@
 // The waves scenario scene (data/game-waves) played headless on each GL device: its log tells the
-// run's story in order (the run started, wave 0 began and was cleared, wave 1 began and was
-// cleared, the run ended through the match client with no enemy left), every enemy that came went
-// down, and the frame read back shows the enemies' colour at the screen points the script logged.
-// The two devices draw alike.
+// run's story in order (the run started, wave 0 began and knocked player 2 out, player 1's gun
+// cleared it, player 1 charged the pad and player 2 came back with half its hit points, wave 1
+// began and was cleared, the run ended through the match client with no enemy left), every enemy
+// that came went down once, and the frame read back shows the enemies' colour at the screen
+// points the script logged. The two devices draw alike.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@
 namespace
 {
 // Must match WavesScenario's EnemyShotFrame.
-const int kEnemyShotFrame = 330;
-const int kFrames = 900;
+const int kEnemyShotFrame = 720;
+const int kFrames = 1800;
 const int kTolerance = 2;
 const int kPointSlack = 2;
 
@@ -101,10 +102,12 @@ void ExpectStory(const ScenarioRun& played)
     EXPECT_EQ(played.run.exitCode, 0) << log << played.run.errors;
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
     ExpectInOrder(log, {"Object pool: built", "Waves scenario: run started, 2 players, 2 waves",
-                        "Waves scenario: wave 0 began at frame", "with 2 enemies", "Waves scenario: enemy down",
-                        "Waves scenario: wave 0 cleared at frame", "Waves scenario: wave 1 began at frame",
-                        "with 2 enemies", "Waves scenario: wave 1 cleared at frame",
-                        "Waves scenario: run ended at frame", "live enemies 0"});
+                        "Waves scenario: wave 0 began at frame", "with 2 enemies", "Waves scenario: Player 2 down at frame",
+                        "Waves scenario: enemy down", "Waves scenario: wave 0 cleared at frame",
+                        "Waves scenario: Player 1 goes to the pad of Player 2", "Waves scenario: Player 1 arrived",
+                        "Waves scenario: Player 2 revived at frame", "with 50 hit points", "Waves scenario: wave 1 began at frame",
+                        "with 2 enemies", "Waves scenario: wave 1 cleared at frame", "Waves scenario: run ended at frame",
+                        "live enemies 0"});
     EXPECT_EQ(Count(log, "Waves scenario: enemy down"), 4) << "two chasers a wave, each shot down once";
     EXPECT_EQ(Count(log, "Waves scenario: run ended"), 1) << log;
 }

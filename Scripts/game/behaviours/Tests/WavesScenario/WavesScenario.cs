@@ -1,29 +1,33 @@
 using System.Collections.Generic;
 using VemtaEngine;
 
-// Drives the waves scene frame by frame, as the match's screens and sticks would: two players
-// stand in a walled floor, a wave sequence of two small waves of chasers runs from the match's
-// start, player 1 shoots every enemy that joins the fight, and the sequence ends the run through
-// the match client once the last wave is cleared. It logs the run's story and, at the frames the
-// screenshots are taken, where the enemies are on the screen.
+// Drives the waves scene frame by frame, as the match's screens, sticks and triggers would: two players
+// stand in a walled floor, a wave sequence of two small waves runs from the match's start. The
+// first wave comes up next to player 2 and knocks it out while player 1 holds its fire; then
+// player 1's heat gun shoots every enemy on the screen, walks onto player 2's revive pad and stays
+// there until player 2 is back, and the sequence ends the run through the match client once the
+// last wave is cleared. It logs the run's story and, at the frames the screenshots are taken,
+// where the enemies are on the screen.
 public class WavesScenario : MonoBehaviour
 {
-    public const int EnemyShotFrame = 330;
+    public const int EnemyShotFrame = 720;
     const int MatchStartFrame = 2;
-    const int ShotInterval = 12;
+    const float WalkSpeed = 4f;
+    const float Arrived = 0.15f;
     const int EnemyHitPoints = 20;
-    const int ShotDamage = 20;
-    const float ShotSpeed = 14f;
     const float TopHeight = 0.6f;
-    // The enemies' box spans half a unit either side of their feet: shots fly low enough to meet it.
-    const float MuzzleHeight = 0.3f;
-    const float MuzzleDistance = 0.8f;
-    const float WavePause = 1f;
-    static readonly Vector3 SpawnCentre = new Vector3(0f, 0f, 5f);
+    // Long enough for player 1 to walk to the pad and charge it between the waves.
+    const float WavePause = 7f;
+    // Beside player 2, so that the first enemies take it for the nearest player.
+    static readonly Vector3 SpawnCentre = new Vector3(4f, 0f, 5f);
+    static readonly Vector3 StepAside = new Vector3(-2f, 0f, -2.5f);
     static readonly Vector3 SpawnSize = new Vector3(4f, 1f, 2f);
 
     GameObject player1, player2, padTemplate, centralObject, chaserLook;
     Health health1, health2;
+    HeadingFollower motor1;
+    bool reportedDown, reportedPad, reportedRevive, walking;
+    Vector3 walkTarget;
     Camera view;
     MatchController match;
     MatchClient client;
@@ -43,8 +47,9 @@ public class WavesScenario : MonoBehaviour
             return;
         ReportWaves();
         ReportMatchCalls();
-        if (frame % ShotInterval == 0)
-            ShootNextEnemy();
+        FollowPlayer2();
+        Walk();
+
     }
 
     void LateUpdate()
@@ -69,12 +74,17 @@ public class WavesScenario : MonoBehaviour
         client = centralObject.AddComponent<MatchClient>();
         health1 = Equip(player1, 0);
         health2 = Equip(player2, 1);
+        motor1 = player1.AddComponent<HeadingFollower>();
+        motor1.SetMoveSpeed(WalkSpeed);
     }
 
     Health Equip(GameObject player, int slot)
     {
         player.tag = GameNames.Tags.Player;
         player.layer = GameNames.Layers.Players;
+        HeatGun gun = player.AddComponent<HeatGun>();
+        gun.mainMuzzle = player.transform.Find("Muzzle");
+        gun.ejectionPoint = gun.mainMuzzle;
         Health health = player.AddComponent<Health>();
         health.slotIndex = slot;
         health.revivePadPrefab = padTemplate;
@@ -164,40 +174,48 @@ public class WavesScenario : MonoBehaviour
         }
     }
 
-    // Player 1 fires at the first fighting enemy from its muzzle height.
-    void ShootNextEnemy()
+    // Player 2's knock-out and revive; player 1 goes to the pad as soon as it is laid.
+    void FollowPlayer2()
     {
-        if (!health1.IsAlive())
-            return;
-        GameObject target = FirstFightingEnemy();
-        if (target == null)
-            return;
-        Vector3 from = player1.transform.position + new Vector3(0f, MuzzleHeight, 0f);
-        Vector3 to = target.transform.position + new Vector3(0f, MuzzleHeight, 0f);
-        // The shot leaves clear of the shooter's own body, as a muzzle in front of it would.
-        from += (to - from).normalized * MuzzleDistance;
-        GameObject spawned = ObjectPool.Spawn(PoolableType.HeatShot, from, Quaternion.FromToRotation(Vector3.right, to - from));
-        Projectile shot = spawned != null ? spawned.GetComponent<Projectile>() : null;
-        if (shot == null)
-            return;
-        shot.SetShooter(player1);
-        shot.SetDamage(ShotDamage);
-        shot.Launch(ShotSpeed);
-        shot.SetRanges(20f, 30f);
-        shot.BeginFlight();
+        if (!reportedDown && !health2.IsAlive())
+        {
+            reportedDown = true;
+            Debug.Log("Waves scenario: Player 2 down at frame " + frame);
+            // The gun aims itself at the enemies on the screen.
+            player1.GetComponent<WeaponBase>().PressTrigger();
+        }
+        // Player 1 stays to fight until the wave is cleared: on the pad it would be bitten down.
+        if (!reportedPad && health2.revivePad != null && runner.currentWave == null)
+        {
+            reportedPad = true;
+            Debug.Log("Waves scenario: Player 1 goes to the pad of Player 2 at frame " + frame);
+            walkTarget = health2.revivePad.transform.position;
+            walking = true;
+        }
+        if (reportedPad && !reportedRevive && player2.active && health2.IsAlive())
+        {
+            reportedRevive = true;
+            Debug.Log("Waves scenario: Player 2 revived at frame " + frame + " with " + health2.GetHealth() + " hit points");
+            walkTarget = player1.transform.position + StepAside;
+            walking = true;
+        }
     }
 
-    GameObject FirstFightingEnemy()
+    // Player 1's stick, pushed towards the walk target until it stands there.
+    void Walk()
     {
-        List<EnemyRecord> records = client.director != null ? client.director.records : null;
-        if (records == null)
-            return null;
-        foreach (EnemyRecord record in records)
+        if (!walking)
+            return;
+        Vector3 to = walkTarget - player1.transform.position;
+        to.y = 0f;
+        if (to.magnitude < Arrived)
         {
-            if (record.controller != null && record.controller.active && !record.controller.dead)
-                return record.enemy;
+            walking = false;
+            motor1.ApplyAxisRotation(Vector3.zero);
+            Debug.Log("Waves scenario: Player 1 arrived at frame " + frame);
+            return;
         }
-        return null;
+        motor1.ApplyAxisRotation(to.magnitude > 1f ? to.normalized : to);
     }
 
     void LogEnemyPoints()

@@ -1,9 +1,9 @@
 // The waves scenario scene (data/game-waves) played headless on each GL device: its log tells the
-// run's story in order (the run started, wave 0 began and knocked player 2 out, player 1's gun
-// cleared it, player 1 charged the pad and player 2 came back with half its hit points, wave 1
-// began and was cleared, the run ended through the match client with no enemy left), every enemy
-// that came went down once, and the frame read back shows the enemies' colour at the screen
-// points the script logged. The two devices draw alike.
+// run's story in order (the run started, wave 0 of chasers and chargers began and knocked player 2
+// out, player 1's gun cleared it, player 1 charged the pad and player 2 came back with half its
+// hit points, wave 1 of shooters began and was cleared, the run ended through the match client
+// with no enemy left), every enemy that came went down once, and the frames read back show each
+// kind of enemy in its colour at the screen points the script logged. The two devices draw alike.
 
 #include <gtest/gtest.h>
 
@@ -17,26 +17,31 @@
 
 namespace
 {
-// Must match WavesScenario's EnemyShotFrame.
-const int kEnemyShotFrame = 720;
-const int kFrames = 1800;
+// Must match WavesScenario's FirstWaveShotFrame and SecondWaveShotFrame.
+const int kFirstWaveShotFrame = 720;
+const int kSecondWaveShotFrame = 2130;
+const int kFrames = 2400;
 const int kTolerance = 2;
 const int kPointSlack = 2;
 
 struct ScenarioRun
 {
     PlayerRun run;
-    DecodedPNG enemyFrame;
+    DecodedPNG firstWaveFrame;
+    DecodedPNG secondWaveFrame;
 };
 
 ScenarioRun Play(const std::string& api, const std::string& folder)
 {
     ScenarioRun played;
-    const std::string shot = folder + "/waves-enemies-gles" + api + ".png";
+    const std::string first = folder + "/waves-first-gles" + api + ".png";
+    const std::string second = folder + "/waves-second-gles" + api + ".png";
     played.run = RunPlayer({"--data", BuildFolder() + "/data/game-waves", "--headless", "--fixed-clock", "--gles", api,
                             "--screen", "480x320", "--frames", std::to_string(kFrames), "--screenshot",
-                            std::to_string(kEnemyShotFrame) + ":" + shot});
-    played.enemyFrame = DecodePNGFile(shot);
+                            std::to_string(kFirstWaveShotFrame) + ":" + first, "--screenshot",
+                            std::to_string(kSecondWaveShotFrame) + ":" + second});
+    played.firstWaveFrame = DecodePNGFile(first);
+    played.secondWaveFrame = DecodePNGFile(second);
     return played;
 }
 
@@ -78,20 +83,27 @@ bool ColourNear(const DecodedPNG& frame, int x, int y, int r, int g, int b)
     return false;
 }
 
-// Every enemy the script logged at the frame: "screen point of enemy N at frame F: X Y".
-std::vector<std::pair<int, int>> LoggedEnemyPoints(const std::string& log, int frame)
+struct EnemyPoint
 {
-    std::vector<std::pair<int, int>> points;
+    int type;
+    int x, y;
+};
+
+// Every enemy the script logged at the frame: "screen point of enemy N of type T at frame F: X Y".
+std::vector<EnemyPoint> LoggedEnemyPoints(const std::string& log, int frame)
+{
+    std::vector<EnemyPoint> points;
     const std::string key = " at frame " + std::to_string(frame) + ": ";
     for (std::size_t at = log.find("screen point of enemy "); at != std::string::npos;
          at = log.find("screen point of enemy ", at + 1))
     {
-        const std::size_t end = log.find('\n', at);
-        const std::string line = log.substr(at, end - at);
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const std::size_t typeAt = line.find(" of type ");
         const std::size_t keyAt = line.find(key);
-        int x = 0, y = 0;
-        if (keyAt != std::string::npos && std::sscanf(line.c_str() + keyAt + key.size(), "%d %d", &x, &y) == 2)
-            points.emplace_back(x, y);
+        EnemyPoint point{};
+        if (typeAt != std::string::npos && keyAt != std::string::npos && std::sscanf(line.c_str() + typeAt + 9, "%d", &point.type) == 1
+            && std::sscanf(line.c_str() + keyAt + key.size(), "%d %d", &point.x, &point.y) == 2)
+            points.push_back(point);
     }
     return points;
 }
@@ -102,25 +114,62 @@ void ExpectStory(const ScenarioRun& played)
     EXPECT_EQ(played.run.exitCode, 0) << log << played.run.errors;
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
     ExpectInOrder(log, {"Object pool: built", "Waves scenario: run started, 2 players, 2 waves",
-                        "Waves scenario: wave 0 began at frame", "with 2 enemies", "Waves scenario: Player 2 down at frame",
-                        "Waves scenario: enemy down", "Waves scenario: wave 0 cleared at frame",
+                        "Waves scenario: wave 0 began at frame", "with 4 enemies", "Waves scenario: Player 2 down at frame",
+                        "Waves scenario: enemy ", "Waves scenario: wave 0 cleared at frame",
                         "Waves scenario: Player 1 goes to the pad of Player 2", "Waves scenario: Player 1 arrived",
                         "Waves scenario: Player 2 revived at frame", "with 50 hit points", "Waves scenario: wave 1 began at frame",
                         "with 2 enemies", "Waves scenario: wave 1 cleared at frame", "Waves scenario: run ended at frame",
                         "live enemies 0"});
-    EXPECT_EQ(Count(log, "Waves scenario: enemy down"), 4) << "two chasers a wave, each shot down once";
+    // Each count of 1 is 2 for two players: two chasers and two chargers, then two shooters.
+    const struct
+    {
+        const char* line;
+        int times;
+    } downs[] = {{"Waves scenario: enemy 0 down", 2}, {"Waves scenario: enemy 2 down", 2}, {"Waves scenario: enemy 1 down", 2}};
+    for (const auto& down : downs)
+        EXPECT_EQ(Count(log, down.line), down.times) << down.line;
     EXPECT_EQ(Count(log, "Waves scenario: run ended"), 1) << log;
 }
 
-// The chasers are magenta, a flat colour the 16-bit surface keeps exactly.
+struct EnemyLook
+{
+    int type;
+    int r, g, b;
+};
+
+// Chasers magenta, chargers white, shooters cyan: flat colours the 16-bit surface keeps exactly.
+const EnemyLook kLooks[] = {
+    {0, 255, 0, 255},
+    {2, 255, 255, 255},
+    {1, 0, 255, 255},
+};
+
+// At each logged point the enemy's own colour; each kind of enemy is seen at least once.
 void ExpectEnemyColours(const ScenarioRun& played)
 {
-    ASSERT_TRUE(played.enemyFrame.ok);
-    const std::vector<std::pair<int, int>> points = LoggedEnemyPoints(played.run.output, kEnemyShotFrame);
-    ASSERT_FALSE(points.empty()) << "no enemy on the field at the screenshot\n" << played.run.output;
-    for (const auto& point : points)
-        EXPECT_TRUE(ColourNear(played.enemyFrame, point.first, point.second, 255, 0, 255))
-            << "enemy at (" << point.first << ", " << point.second << ")";
+    ASSERT_TRUE(played.firstWaveFrame.ok && played.secondWaveFrame.ok);
+    std::vector<int> seen(sizeof(kLooks) / sizeof(kLooks[0]), 0);
+    for (int frame : {kFirstWaveShotFrame, kSecondWaveShotFrame})
+    {
+        const DecodedPNG& image = frame == kFirstWaveShotFrame ? played.firstWaveFrame : played.secondWaveFrame;
+        for (const EnemyPoint& point : LoggedEnemyPoints(played.run.output, frame))
+        {
+            SCOPED_TRACE("enemy of type " + std::to_string(point.type) + " at frame " + std::to_string(frame));
+            bool known = false;
+            for (std::size_t i = 0; i < seen.size(); ++i)
+            {
+                if (kLooks[i].type != point.type)
+                    continue;
+                known = true;
+                ++seen[i];
+                EXPECT_TRUE(ColourNear(image, point.x, point.y, kLooks[i].r, kLooks[i].g, kLooks[i].b))
+                    << "at (" << point.x << ", " << point.y << ")";
+            }
+            EXPECT_TRUE(known);
+        }
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_GT(seen[i], 0) << "no enemy of type " << kLooks[i].type << " on the screenshots\n" << played.run.output;
 }
 
 // The lines the scenario's script wrote, in order.
@@ -160,8 +209,9 @@ TEST(WavesScenario, PlaysOnDevice2)
     ExpectStory(played);
     ExpectEnemyColours(played);
     const ScenarioRun other = Play("1", folder.Path());
-    ASSERT_TRUE(other.enemyFrame.ok);
+    ASSERT_TRUE(other.firstWaveFrame.ok && other.secondWaveFrame.ok);
     EXPECT_EQ(ScriptLines(played.run.output), ScriptLines(other.run.output)) << "the devices change nothing the script sees";
-    EXPECT_EQ(PixelsApart(played.enemyFrame, other.enemyFrame), 0) << "pixels apart between the devices";
+    EXPECT_EQ(PixelsApart(played.firstWaveFrame, other.firstWaveFrame), 0) << "first wave: pixels apart between the devices";
+    EXPECT_EQ(PixelsApart(played.secondWaveFrame, other.secondWaveFrame), 0) << "second wave: pixels apart between the devices";
 }
 }  // namespace

@@ -2,7 +2,7 @@ using System.Collections.Generic;
 using VemtaEngine;
 
 // Drives the waves scene frame by frame, as the match's screens, sticks and triggers would: two players
-// stand in a walled floor, a wave sequence of two small waves runs from the match's start. The
+// stand on a floor, a wave sequence of two small waves (chasers and chargers, then shooters) runs from the match's start. The
 // first wave comes up next to player 2 and knocks it out while player 1 holds its fire; then
 // player 1's heat gun shoots every enemy on the screen, walks onto player 2's revive pad and stays
 // there until player 2 is back, and the sequence ends the run through the match client once the
@@ -10,20 +10,27 @@ using VemtaEngine;
 // where the enemies are on the screen.
 public class WavesScenario : MonoBehaviour
 {
-    public const int EnemyShotFrame = 720;
+    public const int FirstWaveShotFrame = 720;
+    public const int SecondWaveShotFrame = 2130;
     const int MatchStartFrame = 2;
     const float WalkSpeed = 4f;
     const float Arrived = 0.15f;
-    const int EnemyHitPoints = 20;
-    const float TopHeight = 0.6f;
+    // One hit of the heat gun takes an enemy down.
+    const int EnemyHitPoints = 1;
+    const int ShooterDamage = 10;
+    const float AimRange = 20f;
+    static readonly Vector3 EnemySize = new Vector3(1f, 2.4f, 1f);
+    const int ChaserMode = 0;
+    const int ShooterMode = 1;
+    const int ChargerMode = 2;
     // Long enough for player 1 to walk to the pad and charge it between the waves.
     const float WavePause = 7f;
     // Beside player 2, so that the first enemies take it for the nearest player.
     static readonly Vector3 SpawnCentre = new Vector3(4f, 0f, 5f);
     static readonly Vector3 StepAside = new Vector3(-2f, 0f, -2.5f);
-    static readonly Vector3 SpawnSize = new Vector3(4f, 1f, 2f);
+    static readonly Vector3 SpawnSize = new Vector3(5f, 1f, 5f);
 
-    GameObject player1, player2, padTemplate, centralObject, chaserLook;
+    GameObject player1, player2, padTemplate, centralObject;
     Health health1, health2;
     HeadingFollower motor1;
     bool reportedDown, reportedPad, reportedRevive, walking;
@@ -54,7 +61,7 @@ public class WavesScenario : MonoBehaviour
 
     void LateUpdate()
     {
-        if (frame == EnemyShotFrame)
+        if (frame == FirstWaveShotFrame || frame == SecondWaveShotFrame)
             LogEnemyPoints();
     }
 
@@ -64,7 +71,6 @@ public class WavesScenario : MonoBehaviour
         centralObject = GameObject.Find(GameNames.Objects.CentralObject);
         player1 = GameObject.Find("Player 1");
         player2 = GameObject.Find("Player 2");
-        chaserLook = GameObject.Find("Chaser Look");
         padTemplate = (GameObject)Resources.Load("test/revive-pad");
 
         match = GameObject.Find(GameNames.Objects.Root).GetComponent<GameRoot>().GetMatch();
@@ -85,6 +91,8 @@ public class WavesScenario : MonoBehaviour
         HeatGun gun = player.AddComponent<HeatGun>();
         gun.mainMuzzle = player.transform.Find("Muzzle");
         gun.ejectionPoint = gun.mainMuzzle;
+        // The gun reaches across the whole floor: shooters keep their distance.
+        gun.aimRange = AimRange;
         Health health = player.AddComponent<Health>();
         health.slotIndex = slot;
         health.revivePadPrefab = padTemplate;
@@ -99,9 +107,10 @@ public class WavesScenario : MonoBehaviour
         health1.ResetForPlayers();
         health2.ResetForPlayers();
         SetTag(PoolableType.HeatShot, GameNames.Tags.PlayerShot);
-        foreach (GameObject pooled in ObjectPool.pools[PoolableType.Enemy0].objects)
-            MakeChaser(pooled);
-        chaserLook.active = false;
+        SetTag(PoolableType.Spare, GameNames.Tags.EnemyShot);
+        MakeEnemies(PoolableType.Enemy0, ChaserMode, "Chaser Look", typeof(MeleeAttack));
+        MakeEnemies(PoolableType.Enemy2, ChargerMode, "Charger Look", typeof(MeleeAttack));
+        MakeEnemies(PoolableType.Enemy1, ShooterMode, "Shooter Look", typeof(RangedAttack));
         GameObject area = new GameObject("Spawn Area");
         area.transform.position = SpawnCentre;
         area.transform.localScale = SpawnSize;
@@ -110,15 +119,18 @@ public class WavesScenario : MonoBehaviour
         runner.matchClient = client;
         runner.spawnPoints = new[] { area };
         runner.pause = WavePause;
-        runner.waves = new[] { Chasers(1), Chasers(1) };
+        runner.waves = new[] { Wave(1, 1, 0), Wave(0, 0, 1) };
         runner.StartRun();
         Debug.Log("Waves scenario: run started, " + client.PlayerCount() + " players, " + runner.waves.Length + " waves");
     }
 
-    static WaveSpec Chasers(int count)
+    // Counts before the two-player scaling, which makes each 1 a 2.
+    static WaveSpec Wave(int chasers, int chargers, int shooters)
     {
         var spec = new WaveSpec();
-        spec.countA = count;
+        spec.countA = chasers;
+        spec.countB = chargers;
+        spec.countC = shooters;
         return spec;
     }
 
@@ -128,27 +140,43 @@ public class WavesScenario : MonoBehaviour
             pooled.tag = tag;
     }
 
-    void MakeChaser(GameObject pooled)
+    // Every pooled object of the kind becomes an enemy of the brain mode, drawn as the look's copy.
+    static void MakeEnemies(PoolableType kind, int brainMode, string lookName, System.Type attack)
+    {
+        GameObject look = GameObject.Find(lookName);
+        foreach (GameObject pooled in ObjectPool.pools[kind].objects)
+            MakeEnemy(pooled, (int)kind, brainMode, look, attack);
+        look.active = false;
+    }
+
+    static void MakeEnemy(GameObject pooled, int type, int brainMode, GameObject look, System.Type attack)
     {
         pooled.tag = GameNames.Tags.Enemy;
         pooled.layer = GameNames.Layers.Enemies;
+        // Taller than a player, so that a gun's sight line at eye height meets the body; the body
+        // is drawn where its box collider is.
+        pooled.transform.localScale = EnemySize;
         pooled.AddComponent<Rigidbody>();
         pooled.AddComponent<BoxCollider>();
-        GameObject shown = (GameObject)Instantiate(chaserLook);
+        GameObject shown = (GameObject)Instantiate(look);
         shown.name = "Shown";
         shown.tag = GameNames.Tags.Body;
         shown.transform.parent = pooled.transform;
-        shown.transform.localPosition = new Vector3(0f, 0.5f, 0f);
+        shown.transform.localPosition = Vector3.zero;
         shown.transform.localRotation = Quaternion.identity;
         GameObject touch = new GameObject("Touch");
         touch.transform.parent = pooled.transform;
         touch.AddComponent<TouchDeactivator>().parent = pooled;
         Health health = pooled.AddComponent<Health>();
         health.maxHealth = EnemyHitPoints;
-        pooled.AddComponent<MeleeAttack>();
-        pooled.AddComponent<EnemyDownReporter>();
+        pooled.AddComponent(attack);
+        RangedAttack ranged = pooled.GetComponent<RangedAttack>();
+        if (ranged != null)
+            ranged.damage = ShooterDamage;
+        pooled.AddComponent<EnemyCues>();
         EnemyController controller = pooled.AddComponent<EnemyController>();
-        controller.enemyType = (int)PoolableType.Enemy0;
+        controller.enemyType = type;
+        controller.brainMode = brainMode;
         pooled.SetActiveRecursively(false);
     }
 
@@ -224,20 +252,25 @@ public class WavesScenario : MonoBehaviour
         int n = 0;
         for (int i = 0; records != null && i < records.Count; ++i)
         {
-            Vector3 top = records[i].enemy.transform.position + new Vector3(0f, TopHeight, 0f);
-            Vector3 point = view.WorldToScreenPoint(top);
-            Debug.Log("Waves scenario: screen point of enemy " + n + " at frame " + frame + ": " + Mathf.RoundToInt(point.x)
-                      + " " + Mathf.RoundToInt(point.y));
+            // The body's centre: whichever way the box tips, it is drawn over its centre.
+            Vector3 point = view.WorldToScreenPoint(records[i].enemy.transform.position);
+            Debug.Log("Waves scenario: screen point of enemy " + n + " of type " + records[i].controller.enemyType + " at frame "
+                      + frame + ": " + Mathf.RoundToInt(point.x) + " " + Mathf.RoundToInt(point.y));
             n++;
         }
     }
 }
 
-// Logs an enemy's down message.
-public class EnemyDownReporter : MonoBehaviour
+// Stands in for the enemy model's animation events (the attack modules cue them) and logs the
+// enemy's down message.
+public class EnemyCues : MonoBehaviour
 {
     void OnDown()
     {
-        Debug.Log("Waves scenario: enemy down");
+        Debug.Log("Waves scenario: enemy " + GetComponent<EnemyController>().enemyType + " down");
     }
+
+    void OnFireCue() { }
+    void OnAttackCue() { }
+    void OnBiteDone() { }
 }

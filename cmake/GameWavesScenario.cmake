@@ -1,8 +1,9 @@
 # GameScenario.Waves: two players on a floor, a wave sequence of two small waves (chasers and
-# chargers, then shooters); the first knocks player 2 out, player 1's gun clears the waves and it
-# revives player 2 on its pad between them, and the run ends through the match client. Its script
-# logs the story and where the enemies are drawn. Played once on each GL device (the test reads the
-# frames back and checks each enemy's colour at the logged points) and twice for the repeat check.
+# chargers, then shooters and minion nests); the first knocks player 2 out, player 1's gun clears
+# the waves and it revives player 2 on its pad between them, and the run ends through the match
+# client. Its script logs the story and where the enemies are drawn. Played once on each GL device
+# (the test reads the frames back and checks each enemy's colour at the logged points) and twice
+# for the repeat check.
 
 if(NOT TARGET vemta-player OR NOT TARGET managed_GameWavesScenario_dll)
   return()
@@ -22,4 +23,4 @@ foreach(api 1 2)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(GameScenario.Waves.Gles${api} PROPERTIES TIMEOUT 240)
 endforeach()
-vemta_add_game_scenario(Waves DATA ${waves_data} FRAMES 2400 OPTIONS --screen 480x320 REPEAT)
+vemta_add_game_scenario(Waves DATA ${waves_data} FRAMES 3100 OPTIONS --screen 480x320 REPEAT)

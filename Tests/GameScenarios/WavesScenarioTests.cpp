@@ -1,9 +1,10 @@
 // The waves scenario scene (data/game-waves) played headless on each GL device: its log tells the
 // run's story in order (the run started, wave 0 of chasers and chargers began and knocked player 2
 // out, player 1's gun cleared it, player 1 charged the pad and player 2 came back with half its
-// hit points, wave 1 of shooters began and was cleared, the run ended through the match client
-// with no enemy left), every enemy that came went down once, and the frames read back show each
-// kind of enemy in its colour at the screen points the script logged. The two devices draw alike.
+// hit points, wave 1 of shooters and nests began and was cleared once the nests' minions were down
+// too, the run ended through the match client with no enemy left), every enemy that came went down
+// once, and the frames read back show each kind of enemy in its colour at the screen points the
+// script logged. The two devices draw alike.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ namespace
 {
 // Must match WavesScenario's FirstWaveShotFrame and SecondWaveShotFrame.
 const int kFirstWaveShotFrame = 720;
-const int kSecondWaveShotFrame = 2130;
-const int kFrames = 2400;
+const int kSecondWaveShotFrame = 2220;
+const int kFrames = 3100;
 const int kTolerance = 2;
 const int kPointSlack = 2;
 
@@ -118,16 +119,22 @@ void ExpectStory(const ScenarioRun& played)
                         "Waves scenario: enemy ", "Waves scenario: wave 0 cleared at frame",
                         "Waves scenario: Player 1 goes to the pad of Player 2", "Waves scenario: Player 1 arrived",
                         "Waves scenario: Player 2 revived at frame", "with 50 hit points", "Waves scenario: wave 1 began at frame",
-                        "with 2 enemies", "Waves scenario: wave 1 cleared at frame", "Waves scenario: run ended at frame",
+                        "with 4 enemies", "Waves scenario: wave 1 cleared at frame", "Waves scenario: run ended at frame",
                         "live enemies 0"});
-    // Each count of 1 is 2 for two players: two chasers and two chargers, then two shooters.
+    // Each count of 1 is 2 for two players: two chasers and two chargers, then two shooters and
+    // two nests; the nests' minions are extras of their wave, which ends only once they are down.
     const struct
     {
         const char* line;
         int times;
-    } downs[] = {{"Waves scenario: enemy 0 down", 2}, {"Waves scenario: enemy 2 down", 2}, {"Waves scenario: enemy 1 down", 2}};
+    } downs[] = {{"Waves scenario: enemy 0 down", 2}, {"Waves scenario: enemy 2 down", 2}, {"Waves scenario: enemy 1 down", 2},
+                 {"Waves scenario: enemy 4 down", 2}};
     for (const auto& down : downs)
         EXPECT_EQ(Count(log, down.line), down.times) << down.line;
+    const std::size_t cleared = log.find("Waves scenario: wave 1 cleared");
+    const std::size_t lastMinion = log.rfind("Waves scenario: enemy 17 down");
+    EXPECT_NE(lastMinion, std::string::npos) << "the nests released minions";
+    EXPECT_LT(lastMinion, cleared) << "the last wave waits for its minions";
     EXPECT_EQ(Count(log, "Waves scenario: run ended"), 1) << log;
 }
 
@@ -137,11 +144,10 @@ struct EnemyLook
     int r, g, b;
 };
 
-// Chasers magenta, chargers white, shooters cyan: flat colours the 16-bit surface keeps exactly.
+// Chasers and the nests' minions magenta, chargers white, shooters cyan, nests green: flat
+// colours the 16-bit surface keeps exactly.
 const EnemyLook kLooks[] = {
-    {0, 255, 0, 255},
-    {2, 255, 255, 255},
-    {1, 0, 255, 255},
+    {0, 255, 0, 255}, {2, 255, 255, 255}, {1, 0, 255, 255}, {4, 0, 255, 0}, {17, 255, 0, 255},
 };
 
 // At each logged point the enemy's own colour; each kind of enemy is seen at least once.

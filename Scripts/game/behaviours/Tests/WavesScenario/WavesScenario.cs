@@ -1,17 +1,18 @@
 using System.Collections.Generic;
 using VemtaEngine;
 
-// Drives the waves scene frame by frame, as the match's screens, sticks and triggers would: two players
-// stand on a floor, a wave sequence of two small waves (chasers and chargers, then shooters) runs from the match's start. The
-// first wave comes up next to player 2 and knocks it out while player 1 holds its fire; then
-// player 1's heat gun shoots every enemy on the screen, walks onto player 2's revive pad and stays
-// there until player 2 is back, and the sequence ends the run through the match client once the
-// last wave is cleared. It logs the run's story and, at the frames the screenshots are taken,
-// where the enemies are on the screen.
+// Drives the waves scene frame by frame, as the match's screens, sticks and triggers would: two
+// players stand on a floor, and a wave sequence of two small waves (chasers and chargers, then
+// shooters and minion nests) runs from the match's start. The first wave comes up next to player 2
+// and knocks it out while player 1 holds its fire; then player 1's heat gun shoots every enemy on
+// the screen; once the wave is cleared player 1 walks onto player 2's revive pad and stays there
+// until player 2 is back, and the sequence ends the run through the match client once the last
+// wave is cleared. It logs the run's story and, at the frames the screenshots are taken, where the
+// enemies are on the screen.
 public class WavesScenario : MonoBehaviour
 {
     public const int FirstWaveShotFrame = 720;
-    public const int SecondWaveShotFrame = 2130;
+    public const int SecondWaveShotFrame = 2220;
     const int MatchStartFrame = 2;
     const float WalkSpeed = 4f;
     const float Arrived = 0.15f;
@@ -111,6 +112,9 @@ public class WavesScenario : MonoBehaviour
         MakeEnemies(PoolableType.Enemy0, ChaserMode, "Chaser Look", typeof(MeleeAttack));
         MakeEnemies(PoolableType.Enemy2, ChargerMode, "Charger Look", typeof(MeleeAttack));
         MakeEnemies(PoolableType.Enemy1, ShooterMode, "Shooter Look", typeof(RangedAttack));
+        // Minions are drawn as chasers are.
+        MakeEnemies(PoolableType.Minion, ChaserMode, "Minion Look", typeof(MeleeAttack));
+        MakeNests();
         GameObject area = new GameObject("Spawn Area");
         area.transform.position = SpawnCentre;
         area.transform.localScale = SpawnSize;
@@ -119,18 +123,19 @@ public class WavesScenario : MonoBehaviour
         runner.matchClient = client;
         runner.spawnPoints = new[] { area };
         runner.pause = WavePause;
-        runner.waves = new[] { Wave(1, 1, 0), Wave(0, 0, 1) };
+        runner.waves = new[] { Wave(1, 1, 0, 0), Wave(0, 0, 1, 1) };
         runner.StartRun();
         Debug.Log("Waves scenario: run started, " + client.PlayerCount() + " players, " + runner.waves.Length + " waves");
     }
 
     // Counts before the two-player scaling, which makes each 1 a 2.
-    static WaveSpec Wave(int chasers, int chargers, int shooters)
+    static WaveSpec Wave(int chasers, int chargers, int shooters, int nests)
     {
         var spec = new WaveSpec();
         spec.countA = chasers;
         spec.countB = chargers;
         spec.countC = shooters;
+        spec.countD = nests;
         return spec;
     }
 
@@ -151,12 +156,40 @@ public class WavesScenario : MonoBehaviour
 
     static void MakeEnemy(GameObject pooled, int type, int brainMode, GameObject look, System.Type attack)
     {
+        MakeBody(pooled, type, look);
+        pooled.AddComponent<Rigidbody>();
+        pooled.AddComponent(attack);
+        RangedAttack ranged = pooled.GetComponent<RangedAttack>();
+        if (ranged != null)
+            ranged.damage = ShooterDamage;
+        EnemyController controller = pooled.AddComponent<EnemyController>();
+        controller.enemyType = type;
+        controller.brainMode = brainMode;
+        pooled.SetActiveRecursively(false);
+    }
+
+    // Nests stand where they spawn: no rigid body, no brain, a minion spawner.
+    static void MakeNests()
+    {
+        GameObject look = GameObject.Find("Nest Look");
+        foreach (GameObject pooled in ObjectPool.pools[PoolableType.MinionNest].objects)
+        {
+            MakeBody(pooled, (int)PoolableType.MinionNest, look);
+            pooled.AddComponent<MinionSpawner>();
+            pooled.SetActiveRecursively(false);
+        }
+        look.active = false;
+    }
+
+    // What every enemy body has: tag and layer, a box drawn as a copy of the look, the touch part
+    // the wave hides to activate it, hit points and the cue receiver.
+    static void MakeBody(GameObject pooled, int type, GameObject look)
+    {
         pooled.tag = GameNames.Tags.Enemy;
         pooled.layer = GameNames.Layers.Enemies;
         // Taller than a player, so that a gun's sight line at eye height meets the body; the body
         // is drawn where its box collider is.
         pooled.transform.localScale = EnemySize;
-        pooled.AddComponent<Rigidbody>();
         pooled.AddComponent<BoxCollider>();
         GameObject shown = (GameObject)Instantiate(look);
         shown.name = "Shown";
@@ -169,15 +202,7 @@ public class WavesScenario : MonoBehaviour
         touch.AddComponent<TouchDeactivator>().parent = pooled;
         Health health = pooled.AddComponent<Health>();
         health.maxHealth = EnemyHitPoints;
-        pooled.AddComponent(attack);
-        RangedAttack ranged = pooled.GetComponent<RangedAttack>();
-        if (ranged != null)
-            ranged.damage = ShooterDamage;
-        pooled.AddComponent<EnemyCues>();
-        EnemyController controller = pooled.AddComponent<EnemyController>();
-        controller.enemyType = type;
-        controller.brainMode = brainMode;
-        pooled.SetActiveRecursively(false);
+        pooled.AddComponent<EnemyCues>().type = type;
     }
 
     void ReportWaves()
@@ -254,7 +279,7 @@ public class WavesScenario : MonoBehaviour
         {
             // The body's centre: whichever way the box tips, it is drawn over its centre.
             Vector3 point = view.WorldToScreenPoint(records[i].enemy.transform.position);
-            Debug.Log("Waves scenario: screen point of enemy " + n + " of type " + records[i].controller.enemyType + " at frame "
+            Debug.Log("Waves scenario: screen point of enemy " + n + " of type " + records[i].enemy.GetComponent<EnemyCues>().type + " at frame "
                       + frame + ": " + Mathf.RoundToInt(point.x) + " " + Mathf.RoundToInt(point.y));
             n++;
         }
@@ -265,9 +290,11 @@ public class WavesScenario : MonoBehaviour
 // enemy's down message.
 public class EnemyCues : MonoBehaviour
 {
+    public int type;
+
     void OnDown()
     {
-        Debug.Log("Waves scenario: enemy " + GetComponent<EnemyController>().enemyType + " down");
+        Debug.Log("Waves scenario: enemy " + type + " down");
     }
 
     void OnFireCue() { }

@@ -3,7 +3,7 @@
 // out, player 1's gun cleared it, player 1 charged the pad and player 2 came back with half its
 // hit points, wave 1 of shooters and nests began and was cleared once the nests' minions were down
 // too, the run ended through the match client with no enemy left), every enemy that came went down
-// once, and the frames read back show each kind of enemy in its colour at the screen points the
+// once and left one drop, and the frames read back show each kind of enemy in its colour at the screen points the
 // script logged. The two devices draw alike.
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace
 {
 // Must match WavesScenario's FirstWaveShotFrame and SecondWaveShotFrame.
 const int kFirstWaveShotFrame = 720;
-const int kSecondWaveShotFrame = 2220;
+const int kSecondWaveShotFrame = 2100;
 const int kFrames = 3100;
 const int kTolerance = 2;
 const int kPointSlack = 2;
@@ -135,6 +135,11 @@ void ExpectStory(const ScenarioRun& played)
     const std::size_t lastMinion = log.rfind("Waves scenario: enemy 17 down");
     EXPECT_NE(lastMinion, std::string::npos) << "the nests released minions";
     EXPECT_LT(lastMinion, cleared) << "the last wave waits for its minions";
+    // Every enemy leaves one planned drop where it went down.
+    int enemiesDown = 0;
+    for (const char* type : {"0", "1", "2", "4", "17"})
+        enemiesDown += Count(log, std::string("Waves scenario: enemy ") + type + " down");
+    EXPECT_EQ(Count(log, "Waves scenario: drop landed at"), enemiesDown) << log;
     EXPECT_EQ(Count(log, "Waves scenario: run ended"), 1) << log;
 }
 

@@ -7,18 +7,20 @@ using VemtaEngine;
 // and knocks it out while player 1 holds its fire; then player 1's heat gun shoots every enemy on
 // the screen; once the wave is cleared player 1 walks onto player 2's revive pad and stays there
 // until player 2 is back, and the sequence ends the run through the match client once the last
-// wave is cleared. It logs the run's story and, at the frames the screenshots are taken, where the
-// enemies are on the screen.
+// wave is cleared. Every enemy leaves a drop from the drop director's plan. It logs the run's story
+// and, at the frames the screenshots are taken, where the enemies are on the screen.
 public class WavesScenario : MonoBehaviour
 {
     public const int FirstWaveShotFrame = 720;
-    public const int SecondWaveShotFrame = 2220;
+    public const int SecondWaveShotFrame = 2100;
     const int MatchStartFrame = 2;
     const float WalkSpeed = 4f;
     const float Arrived = 0.15f;
     // One hit of the heat gun takes an enemy down.
     const int EnemyHitPoints = 1;
     const int ShooterDamage = 10;
+    const int MinionDamage = 5;
+    const float NestInterval = 30f;
     const float AimRange = 20f;
     static readonly Vector3 EnemySize = new Vector3(1f, 2.4f, 1f);
     const int ChaserMode = 0;
@@ -27,7 +29,7 @@ public class WavesScenario : MonoBehaviour
     // Long enough for player 1 to walk to the pad and charge it between the waves.
     const float WavePause = 7f;
     // Beside player 2, so that the first enemies take it for the nearest player.
-    static readonly Vector3 SpawnCentre = new Vector3(4f, 0f, 5f);
+    static readonly Vector3 SpawnCentre = new Vector3(4f, 0f, 2f);
     static readonly Vector3 StepAside = new Vector3(-2f, 0f, -2.5f);
     static readonly Vector3 SpawnSize = new Vector3(5f, 1f, 5f);
 
@@ -124,6 +126,10 @@ public class WavesScenario : MonoBehaviour
         runner.spawnPoints = new[] { area };
         runner.pause = WavePause;
         runner.waves = new[] { Wave(1, 1, 0, 0), Wave(0, 0, 1, 1) };
+        // The drop director finds the runner by name and plans a drop for every enemy to come.
+        centralObject.AddComponent<ProgressMeter>();
+        DropDirector drops = centralObject.AddComponent<DropDirector>();
+        drops.BuildDropPlan();
         runner.StartRun();
         Debug.Log("Waves scenario: run started, " + client.PlayerCount() + " players, " + runner.waves.Length + " waves");
     }
@@ -162,6 +168,9 @@ public class WavesScenario : MonoBehaviour
         RangedAttack ranged = pooled.GetComponent<RangedAttack>();
         if (ranged != null)
             ranged.damage = ShooterDamage;
+        MeleeAttack melee = pooled.GetComponent<MeleeAttack>();
+        if (melee != null && type == (int)PoolableType.Minion)
+            melee.damage = MinionDamage;
         EnemyController controller = pooled.AddComponent<EnemyController>();
         controller.enemyType = type;
         controller.brainMode = brainMode;
@@ -175,7 +184,8 @@ public class WavesScenario : MonoBehaviour
         foreach (GameObject pooled in ObjectPool.pools[PoolableType.MinionNest].objects)
         {
             MakeBody(pooled, (int)PoolableType.MinionNest, look);
-            pooled.AddComponent<MinionSpawner>();
+            // One minion a nest while the wave lasts, so that the run stays short.
+            pooled.AddComponent<MinionSpawner>().interval = NestInterval;
             pooled.SetActiveRecursively(false);
         }
         look.active = false;
@@ -203,6 +213,7 @@ public class WavesScenario : MonoBehaviour
         Health health = pooled.AddComponent<Health>();
         health.maxHealth = EnemyHitPoints;
         pooled.AddComponent<EnemyCues>().type = type;
+        pooled.AddComponent<DropPoint>().kinds = new[] { DropKind.Planned };
     }
 
     void ReportWaves()
@@ -300,4 +311,17 @@ public class EnemyCues : MonoBehaviour
     void OnFireCue() { }
     void OnAttackCue() { }
     void OnBiteDone() { }
+}
+
+// On the drop prefab: says where each drop landed.
+public class DropLanded : MonoBehaviour
+{
+    void Start()
+    {
+        // The prefab itself stands in the scene as well: only its copies are drops.
+        if (!name.EndsWith("(Clone)"))
+            return;
+        Vector3 at = transform.position;
+        Debug.Log("Waves scenario: drop landed at (" + at.x.ToString("0.0") + ", " + at.z.ToString("0.0") + ")");
+    }
 }

@@ -1,9 +1,9 @@
 # GameScenario.Waves: two players on a floor, a wave sequence of two small waves (chasers and
 # chargers, then shooters and minion nests); the first knocks player 2 out, player 1's gun clears
 # the waves and it revives player 2 on its pad between them, every enemy leaves a planned drop, and
-# the run ends through the match client. Its script logs the story and where the enemies are drawn. Played once on each GL device
-# (the test reads the frames back and checks each enemy's colour at the logged points) and twice
-# for the repeat check.
+# the run ends through the match client. Its script logs the story and where the enemies are
+# drawn. Played once on each GL device (the test reads the frames back and checks each enemy's
+# colour at the logged points) and twice for the repeat check.
 
 if(NOT TARGET vemta-player OR NOT TARGET managed_GameWavesScenario_dll)
   return()

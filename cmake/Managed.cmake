@@ -142,11 +142,15 @@ vemta_add_managed_assembly(PeerSessionsScenario.dll Scripts/plugins/Tests/Scenar
 # The game's tests, one assembly per share of the game, each played in its fixture scene.
 vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE RootScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
-vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests EXCLUDE ReviveScenario
+vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests EXCLUDE ReviveScenario WavesScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The script of the revive scenario's scene (GameScenario.Revive*): it drives the players' sticks
 # and triggers and logs what the level does.
 vemta_add_managed_assembly(GameReviveScenario.dll Scripts/game/behaviours/Tests/ReviveScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
+# The script of the waves scenario's scene (GameScenario.Waves*): it runs a wave sequence with two
+# players, shoots the enemies and logs what the run does.
+vemta_add_managed_assembly(GameWavesScenario.dll Scripts/game/behaviours/Tests/WavesScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
 vemta_add_managed_assembly(GameEnemiesTests.dll Scripts/game/behaviours/enemies/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)

@@ -532,13 +532,14 @@ void KitSession::Pump()
         if (!*alive)
             return;
     }
-    // Keep the grown buffers for the next frame.
-    if (m_Events.empty())
+    // Keep the grown buffers for the next frame, unless a burst made them large.
+    const std::size_t kKeptEventBytes = 256 * 1024;
+    if (m_Events.empty() && events.capacity() * sizeof(Event) <= kKeptEventBytes)
     {
         events.clear();
         m_Events.swap(events);
     }
-    if (m_EventBytes.empty())
+    if (m_EventBytes.empty() && bytes.capacity() <= kKeptEventBytes)
     {
         bytes.clear();
         m_EventBytes.swap(bytes);

@@ -182,7 +182,19 @@ private:
     void MaybeDial(const RakNetGUID& guid, Remote& remote);
     void Fail(const RakNetGUID& guid, Remote& remote, const std::string& error);
     void Drop(const std::string& reason, const SystemAddress& sender, const std::string& detail = "");
-    void Later(std::function<void()> event) { m_Events.push_back(std::move(event)); }
+    void Later(std::function<void()> event) { m_Events.push_back(Event{std::move(event), RakNetGUID(), 0, 0}); }
+    void LaterData(const RakNetGUID& from, const std::uint8_t* data, std::size_t length);
+
+    // What Pump hands to the delegates, in order: a call, or (when call is empty) data from a peer
+    // whose bytes lie in m_EventBytes. Data travels without a closure, a shared copy or a peer ID
+    // per message, so that a busy connection allocates nothing once the buffers have grown.
+    struct Event
+    {
+        std::function<void()> call;
+        RakNetGUID from;
+        std::size_t offset;
+        std::size_t length;
+    };
 
     KitServices& m_Services;
     KitClock& m_Clock;
@@ -195,7 +207,11 @@ private:
     std::uint64_t m_NextAdvertMs = 0;
     SessionDelegate* m_Delegate = nullptr;
     SessionDataReceiver* m_Receiver = nullptr;
-    std::vector<std::function<void()>> m_Events;
+    std::vector<Event> m_Events;
+    std::vector<std::uint8_t> m_EventBytes;
+    // Reused by every send: the session data message and the connections it goes to.
+    std::vector<std::uint8_t> m_SendBuffer;
+    std::vector<RakNetGUID> m_SendTargets;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
@@ -421,20 +437,20 @@ bool KitSession::SendData(const std::vector<std::uint8_t>& data, const std::vect
         return fail("The session is not running.");
     if (data.size() > kMaxSessionDataBytes)
         return fail("The data is too large to send.");
-    std::vector<RakNetGUID> targets;
+    m_SendTargets.clear();
     for (const std::string& peerId : peerIds)
     {
         RakNetGUID guid;
         Remote* remote = ParsePeerId(peerId, &guid) ? Find(guid) : nullptr;
         if (remote == nullptr || remote->link != kLinkConnected)
             return fail("Peer " + peerId.substr(0, 64) + " is not connected.");
-        targets.push_back(guid);
+        m_SendTargets.push_back(guid);
     }
-    std::vector<std::uint8_t> message(1, kSessionDataMessage);
-    message.insert(message.end(), data.begin(), data.end());
-    for (const RakNetGUID& guid : targets)
+    m_SendBuffer.assign(1, kSessionDataMessage);
+    m_SendBuffer.insert(m_SendBuffer.end(), data.begin(), data.end());
+    for (const RakNetGUID& guid : m_SendTargets)
     {
-        if (m_Peer->Send(message.data(), static_cast<std::uint32_t>(message.size()), HIGH_PRIORITY,
+        if (m_Peer->Send(m_SendBuffer.data(), static_cast<std::uint32_t>(m_SendBuffer.size()), HIGH_PRIORITY,
                          reliably ? RELIABLE_ORDERED : UNRELIABLE, 0, AddressOrGUID(guid), false) == 0)
             return fail("The data could not be sent.");
     }
@@ -480,7 +496,8 @@ void KitSession::Pump()
 {
     if (m_Peer != nullptr)
     {
-        m_Peer->Pump();
+        // Receive runs a round of the peer's work whenever nothing waits, so the loop ends only
+        // after a round that brought nothing new.
         const std::uint64_t now = Now();
         while (Packet* packet = m_Peer->Receive())
         {
@@ -490,16 +507,49 @@ void KitSession::Pump()
         }
         TimedWork(now);
     }
-    // Delegates may end this session: stop as soon as it is gone.
-    std::vector<std::function<void()>> events;
+    // Delegates may end this session: stop as soon as it is gone. Events they cause wait for the
+    // next pump.
+    std::vector<Event> events;
+    std::vector<std::uint8_t> bytes;
     events.swap(m_Events);
+    bytes.swap(m_EventBytes);
     std::shared_ptr<bool> alive = m_Alive;
-    for (std::function<void()>& event : events)
+    RakNetGUID peerIdOf;
+    std::string peerId;
+    for (Event& event : events)
     {
-        event();
+        if (event.call)
+            event.call();
+        else if (m_Receiver != nullptr)
+        {
+            if (peerId.empty() || event.from != peerIdOf)
+            {
+                peerIdOf = event.from;
+                peerId = event.from.ToString();
+            }
+            m_Receiver->ReceiveData(bytes.data() + event.offset, event.length, peerId, *this);
+        }
         if (!*alive)
             return;
     }
+    // Keep the grown buffers for the next frame, unless a burst made them large.
+    const std::size_t kKeptEventBytes = 256 * 1024;
+    if (m_Events.empty() && events.capacity() * sizeof(Event) <= kKeptEventBytes)
+    {
+        events.clear();
+        m_Events.swap(events);
+    }
+    if (m_EventBytes.empty() && bytes.capacity() <= kKeptEventBytes)
+    {
+        bytes.clear();
+        m_EventBytes.swap(bytes);
+    }
+}
+
+void KitSession::LaterData(const RakNetGUID& from, const std::uint8_t* data, std::size_t length)
+{
+    m_Events.push_back(Event{std::function<void()>(), from, m_EventBytes.size(), length});
+    m_EventBytes.insert(m_EventBytes.end(), data, data + length);
 }
 
 void KitSession::HandlePacket(const Packet& packet, std::uint64_t now)
@@ -527,13 +577,7 @@ void KitSession::HandlePacket(const Packet& packet, std::uint64_t now)
             Drop("data from a peer that is not connected", packet.systemAddress);
             return;
         }
-        const std::string peerId = packet.guid.ToString();
-        std::shared_ptr<std::vector<std::uint8_t>> bytes =
-            std::make_shared<std::vector<std::uint8_t>>(packet.data + 1, packet.data + packet.length);
-        Later([this, peerId, bytes] {
-            if (m_Receiver != nullptr)
-                m_Receiver->ReceiveData(bytes->data(), bytes->size(), peerId, *this);
-        });
+        LaterData(packet.guid, packet.data + 1, packet.length - 1);
         return;
     }
     default: return;

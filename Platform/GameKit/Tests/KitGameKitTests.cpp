@@ -125,7 +125,7 @@ TEST_F(LayerTest, TwoSessionsFindEachOtherConnectOnceAndPassReliableDataInOrderT
     ASSERT_EQ(static_cast<std::size_t>(kMessages), b.received.size());
     for (int i = 0; i < kMessages; ++i)
         ASSERT_EQ(i, (b.received[i][0] << 8) | b.received[i][1]) << "message " << i;
-    EXPECT_EQ(a.session->GetPeerId(), b.senders.front());
+    EXPECT_EQ(std::vector<std::string>(kMessages, a.session->GetPeerId()), b.senders);
 
     // Sending to a peer that is not connected is refused with its reason.
     std::string error;
@@ -153,6 +153,32 @@ TEST_F(LayerTest, ServersAreFoundByClientsAndClientsAreNotAdvertised)
     EXPECT_EQ(std::vector<std::string>{"0 " + server.session->GetPeerId()},
               std::vector<std::string>(client.events.begin(), client.events.begin() + 1));
     EXPECT_EQ(1u, client.connected.size());
+}
+
+TEST_F(LayerTest, AReceiverThatEndsItsSessionHearsNothingMoreOfWhatWaited)
+{
+    // Ends its session on the first message, while the others are still waiting for delivery.
+    class EndingPeer : public AutoPeer
+    {
+    public:
+        using AutoPeer::AutoPeer;
+        void ReceiveData(const std::uint8_t* data, std::size_t length, const std::string& peerId,
+                         Session& s) override
+        {
+            AutoPeer::ReceiveData(data, length, peerId, s);
+            session.reset();
+        }
+    };
+    KitServices first(Settings(1, 0.0)), second(Settings(1, 0.0));
+    AutoPeer a(first, kSessionPeer);
+    EndingPeer b(second, kSessionPeer);
+    ASSERT_TRUE(PumpUntil({&first, &second}, [&] { return !a.connected.empty() && !b.connected.empty(); }, 3000));
+    for (std::uint8_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(a.session->SendData({i, 0xCD}, {b.session->GetPeerId()}, true, nullptr));
+    ASSERT_TRUE(PumpUntil({&first, &second}, [&] { return !a.disconnected.empty(); }, 300));
+    ASSERT_EQ(1u, b.received.size());
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 0xCD}), b.received[0]);
+    EXPECT_EQ(nullptr, b.session);
 }
 
 TEST_F(LayerTest, ConnectingToAPeerThatFellSilentFailsAfterTenSeconds)

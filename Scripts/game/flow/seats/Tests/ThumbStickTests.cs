@@ -14,6 +14,7 @@ class StickSpy : TwinStickControl
     public override void ReleaseAim() { calls.Add("ReleaseAim"); }
     public override void BeginAttack() { calls.Add("BeginAttack"); }
     public override void EndAttack() { calls.Add("EndAttack"); }
+    public override void Special() { calls.Add("Special"); }
 
     static string Text(Vector2 v)
     {
@@ -33,6 +34,7 @@ class StickSpy : TwinStickControl
 class ThumbStickTests
 {
     const int Began = TouchInput.PhaseBegan, Moved = TouchInput.PhaseMoved, Ended = TouchInput.PhaseEnded;
+    const int Held = TouchInput.PhaseStationary;
 
     class Rig
     {
@@ -231,6 +233,58 @@ class ThumbStickTests
         }
         Assert.AreEqual("Move 0.300 0.000|StopMove|Move " + (0.58f * Mathf.Cos(Mathf.Atan2(500f, 30f))).ToString("0.000") + " "
                         + (0.58f * Mathf.Sin(Mathf.Atan2(500f, 30f))).ToString("0.000") + "|StopMove", heard, "heard");
+        rig.Done();
+    }
+
+    // The stick that reads the touch list itself: one finger moves at unit length, a second one
+    // attacks towards the first, a finger that vanished without an end is let go, four fingers
+    // fire the special action once per interval, and a touch beginning outside the catch radius is
+    // never taken up.
+    [Test]
+    void MultiTouchStickFollowsItsFingers()
+    {
+        var steps = new[] {
+            new { touches = T(1, 30f, 40f, Began), heard = "EndAttack|Move 0.600 0.800", knob = new Vector3(30f, 40f, 0f) },
+            new { touches = Join(T(1, 30f, 40f, Held), T(2, -50f, 0f, Began)), heard = "BeginAttack|Move 0.300 0.400",
+                  knob = new Vector3(30f, 40f, 0f) },
+            new { touches = Join(T(1, 30f, 40f, Held), T(2, -50f, 0f, Ended)), heard = "EndAttack|Move 0.600 0.800",
+                  knob = new Vector3(30f, 40f, 0f) },
+            new { touches = new object[0], heard = "StopMove", knob = Vector3.zero },
+            new { touches = Join(T(3, 10f, 0f, Began), T(4, 20f, 0f, Began), T(5, 30f, 0f, Began), T(6, 40f, 0f, Began)),
+                  heard = "Special", knob = Vector3.zero },
+            new { touches = Join(T(3, 10f, 0f, Held), T(4, 20f, 0f, Held), T(5, 30f, 0f, Held), T(6, 40f, 0f, Held)),
+                  heard = "", knob = Vector3.zero },
+            new { touches = T(9, 250f, 0f, Began), heard = "StopMove", knob = Vector3.zero },
+            new { touches = T(9, 20f, 0f, Moved), heard = "StopMove", knob = Vector3.zero },
+        };
+        Rig rig = new Rig(1f);
+        MultiTouchStick stick = new MultiTouchStick(rig.spy, null, rig.manager, rig.fixture.controller.backSprites);
+        for (int k = 0; k < steps.Length; ++k)
+        {
+            rig.Frame(steps[k].touches);
+            Assert.AreEqual(steps[k].heard, rig.spy.Take(), "step " + k + ": heard");
+            Vector3 p = rig.camera.WorldToScreenPoint(rig.manager.entities[stick.entityIndex].position);
+            Assert.AreEqual(steps[k].knob, new Vector3(p.x, p.y, 0f) - (Vector3)rig.Centre(), 0.01f, "step " + k + ": knob");
+        }
+        stick.Destroy();
+        Assert.AreEqual(0, rig.manager.liveCount, "knob gone");
+        rig.Done();
+    }
+
+    // A touch index that is not in this frame's list (a lost finger) lets the stick go instead of
+    // reading outside the list.
+    [Test]
+    void TouchIndexOutsideTheFrameLetsGo()
+    {
+        Rig rig = new Rig(1f);
+        MoveStick stick = new MoveStick(rig.spy, null, rig.manager, rig.fixture.controller.backSprites);
+        AimStick aim = new AimStick(rig.spy, null, rig.manager, rig.fixture.controller.backSprites);
+        foreach (int index in new[] { -1, 0, TouchInput.Capacity })
+        {
+            stick.OnTouch(EntityManager.TouchMoved, true, index);
+            aim.OnTouch(EntityManager.TouchPressed, false, index);
+        }
+        Assert.AreEqual("StopMove|ReleaseAim|StopMove|ReleaseAim|StopMove|ReleaseAim", rig.spy.Take(), "let go each time");
         rig.Done();
     }
 }

@@ -134,4 +134,34 @@ class ControlTests
         bad.Hide();
         fixture.Done();
     }
+
+    // The player's colour tints the stick's overlay only; dimming fades the ring, the overlay and
+    // the button's face while the knob keeps its own alpha.
+    [Test]
+    void ColourAndAlphaReachTheirSprites()
+    {
+        WithFrames();
+        SeatsFixture fixture = new SeatsFixture();
+        SpriteBatch batch = fixture.controller.backSprites;
+        EntityManager manager = new EntityManager(8, null, 0);
+        StickButtonControl control = new StickButtonControl(null, manager, batch, null, new EntityTransform(0f, 0f, 0f, 1f));
+        MoveStick stick = control.stick;
+        // The colour a sprite is given when added, which untinted sprites keep.
+        float plainGreen = batch.sprites[stick.baseSprite].color.g;
+        control.SetColor(new Color(1f, 0f, 0f, 1f));
+        control.Dim();
+        var sprites = new[] {
+            new { name = "overlay", sprite = stick.overlaySprite, green = 0f, alpha = 0.2f },
+            new { name = "ring", sprite = stick.baseSprite, green = plainGreen, alpha = 0.2f },
+            new { name = "knob", sprite = stick.knobSprite, green = plainGreen, alpha = 1f },
+            new { name = "button face", sprite = control.button.face, green = plainGreen, alpha = 0.2f },
+        };
+        foreach (var c in sprites)
+        {
+            Assert.AreEqual(c.green, batch.sprites[c.sprite].color.g, 1e-6, c.name + ": colour");
+            Assert.AreEqual(c.alpha, batch.sprites[c.sprite].color.a, 1e-6, c.name + ": alpha");
+        }
+        manager.DestroyAll();
+        fixture.Done();
+    }
 }

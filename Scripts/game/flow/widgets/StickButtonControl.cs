@@ -19,8 +19,8 @@ public class StickButtonControl : PlayerControl
     public float angle;
     public Vector3 anchor;
     // Offsets from the seat anchor in the seat's frame, before rotation and scale.
-    public Vector3 stickOffset = new Vector3(-70f, 200f, 0f);
-    public Vector3 buttonOffset = new Vector3(90f, 180f, 0f);
+    public Vector3 stickOffset;
+    public Vector3 buttonOffset;
     public Vector2 stickInput = Vector2.zero;
     public EntityTransform seat;
     public Color colour = new Color(1f, 1f, 1f, 1f);
@@ -29,11 +29,21 @@ public class StickButtonControl : PlayerControl
     // The fourth argument is accepted for the callers' sake and not kept.
     public StickButtonControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
                               EntityTransform seat)
+        : this(initialiser, entities, batch, unused, seat, new Vector3(-70f, 200f, 0f), new Vector3(90f, 180f, 0f))
+    {
+    }
+
+    // For seat kinds that place the widgets elsewhere: the offsets must be known before the first
+    // build, which runs inside this constructor.
+    protected StickButtonControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
+                                 EntityTransform seat, Vector3 stickOffset, Vector3 buttonOffset)
     {
         this.initialiser = initialiser;
         this.entities = entities;
         this.batch = batch;
         this.seat = seat;
+        this.stickOffset = stickOffset;
+        this.buttonOffset = buttonOffset;
         Show();
     }
 

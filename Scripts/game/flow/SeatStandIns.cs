@@ -1,18 +1,6 @@
-// Least forms of the seat controls, option panel, toggle and match labels that the seat widgets
+// Least forms of the option panel, toggle and match labels that the seat widgets
 // already call; their full versions replace this file.
 using VemtaEngine;
-
-public class PlayerControl
-{
-    public HeadingFollower mover;
-    public WeaponBase attack;
-    public AimLine marker;
-
-    public virtual void BeginAttack() { }
-    public virtual void EndAttack() { }
-    public virtual void PressSpecial() { }
-    public virtual void ReleaseSpecial() { }
-}
 
 public class OptionPanel
 {

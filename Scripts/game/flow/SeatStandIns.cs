@@ -35,3 +35,9 @@ public class RightCounterLabel
     public void Hide() { }
     public void Show() { }
 }
+
+public class TwinStickControl : PlayerControl
+{
+    public virtual void Aim(Vector2 v) { }
+    public virtual void ReleaseAim() { }
+}

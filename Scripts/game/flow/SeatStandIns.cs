@@ -1,4 +1,4 @@
-// Least forms of the option panel, toggle and match labels that the seat widgets
+// Least forms of the twin-stick control, option panel, toggle and match labels that the seat widgets
 // already call; their full versions replace this file.
 using VemtaEngine;
 

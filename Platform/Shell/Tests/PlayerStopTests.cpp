@@ -56,7 +56,10 @@ class PlayerStopWhileScriptLoops : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P(PlayerStopWhileScriptLoops, EndsWithinASecondByTheSignal)
+// The watchdog stops a player stuck in a script after its 0.4 s grace, and one stuck elsewhere only
+// at its 10 s limit: ending well before 5 s shows the script was seen, with room for a loaded
+// machine's scheduling and process teardown (which once took 1.7 s).
+TEST_P(PlayerStopWhileScriptLoops, EndsByTheSignalWithoutWaitingOutTheLimit)
 {
     PlayerProcess player(ScenarioArguments(), {"VEMTA_PLAYER_SCENARIO=EndlessScript"});
     ASSERT_TRUE(player.WaitForOutput("the script never returns", kStartSeconds)) << player.Finish(1.0).errors;
@@ -64,7 +67,7 @@ TEST_P(PlayerStopWhileScriptLoops, EndsWithinASecondByTheSignal)
     player.Signal(GetParam());
     const PlayerRun& run = player.Finish(kHangSeconds);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(run.signal, GetParam()) << run.output << run.errors;
     EXPECT_NE(run.errors.find("did not reach the end of a frame"), std::string::npos) << run.errors;
 }

@@ -108,7 +108,7 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
 vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game Scripts/plugins/second_language
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll
                            EXCLUDE Tests core/Tests behaviours/Tests behaviours/enemies/Tests flow/Tests flow/seats/Tests
-                                   content/Tests
+                                   flow/match/Tests content/Tests
                            SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
                                    ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
@@ -160,6 +160,8 @@ vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests EXCLUDE Fr
 vemta_add_managed_assembly(GameFrontScenario.dll Scripts/game/flow/Tests/FrontScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
 vemta_add_managed_assembly(GameMatchTests.dll Scripts/game/flow/seats/Tests
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+vemta_add_managed_assembly(GameFlowTests.dll Scripts/game/flow/match/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The completeness test of the game's content, played on the game data (ManagedLibraries.GameContent).
 vemta_add_managed_assembly(GameContentTests.dll Scripts/game/content/Tests

@@ -137,6 +137,11 @@ if(TARGET managed_GameMatchTests_dll)
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GameMatchTests.dll)
 endif()
+if(TARGET managed_GameFlowTests_dll)
+  vemta_add_managed_library_test(GameFlow Data/Tests/GameFlow SCREEN 1024x768
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GameFlowTests.dll)
+endif()
 if(TARGET managed_PluginsTests_dll)
   vemta_add_managed_library_test(Plugins Data/Tests/Plugins
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll

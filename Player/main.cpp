@@ -1,5 +1,6 @@
 // The player executable: starts the application shell on a data folder, headless or in a window.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -63,7 +64,8 @@ const char kUsage[] =
     "  --headless             draw off-screen, without a window\n"
     "  --window               open a window (the default when a display is there)\n"
     "  --gles 1|2             OpenGL ES 1.1 (default) or 2.0\n"
-    "  --screen WxH           a drawing surface of W x H pixels (default: the shell's 320x480)\n"
+    "  --screen WxH           a device screen of W x H pixels (default: the shell's 320x480); as on\n"
+    "                         the phone its surface is upright, and a game in landscape draws turned\n"
     "  --frames N             quit after N frames (default: run until quit)\n"
     "  --fixed-clock          each frame advances the clock by exactly 1/60 s, frames run at once\n"
     "  --input FILE           play scripted touches and keys from FILE, by frame number\n"
@@ -397,10 +399,14 @@ int main(int argc, char** argv)
     const bool windowed = options.windowMode < 0 ? ShellHasDisplay() : options.windowMode == 1;
     if (!windowed && options.frames < 0)
         std::fprintf(stderr, "vemta-player: running without a window; press Ctrl-C to quit.\n");
-    // The surface has the size asked for, else the screen manager's default size, in portrait.
+    // The surface has the sides asked for, else the screen manager's default ones, always upright as
+    // the phone's is: the engine turns a landscape game's picture into it, and a landscape-shaped
+    // surface would leave part of that picture outside.
     ScreenManagerIPhone defaultScreen;
-    const int surfaceWidth = options.screenWidth > 0 ? options.screenWidth : defaultScreen.GetShortSide();
-    const int surfaceHeight = options.screenHeight > 0 ? options.screenHeight : defaultScreen.GetLongSide();
+    const int firstSide = options.screenWidth > 0 ? options.screenWidth : defaultScreen.GetShortSide();
+    const int secondSide = options.screenHeight > 0 ? options.screenHeight : defaultScreen.GetLongSide();
+    const int surfaceWidth = std::min(firstSide, secondSide);
+    const int surfaceHeight = std::max(firstSide, secondSide);
     SetShellGLContextSettings(options.api, surfaceWidth, surfaceHeight);
     SetShellWindowed(windowed);
     if (options.fixedClock)

@@ -140,7 +140,8 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
     const bool withTests = !testAssemblies.empty();
     std::ostringstream out;
     out << "{\"externals\": [" << JsonQuote(kAssetsFile) << "], \"userInformation\": \"Game\", \"objects\": [\n"
-        << "  {\"pathID\": 1, \"class\": \"PlayerSettings\"},\n"
+        // The match is played by players round one landscape screen.
+        << "  {\"pathID\": 1, \"class\": \"PlayerSettings\", \"fields\": {\"defaultScreenOrientation\": 3}},\n"
         << "  {\"pathID\": 2, \"class\": \"InputManager\", \"fields\": " << sources.settings.inputManager << "},\n"
         << "  {\"pathID\": 3, \"class\": \"TagManager\", \"fields\": " << sources.settings.tagManager << "},\n"
         << "  {\"pathID\": 4, \"class\": \"AudioManager\"},\n"

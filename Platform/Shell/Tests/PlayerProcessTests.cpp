@@ -126,17 +126,23 @@ TEST_P(PlayerHeadlessRun, StartsOnTheDemoDataRunsTheFramesAskedForAndQuitsCleanl
     EXPECT_FALSE(FileExists(pastTheEnd));
 }
 
-TEST(PlayerFrames, TheScreenOptionSizesTheDrawnFrame)
+// The option gives the device screen's two sides; the surface stands upright whichever comes first,
+// as the phone's does, so that a landscape game's turned picture fits it whole.
+TEST(PlayerFrames, TheScreenOptionGivesTheSidesOfAnUprightFrame)
 {
     TempFolder scratch("vemta-player");
-    const std::string frame = scratch.Path() + "/frame.png";
-    const PlayerRun run = RunPlayer({"--headless", "--screen", "96x64", "--frames", "1", "--fixed-clock",
-                                     "--screenshot", "0:" + frame});
-    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-    const DecodedPNG shot = DecodePNGFile(frame);
-    ASSERT_TRUE(shot.ok);
-    EXPECT_EQ(shot.width, 96);
-    EXPECT_EQ(shot.height, 64);
+    for (const char* size : {"96x64", "64x96"})
+    {
+        SCOPED_TRACE(size);
+        const std::string frame = scratch.Path() + "/frame-" + size + ".png";
+        const PlayerRun run = RunPlayer({"--headless", "--screen", size, "--frames", "1", "--fixed-clock",
+                                         "--screenshot", "0:" + frame});
+        EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+        const DecodedPNG shot = DecodePNGFile(frame);
+        ASSERT_TRUE(shot.ok);
+        EXPECT_EQ(shot.width, 64);
+        EXPECT_EQ(shot.height, 96);
+    }
 }
 
 TEST(PlayerFrames, BothContextAPIsDrawTheSameFrame)

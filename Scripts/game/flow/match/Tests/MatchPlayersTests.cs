@@ -1,3 +1,4 @@
+using System.Collections;
 using VemtaEngine;
 using VemtaTesting;
 
@@ -239,6 +240,28 @@ class MatchPlayersTests
         players.ReleaseRemotePlayer(2);
         Assert.IsFalse(f.Slot(2).ready, "released");
         f.Slot(3).ready = false;
+        f.Done();
+    }
+
+    // A networked seating talks through a relay object of its own, with a network view, enabled
+    // and handing received calls to this seating; Exit removes it.
+    [Test]
+    IEnumerator ANetworkedSeatingOwnsItsRelay()
+    {
+        MatchPlayersFixture f = new MatchPlayersFixture(1);
+        f.controller.networked = true;
+        MatchPlayers players = new MatchPlayers(f.controller);
+        players.Enter(null);
+        MatchRpcRelay relay = players.relay;
+        Assert.IsNotNull(relay, "a relay");
+        Assert.IsTrue(relay.relayEnabled && ReferenceEquals(relay.players, players), "enabled, bound to the seating");
+        NetworkView view = relay.GetComponent(typeof(NetworkView)) as NetworkView;
+        Assert.IsNotNull(view, "a network view beside it");
+        GameObject relayObject = players.relayObject;
+        players.Exit();
+        yield return 0;
+        Assert.IsTrue(relayObject == null, "the relay object is gone");
+        f.controller.networked = false;
         f.Done();
     }
 }

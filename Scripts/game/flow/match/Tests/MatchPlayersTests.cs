@@ -174,6 +174,12 @@ class MatchPlayersTests
 
         f.Pick(players, 1, 3, 1);
         f.Slot(1).characterType = 0;
+        // Names meant for other states, a foreign one and none at all change nothing.
+        string[] others = { GameNames.Events.Choice1Event, GameNames.Events.OpenMenuEvent, "NotAnEvent", null };
+        foreach (string other in others)
+            EventBus.Send(MatchPlayers.EventKey, other);
+        Assert.AreEqual(0, heard.Count(GameNames.Events.SeatsReadyEvent), "other names: no start");
+        Assert.AreEqual("1 0", f.Slot(0).characterType + " " + f.Slot(1).characterType, "other names: types kept");
         EventBus.Send(MatchPlayers.EventKey, GameNames.Events.StartPressedEvent);
         Assert.AreEqual(1, heard.Count(GameNames.Events.SeatsReadyEvent), "two of two seated: started");
         Assert.AreEqual("5 4", f.Slot(0).characterType + " " + f.Slot(1).characterType, "side-seat types");

@@ -2,21 +2,21 @@
 // already call; their full versions replace this file.
 using VemtaEngine;
 
-public class OptionPanel
+public partial class OptionPanel
 {
 }
 
-public class ToggleButton
+public partial class ToggleButton
 {
 }
 
-public class LevelBar
+public partial class LevelBar
 {
     public float progress;
     public void Update(int level, float progress, bool animate) { }
 }
 
-public class ScoreLabel
+public partial class ScoreLabel
 {
     public int value;
     public void Refresh() { }
@@ -36,7 +36,7 @@ public class RightCounterLabel
     public void Show() { }
 }
 
-public class TwinStickControl : PlayerControl
+public partial class TwinStickControl : PlayerControl
 {
     public virtual void Aim(Vector2 v) { }
     public virtual void ReleaseAim() { }

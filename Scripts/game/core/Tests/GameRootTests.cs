@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VemtaEngine;
 using VemtaTesting;
 
@@ -10,7 +11,7 @@ class GameRootTests
     {
         GameObject holder = Fixture.Create("Relay");
         MatchRpcRelay relay = (MatchRpcRelay)holder.AddComponent(typeof(MatchRpcRelay));
-        MatchPlayers players = new MatchPlayers();
+        RecordingPlayers players = new RecordingPlayers();
         // procedure, argument (-1: none) → recorded call
         object[,] cases =
         {
@@ -65,5 +66,24 @@ class GameRootTests
         };
         for (int i = 0; i < cases.GetLength(0); ++i)
             Assert.AreEqual(cases[i, 1], ScreenHost.IsLegacyOsText((string)cases[i, 0]), "\"" + cases[i, 0] + "\"");
+    }
+}
+
+// A player list that records the relay's calls, in order, as "Operation argument".
+class RecordingPlayers : MatchPlayers
+{
+    public List<string> calls = new List<string>();
+
+    public RecordingPlayers() : base(new MatchController(null, null)) { }
+
+    public override void BroadcastToPlayers(int value) { calls.Add("BroadcastToPlayers " + value); }
+    public override void BroadcastToPlayers2(int value) { calls.Add("BroadcastToPlayers2 " + value); }
+    public override void SetFirstFreeSlotValue(int value) { calls.Add("SetFirstFreeSlotValue " + value); }
+    public override void StartFromRelay() { calls.Add("StartFromRelay"); }
+
+    public override PlayerSlot FindSlotByValue(int value)
+    {
+        calls.Add("FindSlotByValue " + value);
+        return null;
     }
 }

@@ -1,0 +1,145 @@
+// Declarations another share of the game defines; removed when both land.
+using VemtaEngine;
+
+public partial class MatchController
+{
+    public SpriteBatch frontSprites;
+    public MatchClient levelObject;
+
+    public void ResumeLevel()
+    {
+        running = true;
+    }
+
+    public void SuspendLevel()
+    {
+        running = false;
+    }
+}
+
+public class LobbyDisplay : MonoBehaviour
+{
+    public bool showing;
+}
+
+public class LevelSetup : MonoBehaviour
+{
+    public void Prepare()
+    {
+    }
+}
+
+public class AvatarTally : MonoBehaviour
+{
+    public int tally;
+}
+
+public class KeyboardControl : MonoBehaviour
+{
+    public PlayerControl control;
+    public int seat;
+}
+
+public partial class OptionPanel
+{
+    public MatchPlayers owner;
+    public EntityTransform transform;
+    public bool locked;
+
+    public OptionPanel(MatchPlayers owner, object initialiser, EntityManager manager, SpriteBatch batch,
+                       EntityTransform transform)
+    {
+        this.owner = owner;
+        this.transform = transform;
+    }
+
+    public void SlideOut(int ease, float duration) { locked = true; }
+    public void SlideIn(int ease, float duration) { locked = false; }
+    public void ClearFirstFlag(int id) { }
+    public void RaiseFirstFlag(int id) { }
+    public void ClearSecondFlag(int id) { }
+    public void RaiseSecondFlag(int id) { }
+    public void Destroy() { }
+}
+
+public partial class ToggleButton
+{
+    public bool hidden;
+
+    public ToggleButton(MatchPlayers owner, object initialiser, EntityManager manager, SpriteBatch batch,
+                        EntityTransform transform)
+    {
+    }
+
+    public void SlideOut(int ease, float duration) { hidden = true; }
+    public void SlideIn(int ease, float duration) { hidden = false; }
+    public void Destroy() { }
+}
+
+public partial class LevelBar
+{
+    public Vector3 offset;
+
+    public LevelBar(object owner, EntityTransform seat)
+    {
+    }
+
+    public void Clear() { }
+}
+
+public partial class ScoreLabel
+{
+    public Vector3 offset;
+
+    public ScoreLabel(object owner, EntityTransform seat)
+    {
+    }
+
+    public void Hide() { }
+}
+
+public partial class TwinStickControl
+{
+    public TwinStickControl()
+    {
+    }
+
+    public TwinStickControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
+                            EntityTransform seat)
+    {
+    }
+}
+
+public class BottomTwinStickControl : TwinStickControl
+{
+    public BottomTwinStickControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
+                                  EntityTransform seat)
+    {
+    }
+}
+
+public class SideTwinStickControl : TwinStickControl
+{
+    public SideTwinStickControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
+                                EntityTransform seat)
+    {
+    }
+}
+
+public class BottomStickButtonControl : StickButtonControl
+{
+    public BottomStickButtonControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
+                                    EntityTransform seat)
+        : base(initialiser, entities, batch, unused, seat)
+    {
+    }
+}
+
+public class SideStickButtonControl : StickButtonControl
+{
+    public SideStickButtonControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
+                                  EntityTransform seat)
+        : base(initialiser, entities, batch, unused, seat)
+    {
+    }
+}

@@ -201,9 +201,15 @@ public partial class MatchController : IEventListener, IScreen
         }
     }
 
+    // A count outside the seats starts the level with the count it had.
     public void StartLevel(int level, int count)
     {
         Record("StartLevel", level);
+        if (!IsSeatCount(count))
+        {
+            StartLevelKeepCount(level);
+            return;
+        }
         BeginStart(false, level);
         playerCount = count;
         setupState.StartLevel(level, count);
@@ -237,8 +243,19 @@ public partial class MatchController : IEventListener, IScreen
     public void SeatPlayers(int count)
     {
         Record("SeatPlayers", count);
+        if (!IsSeatCount(count))
+            return;
         playerCount = count;
         setupState.SeatPlayers(count);
+    }
+
+    // Seats, anchors and controls exist for one to four players.
+    static bool IsSeatCount(int count)
+    {
+        if (count >= 1 && count <= SeatCount)
+            return true;
+        Debug.LogError(GameNames.Logs.SeatCountRefused + count);
+        return false;
     }
 
     public void ApplyChoice(int count)

@@ -126,6 +126,8 @@ public partial class MatchController
         notifierTable = table != null ? table.GetComponent(typeof(NotifierTable)) as NotifierTable : null;
         foreach (PlayerSlot slot in active.ToArray())
             slot.Activate();
+        // The level's list of players holds the avatars just made.
+        RebuildLists();
     }
 
     public void RebuildLists()

@@ -244,6 +244,33 @@ public class MatchControllerTests
         }
     }
 
+    // A player count outside the seats is refused; the level still starts, with the count it had.
+    [Test]
+    public void PlayerCountsOutsideTheSeatsAreRefused()
+    {
+        int[] counts = { 0, 5, -1 };
+        foreach (int count in counts)
+        {
+            MatchControllerHarness h = MatchControllerHarness.Start(1, 3);
+            try
+            {
+                MatchController m = h.match;
+                LogCapture.Begin();
+                m.StartLevel(2, count);
+                m.SeatPlayers(count);
+                LogCapture.Take(LogType.Error, GameNames.Logs.SeatCountRefused + count, 2);
+                Assert.AreEqual(3, m.playerCount, count + ": the count stays");
+                Assert.AreEqual(2, m.level, count + ": the level starts");
+                Assert.AreEqual("StartLevelKeepCount 2", m.setupState.calls[m.setupState.calls.Count - 1],
+                                count + ": the set-up keeps its count and hears of no seating");
+            }
+            finally
+            {
+                h.Finish();
+            }
+        }
+    }
+
     [Test]
     public void StartingALevelReturnsToTheSetUpOnceAndAdvancingWithoutAFollowUpShowsTheNotice()
     {

@@ -342,6 +342,8 @@ public class MatchControllerTests
             yield return null;
             int objects = Object.FindObjectsOfType(typeof(GameObject)).Length;
             int sources = Object.FindObjectsOfType(typeof(AudioSource)).Length;
+            int meshes = Object.FindObjectsOfType(typeof(Mesh)).Length;
+            int materials = Object.FindObjectsOfType(typeof(Material)).Length;
             int subscriptions = CountSubscriptions();
             for (int cycle = 0; cycle < 10; ++cycle)
             {
@@ -355,6 +357,8 @@ public class MatchControllerTests
             }
             Assert.AreEqual(objects, Object.FindObjectsOfType(typeof(GameObject)).Length, "game objects");
             Assert.AreEqual(sources, Object.FindObjectsOfType(typeof(AudioSource)).Length, "audio sources");
+            Assert.AreEqual(meshes, Object.FindObjectsOfType(typeof(Mesh)).Length, "meshes");
+            Assert.AreEqual(materials, Object.FindObjectsOfType(typeof(Material)).Length, "materials");
             Assert.AreEqual(1, m.camera.GetComponents(typeof(AudioSource)).Length, "one source on the camera");
             Assert.AreEqual(subscriptions, CountSubscriptions(), "subscriptions");
             Assert.AreEqual(0, MatchControllerHarness.SubscriptionsOf(m), "the match no longer listens");

@@ -112,6 +112,48 @@ public class PlayerSlotsTests
         }
     }
 
+    // What the level's behaviours report through their hub, by player object, reaches the seats.
+    [Test]
+    public void TheLevelHubsReportsReachTheSeats()
+    {
+        MatchControllerHarness h = MatchControllerHarness.Start(1, 2);
+        try
+        {
+            MatchController m = h.match;
+            GameObject avatar = h.Seat(0);
+            h.Seat(1);
+            MatchClient hub = h.DormantLevel();
+            hub.controller = m;
+            m.ResumeLevel();
+            PlayerSlot slot = m.slots[0];
+
+            hub.AddToSlot(avatar, 100);
+            hub.ForwardToSlot(avatar, 2500);
+            Assert.AreEqual(100, slot.score, "score");
+            Assert.AreEqual(2600, slot.experience, "experience from the score and the forwarded points");
+            Assert.AreEqual(1, slot.level, "level");
+            int[] counts = { 1, 2 };
+            hub.SetSlotTarget(avatar, counts);
+            Assert.IsTrue(ReferenceEquals(counts, slot.counters), "the hub's counters themselves");
+            Assert.IsTrue(ReferenceEquals(avatar, hub.GetPlayerAt(0)), "the hub sees the players in play");
+
+            hub.PlayerGone(avatar);
+            Assert.IsTrue(slot.left, "out");
+            Assert.IsNull(hub.GetPlayerAt(1), "one player left in play");
+            hub.NotifyObject(avatar);
+            Assert.IsFalse(slot.left, "revived: back");
+            hub.MarkPlayerDone(avatar, 0);
+            Assert.IsTrue(slot.finished, "finished");
+            hub.RefreshController();
+            Assert.IsTrue(m.cleared, "the goal reached");
+            Assert.AreEqual("1", Seats(m.active), "the other plays on");
+        }
+        finally
+        {
+            h.Finish();
+        }
+    }
+
     // A report about an avatar no seat holds is the caller's fault, raised in its frame.
     [Test]
     public void ReportsAboutAnUnknownAvatarRaiseNamingIt()

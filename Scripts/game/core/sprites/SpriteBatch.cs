@@ -141,10 +141,14 @@ public partial class SpriteBatch
         count = 0;
     }
 
+    // The mesh is the batch's own: it would outlive the object that showed it.
     public void Destroy()
     {
         if (mesh != null)
+        {
             mesh.Clear();
+            Object.Destroy(mesh);
+        }
         if (meshObject != null)
             Object.Destroy(meshObject);
         if (scratchObject != null)

@@ -1,0 +1,113 @@
+using System.Collections.Generic;
+using VemtaEngine;
+
+// What the level's behaviours report through their hub, by player object, and what they read.
+// A report reaches the seats only while the match screen is current: before its first Enter there
+// are no seats to reach. Every report is also kept, in order, in a short trace of the match.
+public partial class MatchController
+{
+    const int TraceCapacity = 256;
+
+    // "Operation value" per report, oldest first; the oldest are dropped past the capacity.
+    public List<string> calls = new List<string>();
+
+    public void Record(string operation, int value)
+    {
+        if (calls.Count >= TraceCapacity)
+            calls.RemoveAt(0);
+        calls.Add(operation + " " + value);
+    }
+
+    public GameObject GetPlayer(int i)
+    {
+        return i >= 0 && i < players.Count ? players[i] : null;
+    }
+
+    public int GetSlotField(int i)
+    {
+        return 0;
+    }
+
+    public Vector3 PlayerScreenOffset(GameObject player)
+    {
+        return player != null ? GetPlayerAnchor(player.GetInstanceID()) : OffView;
+    }
+
+    public void AddToSlot(GameObject player, int value)
+    {
+        Record("AddToSlot", value);
+        if (activeScreen)
+            AddScore(IdOf(player), value);
+    }
+
+    public void ForwardToSlot(GameObject player, int value)
+    {
+        Record("ForwardToSlot", value);
+        if (activeScreen)
+            ForwardToSlot(IdOf(player), value);
+    }
+
+    public void SetSlotTarget(GameObject player, object target)
+    {
+        Record("SetSlotTarget", 0);
+        if (activeScreen && player != null)
+            SetSlotCounts(player.GetInstanceID(), target as int[]);
+    }
+
+    public void PlayerEvent(int eventNumber, GameObject player)
+    {
+        Record("PlayerEvent", eventNumber);
+        if (activeScreen)
+            NotifySlotEvent(eventNumber, IdOf(player));
+    }
+
+    public void MarkPlayerDone(GameObject player, int value)
+    {
+        Record("MarkPlayerDone", value);
+        if (activeScreen)
+            MarkPlayerDone(IdOf(player), value);
+    }
+
+    public void RemovePlayer(GameObject player)
+    {
+        Record("RemovePlayer", 0);
+        if (activeScreen)
+            RemovePlayer(IdOf(player));
+    }
+
+    // The hit points a player gained or lost.
+    public void NotifyController(object value)
+    {
+        int amount = value is int ? (int)value : 0;
+        Record("NotifyController", amount);
+        counter += amount;
+    }
+
+    // A player who was out is back (revived).
+    public void NotifyObject(GameObject player)
+    {
+        Record("NotifyObject", 0);
+        if (activeScreen)
+            RejoinPlayer(IdOf(player));
+    }
+
+    // The level's goal is reached.
+    public void Refresh()
+    {
+        Record("Refresh", 0);
+        if (activeScreen)
+            CompleteLevel();
+    }
+
+    public void RegisterAvatar(int instanceId)
+    {
+        Record("RegisterAvatar", 0);
+    }
+
+    static int IdOf(GameObject player)
+    {
+        if (player == null)
+            throw new System.NullReferenceException(GameNames.Logs.SlotUnknownAvatar + "null");
+        return player.GetInstanceID();
+    }
+}

@@ -1,39 +1,6 @@
 // Declarations another share of the game defines; removed when both land.
 using VemtaEngine;
 
-public partial class MatchController
-{
-    public SpriteBatch frontSprites;
-    public MatchClient levelObject;
-
-    public void ResumeLevel()
-    {
-        running = true;
-    }
-
-    public void SuspendLevel()
-    {
-        running = false;
-    }
-}
-
-public class LobbyDisplay : MonoBehaviour
-{
-    public bool showing;
-}
-
-public class LevelSetup : MonoBehaviour
-{
-    public void Prepare()
-    {
-    }
-}
-
-public class AvatarTally : MonoBehaviour
-{
-    public int tally;
-}
-
 public class KeyboardControl : MonoBehaviour
 {
     public PlayerControl control;

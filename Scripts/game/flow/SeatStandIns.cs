@@ -2,7 +2,7 @@
 // already call; their full versions replace this file.
 using VemtaEngine;
 
-public class OptionPanel
+public partial class OptionPanel
 {
 }
 

@@ -19,6 +19,7 @@ public partial class MatchController
     public void ResetResults() { Record("ResetResults", 0); }
     public void ActivatePlayers() { Record("ActivatePlayers", 0); }
     public void ClearSlotStats() { Record("ClearSlotStats", 0); }
+    public Dictionary<string, string> AnalyticsRunParameters() { return new Dictionary<string, string>(); }
 }
 
 public class IdleState : IState
@@ -66,4 +67,10 @@ public class RotaryDial
 public class MatchPanel : RotaryDial
 {
     public MatchPanel(MatchController controller, FFrame frame) { }
+}
+
+public class PlayerStatusWidget
+{
+    public PlayerStatusWidget(MatchController controller, ResultState owner, PlayerSlot slot) { }
+    public void Remove() { }
 }

@@ -16,7 +16,7 @@ public class ChoiceStateTests
     {
         SetupStateHarness harness = new SetupStateHarness();
         harness.setup.StartLevel(1, 4);
-        LogCapture.Take(LogType.Error, "Level '" + LevelTables.PrefsKey(1) + "'", 1);
+        SetupStateHarness.TakeLoadOf(1);
         SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
         Assert.AreEqual("ChoiceState", harness.SubState(), "choosing");
         return harness;
@@ -90,7 +90,7 @@ public class ChoiceStateTests
         try
         {
             harness.setup.StartLevel(1, 4);
-            LogCapture.Take(LogType.Error, "Level '" + LevelTables.PrefsKey(1) + "'", 1);
+            SetupStateHarness.TakeLoadOf(1);
             int entities = harness.LiveEntities();
             SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
             int choosingTexts = SetupStateHarness.LiveSprites(harness.controller.textLayer.batch);

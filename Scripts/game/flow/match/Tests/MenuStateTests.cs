@@ -18,7 +18,7 @@ public class MenuStateTests
     {
         SetupStateHarness harness = new SetupStateHarness();
         harness.setup.StartLevel(1, 4);
-        LogCapture.Take(LogType.Error, "Level '" + LevelTables.PrefsKey(1) + "'", 1);
+        SetupStateHarness.TakeLoadOf(1);
         SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
         SetupStateHarness.Send(GameNames.Events.SeatsReadyEvent);
         return harness;
@@ -33,7 +33,7 @@ public class MenuStateTests
             int texts = SetupStateHarness.LiveSprites(harness.controller.textLayer.batch);
             harness.controller.announcements.Enqueue("queued before the load");
             SetupStateHarness.Send(GameNames.Events.RestartLevelEvent);
-            LogCapture.Take(LogType.Error, "Level '" + LevelTables.PrefsKey(1) + "'", 1);
+            SetupStateHarness.TakeLoadOf(1);
             Assert.AreEqual("LoadingState", harness.SubState(), "loading");
             Assert.AreEqual(0, harness.controller.announcements.Count, "announcements dropped");
             Assert.IsTrue(SetupStateHarness.LiveSprites(harness.controller.textLayer.batch) > texts, "text shown");

@@ -81,6 +81,13 @@ public class SetupStateHarness : IEventListener
         events.Add(EventBus.events[eventIndex].key + " " + EventBus.events[eventIndex].name);
     }
 
+    // The engine's report of a level load: the fixture's build has only its own scene, so every
+    // load the set-up starts is named in this error, once.
+    public static void TakeLoadOf(int level)
+    {
+        LogCapture.Take(LogType.Error, "Level '" + LevelTables.PrefsKey(level) + "'", 1);
+    }
+
     public static void Send(string name)
     {
         EventBus.Send(MatchFlowKey, name);

@@ -5,14 +5,7 @@ using VemtaTesting;
 
 public class SetupStateTests
 {
-    // The engine's report of a scene that is not in the build: the fixture has only its own scene,
-    // so every level load the set-up starts is named in this error.
     const string NotInBuild = "couldn't be loaded because it has not been added to the build";
-
-    static void TakeLoadOf(int level)
-    {
-        LogCapture.Take(LogType.Error, "Level '" + LevelTables.PrefsKey(level) + "'", 1);
-    }
 
     // Events in order, each with the sub-state it leaves showing; the set-up starts from a fresh
     // start of level 1 that has loaded.
@@ -44,7 +37,7 @@ public class SetupStateTests
             try
             {
                 harness.setup.StartLevel(1, 4);
-                TakeLoadOf(1);
+                SetupStateHarness.TakeLoadOf(1);
                 for (int i = 0; i < steps.Length; i += 2)
                 {
                     if (steps[i] != "")
@@ -75,7 +68,7 @@ public class SetupStateTests
         try
         {
             harness.setup.StartLevel(3, 2);
-            TakeLoadOf(3);
+            SetupStateHarness.TakeLoadOf(3);
             Assert.AreEqual(2, harness.setup.playerCount, "player count");
             Assert.IsFalse(harness.setup.practice, "practice");
             Assert.AreEqual("LoadingState", harness.SubState(), "while loading");
@@ -89,7 +82,7 @@ public class SetupStateTests
             // Seated once, a restart of the same set-up skips the choice.
             SetupStateHarness.Send(GameNames.Events.SeatsReadyEvent);
             SetupStateHarness.Send(GameNames.Events.RestartLevelEvent);
-            TakeLoadOf(3);
+            SetupStateHarness.TakeLoadOf(3);
             Assert.AreEqual("LoadingState", harness.SubState(), "restart loads");
             Assert.IsTrue(harness.setup.countdown.firstEntry, "restart re-arms the countdown");
             SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
@@ -118,7 +111,7 @@ public class SetupStateTests
             try
             {
                 harness.setup.StartLevel(2, 3);
-                TakeLoadOf(2);
+                SetupStateHarness.TakeLoadOf(2);
                 SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
                 bool refused = false;
                 try
@@ -156,7 +149,7 @@ public class SetupStateTests
             {
                 MatchClient hub = harness.levelHub;
                 harness.setup.StartLevel(1, 4);
-                TakeLoadOf(1);
+                SetupStateHarness.TakeLoadOf(1);
                 SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
                 if (row == 0)
                     LogCapture.Take(LogType.Error, GameNames.Logs.LevelRootMissing + GameNames.Objects.CentralObject, 1);
@@ -183,7 +176,7 @@ public class SetupStateTests
         try
         {
             harness.setup.StartLevel(4, 4);
-            TakeLoadOf(4);
+            SetupStateHarness.TakeLoadOf(4);
             // The load started almost the whole limit ago: the runner plays a test for 30 s at most.
             harness.setup.loadingSince -= SetupState.LevelReadyLimit - 0.5f;
             yield return harness.Seconds(0.25f);
@@ -214,7 +207,7 @@ public class SetupStateTests
         try
         {
             harness.setup.StartLevel(1, 4);
-            TakeLoadOf(1);
+            SetupStateHarness.TakeLoadOf(1);
             harness.setup.loadingSince -= SetupState.LevelReadyLimit - 0.5f;
             yield return harness.Seconds(0.25f);
             SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
@@ -235,7 +228,7 @@ public class SetupStateTests
         try
         {
             harness.setup.StartLevel(2, 4);
-            TakeLoadOf(2);
+            SetupStateHarness.TakeLoadOf(2);
             SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
             harness.setup.countdown.firstEntry = false;
             SetupStateHarness.Send(GameNames.Events.ReloadLevelEvent);
@@ -247,7 +240,7 @@ public class SetupStateTests
             Assert.IsTrue(harness.setup.countdown.firstEntry, "reload re-arms the countdown");
 
             SetupStateHarness.Send(GameNames.Events.RestartLevelEvent);
-            TakeLoadOf(2);
+            SetupStateHarness.TakeLoadOf(2);
             Assert.AreEqual(2, harness.Calls("ClearSlotStats 0"), "restart clears the seats' stats");
             Assert.AreEqual(2, harness.Calls("ResetResults 0"), "one more level load");
         }
@@ -294,7 +287,7 @@ public class SetupStateTests
             ChoiceState firstChoice = setup.choice;
             firstChoice.choice = 2;
             setup.StartLevel(1, 3);
-            TakeLoadOf(1);
+            SetupStateHarness.TakeLoadOf(1);
             harness.controller.flow.ChangeState(harness.controller.noticeState);
             harness.controller.flow.ChangeState(setup);
             Assert.IsTrue(setup.choice != firstChoice, "a new choice state");

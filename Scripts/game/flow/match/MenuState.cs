@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VemtaEngine;
 
 // The opened set-up menu, over a paused level: a close button upside down at the top, a leave
@@ -16,7 +17,7 @@ public class MenuState : IState, IEventListener
     const int Linear = 0;
 
     static readonly string[] EventNames = { GameNames.Events.DismissEvent };
-    static System.Collections.Generic.Dictionary<string, int> s_Cases;
+    static Dictionary<string, int> s_Cases;
 
     public PushButton closeButton;
     public PushButton leaveButton;

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VemtaEngine;
 
 // A top-level match state: a notice in the middle of the screen and a leave button at the top.
@@ -11,7 +12,7 @@ public class NoticeState : IState, IEventListener
     const int Centred = 4;
 
     static readonly string[] EventNames = { GameNames.Events.LeaveMatchEvent };
-    static System.Collections.Generic.Dictionary<string, int> s_Cases;
+    static Dictionary<string, int> s_Cases;
 
     public MatchController controller;
     public ArcLabelButton leaveButton;

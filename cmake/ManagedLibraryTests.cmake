@@ -141,6 +141,10 @@ if(TARGET managed_GameFlowTests_dll)
   vemta_add_managed_library_test(GameFlow Data/Tests/GameFlow SCREEN 1024x768
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GameFlowTests.dll)
+  # Again as the first phone model, a small device that shows fewer choices.
+  vemta_add_managed_library_test(GameFlowSmallDevice Data/Tests/GameFlow SCREEN 1024x768 OPTIONS --generation 1
+                                 ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                            GameFlowTests.dll)
 endif()
 if(TARGET managed_PluginsTests_dll)
   vemta_add_managed_library_test(Plugins Data/Tests/Plugins

@@ -1,0 +1,183 @@
+using System.Collections;
+using System.Collections.Generic;
+using VemtaEngine;
+using VemtaTesting;
+
+// The match screen's pieces as its Enter makes them: a controller of a screen host, with its back
+// and front entities and batches, its text layer, the match's picture rectangles, four seats, and
+// its flow machine with the setup and notice states, the setup state entered. Frame does what the
+// root behaviour and the screen do in a frame; every event of the match's two channels is
+// recorded as "key name", in order. Done takes everything down again.
+public class SetupStateHarness : IEventListener
+{
+    public const int MatchScreenKey = 3;
+    public const int MatchFlowKey = 4;
+    public const string SpriteMaterial = "tests/sprites";
+    public const string Font = "tests/font";
+
+    public ScreenHost host;
+    public MatchController controller;
+    public Camera camera;
+    public SetupState setup;
+    public readonly List<string> events = new List<string>();
+    // The level's root object with its hub (kept from starting: its start-up builds a level this
+    // fixture does not have), or null.
+    public GameObject levelRoot;
+    public MatchClient levelHub;
+
+    public SetupStateHarness() : this(true)
+    {
+    }
+
+    public SetupStateHarness(bool withLevel)
+    {
+        if (withLevel)
+        {
+            levelRoot = Fixture.Create(GameNames.Objects.CentralObject);
+            levelHub = levelRoot.AddComponent(typeof(MatchClient)) as MatchClient;
+            levelHub.enabled = false;
+        }
+        EventBus.Init();
+        TouchInput.touchCount = 0;
+        // The fixture screen's long side is 1024 pixels: one layout unit per pixel.
+        ScreenHost.PixelScale = 1f;
+        ScreenHost.LayoutScale = 1f;
+        camera = GameObject.Find("Match Camera").GetComponent(typeof(Camera)) as Camera;
+        host = new ScreenHost();
+        host.screens = new ScreenStack();
+        controller = new MatchController(host, camera);
+        host.match = controller;
+        controller.entities = new EntityManager(500, camera, 8);
+        controller.frontEntities = new EntityManager(500, camera, 8);
+        controller.backSprites = new SpriteBatch(SpriteMaterial, camera, 8, 250, 1024, 1024, false, true);
+        controller.frontSprites = new SpriteBatch(SpriteMaterial, camera, 8, 250, 1024, 1024, false, true);
+        controller.textLayer = new SpriteLayer(Font, 500, camera, 8, false);
+        controller.LoadFrames();
+        for (int i = 0; i < MenuFrameTable.Size; ++i)
+        {
+            int at = i * 4;
+            if (at + 3 < AtlasFrames.Menu.Length)
+                MenuFrameTable.Frames[i] = new FFrame(AtlasFrames.Menu[at], AtlasFrames.Menu[at + 1],
+                                                      AtlasFrames.Menu[at + 2], AtlasFrames.Menu[at + 3]);
+        }
+        for (int seat = 0; seat < 4; ++seat)
+        {
+            PlayerSlot slot = new PlayerSlot(controller);
+            slot.seat = seat;
+            slot.seatColour = seat;
+            controller.slots.Add(slot);
+        }
+        EventBus.Subscribe(this, MatchScreenKey);
+        EventBus.Subscribe(this, MatchFlowKey);
+        controller.flow = new StateMachine(controller);
+        setup = new SetupState(controller);
+        controller.setupState = setup;
+        controller.noticeState = new NoticeState(controller);
+        controller.flow.ChangeState(setup);
+    }
+
+    public void OnEvent(int eventIndex)
+    {
+        events.Add(EventBus.events[eventIndex].key + " " + EventBus.events[eventIndex].name);
+    }
+
+    // The engine's report of a level load: the fixture's build has only its own scene, so every
+    // load the set-up starts is named in this error, once.
+    public static void TakeLoadOf(int level)
+    {
+        LogCapture.Take(LogType.Error, "Level '" + LevelTables.PrefsKey(level) + "'", 1);
+    }
+
+    public static void Send(string name)
+    {
+        EventBus.Send(MatchFlowKey, name);
+    }
+
+    // The sub-state the set-up shows, by class name.
+    public string SubState()
+    {
+        IState current = setup.machine.current;
+        return current == null ? "none" : current.GetType().Name;
+    }
+
+    public static int Subscriptions(IEventListener listener)
+    {
+        int count = 0;
+        for (int i = 0; i <= EventBus.highestSubscription; ++i)
+        {
+            if (!EventBus.subscriptionFree[i] && EventBus.subscriptions[i].listener == listener)
+                ++count;
+        }
+        return count;
+    }
+
+    public int Calls(string call)
+    {
+        int count = 0;
+        foreach (string made in controller.calls)
+        {
+            if (made == call)
+                ++count;
+        }
+        return count;
+    }
+
+    public void Frame()
+    {
+        EventBus.Update();
+        controller.flow.Update();
+        controller.entities.Update();
+        controller.backSprites.RebuildMesh();
+        controller.textLayer.RebuildMesh();
+    }
+
+    public IEnumerator Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            yield return 0;
+            Frame();
+        }
+    }
+
+    public IEnumerator Seconds(float seconds)
+    {
+        float end = Time.time + seconds;
+        while (Time.time < end)
+        {
+            yield return 0;
+            Frame();
+        }
+    }
+
+    public int LiveEntities()
+    {
+        int live = 0;
+        for (int i = 0; i < controller.entities.entities.Length; ++i)
+        {
+            if (controller.entities.entities[i].active)
+                ++live;
+        }
+        return live;
+    }
+
+    public static int LiveSprites(SpriteBatch batch)
+    {
+        return batch.capacity - batch.freeCount;
+    }
+
+    public void Done()
+    {
+        // Out of the next harness's way until the runner destroys it.
+        if (levelRoot != null)
+            levelRoot.name = "Used level root";
+        if (controller.flow.current != null)
+            controller.flow.current.Exit();
+        EventBus.Init();
+        controller.entities.Dispose();
+        controller.frontEntities.Dispose();
+        controller.backSprites.Destroy();
+        controller.frontSprites.Destroy();
+        controller.textLayer.Destroy();
+    }
+}

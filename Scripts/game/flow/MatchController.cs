@@ -10,11 +10,11 @@ using VemtaEngine;
 //   the single-mover flag   -> singleMover
 //   the live-enemy count    -> liveEnemies
 //   the wave count          -> rounds
-//   run start, wave cleared -> AnnounceLevelStart, AnnounceRound (recorded)
+//   run start, wave cleared -> AnnounceLevelStart, AnnounceRound (match/Announcements.cs)
 //   the list of players     -> players (each entry a character's game object)
 //   the marker slot table   -> notifiers (the notification ring)
 //   the player by slot      -> GetPlayer (null past the end)
-//   dim, undim the play view -> PreparePlayView, ResetSprite (recorded)
+//   dim, undim the play view -> PreparePlayView, ResetSprite (match/PlayOverlay.cs)
 //   the screen's entity store -> entities
 //   the level hub's reports  -> AddToSlot, ForwardToSlot, SetSlotTarget, PlayerEvent,
 //                               MarkPlayerDone, RemovePlayer, NotifyController, NotifyObject,
@@ -63,16 +63,6 @@ public partial class MatchController : IScreen
         return slot >= 0 && slot < players.Count ? players[slot] : null;
     }
 
-    public void PreparePlayView()
-    {
-        Record("PreparePlayView", 0);
-    }
-
-    public void ResetSprite()
-    {
-        Record("ResetSprite", 0);
-    }
-
     public int GetSlotField(int slot)
     {
         return 0;
@@ -93,8 +83,6 @@ public partial class MatchController : IScreen
     public void NotifyController(object value) { Record("NotifyController", value is int ? (int)value : 0); }
     public void NotifyObject(GameObject value) { Record("NotifyObject", 0); }
     public void Refresh() { Record("Refresh", 0); }
-    public void AnnounceLevelStart() { Record("AnnounceLevelStart", 0); }
-    public void AnnounceRound(int wave) { Record("AnnounceRound", wave); }
     public void SetSlotFlag(int slot) { Record("SetSlotFlag", slot); }
     public void ClearSlotFlag(int slot) { Record("ClearSlotFlag", slot); }
     public void RegisterAvatar(int instanceId) { Record("RegisterAvatar", 0); }

@@ -56,7 +56,10 @@ public class MatchPanel : RotaryDial
     {
         topCaption = (top ?? string.Empty).ToUpper();
         bottomCaption = (bottom ?? string.Empty).ToUpper();
-        captionRadius = radius;
+        if (float.IsNaN(radius) || float.IsInfinity(radius))
+            Debug.LogError(GameNames.Logs.PanelRadiusRefused + radius);
+        else
+            captionRadius = radius;
         BuildPanel();
     }
 

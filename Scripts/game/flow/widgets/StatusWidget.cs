@@ -106,7 +106,7 @@ public class PlayerStatusWidget : HostedEntityBehaviour
     public void SetPosition(Vector3 p)
     {
         if (entityIndex >= 0)
-            owner.entities[entityIndex].position = p;
+            owner.SetPosition(entityIndex, p);
     }
 
     public void SetAngle(float a)

@@ -154,4 +154,16 @@ class MatchPanelTests
         LogCapture.Take(LogType.Error, GameNames.Logs.PanelStageMissing, 1);
         fixture.Done();
     }
+
+    [Test]
+    void ACaptionRadiusThatIsNotANumberIsRefused()
+    {
+        PanelFixture fixture = new PanelFixture(1);
+        MatchPanel panel = new MatchPanel(fixture.controller, "top", "", float.PositiveInfinity);
+        Assert.AreEqual(200f, panel.captionRadius, 0.0, "the default radius kept");
+        LogCapture.Take(LogType.Error, GameNames.Logs.PanelRadiusRefused, 1);
+        LogCapture.Take(LogType.Error, GameNames.Logs.PanelStageMissing, 1);
+        panel.Destroy();
+        fixture.Done();
+    }
 }

@@ -53,7 +53,7 @@ public class LevelCompleteState : IState, IEventListener
         }
         matchPanel = new MatchPanel(controller, FrameTable.GetFrame(MatchPanel.PlayFrame));
         controller.PreparePlayView();
-        AnalyticsBinding.LogEvent(GameNames.Web.LevelCompleteUsage, controller.AnalyticsParameters());
+        AnalyticsBinding.LogEvent(GameNames.Web.UsageLevelComplete, controller.AnalyticsParameters());
     }
 
     public void Execute()

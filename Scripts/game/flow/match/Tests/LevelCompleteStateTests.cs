@@ -34,7 +34,7 @@ class LevelCompleteStateTests
             return 0;
         int count = 0;
         foreach (string line in File.ReadAllLines(path))
-            count += line.StartsWith("analytics event: " + GameNames.Web.LevelCompleteUsage + " {") ? 1 : 0;
+            count += line.StartsWith("analytics event: " + GameNames.Web.UsageLevelComplete + " {") ? 1 : 0;
         return count;
     }
 

@@ -32,15 +32,18 @@ class AnnouncementTests
     IEnumerator BannersGlideInTurnedTowardsThePlayersAndGo()
     {
         var cases = new[] {
-            new { players = 1, xs = new[] { 9000f }, ys = new[] { 0f }, turns = new[] { 0f } },
-            new { players = 2, xs = new[] { 100f, -100f }, ys = new[] { 9000f, -9000f }, turns = new[] { 270f, 90f } },
-            new { players = 4, xs = new[] { 100f, -100f }, ys = new[] { 9000f, -9000f }, turns = new[] { 270f, 90f } },
+            new { players = 1, text = "Go", xs = new[] { 9000f }, ys = new[] { 0f }, turns = new[] { 0f } },
+            new { players = 2, text = "Go", xs = new[] { 100f, -100f }, ys = new[] { 9000f, -9000f },
+                  turns = new[] { 270f, 90f } },
+            // A character the font has no glyph for takes no sprite and stops nothing.
+            new { players = 4, text = "Go \u2192 \u00ff", xs = new[] { 100f, -100f }, ys = new[] { 9000f, -9000f },
+                  turns = new[] { 270f, 90f } },
         };
         foreach (var c in cases)
         {
             PanelFixture fixture = new PanelFixture(c.players);
             SpriteBatch text = fixture.controller.textLayer.batch;
-            fixture.controller.ShowAnnouncement("Go");
+            fixture.controller.ShowAnnouncement(c.text);
             List<int> banners = Banners(text);
             Assert.AreEqual(c.xs.Length, banners.Count, c.players + " players: copies");
             for (int k = 0; k < banners.Count; ++k)

@@ -45,6 +45,7 @@ public class WavesScenario : MonoBehaviour
     int frame = -1;
     int reportedCalls;
     EnemyWave reportedWave;
+    int reportedWaveNumber;
 
     void Update()
     {
@@ -225,15 +226,18 @@ public class WavesScenario : MonoBehaviour
         Debug.Log("Waves scenario: wave " + wave.waveIndex + " began at frame " + frame + " with " + wave.total + " enemies");
     }
 
-    // What the wave sequence told the match: the rounds cleared and the run's end.
+    // What the wave sequence told the match: the rounds cleared (each sets the match's wave number
+    // to the round after it) and the run's end.
     void ReportMatchCalls()
     {
+        if (match.wave != reportedWaveNumber)
+        {
+            reportedWaveNumber = match.wave;
+            Debug.Log("Waves scenario: wave " + (reportedWaveNumber - 1) + " cleared at frame " + frame);
+        }
         for (; reportedCalls < match.calls.Count; ++reportedCalls)
         {
-            string call = match.calls[reportedCalls];
-            if (call.StartsWith("AnnounceRound "))
-                Debug.Log("Waves scenario: wave " + call.Substring(14) + " cleared at frame " + frame);
-            else if (call == "Refresh 0")
+            if (match.calls[reportedCalls] == "Refresh 0")
                 Debug.Log("Waves scenario: run ended at frame " + frame + ", live enemies " + match.liveEnemies);
         }
     }

@@ -29,6 +29,13 @@ public class WaveRunnerTests
         return string.Join(", ", match.calls.ToArray());
     }
 
+    // What a run told the match: the texts it queued for announcing and the wave number the last
+    // announced round set.
+    static string Told(MatchController match)
+    {
+        return match.announcements.Count + " announced, wave " + match.wave;
+    }
+
     [Test]
     public IEnumerator ASequenceFromItsFirstWavePlaysTheRestThenEndsTheRun()
     {
@@ -40,20 +47,19 @@ public class WaveRunnerTests
             runner.pause = 1f;
             runner.StartRun();
             Assert.AreEqual(5, level.match.rounds, "the wave count reported at the start");
-            Assert.AreEqual("AnnounceLevelStart 0", Calls(level.match), "the run's start");
+            Assert.AreEqual("1 announced, wave 0", Told(level.match), "the run's start");
             yield return new WaitForSeconds(0.9f);
-            Assert.AreEqual(1, level.match.calls.Count, "no wave before the pause has passed");
+            Assert.AreEqual("1 announced, wave 0", Told(level.match), "no wave before the pause has passed");
             yield return new WaitForSeconds(0.2f);
-            Assert.AreEqual("AnnounceLevelStart 0, AnnounceRound 2", Calls(level.match), "wave 2 first");
+            Assert.AreEqual("2 announced, wave 3", Told(level.match), "wave 2 first");
             // Waves 3 and 4 follow a pause each; the run ends on the frame after the last wave.
             while (runner.waveIndex < 4)
                 yield return 0;
-            Assert.AreEqual("AnnounceLevelStart 0, AnnounceRound 2, AnnounceRound 3, AnnounceRound 4", Calls(level.match),
-                            "waves 2, 3 and 4 cleared");
+            Assert.AreEqual("4 announced, wave 5", Told(level.match), "waves 2, 3 and 4 cleared");
             yield return 0;
             yield return 0;
-            Assert.AreEqual("AnnounceLevelStart 0, AnnounceRound 2, AnnounceRound 3, AnnounceRound 4, Refresh 0",
-                            Calls(level.match), "the run ends the next frame, without another pause");
+            Assert.AreEqual("4 announced, wave 5", Told(level.match), "nothing more announced");
+            Assert.AreEqual("Refresh 0", Calls(level.match), "the run ends the next frame, without another pause");
             Assert.IsNull(runner.currentWave, "no wave left");
             Assert.IsFalse(runner.waitingForNext, "nothing more scheduled");
         }
@@ -84,7 +90,8 @@ public class WaveRunnerTests
             Assert.IsNull(runner.currentWave, "the ended wave is gone");
             yield return 0;
             yield return 0;
-            Assert.AreEqual("AnnounceLevelStart 0, AnnounceRound 0, Refresh 0", Calls(level.match), "one wave, then the end");
+            Assert.AreEqual("2 announced, wave 1", Told(level.match), "the start and one wave");
+            Assert.AreEqual("Refresh 0", Calls(level.match), "then the end");
         }
         finally
         {
@@ -218,7 +225,7 @@ public class WaveRunnerTests
             Assert.AreEqual("ScaleDamage 1, ScaleSpeed 1", string.Join(", ",
                             first.alive[0].GetComponent<WaveEnemyStub>().received.ToArray()), "adjusted for wave 0");
             level.Kill(first.alive[0]);
-            Assert.AreEqual("AnnounceLevelStart 0, AnnounceRound 0", Calls(level.match), "wave 0 cleared");
+            Assert.AreEqual("2 announced, wave 1", Told(level.match), "wave 0 cleared");
             yield return new WaitForSeconds(0.3f);
             Assert.AreEqual(1, runner.waveIndex, "the next wave after the pause");
             Assert.IsNotNull(runner.currentWave, "and it runs");
@@ -245,7 +252,7 @@ public class WaveRunnerTests
             endless.StartRun();
             Assert.IsFalse(endless.waitingForNext, "endless waves without templates do not start");
             LogCapture.Take(LogType.Error, GameNames.Logs.EndlessNoTemplates + GameNames.Objects.WaveRunner, 1);
-            Assert.AreEqual(0, level.match.calls.Count, "the match hears of no run");
+            Assert.AreEqual("0 announced, wave 0", Told(level.match), "the match hears of no run");
         }
         finally
         {
@@ -273,13 +280,13 @@ public class WaveRunnerTests
             Assert.IsTrue(trigger.sequence == runner, "the sequence found on the runner object");
 
             WaveLevel.Enter(trigger, WaveLevel.Body(GameNames.Tags.Enemy));
-            Assert.AreEqual(0, level.match.calls.Count, "an enemy starts nothing");
+            Assert.AreEqual("0 announced, wave 0", Told(level.match), "an enemy starts nothing");
             Assert.IsTrue(trigger.gameObject.active, "and leaves the trigger on");
 
             // Two players in the same physics step.
             WaveLevel.Enter(trigger, WaveLevel.Body(GameNames.Tags.Player));
             WaveLevel.Enter(trigger, WaveLevel.Body(GameNames.Tags.Player));
-            Assert.AreEqual("AnnounceLevelStart 0", Calls(level.match), "one run");
+            Assert.AreEqual("1 announced, wave 0", Told(level.match), "one run");
             Assert.IsFalse(trigger.gameObject.active, "the trigger switched itself off");
         }
         finally
@@ -298,7 +305,7 @@ public class WaveRunnerTests
             yield return 0;
             LogCapture.Take(LogType.Error, GameNames.Logs.WaveTriggerNoSequence + "Wave Start", 1);
             WaveLevel.Enter(trigger, WaveLevel.Body(GameNames.Tags.Player));
-            Assert.AreEqual(0, level.match.calls.Count, "no run");
+            Assert.AreEqual("0 announced, wave 0", Told(level.match), "no run");
         }
         finally
         {

@@ -1,0 +1,89 @@
+using System.Collections.Generic;
+using VemtaEngine;
+
+// The match state that shows the end of a level played to its goal: the music fades, a jingle
+// plays, every seated player gets a status widget, the match panel shows the ranking and the star
+// rating over the dimmed play view, and one usage event reports the match. Leaving, finishing or
+// a tap on the panel's hub leaves the match.
+public class LevelCompleteState : IState, IEventListener
+{
+    public const int SeatColours = 4;
+    const float JingleVolume = 1f;
+    static readonly int[] RemovalOrder = { 0, 3, 2, 1 };
+    static Dictionary<string, int> s_Cases;
+
+    public MatchController controller;
+    public PlayerStatusWidget[] statusWidgets = new PlayerStatusWidget[SeatColours];
+    public MatchPanel matchPanel;
+
+    public LevelCompleteState(MatchController controller)
+    {
+        this.controller = controller;
+    }
+
+    public void OnEvent(int eventIndex)
+    {
+        string name = FrontEvents.NameAt(eventIndex);
+        if (name == null)
+            return;
+        if (s_Cases == null)
+        {
+            Dictionary<string, int> cases = new Dictionary<string, int>(3);
+            cases.Add(GameNames.Events.LeaveMatchEvent, 0);
+            cases.Add(GameNames.Events.FinishEvent, 1);
+            cases.Add(GameNames.Events.DismissEvent, 2);
+            s_Cases = cases;
+        }
+        if (s_Cases.ContainsKey(name))
+            controller.LeaveMatch();
+    }
+
+    public void Enter(object owner)
+    {
+        if (controller.host != null)
+            controller.host.StartMusicFade();
+        SoundChannels.Play(GameNames.Channels.Jingle, Resources.Load(GameNames.Music.LevelComplete) as AudioClip, false,
+                           JingleVolume);
+        EventBus.Subscribe(this, FrontEvents.StateKey);
+        for (int colour = 0; colour < SeatColours; ++colour)
+        {
+            PlayerSlot slot = SlotOfColour(colour);
+            if (slot != null)
+                statusWidgets[colour] = new PlayerStatusWidget(controller, this, slot);
+        }
+        matchPanel = new MatchPanel(controller, FrameTable.GetFrame(MatchPanel.PlayFrame));
+        controller.PreparePlayView();
+        AnalyticsBinding.LogEvent(GameNames.Web.UsageLevelComplete, controller.AnalyticsParameters());
+    }
+
+    public void Execute()
+    {
+    }
+
+    // The veil goes with the results: a replay started from here must not play under it.
+    public void Exit()
+    {
+        if (matchPanel != null)
+            matchPanel.Destroy();
+        matchPanel = null;
+        foreach (int colour in RemovalOrder)
+        {
+            if (statusWidgets[colour] != null)
+                statusWidgets[colour].Remove();
+            statusWidgets[colour] = null;
+        }
+        controller.ResetSprite();
+        EventBus.Unsubscribe(this);
+    }
+
+    public PlayerSlot SlotOfColour(int colour)
+    {
+        for (int i = 0; i < controller.slots.Count && i < SeatColours; ++i)
+        {
+            PlayerSlot slot = controller.slots[i];
+            if (slot != null && slot.ready && slot.seatColour == colour)
+                return slot;
+        }
+        return null;
+    }
+}

@@ -8,6 +8,9 @@ class StickSpy : TwinStickControl
 {
     public readonly List<string> calls = new List<string>();
 
+    // Without an entity manager the control draws no sticks of its own.
+    public StickSpy() : base(null, null, null, null, new EntityTransform(0f, 0f, 0f, 1f)) { }
+
     public override void Move(Vector2 v) { calls.Add("Move " + Text(v)); }
     public override void StopMove() { calls.Add("StopMove"); }
     public override void Aim(Vector2 v) { calls.Add("Aim " + Text(v)); }

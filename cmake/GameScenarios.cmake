@@ -100,3 +100,38 @@ if(TARGET vemta-player AND TARGET managed_GameFrontScenario_dll AND EXISTS ${CMA
   set_tests_properties(GameScenario.Front GameScenario.Front.Repeat GameScenario.FrontTwoTaps
                        PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/preferences/game-front-scenario")
 endif()
+
+# A seat's keyboard control where the game is not played by touch (platform 0), keys given as
+# scripted input (Data/Tests/GameMatchKeyboard/keys.txt) and a scene script logging what the seat's
+# control hears each frame (Scripts/game/flow/seats/Tests/KeyboardScenario).
+if(TARGET vemta-player AND TARGET managed_GameMatchKeyboardScenario_dll)
+  set(keyboard_data ${CMAKE_BINARY_DIR}/data/game-match-keyboard)
+  set(keyboard_fixture ${CMAKE_SOURCE_DIR}/Data/Tests/GameMatchKeyboard)
+  vemta_add_data_folder_with_assemblies(vemta-fixture-game-match-keyboard ${keyboard_fixture} ${keyboard_data}
+                                        VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                        GameMatchKeyboardScenario.dll)
+  set(keyboard_options --platform 0 --input ${keyboard_fixture}/keys.txt)
+  # The log counts frames from 1 where the input file counts them from 0. With nothing held the
+  # control hears EndAttack and StopMove each frame; Space held keeps EndAttack away; up and right
+  # held give Move (0, 1) then (1, 0) and their release stops; U twice turns markers, sprite camera
+  # and match display off and on again; I, O and P set both seated players' levels once released.
+  set(keyboard_expect
+      "keyboard: frame 10 heard EndAttack StopMove"
+      "Keyboard attack down"
+      "keyboard: frame 11 heard BeginAttack"
+      "keyboard: frame 12 heard StopMove"
+      "Keyboard attack up"
+      "keyboard: frame 13 heard EndAttack StopMove EndAttack"
+      "keyboard: frame 15 heard EndAttack Move(0, 1) Move(1, 0)"
+      "keyboard: frame 16 heard EndAttack StopMove Move(0, 1) Move(1, 0)"
+      "keyboard: frame 17 heard EndAttack StopMove StopMove"
+      "keyboard: frame 19 shown False markers False camera False display False"
+      "keyboard: frame 21 shown True markers True camera True display True"
+      "keyboard: frame 24 levels 0 0"
+      "keyboard: frame 26 levels 1 1"
+      "keyboard: frame 28 levels 2 2"
+      "keyboard: frame 29 heard EndAttack StopMove")
+  vemta_add_game_scenario(MatchKeyboard DATA ${keyboard_data} FRAMES 32 OPTIONS ${keyboard_options}
+                          EXPECT ${keyboard_expect})
+  vemta_add_game_scenario(MatchKeyboard DATA ${keyboard_data} FRAMES 32 OPTIONS ${keyboard_options} REPEAT)
+endif()

@@ -137,6 +137,18 @@ if(TARGET managed_GameMatchTests_dll)
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
                                             GameMatchTests.dll)
 endif()
+if(TARGET managed_GameMatchScreensTests_dll)
+  # The same tests on a 1024 x 768 and a 480 x 320 landscape screen; each picks its screen's cases.
+  foreach(screen LargeScreen:1024x768 SmallScreen:480x320)
+    string(REPLACE ":" ";" screen ${screen})
+    list(GET screen 0 name)
+    list(GET screen 1 size)
+    vemta_add_managed_library_test(GameMatch${name} Data/Tests/GameMatchScreens SCREEN ${size}
+                                   FILES ${CMAKE_SOURCE_DIR}/Data/Tests/GameMatch/Sprites.shader
+                                   ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                              GameMatchScreensTests.dll)
+  endforeach()
+endif()
 if(TARGET managed_GameFlowTests_dll)
   vemta_add_managed_library_test(GameFlow Data/Tests/GameFlow SCREEN 1024x768
                                  ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll

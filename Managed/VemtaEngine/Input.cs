@@ -85,6 +85,10 @@ namespace VemtaEngine
         public static extern float GetAxis(string axisName);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float GetAxisRaw(string axisName);
+        // Whether the input settings define an axis or button of that name; the readers above
+        // answer 0 or false for one they lack.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasAxis(string axisName);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool GetButton(string buttonName);
         [MethodImpl(MethodImplOptions.InternalCall)]

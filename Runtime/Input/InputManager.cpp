@@ -525,6 +525,16 @@ float InputManager::GetAxis(const std::string& name) const
     return result;
 }
 
+bool InputManager::HasAxis(const std::string& name) const
+{
+    for (const InputAxis& axis : m_Axes)
+    {
+        if (axis.m_Name == name)
+            return true;
+    }
+    return false;
+}
+
 float InputManager::GetAxisRaw(const std::string& name) const
 {
     float result = 0.0f;

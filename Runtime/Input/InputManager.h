@@ -105,6 +105,8 @@ public:
     // Of the axes with that name, the value of largest magnitude; 0 when none.
     float GetAxis(const std::string& name) const;
     float GetAxisRaw(const std::string& name) const;
+    // Whether the settings hold an axis of that name: one they lack reads 0 without a word.
+    bool HasAxis(const std::string& name) const;
     bool GetAnyKeyDown() const;
     // 0 when either index is out of range.
     float GetJoystickAxis(int joystick, int axis) const;

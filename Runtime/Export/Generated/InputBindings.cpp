@@ -108,6 +108,12 @@ float Input_CUSTOM_GetAxisRaw(MonoString* name)
     return input != nullptr ? input->GetAxisRaw(StringFromScripting(name)) : 0.0f;
 }
 
+MonoBoolean Input_CUSTOM_HasAxis(MonoString* name)
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->HasAxis(StringFromScripting(name));
+}
+
 MonoBoolean Input_CUSTOM_GetButton(MonoString* name)
 {
     const InputManager* input = GetInputManagerPtr();
@@ -151,6 +157,7 @@ void RegisterBindings_Input()
     RegisterInternalCall<&Input_Get_Custom_PropMousePosition>("VemtaEngine.Input::get_mousePosition");
     RegisterInternalCall<&Input_CUSTOM_GetAxis>("VemtaEngine.Input::GetAxis");
     RegisterInternalCall<&Input_CUSTOM_GetAxisRaw>("VemtaEngine.Input::GetAxisRaw");
+    RegisterInternalCall<&Input_CUSTOM_HasAxis>("VemtaEngine.Input::HasAxis");
     RegisterInternalCall<&Input_CUSTOM_GetButton>("VemtaEngine.Input::GetButton");
     RegisterInternalCall<&Input_CUSTOM_GetButtonDown>("VemtaEngine.Input::GetButtonDown");
     RegisterInternalCall<&Input_Get_Custom_PropTouchCount>("VemtaEngine.Input::get_touchCount");

@@ -236,6 +236,21 @@ TEST_F(InputManagerTest, FireButtonReachesFullValueInOneStep)
     EXPECT_FLOAT_EQ(0.0f, input->GetAxis("NoSuchAxis"));
 }
 
+// A name the settings lack reads like an axis at rest; only HasAxis tells the two apart, whatever
+// the axis's type, and names are matched exactly.
+TEST_F(InputManagerTest, HasAxisTellsAMissingAxisFromOneAtRest)
+{
+    InputAxis mouseAxis("Look");
+    mouseAxis.type = InputAxis::kMouseMovement;
+    input->GetAxes().push_back(mouseAxis);
+    EXPECT_TRUE(input->HasAxis("Horizontal"));
+    EXPECT_TRUE(input->HasAxis("Look"));
+    EXPECT_FLOAT_EQ(0.0f, input->GetAxis("Look"));
+    EXPECT_FALSE(input->HasAxis("NoSuchAxis"));
+    EXPECT_FALSE(input->HasAxis("horizontal"));
+    EXPECT_FALSE(input->HasAxis(""));
+}
+
 TEST_F(InputManagerTest, ButtonDownCountsOnlyKeyAxes)
 {
     InputAxis mouseAxis("Look");

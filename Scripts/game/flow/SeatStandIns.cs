@@ -1,4 +1,4 @@
-// Least forms of the twin-stick control, option panel, toggle and match labels that the seat widgets
+// Least forms of the option panel, toggle and match labels that the seat widgets
 // already call; their full versions replace this file.
 using VemtaEngine;
 
@@ -34,10 +34,4 @@ public class RightCounterLabel
     public int value;
     public void Hide() { }
     public void Show() { }
-}
-
-public partial class TwinStickControl : PlayerControl
-{
-    public virtual void Aim(Vector2 v) { }
-    public virtual void ReleaseAim() { }
 }

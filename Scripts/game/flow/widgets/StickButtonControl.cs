@@ -84,6 +84,13 @@ public class StickButtonControl : PlayerControl
             marker.Show();
     }
 
+    // The marker redraws where its character now points, at once rather than with its next update.
+    public void UpdateMarker()
+    {
+        if (marker != null)
+            marker.SendMessage(GameNames.Messages.Update, null, SendMessageOptions.DontRequireReceiver);
+    }
+
     public override void Special()
     {
         if (special != null)

@@ -8,6 +8,9 @@ class StickSpy : TwinStickControl
 {
     public readonly List<string> calls = new List<string>();
 
+    // Without an entity manager the control draws no sticks of its own.
+    public StickSpy() : base(null, null, null, null, new EntityTransform(0f, 0f, 0f, 1f)) { }
+
     public override void Move(Vector2 v) { calls.Add("Move " + Text(v)); }
     public override void StopMove() { calls.Add("StopMove"); }
     public override void Aim(Vector2 v) { calls.Add("Aim " + Text(v)); }
@@ -268,6 +271,48 @@ class ThumbStickTests
         }
         stick.Destroy();
         Assert.AreEqual(0, rig.manager.liveCount, "knob gone");
+        rig.Done();
+    }
+
+    // A twin-stick control at an unturned seat below the centre, driven through its sticks' knobs:
+    // the aim finger turns the character and holds its attack, a second finger on the move stick
+    // walks it without turning it away from the aim, and each lift lets go of what its stick held.
+    // The sticks are drawn at 0.585: reach 58.5, so a finger 10 up aims at (0, 0.171) and one 5
+    // right walks at 4 * 5 / 58.5.
+    [Test]
+    void TwinSticksDriveTheCharacterThroughTheirKnobs()
+    {
+        Rig rig = new Rig(1f);
+        TwinStickControl control = new TwinStickControl(null, rig.manager, rig.fixture.controller.backSprites, null,
+                                                        new EntityTransform(0f, -300f, 0f, 1f));
+        GameObject avatar = Fixture.Create("Twin touch avatar");
+        control.mover = avatar.AddComponent(typeof(HeadingFollower)) as HeadingFollower;
+        control.mover.enabled = false;
+        control.attack = avatar.AddComponent(typeof(WeaponBase)) as WeaponBase;
+        control.attack.enabled = false;
+        Vector3 aimAngles = PlayerControl.HeadingAngles(new Vector2(0f, 1f));
+        Quaternion aimed = Quaternion.Euler(0f, aimAngles.y + control.mover.CameraYaw(), 0f);
+        Vector2 aimAt = new Vector2(81f, -105.6f + 10f), walkAt = new Vector2(-81f + 5f, -105.6f);
+        var steps = new[] {
+            new { name = "aim finger down", touches = T(1, aimAt.x, aimAt.y, Began), attacking = true, moving = false,
+                  walk = 0f },
+            new { name = "walk finger down", touches = Join(T(1, aimAt.x, aimAt.y, Held), T(2, walkAt.x, walkAt.y, Began)),
+                  attacking = true, moving = true, walk = 4f * 5f / 58.5f },
+            new { name = "aim finger up", touches = Join(T(1, aimAt.x, aimAt.y, Ended), T(2, walkAt.x, walkAt.y, Held)),
+                  attacking = false, moving = true, walk = 4f * 5f / 58.5f },
+            new { name = "walk finger up", touches = T(2, walkAt.x, walkAt.y, Ended), attacking = false, moving = false,
+                  walk = 0f },
+        };
+        foreach (var s in steps)
+        {
+            rig.Frame(s.touches);
+            Assert.AreEqual(s.attacking, control.attacking, s.name + ": attacking");
+            Assert.AreEqual(s.attacking, control.attack.triggerHeld, s.name + ": trigger");
+            Assert.AreEqual(s.moving, control.mover.moving, s.name + ": walking");
+            Assert.AreEqual(s.walk, control.moveInput.x, 1e-4, s.name + ": walk input");
+            Assert.IsTrue(Quaternion.Angle(aimed, control.mover.targetRotation) < 0.1f, s.name + ": still facing the aim");
+        }
+        Object.Destroy(avatar);
         rig.Done();
     }
 

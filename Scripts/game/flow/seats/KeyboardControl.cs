@@ -1,0 +1,170 @@
+using VemtaEngine;
+
+// Drives one seat's control from the keyboard, the mouse and the seat's named input axes where
+// the game is not played by touch. Input names are the seat prefix, the seat index and a suffix.
+// It also carries debugging keys: U toggles the markers, the match display and the sprite camera;
+// I, O and P set the level of every seated player.
+public class KeyboardControl : MonoBehaviour
+{
+    // Below this a move axis reads as released; aim axes need a firmer push.
+    const float MoveThreshold = 1e-6f;
+    const float AimThreshold = 0.01f;
+
+    public PlayerControl control;
+    public MatchClient matchClient;
+    public int seat;
+    public bool visible = true;
+
+    string m_AttackName;
+    string m_MoveXName;
+    string m_MoveYName;
+    string m_AimXName;
+    string m_AimYName;
+    int m_NamedSeat = -1;
+
+    // A name the input settings lack would read as a key at rest for ever, so each is reported
+    // once, here.
+    void Start()
+    {
+        FindMatchClient();
+        NameInputs();
+        foreach (string name in new[] { m_AttackName, m_MoveXName, m_MoveYName, m_AimXName, m_AimYName })
+        {
+            if (!Input.HasAxis(name))
+                Debug.LogError(GameNames.Logs.KeyboardAxisMissing + name);
+        }
+    }
+
+    public void FindMatchClient()
+    {
+        if (matchClient != null)
+            return;
+        GameObject found = GameObject.Find(GameNames.Objects.CentralObject);
+        matchClient = found != null ? found.GetComponent<MatchClient>() : null;
+    }
+
+    // The names follow the seat, which the match set-up hands in after the behaviour is made.
+    void NameInputs()
+    {
+        if (m_NamedSeat == seat && m_AttackName != null)
+            return;
+        m_NamedSeat = seat;
+        string prefix = GameNames.Axes.SeatPrefix + seat;
+        m_AttackName = prefix + GameNames.Axes.AttackSuffix;
+        m_MoveXName = prefix + GameNames.Axes.MoveXSuffix;
+        m_MoveYName = prefix + GameNames.Axes.MoveYSuffix;
+        m_AimXName = prefix + GameNames.Axes.AimXSuffix;
+        m_AimYName = prefix + GameNames.Axes.AimYSuffix;
+    }
+
+    void Update()
+    {
+        if (control == null)
+            return;
+        NameInputs();
+        bool pointerHeld = Input.GetMouseButton(0);
+        bool keyWentDown = Input.anyKeyDown;
+
+        if (Input.GetButton(m_AttackName))
+            control.BeginAttack();
+        else if (!Input.GetKey(KeyCode.Space) && !pointerHeld)
+            control.EndAttack();
+
+        Vector2 move = new Vector2(Input.GetAxis(m_MoveXName), Input.GetAxis(m_MoveYName));
+        if (move.magnitude > MoveThreshold)
+            control.Move(move);
+        else if (!keyWentDown && !pointerHeld)
+            control.StopMove();
+
+        TwinStickControl twin = TwinStickOf(control);
+        if (twin != null)
+        {
+            Vector2 aim = new Vector2(Input.GetAxis(m_AimXName), Input.GetAxis(m_AimYName));
+            if (aim.magnitude > AimThreshold)
+                twin.Aim(aim);
+            else if (!keyWentDown && !pointerHeld)
+                twin.ReleaseAim();
+        }
+
+        if (Input.GetKeyUp(KeyCode.UpArrow) || Input.GetKeyUp(KeyCode.DownArrow) || Input.GetKeyUp(KeyCode.RightArrow)
+            || Input.GetKeyUp(KeyCode.LeftArrow))
+            control.StopMove();
+
+        if (Input.GetKeyDown(KeyCode.Space))
+        {
+            Debug.Log(GameNames.Logs.KeyboardAttackDown);
+            control.BeginAttack();
+        }
+        else if (Input.GetKeyUp(KeyCode.Space))
+        {
+            Debug.Log(GameNames.Logs.KeyboardAttackUp);
+            control.EndAttack();
+        }
+
+        if (Input.GetKeyDown(KeyCode.U))
+            ToggleVisibility();
+
+        if (Input.GetKey(KeyCode.UpArrow))
+            control.Move(new Vector2(0f, 1f));
+        else if (Input.GetKey(KeyCode.DownArrow))
+            control.Move(new Vector2(0f, -1f));
+        if (Input.GetKey(KeyCode.LeftArrow))
+            control.Move(new Vector2(-1f, 0f));
+        else if (Input.GetKey(KeyCode.RightArrow))
+            control.Move(new Vector2(1f, 0f));
+
+        if (Input.GetKeyUp(KeyCode.I))
+            SetEveryLevel(0, false);
+        else if (Input.GetKeyUp(KeyCode.O))
+            SetEveryLevel(1, false);
+        else if (Input.GetKeyUp(KeyCode.P))
+            SetEveryLevel(2, true);
+    }
+
+    // Only the twin-stick kinds aim; the stick-and-button kinds never read the aim axes.
+    static TwinStickControl TwinStickOf(PlayerControl control)
+    {
+        System.Type kind = control.GetType();
+        if (kind == typeof(TwinStickControl) || kind == typeof(SideTwinStickControl) || kind == typeof(BottomTwinStickControl))
+            return (TwinStickControl)control;
+        return null;
+    }
+
+    void ToggleVisibility()
+    {
+        visible = !visible;
+        if (matchClient != null)
+            matchClient.flagA = visible;
+        Debug.Log(GameNames.Logs.KeyboardAttackDown);
+        foreach (Object found in FindObjectsOfType(typeof(GameObject)))
+        {
+            GameObject marked = found as GameObject;
+            if (marked == null || marked.name != GameNames.Objects.RendererToggleObject)
+                continue;
+            Renderer shown = marked.GetComponent<Renderer>();
+            if (shown != null)
+                shown.enabled = visible;
+        }
+        GameObject cameraObject = GameObject.Find(GameNames.Objects.SpriteCamera);
+        Camera camera = cameraObject != null ? cameraObject.GetComponent<Camera>() : null;
+        if (camera != null)
+            camera.enabled = visible;
+    }
+
+    // Without a match there is nobody to level.
+    void SetEveryLevel(int level, bool animate)
+    {
+        if (matchClient == null || matchClient.controller == null)
+            return;
+        MatchController match = matchClient.controller;
+        for (int k = 0; k < match.slots.Count; ++k)
+        {
+            GameObject avatar = matchClient.GetPlayerAt(k);
+            if (avatar == null)
+                continue;
+            PlayerSlot slot = match.FindSlotById(avatar.GetInstanceID());
+            if (slot != null)
+                slot.SetLevel(level, animate);
+        }
+    }
+}

@@ -80,6 +80,17 @@ public class EnemyDirectorBench : MonoBehaviour
         foreach (EnemyController enemy in m_Enemies)
             enemy.Activate();
         yield return 0;
+        // A scene whose enemies failed their set-up would time the errors: it prints no result.
+        int ready = 0;
+        foreach (EnemyController enemy in m_Enemies)
+            ready += enemy.setUp ? 1 : 0;
+        if (ready != enemyCount || m_Director.records.Count != enemyCount)
+        {
+            Debug.LogError("EnemyDirectorBench: " + ready + " of " + enemyCount + " enemies set up, " +
+                           m_Director.records.Count + " registered");
+            Application.Quit();
+            yield break;
+        }
 
         List<double> withDirector = new List<double>(), without = new List<double>();
         for (int block = 0; block < warmUpBlocks + measuredBlocks; ++block)

@@ -56,9 +56,14 @@ public partial class EnemyController
 
     public void ApplyMotionNow()
     {
+        ApplyMotionNow(Time.time);
+    }
+
+    internal void ApplyMotionNow(float now)
+    {
         Turn();
         ApplyVelocity();
-        FadeGlow(Time.time);
+        FadeGlow(now);
     }
 
     void DecayPush()

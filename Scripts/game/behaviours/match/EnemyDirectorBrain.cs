@@ -76,7 +76,8 @@ public partial class EnemyDirector
             EnemyRecord record = records[i];
             if (record.controller == null || !record.controller.active)
                 continue;
-            if (record.target != null && record.enemy != null)
+            // A living controller has a living game object: the enemy needs no test of its own.
+            if (record.target != null)
                 RunModeStep(record, now);
         }
         recordsChanged = false;
@@ -180,7 +181,7 @@ public partial class EnemyDirector
         EnemyController controller = record.controller;
         if (record.targetDistance < closeRange)
         {
-            Engage(record);
+            Engage(record, now);
             return;
         }
         if (now > record.nextThink)
@@ -232,7 +233,7 @@ public partial class EnemyDirector
             chargeReadyAt += Time.deltaTime;
         }
         if (record.targetDistance < closeRange)
-            Engage(record);
+            Engage(record, now);
         else if (now > record.nextThink)
         {
             if (UpdateCharge(record.targetDistance, now))
@@ -277,13 +278,13 @@ public partial class EnemyDirector
     }
 
     // Close enough to bite: stand, face the target and let the attack module work.
-    void Engage(EnemyRecord record)
+    void Engage(EnemyRecord record, float now)
     {
         EnemyController controller = record.controller;
         controller.Stop();
         controller.SetTarget(record.target);
         controller.FaceTowards(record.targetTransform.position);
-        controller.ApplyMotionNow();
+        controller.ApplyMotionNow(now);
     }
 
     void FaceTarget(EnemyRecord record)

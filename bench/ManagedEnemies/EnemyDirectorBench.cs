@@ -31,7 +31,10 @@ public class BenchAttack : MonoBehaviour, IEnemyAttack
 // the enemies' frame and fixed steps) and the melee modules biting against the same frames with
 // the director and the attack modules off, and the director's three-ray sight test against the
 // same rays cast in a bare loop; prints the medians and quits. The sides alternate in blocks so
-// that a busy machine disturbs both alike.
+// that a busy machine disturbs both alike. The data folder carries no built-in meshes, so nothing
+// is drawn: the frame is the scripts' and the physics' time, against which the director's cost
+// shows undiluted by software rasterising. The enemies have no path seekers (each warns once):
+// the queue's requests are served, the searches themselves are the path search benchmark's.
 public class EnemyDirectorBench : MonoBehaviour
 {
     public int enemyCount = 110;

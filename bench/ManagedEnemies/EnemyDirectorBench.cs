@@ -3,20 +3,38 @@ using System.Collections.Generic;
 using System.Globalization;
 using VemtaEngine;
 
-// Receives the director's fire message, as an enemy's attack module would, doing nothing.
-public class BenchAttack : MonoBehaviour
+// The attack module of the shooters and chargers: takes its target and the director's fire message
+// as the ranged module does, without the shot (no pool in this scene).
+public class BenchAttack : MonoBehaviour, IEnemyAttack
 {
+    public bool idle;
+
+    public void SetTarget(GameObject target)
+    {
+        idle = false;
+    }
+
+    public void ClearTarget()
+    {
+        idle = true;
+    }
+
     public void Fire()
     {
     }
 }
 
 // A walled arena with pillars, seen from above by a camera, four moving players and 110 wave
-// enemies (chasers, shooters, chargers and heavies; drawn capsules with rigid bodies) registered
-// with the enemy director. Measures the frame time with the
-// director thinking against the same frames with the director (and so the enemies' steps) off,
-// and the director's three-ray sight test against the same rays cast in a bare loop; prints the
-// medians and quits. The sides alternate in blocks so that a busy machine disturbs both alike.
+// enemies (chasers, shooters, chargers and heavies: capsule bodies with rigid bodies, hit points,
+// an attack module and a body child, set up and activated as the pool and a wave do), which
+// register with the enemy director. Measures the frame time with the director thinking (and so
+// the enemies' frame and fixed steps) and the melee modules biting against the same frames with
+// the director and the attack modules off, and the director's three-ray sight test against the
+// same rays cast in a bare loop; prints the medians and quits. The sides alternate in blocks so
+// that a busy machine disturbs both alike. The data folder carries no built-in meshes, so nothing
+// is drawn: the frame is the scripts' and the physics' time, against which the director's cost
+// shows undiluted by software rasterising. The enemies have no path seekers (each warns once):
+// the queue's requests are served, the searches themselves are the path search benchmark's.
 public class EnemyDirectorBench : MonoBehaviour
 {
     public int enemyCount = 110;
@@ -29,6 +47,8 @@ public class EnemyDirectorBench : MonoBehaviour
 
     readonly System.Diagnostics.Stopwatch m_Clock = new System.Diagnostics.Stopwatch();
     readonly List<GameObject> m_Players = new List<GameObject>(4);
+    readonly List<MeleeAttack> m_Bites = new List<MeleeAttack>();
+    readonly List<EnemyController> m_Enemies = new List<EnemyController>();
     EnemyDirector m_Director;
     float m_Angle;
 
@@ -46,9 +66,10 @@ public class EnemyDirectorBench : MonoBehaviour
         for (int i = 0; i < 4; ++i)
             match.players.Add(MakePlayer(i));
         m_Players.AddRange(match.players);
+        // Found by the enemies' set-up; its client stays off (it would build the match's pools).
         var central = new GameObject(GameNames.Objects.CentralObject);
-        central.active = false;
         MatchClient client = central.AddComponent<MatchClient>();
+        client.enabled = false;
         client.controller = match;
         var directorObject = new GameObject(GameNames.Objects.EnemyDirector);
         directorObject.active = false;
@@ -56,17 +77,31 @@ public class EnemyDirectorBench : MonoBehaviour
         m_Director.matchClient = client;
         client.director = m_Director;
         for (int i = 0; i < enemyCount; ++i)
-            client.RegisterEnemy(MakeEnemy(i));
+            m_Enemies.Add(MakeEnemy(i));
         directorObject.active = true;
+        // Activation registers each enemy with the match, as a wave's spawn does.
+        foreach (EnemyController enemy in m_Enemies)
+            enemy.Activate();
         yield return 0;
+        // A scene whose enemies failed their set-up would time the errors: it prints no result.
+        int ready = 0;
+        foreach (EnemyController enemy in m_Enemies)
+            ready += enemy.setUp ? 1 : 0;
+        if (ready != enemyCount || m_Director.records.Count != enemyCount)
+        {
+            Debug.LogError("EnemyDirectorBench: " + ready + " of " + enemyCount + " enemies set up, " +
+                           m_Director.records.Count + " registered");
+            Application.Quit();
+            yield break;
+        }
 
         List<double> withDirector = new List<double>(), without = new List<double>();
         for (int block = 0; block < warmUpBlocks + measuredBlocks; ++block)
         {
             bool measured = block >= warmUpBlocks;
-            m_Director.gameObject.active = true;
+            SetThinking(true);
             yield return StartCoroutine(TimeFrames(measured ? withDirector : null));
-            m_Director.gameObject.active = false;
+            SetThinking(false);
             yield return StartCoroutine(TimeFrames(measured ? without : null));
         }
 
@@ -85,6 +120,14 @@ public class EnemyDirectorBench : MonoBehaviour
                   " empty_ms " + Median(without).ToString("F4", invariant) + " sight_ms " + Median(sight).ToString("F4", invariant) +
                   " rays_ms " + Median(rays).ToString("F4", invariant));
         Application.Quit();
+    }
+
+    // The director with the enemies' steps, and the melee modules' own steps.
+    void SetThinking(bool on)
+    {
+        m_Director.gameObject.active = on;
+        foreach (MeleeAttack bite in m_Bites)
+            bite.enabled = on;
     }
 
     // The time from one frame's resumption to the next, for a block of frames.
@@ -192,28 +235,43 @@ public class EnemyDirectorBench : MonoBehaviour
         player.name = "player " + slot;
         player.layer = GameNames.Layers.Players;
         player.tag = GameNames.Tags.Player;
-        // Parked: the director reads its place and hit points, and nothing else runs on it.
+        // Parked: the director reads its place and hit points, and nothing else runs on it. The
+        // bites land on hit points that never run out, so every player stays a target.
         player.active = false;
-        player.AddComponent<Health>().health = 100;
+        Health health = player.AddComponent<Health>();
+        health.maxHealth = 1000000;
+        health.health = health.maxHealth;
         return player;
     }
 
-    // Enemies on a grid across the arena, between the pillars.
-    GameObject MakeEnemy(int i)
+    // Enemies on a grid across the arena, between the pillars. The components go on while the
+    // object is inactive and it is then activated, as the pool builds its enemies; the body child
+    // carries the renderer whose visibility the enemy reports.
+    EnemyController MakeEnemy(int i)
     {
         GameObject enemy = GameObject.CreatePrimitive(PrimitiveType.Capsule);
+        enemy.active = false;
         enemy.name = "enemy " + i;
         enemy.layer = GameNames.Layers.Enemies;
         enemy.tag = GameNames.Tags.Enemy;
         enemy.transform.position = new Vector3(-17f + (i % 11) * 3.4f, 1f, -17f + (i / 11) * 3.6f);
+        GameObject shown = new GameObject("body");
+        shown.tag = GameNames.Tags.Body;
+        shown.AddComponent("MeshRenderer");
+        shown.transform.parent = enemy.transform;
+        shown.transform.localPosition = Vector3.zero;
         enemy.AddComponent<Rigidbody>();
-        enemy.AddComponent<BenchAttack>();
+        enemy.AddComponent<Health>();
+        int mode = i % 4 == 3 ? 0 : i % 4;
+        if (mode == 0)
+            m_Bites.Add(enemy.AddComponent<MeleeAttack>());
+        else
+            enemy.AddComponent<BenchAttack>();
         EnemyController controller = enemy.AddComponent<EnemyController>();
-        controller.enabled = false;
         controller.enemyType = i % 4;
-        controller.brainMode = i % 4 == 3 ? 0 : i % 4;
-        controller.active = true;
-        return enemy;
+        controller.brainMode = mode;
+        enemy.SetActiveRecursively(true);
+        return controller;
     }
 
     static double Median(List<double> values)

@@ -18,16 +18,25 @@ public partial class EnemyController
 
     public void FrameStep()
     {
-        FadeGlow();
+        FrameStep(Time.time);
+    }
+
+    // The director's call, with the frame's game time read once for all enemies.
+    internal void FrameStep(float now)
+    {
+        FadeGlow(now);
         if (frozen || !active || dead || IsNetworkClient())
             return;
-        if ((body.position - waypoint).sqrMagnitude < 1f && !manualSteer)
+        // Turning and setting velocities leave the body where it is: one read serves the waypoint
+        // test and the ground clamp.
+        Vector3 position = body.position;
+        if ((position - waypoint).sqrMagnitude < 1f && !manualSteer)
             NextWaypoint();
         Turn();
-        if (!(enemyType == 18 && Time.time <= busyUntil))
+        if (!(enemyType == 18 && now <= busyUntil))
             ApplyVelocity();
-        Animate();
-        ClampToGround();
+        Animate(now);
+        ClampToGround(position);
     }
 
     public void FixedStep()
@@ -47,9 +56,14 @@ public partial class EnemyController
 
     public void ApplyMotionNow()
     {
+        ApplyMotionNow(Time.time);
+    }
+
+    internal void ApplyMotionNow(float now)
+    {
         Turn();
         ApplyVelocity();
-        FadeGlow();
+        FadeGlow(now);
     }
 
     void DecayPush()
@@ -82,36 +96,39 @@ public partial class EnemyController
         return rigid != null ? rigid.velocity : Vector3.zero;
     }
 
+    // Only a networked match has clients, so the engine's liveness test of the match client is
+    // asked last.
     bool IsNetworkClient()
     {
-        MatchController match = matchClient != null ? matchClient.GetController() : null;
-        return match != null && match.networked && Network.isClient;
+        if (ReferenceEquals(matchClient, null))
+            return false;
+        MatchController match = matchClient.GetController();
+        return match != null && match.networked && matchClient != null && Network.isClient;
     }
 
-    void ClampToGround()
+    void ClampToGround(Vector3 p)
     {
-        Vector3 p = body.position;
         if (p.y < 0f || p.y > 0.2f)
             body.position = new Vector3(p.x, 0.1f, p.z);
     }
 
-    void FadeGlow()
+    // Most enemies have no glow: a plain reference test spares the engine's liveness test.
+    void FadeGlow(float now)
     {
-        if (glowObject == null || Time.time <= fadeStart || glowAlpha <= 0f)
+        if (ReferenceEquals(glowObject, null) || glowObject == null || now <= fadeStart || glowAlpha <= 0f)
             return;
         glowAlpha -= GlowFadeStep;
         if (glowRenderer != null && glowRenderer.material != null)
             glowRenderer.material.color = new Color(glowRed, glowGreen, glowBlue, glowAlpha);
     }
 
-    void Animate()
+    void Animate(float now)
     {
-        if (clips == null)
+        if (ReferenceEquals(clips, null) || clips == null)
             return;
         Vector3 forward = body.rotation * Vector3.right;
         Vector3 v = appliedVelocity;
         float along = Vector3.Dot(forward, v);
-        float now = Time.time;
         switch (enemyType)
         {
             case 3:
@@ -429,7 +446,7 @@ public partial class EnemyController
             DecayPush();
             appliedVelocity = push + smoothedVelocity;
             SetVelocity(appliedVelocity);
-            FadeGlow();
+            FadeGlow(Time.time);
             yield return new WaitForSeconds(Time.fixedDeltaTime);
         }
     }

@@ -69,13 +69,16 @@ public partial class EnemyDirector
             return;
         }
         Retarget();
+        // The game time stands still within a frame: read once for every enemy's step.
+        float now = Time.time;
         for (int i = 0; i < records.Count && !recordsChanged; ++i)
         {
             EnemyRecord record = records[i];
             if (record.controller == null || !record.controller.active)
                 continue;
-            if (record.target != null && record.enemy != null)
-                RunModeStep(record);
+            // A living controller has a living game object: the enemy needs no test of its own.
+            if (record.target != null)
+                RunModeStep(record, now);
         }
         recordsChanged = false;
         ServePathQueue();
@@ -86,6 +89,7 @@ public partial class EnemyDirector
     void ThinkWhilePaused()
     {
         float dt = Time.deltaTime;
+        float now = Time.time;
         for (int i = 0; i < records.Count; ++i)
         {
             EnemyRecord record = records[i];
@@ -94,7 +98,7 @@ public partial class EnemyDirector
                 break;
             if (record.target != null && record.enemy != null && record.controller != null
                 && record.controller.brainMode == ModeShooter)
-                ShooterStep(record);
+                ShooterStep(record, now);
         }
         recordsChanged = false;
     }
@@ -140,7 +144,8 @@ public partial class EnemyDirector
             record.targetDistance = best;
             if (winner >= 0)
             {
-                if (record.target != livingPlayers[winner])
+                // The same wrapper is the same living player: no need to ask the engine.
+                if (!ReferenceEquals(record.target, livingPlayers[winner]))
                 {
                     record.target = livingPlayers[winner];
                     record.targetTransform = record.target.transform;
@@ -158,40 +163,39 @@ public partial class EnemyDirector
         }
     }
 
-    void RunModeStep(EnemyRecord record)
+    void RunModeStep(EnemyRecord record, float now)
     {
         int mode = record.controller.brainMode;
         if (debugLog)
             Debug.Log(GameNames.Logs.DirectorDecision + record.enemy.name + " " + mode + " " + record.targetDistance);
         if (mode == ModeChaser)
-            ChaserStep(record);
+            ChaserStep(record, now);
         else if (mode == ModeShooter)
-            ShooterStep(record);
+            ShooterStep(record, now);
         else if (mode == ModeCharger)
-            ChargerStep(record);
+            ChargerStep(record, now);
     }
 
-    void ChaserStep(EnemyRecord record)
+    void ChaserStep(EnemyRecord record, float now)
     {
         EnemyController controller = record.controller;
         if (record.targetDistance < closeRange)
         {
-            Engage(record);
+            Engage(record, now);
             return;
         }
-        float now = Time.time;
         if (now > record.nextThink)
         {
             controller.ClearTarget();
-            Navigate(record);
-            controller.FrameStep();
+            Navigate(record, now);
+            controller.FrameStep(now);
             record.nextThink = now + thinkInterval;
         }
         else
-            controller.FrameStep();
+            controller.FrameStep(now);
     }
 
-    void ShooterStep(EnemyRecord record)
+    void ShooterStep(EnemyRecord record, float now)
     {
         EnemyController controller = record.controller;
         if (paused)
@@ -199,27 +203,26 @@ public partial class EnemyDirector
             record.nextAttack += Time.deltaTime;
             record.nextThink += Time.deltaTime;
         }
-        float now = Time.time;
         if (now > record.nextThink && record.target != null)
         {
-            if (record.targetDistance >= record.attackRange || !LineOfSight(record.enemy, record.targetTransform.position, SightMaskA))
+            if (record.targetDistance >= record.attackRange || !LineOfSight(record.body, record.targetTransform.position, SightMaskA))
             {
                 controller.ClearTarget();
-                Navigate(record);
+                Navigate(record, now);
             }
             else
             {
                 controller.Stop();
                 FaceTarget(record);
                 if (now > record.nextAttack)
-                    Fire(record);
+                    Fire(record, now);
             }
             record.nextThink = now + thinkInterval;
         }
-        controller.FrameStep();
+        controller.FrameStep(now);
     }
 
-    void ChargerStep(EnemyRecord record)
+    void ChargerStep(EnemyRecord record, float now)
     {
         EnemyController controller = record.controller;
         if (paused)
@@ -229,30 +232,29 @@ public partial class EnemyDirector
             chargeEnd += Time.deltaTime;
             chargeReadyAt += Time.deltaTime;
         }
-        float now = Time.time;
         if (record.targetDistance < closeRange)
-            Engage(record);
+            Engage(record, now);
         else if (now > record.nextThink)
         {
             if (UpdateCharge(record.targetDistance, now))
-                Navigate(record);
+                Navigate(record, now);
             if (now > record.nextAttack && !charging)
             {
-                if (record.targetDistance < sightRange && LineOfSight(record.enemy, record.targetTransform.position, SightMaskA))
+                if (record.targetDistance < sightRange && LineOfSight(record.body, record.targetTransform.position, SightMaskA))
                 {
                     controller.Stop();
                     FaceTarget(record);
-                    Fire(record);
+                    Fire(record, now);
                 }
                 else
                 {
                     controller.ClearTarget();
-                    Navigate(record);
+                    Navigate(record, now);
                     record.nextThink = now + thinkInterval;
                 }
             }
         }
-        controller.FrameStep();
+        controller.FrameStep(now);
     }
 
     // The one charge all chargers share: it starts when a charger near its target decides while
@@ -276,13 +278,13 @@ public partial class EnemyDirector
     }
 
     // Close enough to bite: stand, face the target and let the attack module work.
-    void Engage(EnemyRecord record)
+    void Engage(EnemyRecord record, float now)
     {
         EnemyController controller = record.controller;
         controller.Stop();
         controller.SetTarget(record.target);
         controller.FaceTowards(record.targetTransform.position);
-        controller.ApplyMotionNow();
+        controller.ApplyMotionNow(now);
     }
 
     void FaceTarget(EnemyRecord record)
@@ -292,9 +294,9 @@ public partial class EnemyDirector
         record.controller.SetTargetEuler(new Vector3(0f, yaw, 0f));
     }
 
-    void Fire(EnemyRecord record)
+    void Fire(EnemyRecord record, float now)
     {
-        record.nextAttack = Time.time + record.controller.interval;
+        record.nextAttack = now + record.controller.interval;
         record.enemy.SendMessage(GameNames.Messages.Fire, SendMessageOptions.RequireReceiver);
     }
 
@@ -302,10 +304,15 @@ public partial class EnemyDirector
     // from the queue; an enemy that stopped moving, or faces a wall, side-steps first.
     public void Navigate(EnemyRecord record)
     {
-        float now = Time.time;
+        Navigate(record, Time.time);
+    }
+
+    void Navigate(EnemyRecord record, float now)
+    {
         EnemyController controller = record.controller;
         Vector3 position = record.body.position;
-        Vector3 toTarget = record.targetTransform.position - position;
+        Vector3 targetPosition = record.targetTransform.position;
+        Vector3 toTarget = targetPosition - position;
         float d = toTarget.magnitude;
         if (d < closeRange)
         {
@@ -319,7 +326,7 @@ public partial class EnemyDirector
                 SideStep(record);
                 record.sidestepUntil = now + Random.Range(0.3f, 0.5f);
             }
-            else if (BlockedAhead(record.enemy))
+            else if (BlockedAhead(record.body))
             {
                 SideStep(record);
                 record.sidestepUntil = now + Random.Range(0.2f, 0.4f);
@@ -330,7 +337,7 @@ public partial class EnemyDirector
         if (now <= record.sidestepUntil)
             return;
         int mask = controller.enemyType == HeavyEnemyType ? SightMaskC : SightMaskB;
-        if (LineOfSight(record.enemy, record.targetTransform.position, mask))
+        if (LineOfSight(record.body, targetPosition, mask))
         {
             controller.SetMoveDirection(toTarget);
             record.sidestepping = false;
@@ -363,15 +370,14 @@ public partial class EnemyDirector
         }
     }
 
-    static bool BlockedAhead(GameObject enemy)
+    static bool BlockedAhead(Transform body)
     {
-        Transform body = enemy.transform;
         return Physics.CastSphere(body.position + Vector3.up, 0.2f, body.rotation * Vector3.right, 1.5f, WallMask);
     }
 
     void SideStep(EnemyRecord record)
     {
-        Vector3 dir = FreeDirection(record.enemy);
+        Vector3 dir = FreeDirection(record.body);
         if (dir == Vector3.zero)
             dir = new Vector3(Random.Range(-1f, 1f), Random.Range(-1f, 1f), Random.Range(-1f, 1f));
         if (dir != Vector3.zero)
@@ -382,7 +388,11 @@ public partial class EnemyDirector
     // a random side, in which a short sphere cast meets no wall; zero when all 36 are walled.
     public static Vector3 FreeDirection(GameObject enemy)
     {
-        Transform body = enemy.transform;
+        return FreeDirection(enemy.transform);
+    }
+
+    static Vector3 FreeDirection(Transform body)
+    {
         Vector3 origin = body.position + Vector3.up;
         int a = (int)(body.eulerAngles.y / 10f);
         int step;
@@ -418,7 +428,11 @@ public partial class EnemyDirector
     // when none meets a tagged collider other than a player.
     public bool LineOfSight(GameObject enemy, Vector3 target, int mask)
     {
-        Transform body = enemy.transform;
+        return LineOfSight(enemy.transform, target, mask);
+    }
+
+    bool LineOfSight(Transform body, Vector3 target, int mask)
+    {
         Vector3 position = body.position;
         Vector3 side = Vector3.Cross(target - position, Vector3.up).normalized * body.localScale.x * (mask == SightMaskA ? 1f : 0.75f);
         Vector3 eye = position + eyeOffset;

@@ -1,12 +1,6 @@
 // Declarations another share of the game defines; removed when both land.
 using VemtaEngine;
 
-public class KeyboardControl : MonoBehaviour
-{
-    public PlayerControl control;
-    public int seat;
-}
-
 public partial class OptionPanel
 {
     public MatchPlayers owner;
@@ -63,50 +57,4 @@ public partial class ScoreLabel
     }
 
     public void Hide() { }
-}
-
-public partial class TwinStickControl
-{
-    public TwinStickControl()
-    {
-    }
-
-    public TwinStickControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
-                            EntityTransform seat)
-    {
-    }
-}
-
-public class BottomTwinStickControl : TwinStickControl
-{
-    public BottomTwinStickControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
-                                  EntityTransform seat)
-    {
-    }
-}
-
-public class SideTwinStickControl : TwinStickControl
-{
-    public SideTwinStickControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
-                                EntityTransform seat)
-    {
-    }
-}
-
-public class BottomStickButtonControl : StickButtonControl
-{
-    public BottomStickButtonControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
-                                    EntityTransform seat)
-        : base(initialiser, entities, batch, unused, seat)
-    {
-    }
-}
-
-public class SideStickButtonControl : StickButtonControl
-{
-    public SideStickButtonControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
-                                  EntityTransform seat)
-        : base(initialiser, entities, batch, unused, seat)
-    {
-    }
 }

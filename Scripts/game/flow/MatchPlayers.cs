@@ -2,7 +2,7 @@ using System.Collections.Generic;
 
 // Stand-in for the match's player list until the match flow lands: it records the calls that
 // reach it (the match relay's receivers among them), in call order, as "Operation argument".
-public class MatchPlayers
+public partial class MatchPlayers
 {
     public List<string> calls = new List<string>();
 

@@ -2,14 +2,6 @@
 // already call; their full versions replace this file.
 using VemtaEngine;
 
-public class OptionPanel
-{
-}
-
-public class ToggleButton
-{
-}
-
 public class LevelBar
 {
     public float progress;

@@ -380,6 +380,55 @@ class OptionPanelTests
         marks.Restore();
     }
 
+    // Real taps through the entity manager on a screen-sized camera (one unit a pixel): each
+    // reaches the button under the finger; an unavailable colour and a panel sliding out send
+    // nothing.
+    [Test]
+    void TapsOnTheScreenReachTheButtonUnderTheFinger()
+    {
+        FrameMarks marks = MarkPanelFrames();
+        SeatsFixture fixture = new SeatsFixture();
+        GameObject cameraObject = Fixture.Create("Option camera");
+        Camera camera = (Camera)cameraObject.AddComponent(typeof(Camera));
+        camera.orthographic = true;
+        camera.orthographicSize = camera.pixelHeight * 0.5f;
+        camera.nearClipPlane = 1f;
+        camera.farClipPlane = 500f;
+        cameraObject.transform.position = new Vector3(0f, 0f, -250f);
+        EntityManager manager = new EntityManager(16, camera, 0);
+        Vector2 centre = new Vector2(camera.pixelWidth * 0.5f, camera.pixelHeight * 0.5f);
+        RecordingPanel panel = new RecordingPanel(manager, fixture.controller.backSprites,
+                                                  new EntityTransform(0f, 0f, 180f, 1f));
+        panel.buttons[1].SetUnavailable();
+        var taps = new[] {
+            new { name = "option 3, turned 180", x = -143f, y = -166f, slideOut = false, heard = "pick 3" },
+            new { name = "option 0, turned 180", x = 143f, y = -166f, slideOut = false, heard = "pick 0" },
+            new { name = "unavailable option 1", x = 48f, y = -166f, slideOut = false, heard = "" },
+            new { name = "between the rows", x = 0f, y = 0f, slideOut = false, heard = "" },
+            new { name = "option 3 while sliding out", x = -143f, y = -166f, slideOut = true, heard = "" },
+        };
+        foreach (var t in taps)
+        {
+            if (t.slideOut)
+                panel.SlideOut(1, 0.4f);
+            foreach (OptionButton button in panel.buttons)
+                button.lastPress = Time.time - 1f;
+            foreach (int phase in new[] { TouchInput.PhaseBegan, TouchInput.PhaseEnded })
+            {
+                TouchInput.touchCount = 0;
+                TouchInput.Add(centre + new Vector2(t.x, t.y), Vector2.zero, 1, phase);
+                manager.Update();
+            }
+            Assert.AreEqual(t.heard, panel.Heard(), t.name);
+        }
+        TouchInput.touchCount = 0;
+        panel.Destroy();
+        manager.DestroyAll();
+        Object.Destroy(cameraObject);
+        fixture.Done();
+        marks.Restore();
+    }
+
     // Destroying takes the panel's and its buttons' entities; a second destroy must not reach
     // entities that reused their indices since.
     [Test]

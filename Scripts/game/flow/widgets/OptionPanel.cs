@@ -131,7 +131,10 @@ public class OptionPanel : HostedEntityBehaviour
         Vector3 away = q * SlideAway;
         SlideEntity(entityIndex, Home(), away, ease, duration, outwards);
         foreach (OptionButton button in buttons)
-            SlideEntity(button.entityIndex, Anchor() + q * OptionButton.RowOffset(button.slot), away, ease, duration, outwards);
+        {
+            Vector3 buttonHome = Anchor() + q * OptionButton.RowOffset(button.slot);
+            SlideEntity(button.entityIndex, buttonHome, away, ease, duration, outwards);
+        }
     }
 
     void SlideEntity(int entity, Vector3 home, Vector3 away, int ease, float duration, bool outwards)

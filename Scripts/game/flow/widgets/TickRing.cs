@@ -228,8 +228,8 @@ public class TickRing
         sprites.SetScale(tick, 1f);
         sprites.AddTween(tick, AlphaTween, EaseCubicInOut, One, Vector3.zero, tickFadeTime, d, true);
         bool last = i >= tickCount - 1;
-        if (last && centre != -1)
-            sprites.AddTween(centre, ScaleTween, EaseLinear, One, new Vector3(1.6f, 1.6f, 1.6f), holdTime, pulseTime + startDelay);
+        if (last)
+            GrowCentreTo(1.6f);
         if (owner.levelObject != null)
             owner.levelObject.ScheduleArrivalEffect(sprites.sprites[tick].position, d);
         ticks[i] = -1;

@@ -28,12 +28,6 @@ class LevelBarTests
         return found;
     }
 
-    static Vector3 Turned(float degrees, float x, float y)
-    {
-        double a = degrees * System.Math.PI / 180.0;
-        return new Vector3((float)(x * System.Math.Cos(a) - y * System.Math.Sin(a)),
-                           (float)(x * System.Math.Sin(a) + y * System.Math.Cos(a)), 0f);
-    }
 
     // The fill is 37 units plus one per 130th of the level, truncated; it grows from the bar's left
     // end (219 long), so its centre sits half the growth right of -109.5, along the tilted bar.
@@ -66,10 +60,11 @@ class LevelBarTests
             Assert.AreEqual("642 773 " + c.width + " 120", spare.x + " " + spare.y + " " + spare.width + " " + spare.height,
                             name + ": entry 40");
             float tilt = c.rotation + (c.players >= 3 ? -10f : 0f);
-            Vector3 anchor = seat + Turned(c.rotation, 20f, 10f) * c.scale;
+            Vector3 anchor = seat + WidgetGeometry.Turned(c.rotation, 20f, 10f) * c.scale;
             Assert.AreEqual(anchor, bar.GetAnchor(), 1e-3f, name + ": anchor");
             Assert.AreEqual(anchor, batch.sprites[bar.levelSprite].position, 1e-3f, name + ": bar at the anchor");
-            Assert.AreEqual(anchor + Turned(tilt, c.along * c.scale, 0f), batch.sprites[bar.fillSprite].position, 1e-3f,
+            Assert.AreEqual(anchor + WidgetGeometry.Turned(tilt, c.along * c.scale, 0f),
+                            batch.sprites[bar.fillSprite].position, 1e-3f,
                             name + ": fill");
             FFrame drawn = batch.sprites[bar.fillSprite].frame;
             Assert.AreEqual("387 " + c.width, drawn.x + " " + drawn.width, name + ": the fill draws entry 41");

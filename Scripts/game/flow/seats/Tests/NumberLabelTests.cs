@@ -34,12 +34,6 @@ class NumberLabelTests
         return text.Replace(" ", "");
     }
 
-    static Vector3 Turned(float degrees, float x, float y)
-    {
-        double a = degrees * System.Math.PI / 180.0;
-        return new Vector3((float)(x * System.Math.Cos(a) - y * System.Math.Sin(a)),
-                           (float)(x * System.Math.Sin(a) + y * System.Math.Cos(a)), 0f);
-    }
 
     static NumberLabel Make(string kind, MatchController owner, EntityTransform seat)
     {
@@ -76,25 +70,15 @@ class NumberLabelTests
             label.Hide();
             label.Show();
             string name = c.kind + " " + c.value;
-            Vector3 at = new Vector3(c.seat.x, c.seat.y, 0f) + Turned(c.seat.rotation, c.x, 240f) * c.seat.scale;
+            Vector3 at = new Vector3(c.seat.x, c.seat.y, 0f) + WidgetGeometry.Turned(c.seat.rotation, c.x, 240f) * c.seat.scale;
             Assert.AreEqual(at, layer.batch.sprites[label.sprite].position, 1e-3f, name + ": position");
             Assert.AreEqual(c.seat.rotation, SeatsFixture.TurnOf(layer.batch, label.sprite), 1e-3, name + ": turn");
             Assert.AreEqual(Bare(c.prefix + c.value.ToString()), TextOf(layer, label.sprite), name + ": text");
-            Assert.AreEqual(1, CountRoots(layer.batch), name + ": one text");
+            Assert.AreEqual(1, WidgetGeometry.Roots(layer.batch), name + ": one text");
             fixture.Done();
         }
     }
 
-    static int CountRoots(SpriteBatch batch)
-    {
-        int roots = 0;
-        for (int i = 0; i < batch.capacity; ++i)
-        {
-            if (batch.sprites[i].active && batch.sprites[i].parent == -1)
-                ++roots;
-        }
-        return roots;
-    }
 
     // The score's anchors: its offset turned and scaled, and 25 more along its own up direction.
     [Test]
@@ -109,10 +93,11 @@ class NumberLabelTests
         {
             ScoreLabel label = new ScoreLabel(fixture.controller, seat);
             label.offset = new Vector3(-120f, 290f, 0f);
-            Vector3 anchor = new Vector3(seat.x, seat.y, 0f) + Turned(seat.rotation, -120f, 290f) * seat.scale;
+            Vector3 anchor = new Vector3(seat.x, seat.y, 0f) + WidgetGeometry.Turned(seat.rotation, -120f, 290f) * seat.scale;
             string name = "seat at " + seat.rotation + ", scale " + seat.scale;
             Assert.AreEqual(anchor, label.GetAnchor(), 1e-3f, name + ": anchor");
-            Assert.AreEqual(anchor + Turned(seat.rotation, 0f, 25f * seat.scale), label.GetTopAnchor(), 1e-3f, name + ": top");
+            Assert.AreEqual(anchor + WidgetGeometry.Turned(seat.rotation, 0f, 25f * seat.scale), label.GetTopAnchor(), 1e-3f,
+                            name + ": top");
             label.Hide();
         }
         fixture.Done();
@@ -129,7 +114,7 @@ class NumberLabelTests
         score.SetValue(40);
         score.Refresh();
         score.Refresh();
-        Assert.AreEqual(1, CountRoots(layer.batch), "one text after refreshing");
+        Assert.AreEqual(1, WidgetGeometry.Roots(layer.batch), "one text after refreshing");
         Assert.AreEqual(Bare(GameNames.Texts.ScoreLabelPrefix + "40"), TextOf(layer, score.sprite), "the new value");
         score.Hide();
         // Without glyphs a text is its root sprite alone, so the next text takes the freed slot.
@@ -141,7 +126,7 @@ class NumberLabelTests
         Assert.AreEqual(freed, counter.sprite, "the counter reuses the freed slot");
         other.Hide();
         score.Hide();
-        Assert.AreEqual(1, CountRoots(layer.batch), "the counter drawn since is kept");
+        Assert.AreEqual(1, WidgetGeometry.Roots(layer.batch), "the counter drawn since is kept");
         Assert.IsTrue(layer.batch.sprites[counter.sprite].active, "counter text alive");
         fixture.Done();
     }

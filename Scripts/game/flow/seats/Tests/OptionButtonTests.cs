@@ -48,13 +48,6 @@ class OptionButtonTests
         return new FrameMarks(indices.ToArray());
     }
 
-    // R(θ)·(x, y), counter-clockwise, worked out here rather than by the code under test.
-    static Vector3 Turned(float degrees, float x, float y)
-    {
-        double a = degrees * System.Math.PI / 180.0;
-        return new Vector3((float)(x * System.Math.Cos(a) - y * System.Math.Sin(a)),
-                           (float)(x * System.Math.Sin(a) + y * System.Math.Cos(a)), 0f);
-    }
 
     // A release starts the 0.25 s guard: a press 0.1 s later is ignored, one 0.3 s later switches
     // again. Releases on or off the toggle both count.
@@ -101,8 +94,8 @@ class OptionButtonTests
         EntityManager manager = new EntityManager(8, null, 0);
         RecordingToggle toggle = new RecordingToggle(manager, fixture.controller.backSprites, TopRightSeat);
         int entity = toggle.entityIndex;
-        Vector3 home = new Vector3(512f, 384f, 0f) + Turned(135f, 50f, 40f);
-        Vector3 away = home + Turned(135f, 0f, -400f);
+        Vector3 home = new Vector3(512f, 384f, 0f) + WidgetGeometry.Turned(135f, 50f, 40f);
+        Vector3 away = home + WidgetGeometry.Turned(135f, 0f, -400f);
         Assert.AreEqual(home, manager.entities[entity].position, 1e-3f, "home");
         Assert.AreEqual(150f, manager.entities[entity].touch.hitRadius, 1e-4, "hit radius");
         Assert.IsTrue(manager.entities[entity].touch.consumeTouches, "swallows touches");
@@ -371,7 +364,8 @@ class OptionPanelTests
             case "RaiseSecondFlag": panel.RaiseSecondFlag(s.id); break;
             case "ClearSecondFlag": panel.ClearSecondFlag(s.id); break;
             }
-            string looks = string.Join("-", System.Array.ConvertAll(panel.buttons, b => FrameMarks.EntryOf(batch, b.sprite).ToString()));
+            string looks = string.Join("-", System.Array.ConvertAll(panel.buttons,
+                                                                     b => FrameMarks.EntryOf(batch, b.sprite).ToString()));
             Assert.AreEqual(s.looks, looks, s.op + " " + s.id);
         }
         panel.Destroy();

@@ -75,3 +75,27 @@ static class TweenPlan
         return System.Math.Round(v, 3).ToString();
     }
 }
+
+// Layout-frame helpers the widget tests work their expected values out with.
+static class WidgetGeometry
+{
+    // R(θ)·(x, y): turned counter-clockwise by θ degrees.
+    public static Vector3 Turned(float degrees, float x, float y)
+    {
+        double a = degrees * System.Math.PI / 180.0;
+        return new Vector3((float)(x * System.Math.Cos(a) - y * System.Math.Sin(a)),
+                           (float)(x * System.Math.Sin(a) + y * System.Math.Cos(a)), 0f);
+    }
+
+    // Live sprites that are nobody's child: one per text on a text layer's batch.
+    public static int Roots(SpriteBatch batch)
+    {
+        int roots = 0;
+        for (int i = 0; i < batch.capacity; ++i)
+        {
+            if (batch.sprites[i].active && batch.sprites[i].parent == -1)
+                ++roots;
+        }
+        return roots;
+    }
+}

@@ -14,16 +14,6 @@ class TickRingTests
         return fixture;
     }
 
-    static int TextRoots(SpriteBatch batch)
-    {
-        int roots = 0;
-        for (int i = 0; i < batch.capacity; ++i)
-        {
-            if (batch.sprites[i].active && batch.sprites[i].parent == -1)
-                ++roots;
-        }
-        return roots;
-    }
 
     static double AngleBetween(float a, float b)
     {
@@ -65,7 +55,7 @@ class TickRingTests
             }
             // In from 0.5 s to 1.5 s, out from 5 s to 6 s.
             Assert.AreEqual("2 4 1>0 1+5|2 4 0>1 1+0.5", TweenPlan.OfSprite(batch, ring.centre), name + ": centre pulse");
-            Assert.AreEqual(0, TextRoots(fixture.controller.textLayer.batch), name + ": no captions");
+            Assert.AreEqual(0, WidgetGeometry.Roots(fixture.controller.textLayer.batch), name + ": no captions");
             ring.Destroy();
             fixture.controller.frontEntities.DestroyAll();
             fixture.Done();
@@ -114,15 +104,15 @@ class TickRingTests
         ring.Show(1, 5);
         Assert.AreEqual(0, ring.ticks.Length, "no ticks");
         Assert.AreEqual(53, FrameMarks.EntryOf(fixture.controller.frontSprites, ring.centre), "centre");
-        Assert.AreEqual(4, TextRoots(text), "four captions");
+        Assert.AreEqual(4, WidgetGeometry.Roots(text), "four captions");
         Assert.AreEqual("2 4 1>0 1+5|2 4 0>1 1+0.5", TweenPlan.OfSprite(text, ring.caption1), "caption pulse");
         ring.ConsumeTick(0);
         ring.ConsumeTick(0);
-        Assert.AreEqual(4, TextRoots(text), "a pulse redraws the four");
+        Assert.AreEqual(4, WidgetGeometry.Roots(text), "a pulse redraws the four");
         ring.HideTicks();
         ring.RestoreTicks();
         ring.Clear();
-        Assert.AreEqual(0, TextRoots(text), "cleared");
+        Assert.AreEqual(0, WidgetGeometry.Roots(text), "cleared");
         ring.Destroy();
         fixture.controller.frontEntities.DestroyAll();
         fixture.Done();

@@ -63,8 +63,9 @@ class TickRingTests
         marks.Restore();
     }
 
-    // A consumed tick fades after 3 s and removes itself; the last one grows the centre. Ticks
-    // out of range or consumed already are ignored.
+    // A consumed tick fades after 3 s and removes itself, when the level shows its arrival effect
+    // where the tick was; the last one grows the centre. Ticks out of range or consumed already
+    // are ignored.
     [Test]
     void ConsumedTicksFadeOnce()
     {
@@ -88,6 +89,19 @@ class TickRingTests
         Assert.AreEqual(live - 2, fixture.LiveSprites(batch), "clear removes the centre and the one tick left");
         ring.Destroy();
         ring.Destroy();
+
+        // Once the ring is drawn, a consumed tick's place is where the level shows its effect.
+        MatchClient level = Fixture.Create("Ring level").AddComponent(typeof(MatchClient)) as MatchClient;
+        fixture.controller.levelObject = level;
+        TickRing drawn = new TickRing(fixture.controller);
+        drawn.Show(0, 4);
+        batch.RebuildMesh();
+        drawn.ConsumeTick(1);
+        Assert.IsTrue(level.effectPending, "the level's arrival effect is due");
+        Assert.AreEqual(Time.time + 3f, level.effectDue, 1e-4, "3 s later");
+        Assert.AreEqual(new Vector3(130f, 0f, 0f), level.effectPosition, 1e-3f, "where tick 1 was");
+        level.effectPending = false;
+        drawn.Destroy();
         fixture.controller.frontEntities.DestroyAll();
         fixture.Done();
         marks.Restore();

@@ -103,8 +103,8 @@ public class OptionPanel : HostedEntityBehaviour
         owner.SetPosition(entityIndex, p);
     }
 
-    // The entity's turn sets the front picture's angle too; the picture is then turned once more by
-    // that angle less 45 degrees.
+    // The front picture turns with the entity and then by its own angle (read once the entity has
+    // turned) less 45 degrees: it leans 45 degrees against the panel.
     public void SetAngle(float degrees)
     {
         owner.SetRotation(entityIndex, new Vector3(0f, 0f, degrees));

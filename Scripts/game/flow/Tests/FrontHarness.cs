@@ -78,6 +78,10 @@ public class FrontHarness : IEventListener
 
     public void TearDown()
     {
+        // The fixture holds no level scenes: each start the match screen was asked for logs, once,
+        // that its level is not in the build.
+        int starts = host.GetMatch().calls.FindAll(c => c.StartsWith("StartLevel")).Count;
+        LogCapture.Take(LogType.Error, LevelNotInBuild, starts);
         if (host.screens.GetCurrent() == menu)
             host.screens.Close(0);
         TouchInput.touchCount = 0;
@@ -184,6 +188,8 @@ public class FrontHarness : IEventListener
     }
 
     // The match screen's recorded starts of the level.
+    const string LevelNotInBuild = "couldn't be loaded because it has not been added to the build settings";
+
     public int Starts(int level)
     {
         return host.GetMatch().calls.FindAll(c => c == "StartLevelKeepCount " + level).Count;

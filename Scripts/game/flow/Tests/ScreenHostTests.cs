@@ -199,6 +199,10 @@ class ScreenHostTests
         yield return 0;
         Assert.AreEqual("Leave 0|Enter 0|StartLevelKeepCount 2", string.Join("|", host.match.calls.ToArray()),
                         "restart in place");
+        // The fixture holds no level scenes nor the practice level: each of the three starts logs that
+        // its level is not in the build, the network start that it has no practice level.
+        LogCapture.Take(LogType.Error, "couldn't be loaded because it has not been added to the build settings", 3);
+        LogCapture.Take(LogType.Error, "the practice level is not in the resources", 1);
         yield return BackToTheMenu(host);
     }
 

@@ -159,7 +159,7 @@ vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests EXCLUDE Fr
 # The front-end scenario's watcher (GameScenario.Front).
 vemta_add_managed_assembly(GameFrontScenario.dll Scripts/game/flow/Tests/FrontScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
-vemta_add_managed_assembly(GameMatchTests.dll Scripts/game/flow/seats/Tests EXCLUDE KeyboardScenario Screens
+vemta_add_managed_assembly(GameMatchTests.dll Scripts/game/flow/seats/Tests EXCLUDE KeyboardScenario Screens SeatsScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # Seat controls placed by the layout tables, played on a large and a small landscape screen
 # (ManagedLibraries.GameMatchLargeScreen, GameMatchSmallScreen).
@@ -169,6 +169,10 @@ vemta_add_managed_assembly(GameMatchScreensTests.dll Scripts/game/flow/seats/Tes
 # recording control, logging what it hears frame by frame.
 vemta_add_managed_assembly(GameMatchKeyboardScenario.dll Scripts/game/flow/seats/Tests/KeyboardScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
+# The seats scenario's scene script (GameScenario.MatchSeats): the match screen with four players
+# seated in the corners, held still for the screenshot.
+vemta_add_managed_assembly(GameMatchSeatsScenario.dll Scripts/game/flow/seats/Tests/SeatsScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GameFlowTests.dll Scripts/game/flow/match/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The completeness test of the game's content, played on the game data (ManagedLibraries.GameContent).

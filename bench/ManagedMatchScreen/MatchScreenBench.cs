@@ -1,0 +1,243 @@
+using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
+using VemtaEngine;
+
+// The match screen's frame (the entity update with four twin-stick seats under eight dragging
+// fingers and 100 ring icons moving round the centre, and the rebuilds of its three meshes)
+// against the same sprite changes written straight into the three batches and the same rebuilds:
+// the cost of the seats' and ring's logic over the drawing they cause. Prints the median time of
+// each side's per-frame work and quits. The sides alternate over a few rounds so that a busy
+// machine disturbs them alike.
+public class MatchScreenBench : MonoBehaviour
+{
+    public int warmUpFrames = 20;
+    public int measuredFrames = 60;
+    public int rounds = 6;
+
+    const int TwinStickKind = 0;
+    const int RingEntries = SlotAllocator.Capacity;
+    const int NotifierKinds = 6;
+    const float FingerCircle = 40f;
+    const float RingRadius = 300f;
+    const float DegreesToRadians = 0.017453292f;
+
+    readonly System.Diagnostics.Stopwatch m_Clock = new System.Diagnostics.Stopwatch();
+    Camera m_Camera;
+
+    // One sprite's state after a frame and what of it the frame changed, written back by the anchor
+    // side with the batch's setters.
+    struct SpriteChange
+    {
+        public SpriteBatch batch;
+        public int sprite;
+        public FSprite state;
+        public bool moved, turned, resized, recoloured;
+    }
+
+    IEnumerator Start()
+    {
+        yield return 0;
+        ScreenHost.PixelScale = DeviceRules.PixelScale(Screen.width, Screen.height);
+        ScreenHost.LayoutScale = 1f / ScreenHost.PixelScale;
+        EventBus.Init();
+        List<double> matchFrames = new List<double>(), writeFrames = new List<double>();
+        int changes = 0;
+        for (int round = 0; round < rounds; ++round)
+        {
+            MatchController match = EnterMatch();
+            SpriteBatch[] batches = { match.backSprites, match.frontSprites, match.textLayer.batch };
+            int[] ring = AllocateRing(match.notifiers);
+            FSprite[][] before = Snapshot(batches);
+            List<SpriteChange[]> written = new List<SpriteChange[]>();
+            for (int frame = 0; frame < warmUpFrames + measuredFrames; ++frame)
+            {
+                Drag(match, frame);
+                m_Clock.Reset();
+                m_Clock.Start();
+                MoveRing(match.notifiers, ring, frame);
+                match.Update();
+                m_Clock.Stop();
+                if (frame >= warmUpFrames)
+                {
+                    matchFrames.Add(m_Clock.Elapsed.TotalMilliseconds);
+                    written.Add(Changes(batches, before));
+                    changes += written[written.Count - 1].Length;
+                }
+                before = Snapshot(batches);
+                yield return 0;
+            }
+            TouchInput.touchCount = 0;
+
+            for (int frame = 0; frame < warmUpFrames + measuredFrames; ++frame)
+            {
+                SpriteChange[] frameChanges = written[frame % written.Count];
+                m_Clock.Reset();
+                m_Clock.Start();
+                Write(frameChanges);
+                foreach (SpriteBatch batch in batches)
+                    batch.RebuildMesh();
+                m_Clock.Stop();
+                if (frame >= warmUpFrames)
+                    writeFrames.Add(m_Clock.Elapsed.TotalMilliseconds);
+                yield return 0;
+            }
+            match.Leave();
+        }
+        CultureInfo invariant = CultureInfo.InvariantCulture;
+        Debug.Log("MatchScreenBench changes " + changes / (rounds * measuredFrames) + " match_ms " +
+                  Median(matchFrames).ToString("F4", invariant) + " writes_ms " + Median(writeFrames).ToString("F4", invariant));
+        Application.Quit();
+    }
+
+    // The match screen as its host enters it, four twin-stick players seated in the corners and
+    // armed as the countdown arms them; the level's own start is left out.
+    MatchController EnterMatch()
+    {
+        ScreenHost host = new ScreenHost();
+        host.screens = new ScreenStack();
+        MatchController match = new MatchController(host, SpriteCamera());
+        host.match = match;
+        match.Enter();
+        for (int seat = 0; seat < MatchController.SeatCount; ++seat)
+        {
+            PlayerSlot slot = match.slots[seat];
+            slot.ready = true;
+            slot.characterType = TwinStickKind;
+            slot.avatar = new GameObject("Bench avatar " + seat);
+            slot.avatar.AddComponent(typeof(AvatarTally));
+        }
+        match.RebuildLists();
+        SetupState setup = match.setupState;
+        setup.countdown.firstEntry = false;
+        setup.machine.ChangeState(setup.countdown);
+        return match;
+    }
+
+    // The game's 2D camera: one layout unit a pixel on this 1024-pixel-wide screen.
+    Camera SpriteCamera()
+    {
+        if (m_Camera != null)
+            return m_Camera;
+        GameObject holder = new GameObject("Bench sprite camera");
+        m_Camera = (Camera)holder.AddComponent(typeof(Camera));
+        m_Camera.orthographic = true;
+        m_Camera.orthographicSize = DeviceRules.OrthographicSize(Screen.width, Screen.height);
+        m_Camera.cullingMask = 1 << GameNames.Layers.Sprites;
+        m_Camera.nearClipPlane = 1f;
+        m_Camera.farClipPlane = 5000f;
+        m_Camera.clearFlags = 3;
+        holder.transform.position = new Vector3(0f, 0f, -250f);
+        return m_Camera;
+    }
+
+    // Every kind in turn: the threats compete for the ring's sectors, the others are placed freely.
+    static int[] AllocateRing(SlotAllocator ring)
+    {
+        int[] entries = new int[RingEntries];
+        for (int i = 0; i < RingEntries; ++i)
+            entries[i] = ring.Allocate((NotifierType)(i % NotifierKinds), Vector3.zero);
+        return entries;
+    }
+
+    // Each entry's event circles the table centre at its own pace.
+    static void MoveRing(SlotAllocator ring, int[] entries, int frame)
+    {
+        for (int i = 0; i < entries.Length; ++i)
+        {
+            float a = (i * 3.6f + frame * (1f + i % 5)) * DegreesToRadians;
+            ring.UpdateSlot(entries[i], new Vector3(Mathf.Cos(a) * RingRadius, 0f, Mathf.Sin(a) * RingRadius));
+        }
+    }
+
+    // Two fingers a seat, one on each stick, each circling its stick's centre; they land in the
+    // first frame and move after.
+    static void Drag(MatchController match, int frame)
+    {
+        TouchInput.touchCount = 0;
+        int finger = 1;
+        foreach (PlayerSlot slot in match.slots)
+        {
+            TwinStickControl control = slot.control as TwinStickControl;
+            if (control == null)
+                continue;
+            foreach (MoveStick stick in new MoveStick[] { control.moveStick, control.aimStick })
+            {
+                float a = (frame * 6f + finger * 45f) * DegreesToRadians;
+                Vector2 step = new Vector2(-Mathf.Sin(a), Mathf.Cos(a)) * (FingerCircle * 6f * DegreesToRadians);
+                Vector2 at = stick.screenCentre + new Vector2(Mathf.Cos(a), Mathf.Sin(a)) * (frame == 0 ? 0f : FingerCircle);
+                TouchInput.Add(at, frame == 0 ? Vector2.zero : step, finger,
+                               frame == 0 ? TouchInput.PhaseBegan : TouchInput.PhaseMoved);
+                ++finger;
+            }
+        }
+    }
+
+    static FSprite[][] Snapshot(SpriteBatch[] batches)
+    {
+        FSprite[][] copies = new FSprite[batches.Length][];
+        for (int b = 0; b < batches.Length; ++b)
+            copies[b] = (FSprite[])batches[b].sprites.Clone();
+        return copies;
+    }
+
+    // The live sprites whose place, turn, size or colour the frame changed.
+    static SpriteChange[] Changes(SpriteBatch[] batches, FSprite[][] before)
+    {
+        List<SpriteChange> changes = new List<SpriteChange>();
+        for (int b = 0; b < batches.Length; ++b)
+        {
+            FSprite[] now = batches[b].sprites;
+            for (int i = 0; i < now.Length; ++i)
+            {
+                FSprite s = now[i], was = before[b][i];
+                if (!s.active)
+                    continue;
+                bool fresh = !was.active;
+                SpriteChange change = new SpriteChange { batch = batches[b], sprite = i, state = s };
+                change.moved = fresh || s.position != was.position || s.localOffset != was.localOffset;
+                change.turned = fresh || s.angle != was.angle || !SameTurn(s.rotation, was.rotation);
+                change.resized = fresh || s.scale != was.scale;
+                change.recoloured = fresh || !SameColour(s.color, was.color);
+                if (change.moved || change.turned || change.resized || change.recoloured)
+                    changes.Add(change);
+            }
+        }
+        return changes.ToArray();
+    }
+
+    static bool SameTurn(Quaternion a, Quaternion b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    }
+
+    static bool SameColour(Color a, Color b)
+    {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
+
+    static void Write(SpriteChange[] changes)
+    {
+        foreach (SpriteChange change in changes)
+        {
+            SpriteBatch batch = change.batch;
+            FSprite s = change.state;
+            if (change.moved && s.parent == -1)
+                batch.SetPosition(change.sprite, s.position, false);
+            else if (change.moved)
+                batch.SetPosition(change.sprite, s.localOffset, true);
+            if (change.turned)
+                batch.SetRotation(change.sprite, batch.is2D ? new Vector3(0f, 0f, s.angle) : s.rotation.eulerAngles);
+            if (change.resized)
+                batch.SetScale(change.sprite, s.scale);
+            if (change.recoloured)
+                batch.SetVertexColors(change.sprite, s.color, true, false);
+        }
+    }
+
+    static double Median(List<double> values)
+    {
+        values.Sort();
+        return values.Count == 0 ? 0.0 : values[values.Count / 2];
+    }
+}

@@ -154,6 +154,15 @@ bool LoadShader(GameContentSources& sources, std::string& error)
         return false;
     }
     sources.spriteShaderName = name->text;
+    sources.tintShaderFile = "shaders/Tint.shader";
+    const NamesTable::Member* tint = sources.names.Find("Shaders", "Tint");
+    if (!ReadSource(sources.folder, sources.tintShaderFile, text, error))
+        return false;
+    if (tint == nullptr || text.find("Shader \"" + tint->text + "\"") == std::string::npos)
+    {
+        error = sources.folder + "/" + sources.tintShaderFile + ": the shader is not named as Shaders.Tint says";
+        return false;
+    }
     return true;
 }
 } // namespace
@@ -235,5 +244,6 @@ bool LoadGameContentSources(const std::string& folder, GameContentSources& sourc
     if (!CollectFrameTables(sources.atlases, sources.frames, error))
         return false;
     return LoadFonts(sources, error) && LoadShader(sources, error) &&
-           LoadGameSounds(folder, sources.names, sources.sounds, error);
+           LoadGameSounds(folder, sources.names, sources.sounds, error) &&
+           LoadSceneSources(folder, sources.scenes, sources.prefabs, error);
 }

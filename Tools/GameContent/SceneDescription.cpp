@@ -269,6 +269,7 @@ private:
         int gameObject = 0;
         int transform = 0;
         int parent = -1;  // index into m_Objects
+        bool active = true;
         std::vector<int> children;
         int line = 0;
     };
@@ -580,6 +581,11 @@ private:
             }
             active = value->GetBool();
         }
+        // Objects of an asset file are live as soon as it loads, each by its own flag: below an
+        // inactive prefab root nothing may draw or wake before a copy is activated.
+        if (m_Source.isPrefab && placed.parent >= 0 && !m_Objects[size_t(placed.parent)].active)
+            active = false;
+        m_Objects[size_t(&placed - m_Objects.data())].active = active;
         std::string tag, layer = "0";
         if (const JsonValue* value = entry.Find("tag"))
         {

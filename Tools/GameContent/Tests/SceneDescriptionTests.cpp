@@ -73,7 +73,7 @@ const char kScene[] = R"({
 const char kPrefab[] = R"({
   "prefab": "Pool8",
   "objects": [
-    {"label": "Shot", "components": [{"script": "Projectile"}, {"class": "SphereCollider"},
+    {"label": "Shot", "active": false, "components": [{"script": "Projectile"}, {"class": "SphereCollider"},
                                      {"mesh": "Sphere", "colour": [1, 0, 0, 1]}]},
     {"name": "Glow", "parent": "Shot"}
   ]
@@ -176,6 +176,9 @@ TEST(SceneDescription, ObjectsTheirHierarchyAndReferencesBecomeLevelAndAssetObje
     const JsonValue* shot = FindObject(assets, "GameObject", "Shot");
     ASSERT_TRUE(shot);
     EXPECT_EQ(shotRoot, PathID(*shot));
+    const JsonValue* glow = FindObject(assets, "GameObject", "Glow");
+    ASSERT_TRUE(glow);
+    EXPECT_EQ("0", glow->Find("fields")->Find("m_IsActive")->GetNumberText()) << "nothing below an inactive root is live";
     ASSERT_EQ(1u, out.scripts.size());
     EXPECT_GE(out.scripts[0], kFirstAssetPathID);
     const JsonValue* material = FindObject(assets, "Material");

@@ -1,0 +1,86 @@
+using System.Collections;
+using System.Collections.Generic;
+using VemtaEngine;
+using VemtaTesting;
+
+// Each level of the game data loaded by its name, as the match set-up loads it: the named objects
+// the match screens and the level's behaviours look up are there with their components, the
+// level posts that it is ready, and nothing logs an error while it starts and runs for a while
+// (the runner fails a test on any error or exception it logs). The first level stays up long
+// enough for the scenario's frame check.
+class LevelsScenarioTests : IEventListener
+{
+    const int LevelEventKey = 4;
+    const int FirstLevelFrames = 180;
+    const int LevelFrames = 60;
+    const string RunnerObject = "TestRunner";
+
+    // The levels the content holds so far, in the order they are played.
+    static readonly int[] BuiltLevels = { 1 };
+
+    static readonly string[] NamedObjects =
+    {
+        GameNames.Objects.CentralObject, GameNames.Objects.WaveRunner, GameNames.Objects.GroupCameraObject,
+        GameNames.Objects.EffectCamera, GameNames.Objects.AvatarAnchorColour0, GameNames.Objects.AvatarAnchorColour1,
+        GameNames.Objects.AvatarAnchorColour2, GameNames.Objects.AvatarAnchorColour3,
+        GameNames.Objects.AvatarAnchorSingle, GameNames.Objects.AvatarAnchorTwoFirst,
+        GameNames.Objects.AvatarAnchorTwoOther, GameNames.Objects.Lobby, GameNames.Objects.LevelSetup,
+        GameNames.Objects.TableObject, GameNames.Objects.LevelStatic, GameNames.Objects.LevelDetail,
+    };
+
+    readonly List<string> m_Heard = new List<string>();
+
+    public void OnEvent(int eventIndex)
+    {
+        m_Heard.Add(EventBus.events[eventIndex].name);
+    }
+
+    static void ExpectComponent(string objectName, System.Type type)
+    {
+        GameObject found = GameObject.Find(objectName);
+        Assert.IsTrue(found != null && found.GetComponent(type) != null, objectName + " has a " + type.Name);
+    }
+
+    [Test]
+    IEnumerator EveryLevelLoadsByNameWithItsNamedObjects()
+    {
+        // The runner lives in the first scene, which a level load would otherwise end.
+        Object.DontDestroyOnLoad(GameObject.Find(RunnerObject));
+        EventBus.Subscribe(this, LevelEventKey);
+        for (int i = 0; i < BuiltLevels.Length; ++i)
+        {
+            string scene = LevelTables.PrefsKey(BuiltLevels[i]);
+            m_Heard.Clear();
+            Application.LoadLevel(scene);
+            int frames = i == 0 ? FirstLevelFrames : LevelFrames;
+            for (int frame = 0; frame < frames; ++frame)
+            {
+                yield return 0;
+                EventBus.Update();
+            }
+            Assert.AreEqual(scene, Application.loadedLevelName, "the level loaded by name");
+            List<string> missing = new List<string>();
+            foreach (string name in NamedObjects)
+            {
+                if (GameObject.Find(name) == null)
+                    missing.Add(name);
+            }
+            Assert.AreEqual("", string.Join(", ", missing.ToArray()), scene + ": named objects missing");
+            ExpectComponent(GameNames.Objects.CentralObject, typeof(MatchClient));
+            ExpectComponent(GameNames.Objects.CentralObject, typeof(ProgressMeter));
+            ExpectComponent(GameNames.Objects.CentralObject, typeof(DropDirector));
+            ExpectComponent(GameNames.Objects.CentralObject, typeof(LevelReadyPoster));
+            GameObject runner = GameObject.Find(GameNames.Objects.WaveRunner);
+            Assert.IsTrue(runner.GetComponent<WaveSequence>() != null || runner.GetComponent<EndlessWaves>() != null,
+                          scene + ": the wave runner runs waves");
+            ExpectComponent(GameNames.Objects.GroupCameraObject, typeof(GroupCamera));
+            ExpectComponent(GameNames.Objects.Lobby, typeof(LobbyDisplay));
+            ExpectComponent(GameNames.Objects.LevelSetup, typeof(LevelSetup));
+            ExpectComponent(GameNames.Objects.TableObject, typeof(NotifierTable));
+            Assert.IsTrue(m_Heard.Contains(GameNames.Events.LevelReadyEvent), scene + " posts that it is ready");
+            Debug.Log("Level " + BuiltLevels[i] + " (" + scene + ") loaded with its " + NamedObjects.Length +
+                      " named objects");
+        }
+        EventBus.Unsubscribe(this);
+    }
+}

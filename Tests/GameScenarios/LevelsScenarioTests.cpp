@@ -1,0 +1,95 @@
+// The game data with the level check as its first scene (data/game-levels) played headless on
+// each GL device: every level the content holds loads by its name with its named objects and no
+// error (the check's own verdict), nothing raises an exception or misses a message's receiver, and
+// frame 120, inside the first level, shows its floor rather than a black frame. The two devices
+// draw that frame alike.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+
+namespace
+{
+const int kFrames = 600;
+const int kShotFrame = 120;
+const int kTolerance = 2;
+// The first level's floor seen from its camera straight above the level's middle.
+const int kFloor[3] = {107, 102, 92};
+const int kFloorTolerance = 6;
+
+struct ScenarioRun
+{
+    PlayerRun run;
+    DecodedPNG frame;
+};
+
+ScenarioRun Play(const std::string& api, const std::string& folder)
+{
+    ScenarioRun played;
+    const std::string shot = folder + "/levels-gles" + api + ".png";
+    played.run = RunPlayer({"--data", BuildFolder() + "/data/game-levels", "--headless", "--fixed-clock", "--gles", api,
+                            "--frames", std::to_string(kFrames), "--screenshot",
+                            std::to_string(kShotFrame) + ":" + shot});
+    played.frame = DecodePNGFile(shot);
+    return played;
+}
+
+void ExpectLevelsLoaded(const ScenarioRun& played)
+{
+    const std::string& log = played.run.output;
+    EXPECT_EQ(played.run.exitCode, 0) << log << played.run.errors;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SendMessage"), std::string::npos) << log;
+    EXPECT_EQ(log.find("FAIL "), std::string::npos) << log;
+    EXPECT_NE(log.find("1 passed, 0 failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("Level 1 (Quarry) loaded with its"), std::string::npos) << log;
+}
+
+void ExpectFloorShown(const DecodedPNG& frame)
+{
+    ASSERT_TRUE(frame.ok);
+    const uint8_t* middle = frame.Pixel(frame.width / 2, frame.height / 2);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(kFloor[c], middle[c], kFloorTolerance) << "channel " << c << " of the frame's middle";
+    int dark = 0;
+    for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+        dark += frame.rgba[i] < 16 && frame.rgba[i + 1] < 16 && frame.rgba[i + 2] < 16;
+    EXPECT_LT(dark, frame.width * frame.height / 10) << "black pixels in frame " << kShotFrame;
+}
+
+int PixelsApart(const DecodedPNG& a, const DecodedPNG& b)
+{
+    int apart = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        for (std::size_t c = i; c < i + 3; ++c)
+            if (std::abs(int(a.rgba[c]) - int(b.rgba[c])) > kTolerance)
+            {
+                ++apart;
+                break;
+            }
+    return apart;
+}
+
+TEST(LevelsScenario, PlaysOnDevice1)
+{
+    TempFolder folder;
+    const ScenarioRun played = Play("1", folder.Path());
+    ExpectLevelsLoaded(played);
+    ExpectFloorShown(played.frame);
+}
+
+TEST(LevelsScenario, PlaysOnDevice2)
+{
+    TempFolder folder;
+    const ScenarioRun played = Play("2", folder.Path());
+    ExpectLevelsLoaded(played);
+    ExpectFloorShown(played.frame);
+    const ScenarioRun other = Play("1", folder.Path());
+    ASSERT_TRUE(other.frame.ok);
+    EXPECT_EQ(PixelsApart(played.frame, other.frame), 0) << "pixels apart between the devices";
+}
+}  // namespace

@@ -46,7 +46,12 @@ void ExpectLevelsLoaded(const ScenarioRun& played)
     EXPECT_EQ(log.find("SendMessage"), std::string::npos) << log;
     EXPECT_EQ(log.find("FAIL "), std::string::npos) << log;
     EXPECT_NE(log.find("1 passed, 0 failed"), std::string::npos) << log;
-    EXPECT_NE(log.find("Level 1 (Quarry) loaded with its"), std::string::npos) << log;
+    const char* const scenes[] = {"Quarry", "Foundry", "Orchard", "Causeway", "Sandbar", "Citadel"};
+    for (int level = 1; level <= 6; ++level)
+    {
+        const std::string line = "Level " + std::to_string(level) + " (" + scenes[level - 1] + ") loaded with its";
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
 }
 
 void ExpectFloorShown(const DecodedPNG& frame)

@@ -18,6 +18,7 @@ class ContentCompletenessTests
         { "Materials", typeof(Material) },
         { "Textures", typeof(Texture2D) },
         { "Fonts", null },
+        { "Prefabs", typeof(GameObject) },
     };
 
     // Members of the resource families that are not paths: parts the code joins into paths or
@@ -35,7 +36,18 @@ class ContentCompletenessTests
     // turned on by deleting it here; one that already loads fails the test, so none stays unchecked.
     static readonly string[] NotYetChecked =
     {
-        "Prefabs", "Scenes", "Objects",
+        "Scenes", "Objects",
+        "Prefabs.ArrivalEffect", "Prefabs.Avatar0", "Prefabs.Avatar1", "Prefabs.Avatar2", "Prefabs.Avatar2Legacy",
+        "Prefabs.Avatar3", "Prefabs.BonusEffect", "Prefabs.BurstKind1", "Prefabs.BurstKind17", "Prefabs.BurstKind2",
+        "Prefabs.BurstShared", "Prefabs.DeathEffectA", "Prefabs.DeathEffectB", "Prefabs.DeathEffectC",
+        "Prefabs.DeathEffectD", "Prefabs.DropAssist", "Prefabs.DropCommon", "Prefabs.DropRare", "Prefabs.DropUncommon",
+        "Prefabs.HitEffectA", "Prefabs.HitEffectB", "Prefabs.HitEffectEnemy", "Prefabs.HitEffectPlayer",
+        "Prefabs.KeyboardControl", "Prefabs.NetworkPlayer", "Prefabs.PickupTaken", "Prefabs.Pool0",
+        "Prefabs.Pool0Low", "Prefabs.Pool1", "Prefabs.Pool1Low", "Prefabs.Pool2", "Prefabs.Pool2Low", "Prefabs.Pool3", "Prefabs.Pool3Low", "Prefabs.Pool4", "Prefabs.Pool5", "Prefabs.Pool6",
+        "Prefabs.Pool7", "Prefabs.Pool8", "Prefabs.Pool8Low", "Prefabs.Pool9", "Prefabs.PracticeLevel",
+        "Prefabs.ReplacementEffect", "Prefabs.RespawnEffect", "Prefabs.ReviveEffect", "Prefabs.ScoreTaken",
+        "Prefabs.ScreenEffect", "Prefabs.SpawnWave2", "Prefabs.SpawnWave3", "Prefabs.SpawnWave4",
+        "Prefabs.SpawnWave5", "Prefabs.Vanish",
         "Materials.AimLine", "Materials.Ring", "Materials.Rope",
         "Textures.LowEndSwapA", "Textures.LowEndSwapB", "Textures.LowEndSwapC", "Textures.Rope",
     };

@@ -16,7 +16,7 @@ class LevelsScenarioTests : IEventListener
     const string RunnerObject = "TestRunner";
 
     // The levels the content holds so far, in the order they are played.
-    static readonly int[] BuiltLevels = { 1 };
+    static readonly int[] BuiltLevels = { 1, 2, 3, 4, 5, 6 };
 
     static readonly string[] NamedObjects =
     {

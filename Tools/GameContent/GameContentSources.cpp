@@ -135,35 +135,38 @@ bool LoadFonts(GameContentSources& sources, std::string& error)
     return true;
 }
 
-bool LoadShader(GameContentSources& sources, std::string& error)
+// A shader source whose name is the Shaders member's text.
+bool LoadNamedShader(const GameContentSources& sources, const std::string& file, const std::string& member,
+                     std::string& name, std::string& error)
+{
+    std::string text;
+    if (!ReadSource(sources.folder, file, text, error))
+        return false;
+    const NamesTable::Member* found = sources.names.Find("Shaders", member);
+    if (found == nullptr)
+    {
+        error = sources.names.GetSourceName() + ": \"Shaders." + member + "\" is not defined (the name of " + file + ")";
+        return false;
+    }
+    if (text.find("Shader \"" + found->text + "\"") == std::string::npos)
+    {
+        error = sources.folder + "/" + file + ": the shader is not named \"" + found->text + "\" as Shaders." + member +
+                " says";
+        return false;
+    }
+    name = found->text;
+    return true;
+}
+
+bool LoadShaders(GameContentSources& sources, std::string& error)
 {
     sources.spriteShaderFile = "shaders/Sprite.shader";
-    std::string text;
-    if (!ReadSource(sources.folder, sources.spriteShaderFile, text, error))
-        return false;
-    const NamesTable::Member* name = sources.names.Find("Shaders", "Sprite");
-    if (name == nullptr)
-    {
-        error = sources.names.GetSourceName() + ": \"Shaders.Sprite\" is not defined (the sprite shader's name)";
-        return false;
-    }
-    if (text.find("Shader \"" + name->text + "\"") == std::string::npos)
-    {
-        error = sources.folder + "/" + sources.spriteShaderFile + ": the shader is not named \"" + name->text +
-                "\" as Shaders.Sprite says";
-        return false;
-    }
-    sources.spriteShaderName = name->text;
     sources.tintShaderFile = "shaders/Tint.shader";
-    const NamesTable::Member* tint = sources.names.Find("Shaders", "Tint");
-    if (!ReadSource(sources.folder, sources.tintShaderFile, text, error))
-        return false;
-    if (tint == nullptr || text.find("Shader \"" + tint->text + "\"") == std::string::npos)
-    {
-        error = sources.folder + "/" + sources.tintShaderFile + ": the shader is not named as Shaders.Tint says";
-        return false;
-    }
-    return true;
+    sources.aimLineShaderFile = "shaders/AimLine.shader";
+    std::string unused;
+    return LoadNamedShader(sources, sources.spriteShaderFile, "Sprite", sources.spriteShaderName, error) &&
+           LoadNamedShader(sources, sources.tintShaderFile, "Tint", unused, error) &&
+           LoadNamedShader(sources, sources.aimLineShaderFile, "AimLine", sources.aimLineShaderName, error);
 }
 } // namespace
 
@@ -243,7 +246,7 @@ bool LoadGameContentSources(const std::string& folder, GameContentSources& sourc
     }
     if (!CollectFrameTables(sources.atlases, sources.frames, error))
         return false;
-    return LoadFonts(sources, error) && LoadShader(sources, error) &&
+    return LoadFonts(sources, error) && LoadShaders(sources, error) &&
            LoadGameSounds(folder, sources.names, sources.sounds, error) &&
            LoadSceneSources(folder, sources.scenes, sources.prefabs, error);
 }

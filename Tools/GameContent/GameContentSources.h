@@ -34,6 +34,8 @@ struct GameContentSources
     std::string spriteShaderName;
     std::vector<GameSoundSource> sounds;    // the Sounds and Music families' files, in name order
     std::string tintShaderFile;             // the flat colour of scene and prefab meshes, relative to folder
+    std::string aimLineShaderFile;          // the players' aim lines, found by name at run time
+    std::string aimLineShaderName;
     std::vector<SceneSource> scenes;        // scenes/*.json and prefabs/*.json, in file-name order
     std::vector<SceneSource> prefabs;
 

@@ -65,11 +65,11 @@ public:
         return id;
     }
 
-    int AddMaterial(const std::string& name, int texture)
+    int AddMaterial(const std::string& name, int texture, int shader = kShaderPathID)
     {
         const int id = m_NextID++;
         Add(id, "{\"pathID\": " + std::to_string(id) + ", \"class\": \"Material\", \"fields\": {\"m_Name\": " +
-                    JsonQuote(name) + ", \"m_Shader\": " + Reference(0, kShaderPathID) +
+                    JsonQuote(name) + ", \"m_Shader\": " + Reference(0, shader) +
                     ", \"m_SavedProperties\": {\"m_TexEnvs\": [{\"first\": {\"name\": \"_MainTex\"}, \"second\": "
                     "{\"m_Texture\": " +
                     Reference(0, texture) +
@@ -178,7 +178,7 @@ std::string TestRunnerSceneText()
 }
 
 std::string MainDataText(const GameContentSources& sources, const std::multimap<std::string, int>& resources,
-                         int shader, const GameDataOptions& options, const ExpandedScenes& scenes,
+                         int shader, int aimLineShader, const GameDataOptions& options, const ExpandedScenes& scenes,
                          const std::string& firstSceneObjects, const std::vector<int>& firstSceneScripts)
 {
     const bool withTests = options.playTests;
@@ -190,6 +190,7 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
         << "  {\"pathID\": 4, \"class\": \"AudioManager\"},\n"
         << "  {\"pathID\": 5, \"class\": \"ScriptMapper\", \"fields\": {\"m_Shaders\": {\"m_ObjectToName\": "
         << "[{\"first\": " << Reference(1, shader) << ", \"second\": " << JsonQuote(sources.spriteShaderName)
+        << "}, {\"first\": " << Reference(1, aimLineShader) << ", \"second\": " << JsonQuote(sources.aimLineShaderName)
         << "}]}}},\n"
         << "  {\"pathID\": 6, \"class\": \"MonoManager\"" << MonoManagerFields(options, firstSceneScripts, scenes.scripts) << "},\n"
         << "  {\"pathID\": 7, \"class\": \"RenderManager\"},\n"
@@ -238,6 +239,12 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
     const std::string linesPath = ResourceName(names, "Materials", "Lines");
     if (!linesPath.empty())
         resources.emplace(LowerCase(linesPath), assets.AddMaterial("lines", whiteTexture));
+    // Scripts find the aim line's shader by name and make their own material; the material is for
+    // whatever draws a line in the scene.
+    const int aimLineShader = assets.AddShader(sources.aimLineShaderFile, sources.aimLineShaderName);
+    const std::string aimLinePath = ResourceName(names, "Materials", "AimLine");
+    if (!aimLinePath.empty())
+        resources.emplace(LowerCase(aimLinePath), assets.AddMaterial("aim-line", whiteTexture, aimLineShader));
 
     for (const AtlasDescription& atlas : sources.atlases)
     {
@@ -314,7 +321,7 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
         out.files["level" + std::to_string(levelFile++)] = text;
     }
     out.files[kAssetsFile] = assets.Text();
-    out.files["mainData"] = MainDataText(sources, resources, shader, options, scenes, firstSceneObjects,
+    out.files["mainData"] = MainDataText(sources, resources, shader, aimLineShader, options, scenes, firstSceneObjects,
                                          firstSceneScripts);
     return true;
 }

@@ -581,9 +581,15 @@ private:
             }
             active = value->GetBool();
         }
-        // Objects of an asset file are live as soon as it loads, each by its own flag: below an
-        // inactive prefab root nothing may draw or wake before a copy is activated.
-        if (m_Source.isPrefab && placed.parent >= 0 && !m_Objects[size_t(placed.parent)].active)
+        // Objects of an asset file are live as soon as it loads, each by its own flag: a prefab
+        // stays dormant (saved inactive throughout) and only the copies its users activate run.
+        if (m_Source.isPrefab && placed.parent < 0 && active)
+        {
+            error = Where(entry) + ": a prefab's root is saved \"active\": false (an asset's objects are live "
+                                   "once it loads; its users activate their copies)";
+            return false;
+        }
+        if (m_Source.isPrefab)
             active = false;
         m_Objects[size_t(&placed - m_Objects.data())].active = active;
         std::string tag, layer = "0";

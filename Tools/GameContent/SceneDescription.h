@@ -16,8 +16,9 @@
 //         {"class": "Camera", "fields": {...}},  an engine component with its serialized fields
 //         {"mesh": "Cube", "colour": [0.3, 0.3, 0.3, 1]}]}]}   a primitive drawn in a flat colour
 //
-// A prefab's first object is its root, the resource its path loads; below an inactive root every
-// object is saved inactive (an asset file's objects are live once it loads). References resolve to objects of
+// A prefab's first object is its root, the resource its path loads. The root is written inactive
+// and every object below it is saved so: an asset file's objects are live once it loads, so a
+// prefab stays dormant and its users activate their copies. References resolve to objects of
 // the same file, or to resources by their names-table member; every fault names the file and line.
 
 #include "Tools/SerializedFileWriter/JsonValue.h"

@@ -178,7 +178,7 @@ TEST(SceneDescription, ObjectsTheirHierarchyAndReferencesBecomeLevelAndAssetObje
     EXPECT_EQ(shotRoot, PathID(*shot));
     const JsonValue* glow = FindObject(assets, "GameObject", "Glow");
     ASSERT_TRUE(glow);
-    EXPECT_EQ("0", glow->Find("fields")->Find("m_IsActive")->GetNumberText()) << "nothing below an inactive root is live";
+    EXPECT_EQ("0", glow->Find("fields")->Find("m_IsActive")->GetNumberText()) << "nothing of a prefab is live in its asset file";
     ASSERT_EQ(1u, out.scripts.size());
     EXPECT_GE(out.scripts[0], kFirstAssetPathID);
     const JsonValue* material = FindObject(assets, "Material");
@@ -221,6 +221,7 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"prefabs/shot.json", "\"prefab\": \"Pool8\"", "\"prefab\": \"Muzzle\"",
          "\"Muzzle\" is a member of Objects, not of Prefabs"},
         {"prefabs/shot.json", "\"parent\": \"Shot\"", "\"tag\": \"Enemy\"", "a prefab has one root"},
+        {"prefabs/shot.json", "\"active\": false, ", "", "a prefab's root is saved \"active\": false"},
         {"prefabs/shot.json", "{\"label\": \"Shot\",", "{\"label\": \"Shot\",,", "expected"},
     };
     for (const Case& c : cases)

@@ -37,8 +37,7 @@ class ContentCompletenessTests
     static readonly string[] NotYetChecked =
     {
         "Scenes", "Objects",
-        "Prefabs.ArrivalEffect", "Prefabs.Avatar0", "Prefabs.Avatar1", "Prefabs.Avatar2", "Prefabs.Avatar2Legacy",
-        "Prefabs.Avatar3", "Prefabs.BonusEffect", "Prefabs.BurstKind1", "Prefabs.BurstKind17", "Prefabs.BurstKind2",
+        "Prefabs.ArrivalEffect", "Prefabs.BonusEffect", "Prefabs.BurstKind1", "Prefabs.BurstKind17", "Prefabs.BurstKind2",
         "Prefabs.BurstShared", "Prefabs.DeathEffectA", "Prefabs.DeathEffectB", "Prefabs.DeathEffectC",
         "Prefabs.DeathEffectD", "Prefabs.DropAssist", "Prefabs.DropCommon", "Prefabs.DropRare", "Prefabs.DropUncommon",
         "Prefabs.HitEffectA", "Prefabs.HitEffectB", "Prefabs.HitEffectEnemy", "Prefabs.HitEffectPlayer",
@@ -48,7 +47,7 @@ class ContentCompletenessTests
         "Prefabs.ReplacementEffect", "Prefabs.RespawnEffect", "Prefabs.ReviveEffect", "Prefabs.ScoreTaken",
         "Prefabs.ScreenEffect", "Prefabs.SpawnWave2", "Prefabs.SpawnWave3", "Prefabs.SpawnWave4",
         "Prefabs.SpawnWave5", "Prefabs.Vanish",
-        "Materials.AimLine", "Materials.Ring", "Materials.Rope",
+        "Materials.Ring", "Materials.Rope",
         "Textures.LowEndSwapA", "Textures.LowEndSwapB", "Textures.LowEndSwapC", "Textures.Rope",
     };
 

@@ -41,6 +41,48 @@ class LevelsScenarioTests : IEventListener
         Assert.IsTrue(found != null && found.GetComponent(type) != null, objectName + " has a " + type.Name);
     }
 
+    static readonly string[,] Avatars =
+    {
+        { GameNames.Prefabs.Avatar0, GameNames.Objects.AvatarAnchorColour0 },
+        { GameNames.Prefabs.Avatar1, GameNames.Objects.AvatarAnchorColour1 },
+        { GameNames.Prefabs.Avatar2, GameNames.Objects.AvatarAnchorColour2 },
+        { GameNames.Prefabs.Avatar2Legacy, GameNames.Objects.AvatarAnchorColour2 },
+        { GameNames.Prefabs.Avatar3, GameNames.Objects.AvatarAnchorColour3 },
+    };
+
+    // Each avatar placed on its seat's anchor: its parts find their bones, muzzle and flashes, and
+    // it stands there a while without an error.
+    IEnumerator SeatEveryAvatar()
+    {
+        List<GameObject> seated = new List<GameObject>();
+        for (int i = 0; i < Avatars.GetLength(0); ++i)
+        {
+            GameObject prefab = Resources.Load(Avatars[i, 0]) as GameObject;
+            Assert.IsTrue(prefab != null, Avatars[i, 0] + " loads");
+            Transform anchor = GameObject.Find(Avatars[i, 1]).transform;
+            GameObject avatar = (GameObject)Object.Instantiate(prefab, anchor.position, anchor.rotation);
+            // Prefabs are saved dormant, since an asset's objects are live once it loads; a copy
+            // comes in awake, with its whole hierarchy.
+            Assert.IsTrue(avatar.active, Avatars[i, 0] + " comes in active");
+            seated.Add(avatar);
+        }
+        for (int frame = 0; frame < LevelFrames; ++frame)
+            yield return 0;
+        for (int i = 0; i < seated.Count; ++i)
+        {
+            WeaponBase weapon = seated[i].GetComponent<WeaponBase>();
+            Assert.IsTrue(weapon != null && weapon.mainMuzzle != null, Avatars[i, 0] + ": the weapon found its muzzle");
+            Assert.IsTrue(weapon.model.active && weapon.mainMuzzle.gameObject.active, Avatars[i, 0] + ": its model is shown");
+            Assert.IsTrue(weapon.flashObjects[0] != null && !weapon.flashObjects[0].active,
+                          Avatars[i, 0] + ": the flashes are found and hidden");
+            Assert.IsTrue(seated[i].GetComponent<HeadingFollower>() != null && seated[i].GetComponent<AimLine>() != null,
+                          Avatars[i, 0] + ": it moves and aims");
+            Assert.AreEqual(1, seated[i].GetComponent<AvatarTally>().tally, Avatars[i, 0] + ": its tally");
+            Assert.IsTrue(seated[i].CompareTag(GameNames.Tags.Player), Avatars[i, 0] + ": tagged as a player");
+        }
+        Debug.Log("Avatars seated: " + seated.Count);
+    }
+
     [Test]
     IEnumerator EveryLevelLoadsByNameWithItsNamedObjects()
     {
@@ -78,6 +120,12 @@ class LevelsScenarioTests : IEventListener
             ExpectComponent(GameNames.Objects.LevelSetup, typeof(LevelSetup));
             ExpectComponent(GameNames.Objects.TableObject, typeof(NotifierTable));
             Assert.IsTrue(m_Heard.Contains(GameNames.Events.LevelReadyEvent), scene + " posts that it is ready");
+            if (i == 0)
+            {
+                IEnumerator seated = SeatEveryAvatar();
+                while (seated.MoveNext())
+                    yield return seated.Current;
+            }
             Debug.Log("Level " + BuiltLevels[i] + " (" + scene + ") loaded with its " + NamedObjects.Length +
                       " named objects");
         }

@@ -1,7 +1,7 @@
 # GameScenario.Levels: the game data with a first scene that plays the level check
 # (Scripts/game/content/Tests/LevelsScenario): each level the content holds is loaded by its name
-# and must come up with its named objects, post that it is ready and log no error. Played on each GL
-# device; frame 120, in the first level, must not be black.
+# and must come up with its named objects, post that it is ready and log no error; the game data's
+# own first scene must start without an error. Played on each GL device; frame 120 must not be black.
 
 if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
   return()
@@ -16,7 +16,7 @@ vemta_add_game_data_with_tests(vemta-fixture-game-levels ${levels_data} VemtaEng
 add_executable(test_GameScenarioLevels ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/LevelsScenarioTests.cpp)
 target_link_libraries(test_GameScenarioLevels PRIVATE vemta_engine GTest::gtest GTest::gtest_main)
 set_target_properties(test_GameScenarioLevels PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-add_dependencies(test_GameScenarioLevels vemta-fixture-game-levels vemta-player)
+add_dependencies(test_GameScenarioLevels vemta-fixture-game-levels vemta-game-data vemta-player)
 foreach(api 1 2)
   add_test(NAME GameScenario.Levels.Gles${api}
            COMMAND test_GameScenarioLevels --gtest_filter=LevelsScenario.PlaysOnDevice${api}

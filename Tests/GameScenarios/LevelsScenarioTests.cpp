@@ -2,7 +2,8 @@
 // each GL device: every level the content holds loads by its name with its named objects and no
 // error (the check's own verdict), nothing raises an exception or misses a message's receiver, and
 // frame 120, inside the first level, shows its floor rather than a black frame. The two devices
-// draw that frame alike.
+// draw that frame alike. The game data itself (data/game) starts from its first scene: the host
+// finds the objects it keeps, the menu backdrop loads behind the title, and nothing fails.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,27 @@ ScenarioRun Play(const std::string& api, const std::string& folder)
     return played;
 }
 
+// Fewer than a tenth of the frame's pixels are black.
+void ExpectNotBlack(const DecodedPNG& frame)
+{
+    ASSERT_TRUE(frame.ok);
+    int dark = 0;
+    for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+        dark += frame.rgba[i] < 16 && frame.rgba[i + 1] < 16 && frame.rgba[i + 2] < 16;
+    EXPECT_LT(dark, frame.width * frame.height / 10) << "black pixels in frame " << kShotFrame;
+}
+
+void ExpectFirstSceneStarts(const std::string& api, const std::string& folder)
+{
+    const std::string shot = folder + "/start-gles" + api + ".png";
+    const PlayerRun run = RunPlayer({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles",
+                                     api, "--frames", "300", "--screenshot", std::to_string(kShotFrame) + ":" + shot});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("scene object not found"), std::string::npos) << run.output;
+    ExpectNotBlack(DecodePNGFile(shot));
+}
+
 void ExpectLevelsLoaded(const ScenarioRun& played)
 {
     const std::string& log = played.run.output;
@@ -60,10 +82,7 @@ void ExpectFloorShown(const DecodedPNG& frame)
     const uint8_t* middle = frame.Pixel(frame.width / 2, frame.height / 2);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(kFloor[c], middle[c], kFloorTolerance) << "channel " << c << " of the frame's middle";
-    int dark = 0;
-    for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
-        dark += frame.rgba[i] < 16 && frame.rgba[i + 1] < 16 && frame.rgba[i + 2] < 16;
-    EXPECT_LT(dark, frame.width * frame.height / 10) << "black pixels in frame " << kShotFrame;
+    ExpectNotBlack(frame);
 }
 
 int PixelsApart(const DecodedPNG& a, const DecodedPNG& b)
@@ -85,6 +104,7 @@ TEST(LevelsScenario, PlaysOnDevice1)
     const ScenarioRun played = Play("1", folder.Path());
     ExpectLevelsLoaded(played);
     ExpectFloorShown(played.frame);
+    ExpectFirstSceneStarts("1", folder.Path());
 }
 
 TEST(LevelsScenario, PlaysOnDevice2)
@@ -93,6 +113,7 @@ TEST(LevelsScenario, PlaysOnDevice2)
     const ScenarioRun played = Play("2", folder.Path());
     ExpectLevelsLoaded(played);
     ExpectFloorShown(played.frame);
+    ExpectFirstSceneStarts("2", folder.Path());
     const ScenarioRun other = Play("1", folder.Path());
     ASSERT_TRUE(other.frame.ok);
     EXPECT_EQ(PixelsApart(played.frame, other.frame), 0) << "pixels apart between the devices";

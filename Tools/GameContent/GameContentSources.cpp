@@ -1,11 +1,11 @@
 #include "Tools/GameContent/GameContentSources.h"
 
 #include "Runtime/Utilities/File.h"
+#include "Tools/GameContent/JsonText.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
 
 namespace
 {
@@ -22,22 +22,6 @@ bool ReadSource(const std::string& folder, const std::string& name, std::string&
     return true;
 }
 
-std::vector<std::string> JsonFilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The codes of UTF-8 text; false on a malformed sequence.
 bool DecodeUtf8(const std::string& text, std::vector<int>& codes)

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <dirent.h>
 #include <set>
 #include <sstream>
 
@@ -40,22 +39,6 @@ std::string LowerCase(std::string text)
     return text;
 }
 
-std::vector<std::string> JsonFilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 bool LoadFolder(const std::string& folder, bool prefabs, std::vector<SceneSource>& out, std::string& error)
 {

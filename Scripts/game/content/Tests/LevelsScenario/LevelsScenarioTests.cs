@@ -11,8 +11,8 @@ using VemtaTesting;
 class LevelsScenarioTests : IEventListener
 {
     const int LevelEventKey = 4;
-    const int FirstLevelFrames = 180;
-    const int LevelFrames = 60;
+    const int FirstLevelFrames = 130;
+    const int LevelFrames = 45;
     const string RunnerObject = "TestRunner";
 
     // The levels the content holds so far, in the order they are played.
@@ -83,6 +83,33 @@ class LevelsScenarioTests : IEventListener
         Debug.Log("Avatars seated: " + seated.Count);
     }
 
+    static readonly string[] Effects =
+    {
+        GameNames.Prefabs.ArrivalEffect, GameNames.Prefabs.BonusEffect, GameNames.Prefabs.DeathEffectA,
+        GameNames.Prefabs.DeathEffectB, GameNames.Prefabs.DeathEffectC, GameNames.Prefabs.DeathEffectD,
+        GameNames.Prefabs.HitEffectA, GameNames.Prefabs.HitEffectB, GameNames.Prefabs.PickupTaken,
+        GameNames.Prefabs.ReviveEffect, GameNames.Prefabs.ScoreTaken, GameNames.Prefabs.ScreenEffect,
+        GameNames.Prefabs.Vanish,
+    };
+
+    // The behaviours place an effect and forget it: each shows and then removes itself.
+    IEnumerator ShowEveryEffect()
+    {
+        List<GameObject> shown = new List<GameObject>();
+        foreach (string path in Effects)
+        {
+            GameObject prefab = Resources.Load(path) as GameObject;
+            Assert.IsTrue(prefab != null, path + " loads");
+            GameObject effect = (GameObject)Object.Instantiate(prefab, Vector3.zero, Quaternion.identity);
+            Assert.IsTrue(effect.active && effect.GetComponent<Renderer>() != null, path + " shows");
+            shown.Add(effect);
+        }
+        for (int frame = 0; frame < LevelFrames; ++frame)
+            yield return 0;
+        for (int i = 0; i < shown.Count; ++i)
+            Assert.IsTrue(shown[i] == null, Effects[i] + " removed itself");
+    }
+
     [Test]
     IEnumerator EveryLevelLoadsByNameWithItsNamedObjects()
     {
@@ -125,6 +152,9 @@ class LevelsScenarioTests : IEventListener
                 IEnumerator seated = SeatEveryAvatar();
                 while (seated.MoveNext())
                     yield return seated.Current;
+                IEnumerator shown = ShowEveryEffect();
+                while (shown.MoveNext())
+                    yield return shown.Current;
             }
             Debug.Log("Level " + BuiltLevels[i] + " (" + scene + ") loaded with its " + NamedObjects.Length +
                       " named objects");

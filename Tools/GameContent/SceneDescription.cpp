@@ -252,9 +252,7 @@ private:
         int gameObject = 0;
         int transform = 0;
         int parent = -1;  // index into m_Objects
-        bool active = true;
         std::vector<int> children;
-        int line = 0;
     };
 
     std::string Where(const JsonValue& value) const
@@ -272,7 +270,6 @@ private:
     bool Declare(const JsonValue& entry, std::string& error)
     {
         Placed placed;
-        placed.line = entry.GetLine();
         if (entry.GetKind() != JsonValue::kObject)
         {
             error = Where(entry) + ": an object is written as {\"name\": ..., \"components\": [...]}";
@@ -386,8 +383,8 @@ private:
             out = Reference(m_AssetsFileID, prefab->second);
             return true;
         }
-        auto resource = m_Input.resources ? m_Input.resources->find(LowerCase(path)) : std::multimap<std::string, int>::const_iterator();
-        if (!m_Input.resources || resource == m_Input.resources->end())
+        const auto resource = m_Input.resources->find(LowerCase(path));
+        if (resource == m_Input.resources->end())
         {
             error = Where(value) + ": \"" + name + "\" (" + path + ") is no resource of the game data";
             return false;
@@ -565,16 +562,15 @@ private:
             active = value->GetBool();
         }
         // Objects of an asset file are live as soon as it loads, each by its own flag: a prefab
-        // stays dormant (saved inactive throughout) and only the copies its users activate run.
+        // stays dormant (saved inactive throughout); the copies made of it come in active.
         if (m_Source.isPrefab && placed.parent < 0 && active)
         {
             error = Where(entry) + ": a prefab's root is saved \"active\": false (an asset's objects are live "
-                                   "once it loads; its users activate their copies)";
+                                   "once it loads; copies of it come in active)";
             return false;
         }
         if (m_Source.isPrefab)
             active = false;
-        m_Objects[size_t(&placed - m_Objects.data())].active = active;
         std::string tag, layer = "0";
         if (const JsonValue* value = entry.Find("tag"))
         {

@@ -18,7 +18,7 @@
 //
 // A prefab's first object is its root, the resource its path loads. The root is written inactive
 // and every object below it is saved so: an asset file's objects are live once it loads, so a
-// prefab stays dormant and its users activate their copies. References resolve to objects of
+// prefab stays dormant; the copies made of it come in active. References resolve to objects of
 // the same file, or to resources by their names-table member; every fault names the file and line.
 
 #include "Tools/SerializedFileWriter/JsonValue.h"

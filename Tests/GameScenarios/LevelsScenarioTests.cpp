@@ -3,12 +3,17 @@
 // error (the check's own verdict), nothing raises an exception or misses a message's receiver, and
 // frame 120, inside the first level, shows its floor rather than a black frame. The two devices
 // draw that frame alike. The game data itself (data/game) starts from its first scene: the host
-// finds the objects it keeps, the menu backdrop loads behind the title, and nothing fails.
+// finds the objects it keeps, the menu backdrop loads behind the title, and nothing fails. Two
+// data builds from the same sources, scenes and scripts included, are byte for byte the same, and
+// two runs of the scenario log the same.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "Runtime/Utilities/File.h"
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
@@ -117,5 +122,38 @@ TEST(LevelsScenario, PlaysOnDevice2)
     const ScenarioRun other = Play("1", folder.Path());
     ASSERT_TRUE(other.frame.ok);
     EXPECT_EQ(PixelsApart(played.frame, other.frame), 0) << "pixels apart between the devices";
+}
+// Writes the game data from the repository's sources into root, as the build does.
+bool WriteGameData(const std::string& root)
+{
+    const std::string command = BuildFolder() + "/bin/vemta-gamecontent data " + VEMTA_SOURCE_ROOT + "/Data/Game " + root +
+                                " --scripts " + BuildFolder() + "/Managed VemtaEngine.dll VemtaGameFirstPass.dll" +
+                                " VemtaGame.dll > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(LevelsScenario, RepeatsByteForByte)
+{
+    TempFolder first("vemta-game-data"), second("vemta-game-data");
+    ASSERT_TRUE(WriteGameData(first.Path()));
+    ASSERT_TRUE(WriteGameData(second.Path()));
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(first.File("Data")))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string relative = std::filesystem::relative(entry.path(), first.Path()).string();
+        std::string a, b;
+        ASSERT_TRUE(ReadFileToString(a, first.File(relative)) && ReadFileToString(b, second.File(relative))) << relative;
+        EXPECT_TRUE(a == b) << relative << " differs between two builds";
+        ++files;
+    }
+    EXPECT_GT(files, 3) << "the data folder holds its files";
+    EXPECT_TRUE(IsFileCreated(first.File("Data/level1"))) << "the levels are written";
+
+    TempFolder folder;
+    const ScenarioRun once = Play("1", folder.Path());
+    const ScenarioRun again = Play("1", folder.Path());
+    EXPECT_EQ(once.run.output, again.run.output) << "a second run logged something else";
 }
 }  // namespace

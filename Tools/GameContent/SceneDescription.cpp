@@ -436,6 +436,11 @@ private:
             out += '}';
             return true;
         }
+        if (value.GetKind() == JsonValue::kNumber && !std::isfinite(value.GetDouble()))
+        {
+            error = Where(value) + ": " + value.GetNumberText() + " is not a finite number";
+            return false;
+        }
         WriteJson(value, out);
         return true;
     }

@@ -215,6 +215,7 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", "\"layer\": \"Walls\"", "\"layer\": \"Floors\"", "\"layer\" is a Layers member"},
         {"scenes/level.json", "\"scene\": \"Level1\"", "\"scene\": \"Level9\"", "\"Level9\" is not defined in"},
         {"scenes/level.json", "\"position\": [1, 2, 3]", "\"position\": [1, 2]", "\"position\" is three numbers"},
+        {"scenes/level.json", "\"spot\": {\"transform\": \"Muzzle\"},", "\"spot\": 1e999,", "1e999 is not a finite number"},
         {"prefabs/shot.json", "{\"class\": \"SphereCollider\"}", "{\"class\": \"SphereColider\"}",
          "\"SphereColider\" is no engine component class"},
         {"prefabs/shot.json", "{\"mesh\": \"Sphere\"", "{\"mesh\": \"Teapot\"", "a mesh is a primitive"},

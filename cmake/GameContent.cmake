@@ -1,6 +1,13 @@
 # The game's data folders, written by vemta-gamecontent from the readable sources in Data/Game:
 # build/data/game with the painted atlases and build/data/game-debug with the debug atlases (each
 # rectangle one flat colour, its index printed). A folder is replaced only once completely written.
+# The scenes and prefabs place the game's scripts, so the writer loads the game's assemblies and
+# copies them into the folder.
+set(VEMTA_GAME_ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
+set(VEMTA_GAME_ASSEMBLY_FILES "")
+foreach(assembly ${VEMTA_GAME_ASSEMBLIES})
+  list(APPEND VEMTA_GAME_ASSEMBLY_FILES ${VEMTA_MANAGED_OUTPUT_DIR}/${assembly})
+endforeach()
 set(VEMTA_GAME_DATA_ROOT ${CMAKE_BINARY_DIR}/data/game)
 set(VEMTA_GAME_DEBUG_DATA_ROOT ${CMAKE_BINARY_DIR}/data/game-debug)
 foreach(variant game game-debug)
@@ -11,19 +18,22 @@ foreach(variant game game-debug)
   endif()
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/data/${variant}.written
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${root}
-                     COMMAND $<TARGET_FILE:vemta-gamecontent> data ${CMAKE_SOURCE_DIR}/Data/Game ${root} ${flag}
+                     COMMAND ${VEMTA_DATA_WRITER_ENV} $<TARGET_FILE:vemta-gamecontent> data ${CMAKE_SOURCE_DIR}/Data/Game
+                             ${root} ${flag} --scripts ${VEMTA_MANAGED_OUTPUT_DIR} ${VEMTA_GAME_ASSEMBLIES}
                      COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/data/${variant}.written
-                     DEPENDS ${VEMTA_GAME_CONTENT_SOURCES} vemta-gamecontent
+                     DEPENDS ${VEMTA_GAME_CONTENT_SOURCES} vemta-gamecontent ${VEMTA_GAME_ASSEMBLY_FILES}
                      COMMENT "Writing the game data folder ${root}"
                      VERBATIM)
   add_custom_target(vemta-${variant}-data ALL DEPENDS ${CMAKE_BINARY_DIR}/data/${variant}.written)
+  add_dependencies(vemta-${variant}-data managed_VemtaEngine_dll managed_VemtaGameFirstPass_dll managed_VemtaGame_dll)
 endforeach()
 
 # vemta_add_game_data_with_tests(<target> <root> [DEBUG] <Name.dll> ...): the game's data folder
-# written again at root with a first scene that plays the managed test runner, and those assemblies
-# (made by vemta_add_managed_assembly, the engine's first) in its "Managed" folder. Tests on it see
-# the game's own resources and settings, while the game data itself carries no test scripts. DEBUG
-# writes the debug atlases, whose flat rectangles make frames easy to compare.
+# written again at root with a first scene that plays the managed test runner, then the game's other
+# scenes, and those assemblies (made by vemta_add_managed_assembly, the engine's first) in its
+# "Managed" folder. Tests on it see the game's own resources, settings and scenes, while the game
+# data itself carries no test scripts. DEBUG writes the debug atlases, whose flat rectangles make
+# frames easy to compare.
 function(vemta_add_game_data_with_tests target root)
   cmake_parse_arguments(ARG "DEBUG" "" "" ${ARGN})
   set(assemblies ${ARG_UNPARSED_ARGUMENTS})
@@ -32,18 +42,15 @@ function(vemta_add_game_data_with_tests target root)
     set(flag --debug)
   endif()
   set(stamp ${root}/Data/.written)
-  set(copies "")
   set(files "")
   foreach(assembly ${assemblies})
     list(APPEND files ${VEMTA_MANAGED_OUTPUT_DIR}/${assembly})
-    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${VEMTA_MANAGED_OUTPUT_DIR}/${assembly}
-                               ${VEMTA_MANAGED_OUTPUT_DIR}/${assembly}.mdb ${root}/Data/Managed)
   endforeach()
   add_custom_command(OUTPUT ${stamp}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${root}
-                     COMMAND $<TARGET_FILE:vemta-gamecontent> data ${CMAKE_SOURCE_DIR}/Data/Game ${root} ${flag} --tests ${assemblies}
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${root}/Data/Managed
-                     ${copies}
+                     COMMAND ${VEMTA_DATA_WRITER_ENV} $<TARGET_FILE:vemta-gamecontent> data
+                             ${CMAKE_SOURCE_DIR}/Data/Game ${root} ${flag} --scripts ${VEMTA_MANAGED_OUTPUT_DIR}
+                             --tests ${assemblies}
                      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
                      DEPENDS ${VEMTA_GAME_CONTENT_SOURCES} vemta-gamecontent ${files}
                      COMMENT "Writing the game data folder with tests ${root}"

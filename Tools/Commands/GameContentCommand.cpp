@@ -1,8 +1,9 @@
 // vemta-gamecontent: the game's content steps of the data build.
 //   names NAMES.json OUT.cs      writes the C# class of the game's names table
 //   frames SOURCES OUT.cs        writes the C# class of the atlases' frame-table rectangles
-//   data SOURCES ROOT [--debug] [--tests ASSEMBLY...]
+//   data SOURCES ROOT [--debug] [--scripts DIR [--tests] ASSEMBLY...]
 //                                writes the game's data folder ROOT/Data (debug: flat-coloured atlases;
+//                                scripts: the assemblies of DIR, which the scenes and prefabs need;
 //                                tests: a first scene playing the managed test runner)
 // An output is replaced only when its text changes (so scripts are not rebuilt for nothing) and
 // only once it is complete: a failed step leaves the previous file in place.
@@ -24,12 +25,13 @@ namespace
 const char kUsage[] =
     "Usage: vemta-gamecontent names NAMES.json OUT.cs\n"
     "       vemta-gamecontent frames SOURCES OUT.cs\n"
-    "       vemta-gamecontent data SOURCES ROOT [--debug] [--tests ASSEMBLY...]\n"
+    "       vemta-gamecontent data SOURCES ROOT [--debug] [--scripts DIR [--tests] ASSEMBLY...]\n"
     "names writes the C# class GameNames from the game's names table; frames writes the C# class\n"
     "AtlasFrames from the atlases of the content folder SOURCES (Data/Game); data checks every source\n"
     "of SOURCES and writes the game's data folder ROOT/Data (with --debug, each atlas rectangle is\n"
-    "one flat colour with its index printed; with --tests, the script list is those assemblies, the\n"
-    "engine's first and the test runner's among them, and the first scene plays the test runner).\n"
+    "one flat colour with its index printed; with --scripts, the assemblies of DIR, the engine's first,\n"
+    "go into Data/Managed and the scenes and prefabs are written; with --tests, the test runner is\n"
+    "among them and the first scene plays it, the game's other scenes following as levels).\n"
     "A failed step names the file and line at fault and\n"
     "leaves the previous output in place.\n";
 
@@ -97,14 +99,13 @@ int WriteFrames(const std::string& folder, const std::string& outputPath)
     return 0;
 }
 
-int WriteData(const std::string& folder, const std::string& root, AtlasStyle style,
-              const std::vector<std::string>& testAssemblies)
+int WriteData(const std::string& folder, const std::string& root, AtlasStyle style, const GameDataOptions& options)
 {
     RegisterEngineClassTable();
     Object::InitializeClassRegistry();
     GameContentSources sources;
     std::string error;
-    if (!LoadGameContentSources(folder, sources, error) || !WriteGameDataFolder(sources, style, root, error, testAssemblies))
+    if (!LoadGameContentSources(folder, sources, error) || !WriteGameDataFolder(sources, style, root, error, options))
     {
         std::fprintf(stderr, "vemta-gamecontent: %s\n", error.c_str());
         return 1;
@@ -129,12 +130,18 @@ int main(int argc, char** argv)
         int next = 4;
         const bool debug = next < argc && std::strcmp(argv[next], "--debug") == 0;
         next += debug ? 1 : 0;
-        std::vector<std::string> testAssemblies;
-        const bool tests = next < argc && std::strcmp(argv[next], "--tests") == 0;
-        if (tests)
-            testAssemblies.assign(argv + next + 1, argv + argc);
-        if ((!tests && next == argc) || (tests && testAssemblies.size() >= 2))
-            return WriteData(argv[2], argv[3], debug ? AtlasStyle::kDebug : AtlasStyle::kPictures, testAssemblies);
+        GameDataOptions options;
+        const bool scripts = next + 1 < argc && std::strcmp(argv[next], "--scripts") == 0;
+        if (scripts)
+        {
+            options.scriptFolder = argv[next + 1];
+            next += 2;
+            options.playTests = next < argc && std::strcmp(argv[next], "--tests") == 0;
+            next += options.playTests ? 1 : 0;
+            options.assemblies.assign(argv + next, argv + argc);
+        }
+        if ((!scripts && next == argc) || (scripts && options.assemblies.size() >= 2))
+            return WriteData(argv[2], argv[3], debug ? AtlasStyle::kDebug : AtlasStyle::kPictures, options);
     }
     std::fputs(kUsage, stderr);
     return 2;

@@ -1,11 +1,11 @@
 #include "Tools/GameContent/GameContentSources.h"
 
 #include "Runtime/Utilities/File.h"
+#include "Tools/GameContent/JsonText.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
 
 namespace
 {
@@ -22,22 +22,6 @@ bool ReadSource(const std::string& folder, const std::string& name, std::string&
     return true;
 }
 
-std::vector<std::string> JsonFilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The codes of UTF-8 text; false on a malformed sequence.
 bool DecodeUtf8(const std::string& text, std::vector<int>& codes)
@@ -135,26 +119,38 @@ bool LoadFonts(GameContentSources& sources, std::string& error)
     return true;
 }
 
-bool LoadShader(GameContentSources& sources, std::string& error)
+// A shader source whose name is the Shaders member's text.
+bool LoadNamedShader(const GameContentSources& sources, const std::string& file, const std::string& member,
+                     std::string& name, std::string& error)
+{
+    std::string text;
+    if (!ReadSource(sources.folder, file, text, error))
+        return false;
+    const NamesTable::Member* found = sources.names.Find("Shaders", member);
+    if (found == nullptr)
+    {
+        error = sources.names.GetSourceName() + ": \"Shaders." + member + "\" is not defined (the name of " + file + ")";
+        return false;
+    }
+    if (text.find("Shader \"" + found->text + "\"") == std::string::npos)
+    {
+        error = sources.folder + "/" + file + ": the shader is not named \"" + found->text + "\" as Shaders." + member +
+                " says";
+        return false;
+    }
+    name = found->text;
+    return true;
+}
+
+bool LoadShaders(GameContentSources& sources, std::string& error)
 {
     sources.spriteShaderFile = "shaders/Sprite.shader";
-    std::string text;
-    if (!ReadSource(sources.folder, sources.spriteShaderFile, text, error))
-        return false;
-    const NamesTable::Member* name = sources.names.Find("Shaders", "Sprite");
-    if (name == nullptr)
-    {
-        error = sources.names.GetSourceName() + ": \"Shaders.Sprite\" is not defined (the sprite shader's name)";
-        return false;
-    }
-    if (text.find("Shader \"" + name->text + "\"") == std::string::npos)
-    {
-        error = sources.folder + "/" + sources.spriteShaderFile + ": the shader is not named \"" + name->text +
-                "\" as Shaders.Sprite says";
-        return false;
-    }
-    sources.spriteShaderName = name->text;
-    return true;
+    sources.tintShaderFile = "shaders/Tint.shader";
+    sources.aimLineShaderFile = "shaders/AimLine.shader";
+    std::string unused;
+    return LoadNamedShader(sources, sources.spriteShaderFile, "Sprite", sources.spriteShaderName, error) &&
+           LoadNamedShader(sources, sources.tintShaderFile, "Tint", unused, error) &&
+           LoadNamedShader(sources, sources.aimLineShaderFile, "AimLine", sources.aimLineShaderName, error);
 }
 } // namespace
 
@@ -234,6 +230,7 @@ bool LoadGameContentSources(const std::string& folder, GameContentSources& sourc
     }
     if (!CollectFrameTables(sources.atlases, sources.frames, error))
         return false;
-    return LoadFonts(sources, error) && LoadShader(sources, error) &&
-           LoadGameSounds(folder, sources.names, sources.sounds, error);
+    return LoadFonts(sources, error) && LoadShaders(sources, error) &&
+           LoadGameSounds(folder, sources.names, sources.sounds, error) &&
+           LoadSceneSources(folder, sources.scenes, sources.prefabs, error);
 }

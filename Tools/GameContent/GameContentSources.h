@@ -1,6 +1,6 @@
 #pragma once
 // The game's readable content sources (Data/Game), read and checked together: the names table,
-// the settings, the atlases, the fonts, the sprite shader and the sounds. Every name a source uses is looked up
+// the settings, the atlases, the fonts, the shaders, the sounds, the scenes and the prefabs. Every name a source uses is looked up
 // in the names table, every rectangle checked against its atlas, every caption against the fonts.
 
 #include "Tools/GameContent/AtlasDescription.h"
@@ -8,6 +8,7 @@
 #include "Tools/GameContent/GameSettings.h"
 #include "Tools/GameContent/GameSounds.h"
 #include "Tools/GameContent/NamesTable.h"
+#include "Tools/GameContent/SceneDescription.h"
 
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct GameContentSources
     std::string spriteShaderFile;           // relative to folder
     std::string spriteShaderName;
     std::vector<GameSoundSource> sounds;    // the Sounds and Music families' files, in name order
+    std::string tintShaderFile;             // the flat colour of scene and prefab meshes, relative to folder
+    std::string aimLineShaderFile;          // the players' aim lines, found by name at run time
+    std::string aimLineShaderName;
+    std::vector<SceneSource> scenes;        // scenes/*.json and prefabs/*.json, in file-name order
+    std::vector<SceneSource> prefabs;
 
     GameContentSources() = default;
     GameContentSources(const GameContentSources&) = delete;

@@ -1,5 +1,7 @@
 #include "Tools/GameContent/GameDataBuild.h"
 
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/GameContent/JsonText.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
@@ -18,6 +20,10 @@ const int kWhiteTextureSize = 128;
 const int kShaderPathID = 1;
 const char kRunnerAssembly[] = "VemtaTestRunner.dll";
 const int kRunnerScriptPathID = 40;  // then its object, transform and behaviour
+const int kSceneIDsGap = 1000;
+const char kLevelPathPrefix[] = "Assets/Scenes/";
+const char kLevelPathSuffix[] = ".vemta";
+const char kRunnerLevelPath[] = "Assets/Tests/GameContent.vemta";
 
 std::string Reference(int fileID, int pathID)
 {
@@ -36,10 +42,19 @@ class AssetsDescription
 public:
     int AddShader(const std::string& file, const std::string& name)
     {
-        Add(kShaderPathID, "{\"pathID\": " + std::to_string(kShaderPathID) + ", \"class\": \"Shader\", \"scriptFile\": " +
-                               JsonQuote(file) + ", \"fields\": {\"m_Name\": " + JsonQuote(name) + "}}");
-        return kShaderPathID;
+        const int id = m_Objects.empty() ? kShaderPathID : m_NextID++;
+        Add(id, "{\"pathID\": " + std::to_string(id) + ", \"class\": \"Shader\", \"scriptFile\": " +
+                    JsonQuote(file) + ", \"fields\": {\"m_Name\": " + JsonQuote(name) + "}}");
+        return id;
     }
+
+    void AddObjects(const std::vector<std::string>& objects)
+    {
+        m_Objects.insert(m_Objects.end(), objects.begin(), objects.end());
+    }
+
+    // The scenes' and prefabs' path IDs start beyond every ID the content itself can take.
+    int SceneIDsStart() const { return m_NextID + kSceneIDsGap; }
 
     int AddTexture(const std::string& name, RGBAImageData image, GameDataDescriptions& out)
     {
@@ -50,11 +65,11 @@ public:
         return id;
     }
 
-    int AddMaterial(const std::string& name, int texture)
+    int AddMaterial(const std::string& name, int texture, int shader = kShaderPathID)
     {
         const int id = m_NextID++;
         Add(id, "{\"pathID\": " + std::to_string(id) + ", \"class\": \"Material\", \"fields\": {\"m_Name\": " +
-                    JsonQuote(name) + ", \"m_Shader\": " + Reference(0, kShaderPathID) +
+                    JsonQuote(name) + ", \"m_Shader\": " + Reference(0, shader) +
                     ", \"m_SavedProperties\": {\"m_TexEnvs\": [{\"first\": {\"name\": \"_MainTex\"}, \"second\": "
                     "{\"m_Texture\": " +
                     Reference(0, texture) +
@@ -103,17 +118,45 @@ std::string ResourceName(const NamesTable& names, const std::string& family, con
     return found ? found->text : std::string();
 }
 
-// With test assemblies, the first scene is one object holding the managed test runner, and the
-// script list is the engine assembly, the reserved script slot (left empty), then the others.
-std::string MonoManagerFields(const std::vector<std::string>& testAssemblies)
+// The script list: the engine assembly, the reserved script slot (left empty), then the others;
+// the scripts the scenes use, after the test runner's when it plays.
+std::string MonoManagerFields(const GameDataOptions& options, const std::vector<int>& firstSceneScripts,
+                              const std::vector<int>& prefabScripts)
 {
-    if (testAssemblies.empty())
+    if (options.assemblies.empty())
         return "";
-    std::string names = JsonQuote(testAssemblies.front()) + ", \"\"";
-    for (size_t i = 1; i < testAssemblies.size(); ++i)
-        names += ", " + JsonQuote(testAssemblies[i]);
-    return ", \"fields\": {\"m_Scripts\": [" + Reference(0, kRunnerScriptPathID) + "], \"m_AssemblyNames\": [" + names +
-           "]}";
+    std::string names = JsonQuote(options.assemblies.front()) + ", \"\"";
+    for (size_t i = 1; i < options.assemblies.size(); ++i)
+        names += ", " + JsonQuote(options.assemblies[i]);
+    std::string scripts = options.playTests ? Reference(0, kRunnerScriptPathID) : std::string();
+    for (int id : firstSceneScripts)
+        scripts += (scripts.empty() ? "" : ", ") + Reference(0, id);
+    for (int id : prefabScripts)
+        scripts += (scripts.empty() ? "" : ", ") + Reference(1, id);
+    return ", \"fields\": {\"m_Scripts\": [" + scripts + "], \"m_AssemblyNames\": [" + names + "]}";
+}
+
+std::string LevelList(const GameDataOptions& options, const ExpandedScenes& scenes)
+{
+    std::vector<std::string> paths;
+    if (options.playTests)
+        paths.push_back(kRunnerLevelPath);
+    for (const ExpandedLevel& level : scenes.levels)
+        paths.push_back(kLevelPathPrefix + level.sceneName + kLevelPathSuffix);
+    if (paths.empty())
+        return "";
+    std::string list;
+    for (const std::string& path : paths)
+        list += (list.empty() ? "" : ", ") + JsonQuote(path);
+    return ", \"fields\": {\"levels\": [" + list + "]}";
+}
+
+std::string SceneObjectsText(const std::vector<std::string>& objects)
+{
+    std::string text;
+    for (const std::string& object : objects)
+        text += ",\n  " + object;
+    return text;
 }
 
 std::string TestRunnerSceneText()
@@ -135,9 +178,10 @@ std::string TestRunnerSceneText()
 }
 
 std::string MainDataText(const GameContentSources& sources, const std::multimap<std::string, int>& resources,
-                         int shader, const std::vector<std::string>& testAssemblies)
+                         int shader, int aimLineShader, const GameDataOptions& options, const ExpandedScenes& scenes,
+                         const std::string& firstSceneObjects, const std::vector<int>& firstSceneScripts)
 {
-    const bool withTests = !testAssemblies.empty();
+    const bool withTests = options.playTests;
     std::ostringstream out;
     out << "{\"externals\": [" << JsonQuote(kAssetsFile) << "], \"userInformation\": \"Game\", \"objects\": [\n"
         // The match is played by players round one landscape screen.
@@ -147,15 +191,15 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
         << "  {\"pathID\": 4, \"class\": \"AudioManager\"},\n"
         << "  {\"pathID\": 5, \"class\": \"ScriptMapper\", \"fields\": {\"m_Shaders\": {\"m_ObjectToName\": "
         << "[{\"first\": " << Reference(1, shader) << ", \"second\": " << JsonQuote(sources.spriteShaderName)
+        << "}, {\"first\": " << Reference(1, aimLineShader) << ", \"second\": " << JsonQuote(sources.aimLineShaderName)
         << "}]}}},\n"
-        << "  {\"pathID\": 6, \"class\": \"MonoManager\"" << MonoManagerFields(testAssemblies) << "},\n"
+        << "  {\"pathID\": 6, \"class\": \"MonoManager\"" << MonoManagerFields(options, firstSceneScripts, scenes.scripts) << "},\n"
         << "  {\"pathID\": 7, \"class\": \"RenderManager\"},\n"
         << "  {\"pathID\": 8, \"class\": \"TimeManager\"},\n"
         << "  {\"pathID\": 9, \"class\": \"AnimationManager\"},\n"
         << "  {\"pathID\": 10, \"class\": \"DelayedCallManager\"},\n"
         << "  {\"pathID\": 11, \"class\": \"PhysicsManager\", \"fields\": " << sources.settings.physicsManager << "},\n"
-        << "  {\"pathID\": 12, \"class\": \"BuildSettings\""
-        << (withTests ? ", \"fields\": {\"levels\": [\"Assets/Tests/GameContent.vemta\"]}" : "") << "},\n"
+        << "  {\"pathID\": 12, \"class\": \"BuildSettings\"" << LevelList(options, scenes) << "},\n"
         << "  {\"pathID\": 13, \"class\": \"NotificationManager\"},\n"
         << "  {\"pathID\": 14, \"class\": \"QualitySettings\"},\n"
         << "  {\"pathID\": 15, \"class\": \"ResourceManager\", \"fields\": {\"m_Container\": [";
@@ -171,16 +215,16 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
         << "  {\"pathID\": 17, \"class\": \"MasterServerInterface\"},\n"
         << "  {\"pathID\": 19, \"class\": \"RenderSettings\"},\n"
         << "  {\"pathID\": 20, \"class\": \"HaloManager\"},\n"
-        << "  {\"pathID\": 21, \"class\": \"LightmapSettings\"}" << (withTests ? TestRunnerSceneText() : "") << "\n"
+        << "  {\"pathID\": 21, \"class\": \"LightmapSettings\"}" << (withTests ? TestRunnerSceneText() : firstSceneObjects)
+        << "\n"
         << "]}\n";
     return out.str();
 }
 } // namespace
 
-GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasStyle style,
-                                      const std::vector<std::string>& testAssemblies)
+bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const GameDataOptions& options,
+                      const ScriptClassLookup& findScript, GameDataDescriptions& out, std::string& error)
 {
-    GameDataDescriptions out;
     AssetsDescription assets;
     std::multimap<std::string, int> resources;
     const NamesTable& names = sources.names;
@@ -196,6 +240,12 @@ GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasSt
     const std::string linesPath = ResourceName(names, "Materials", "Lines");
     if (!linesPath.empty())
         resources.emplace(LowerCase(linesPath), assets.AddMaterial("lines", whiteTexture));
+    // Scripts find the aim line's shader by name and make their own material; the material is for
+    // whatever draws a line in the scene.
+    const int aimLineShader = assets.AddShader(sources.aimLineShaderFile, sources.aimLineShaderName);
+    const std::string aimLinePath = ResourceName(names, "Materials", "AimLine");
+    if (!aimLinePath.empty())
+        resources.emplace(LowerCase(aimLinePath), assets.AddMaterial("aim-line", whiteTexture, aimLineShader));
 
     for (const AtlasDescription& atlas : sources.atlases)
     {
@@ -225,16 +275,99 @@ GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasSt
         const std::string path = LowerCase(sound.resourceName);
         resources.emplace(path, assets.AddSound(path, sound.wav, out));
     }
+
+    // Scenes and prefabs place scripts, so they come only with the assemblies that define them.
+    ExpandedScenes scenes;
+    if (!options.assemblies.empty())
+    {
+        SceneExpansionInput input;
+        input.names = &names;
+        input.scenes = &sources.scenes;
+        input.prefabs = &sources.prefabs;
+        input.findScript = findScript;
+        input.userTags = sources.settings.userTags;
+        input.resources = &resources;
+        input.tintShaderPathID = assets.AddShader(sources.tintShaderFile, ResourceName(names, "Shaders", "Tint"));
+        input.firstAssetPathID = assets.SceneIDsStart();
+        if (!ExpandScenes(input, scenes, error))
+            return false;
+        assets.AddObjects(scenes.assetObjects);
+        resources.insert(scenes.resources.begin(), scenes.resources.end());
+        // The game's first scene is level 0; with tests the runner takes its place, and the first
+        // scene stays out (its root would start the game over the tests).
+        const std::string firstScene = ResourceName(names, "Scenes", "First");
+        const bool hasFirst = !scenes.levels.empty() && scenes.levels.front().sceneName == firstScene;
+        if (!hasFirst && !options.playTests)
+        {
+            error = sources.folder + "/scenes: no scene file defines the first scene (Scenes.First)";
+            return false;
+        }
+        if (hasFirst && options.playTests)
+            scenes.levels.erase(scenes.levels.begin());
+    }
+    std::string firstSceneObjects;
+    std::vector<int> firstSceneScripts;
+    size_t levelFile = 0;
+    for (size_t i = 0; i < scenes.levels.size(); ++i)
+    {
+        if (i == 0 && !options.playTests)
+        {
+            firstSceneObjects = SceneObjectsText(scenes.levels[i].objects);
+            firstSceneScripts = scenes.levels[i].scripts;
+            continue;
+        }
+        std::string text = "{\"externals\": [" + JsonQuote(kAssetsFile) + "], \"userInformation\": " +
+                           JsonQuote(scenes.levels[i].sceneName) + ", \"objects\": [";
+        text += SceneObjectsText(scenes.levels[i].objects).substr(1) + "\n]}\n";
+        out.files["level" + std::to_string(levelFile++)] = text;
+    }
     out.files[kAssetsFile] = assets.Text();
-    out.files["mainData"] = MainDataText(sources, resources, shader, testAssemblies);
-    return out;
+    out.files["mainData"] = MainDataText(sources, resources, shader, aimLineShader, options, scenes, firstSceneObjects,
+                                         firstSceneScripts);
+    return true;
 }
 
-bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
-                         std::string& error, const std::vector<std::string>& testAssemblies)
+namespace
+{
+// Copies the assemblies (and their debug symbols, when built) into managed.
+bool CopyAssemblies(const GameDataOptions& options, const std::filesystem::path& managed, std::string& error)
 {
     namespace fs = std::filesystem;
-    const GameDataDescriptions descriptions = DescribeGameData(sources, style, testAssemblies);
+    std::error_code ec;
+    fs::create_directories(managed, ec);
+    for (const std::string& assembly : options.assemblies)
+    {
+        const fs::path from = fs::path(options.scriptFolder) / assembly;
+        if (!fs::copy_file(from, managed / assembly, fs::copy_options::overwrite_existing, ec))
+        {
+            error = "cannot copy the assembly " + from.string();
+            return false;
+        }
+        const fs::path symbols = from.string() + ".mdb";
+        if (fs::exists(symbols))
+            fs::copy_file(symbols, managed / (assembly + ".mdb"), fs::copy_options::overwrite_existing, ec);
+    }
+    return true;
+}
+
+// Script classes of the scenes are looked up in the assemblies after the engine's.
+bool FindScriptClass(const GameDataOptions& options, const std::string& className, std::string& assembly)
+{
+    MonoManager* manager = GetMonoManagerOrNull();
+    for (size_t i = 1; manager && i < options.assemblies.size(); ++i)
+        if (manager->GetMonoClass(className, "", options.assemblies[i]) != nullptr)
+        {
+            assembly = options.assemblies[i];
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
+                         std::string& error, const GameDataOptions& gameOptions)
+{
+    namespace fs = std::filesystem;
     const fs::path target = fs::path(root) / "Data";
     const fs::path partial = fs::path(root) / ("Data.partial-" + std::to_string(getpid()));
     const fs::path previous = fs::path(root) / ("Data.previous-" + std::to_string(getpid()));
@@ -246,6 +379,27 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
         return false;
     }
     DescriptionOptions options;
+    ScriptClassLookup findScript;
+    if (!gameOptions.assemblies.empty())
+    {
+        const fs::path managed = partial / "Managed";
+        if (!CopyAssemblies(gameOptions, managed, error) || !LoadScriptAssembliesForTools(managed.string(), error))
+        {
+            fs::remove_all(partial, ec);
+            return false;
+        }
+        options.fieldsApplied = &PrepareScriptObjectForWriting;
+        options.layoutChanged = &RenewScriptInstanceForWriting;
+        findScript = [&gameOptions](const std::string& className, std::string& assembly) {
+            return FindScriptClass(gameOptions, className, assembly);
+        };
+    }
+    GameDataDescriptions descriptions;
+    if (!DescribeGameData(sources, style, gameOptions, findScript, descriptions, error))
+    {
+        fs::remove_all(partial, ec);
+        return false;
+    }
     options.fileFolders.push_back(sources.folder);
     options.paintedImages = &descriptions.images;
     options.generatedFiles = &descriptions.sounds;

@@ -1,7 +1,8 @@
 #pragma once
 // Writes the game's data folder (ROOT/Data: "mainData" with the managers and the resource table,
-// "sharedassets0.assets" with the sprite shader, the painted atlases and their materials, the
-// line texture and material, the fonts and the sound clips) from checked sources. The folder is written beside
+// "sharedassets0.assets" with the shaders, the painted atlases and their materials, the line
+// texture and material, the fonts, the sound clips, the scripts and the prefabs; "level%d" with the
+// other scenes) from checked sources. The folder is written beside
 // its place and moved there only once complete, so a failed build never leaves half a folder.
 
 #include "Tools/GameContent/AtlasPainter.h"
@@ -19,15 +20,26 @@ struct GameDataDescriptions
     std::map<std::string, RGBAImageData> images;
     std::map<std::string, std::vector<std::uint8_t>> sounds;  // WAV files, by the name the clips give
 };
-// testAssemblies (engine assembly first, the test runner's among them) make the first scene one
-// object holding the managed test runner, so that tests play on the game's own resources and
-// settings; without them the game data carries no scripts.
-GameDataDescriptions DescribeGameData(const GameContentSources& sources, AtlasStyle style,
-                                      const std::vector<std::string>& testAssemblies = {});
+// What the data folder carries besides the content: script assemblies (the engine's first), found
+// in scriptFolder and copied into Data/Managed, which the scenes and prefabs need; without them the
+// data carries no scene and no script. With playTests, the first scene is one object holding the
+// managed test runner (among the assemblies) and the game's other scenes follow it as levels, so that
+// tests play on the game's own resources and settings.
+struct GameDataOptions
+{
+    std::string scriptFolder;
+    std::vector<std::string> assemblies;
+    bool playTests = false;
+};
+
+// The descriptions; false with the source file and line at fault in error. findScript may be empty
+// when options name no assemblies.
+bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const GameDataOptions& options,
+                      const ScriptClassLookup& findScript, GameDataDescriptions& out, std::string& error);
 
 // False with the reason in error; the previous folder at root (if any) is then left as it was.
 bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
-                         std::string& error, const std::vector<std::string>& testAssemblies = {});
+                         std::string& error, const GameDataOptions& options = {});
 
 // The C# class AtlasFrames: each frame table's rectangles, 4 ints (x, y, width, height) per entry
 // (zero where no atlas places one), and each atlas's name, size and entries.

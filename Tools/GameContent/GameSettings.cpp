@@ -226,7 +226,10 @@ bool TranslateGameSettings(const std::string& sourceName, const std::string& jso
         if (!reader.Name(value, "Tags", text))
             return false;
         if (StringToTag(text) == 0xFFFFFFFFu)
+        {
             tags << JsonQuote(text) << ", ";
+            fields.userTags.push_back(text);
+        }
     }
     tags << "\"\"]";
     std::map<std::string, int> layerByMember;

@@ -16,11 +16,13 @@
 #include "Tools/GameContent/NamesTable.h"
 
 #include <string>
+#include <vector>
 
 struct GameSettingsFields
 {
     // JSON objects of fields: TagManager, PhysicsManager and InputManager.
     std::string tagManager, physicsManager, inputManager;
+    std::vector<std::string> userTags;  // the tags the engine does not define, in their stored order
 };
 
 // False with "SOURCE line N: what" in error.

@@ -18,6 +18,7 @@ class ContentCompletenessTests
         { "Materials", typeof(Material) },
         { "Textures", typeof(Texture2D) },
         { "Fonts", null },
+        { "Prefabs", typeof(GameObject) },
     };
 
     // Members of the resource families that are not paths: parts the code joins into paths or
@@ -35,8 +36,15 @@ class ContentCompletenessTests
     // turned on by deleting it here; one that already loads fails the test, so none stays unchecked.
     static readonly string[] NotYetChecked =
     {
-        "Prefabs", "Scenes", "Objects",
-        "Materials.AimLine", "Materials.Ring", "Materials.Rope",
+        "Scenes", "Objects",
+        "Prefabs.BurstKind1", "Prefabs.BurstKind17", "Prefabs.BurstKind2", "Prefabs.BurstShared",
+        "Prefabs.HitEffectEnemy", "Prefabs.HitEffectPlayer", "Prefabs.KeyboardControl", "Prefabs.NetworkPlayer",
+        "Prefabs.Pool0", "Prefabs.Pool0Low", "Prefabs.Pool1", "Prefabs.Pool1Low", "Prefabs.Pool2", "Prefabs.Pool2Low",
+        "Prefabs.Pool3", "Prefabs.Pool3Low", "Prefabs.Pool4", "Prefabs.Pool5", "Prefabs.Pool6", "Prefabs.Pool7",
+        "Prefabs.Pool8", "Prefabs.Pool8Low", "Prefabs.Pool9", "Prefabs.PracticeLevel", "Prefabs.ReplacementEffect",
+        "Prefabs.RespawnEffect", "Prefabs.SpawnWave2", "Prefabs.SpawnWave3", "Prefabs.SpawnWave4",
+        "Prefabs.SpawnWave5",
+        "Materials.Ring", "Materials.Rope",
         "Textures.LowEndSwapA", "Textures.LowEndSwapB", "Textures.LowEndSwapC", "Textures.Rope",
     };
 

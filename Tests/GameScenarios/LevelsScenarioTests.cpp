@@ -1,0 +1,159 @@
+// The game data with the level check as its first scene (data/game-levels) played headless on
+// each GL device: every level the content holds loads by its name with its named objects and no
+// error (the check's own verdict), nothing raises an exception or misses a message's receiver, and
+// frame 120, inside the first level, shows its floor rather than a black frame. The two devices
+// draw that frame alike. The game data itself (data/game) starts from its first scene: the host
+// finds the objects it keeps, the menu backdrop loads behind the title, and nothing fails. Two
+// data builds from the same sources, scenes and scripts included, are byte for byte the same, and
+// two runs of the scenario log the same.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Runtime/Utilities/File.h"
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+
+namespace
+{
+const int kFrames = 600;
+const int kShotFrame = 120;
+const int kTolerance = 2;
+// The first level's floor seen from its camera straight above the level's middle.
+const int kFloor[3] = {107, 102, 92};
+const int kFloorTolerance = 6;
+
+struct ScenarioRun
+{
+    PlayerRun run;
+    DecodedPNG frame;
+};
+
+ScenarioRun Play(const std::string& api, const std::string& folder)
+{
+    ScenarioRun played;
+    const std::string shot = folder + "/levels-gles" + api + ".png";
+    played.run = RunPlayer({"--data", BuildFolder() + "/data/game-levels", "--headless", "--fixed-clock", "--gles", api,
+                            "--frames", std::to_string(kFrames), "--screenshot",
+                            std::to_string(kShotFrame) + ":" + shot});
+    played.frame = DecodePNGFile(shot);
+    return played;
+}
+
+// Fewer than a tenth of the frame's pixels are black.
+void ExpectNotBlack(const DecodedPNG& frame)
+{
+    ASSERT_TRUE(frame.ok);
+    int dark = 0;
+    for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+        dark += frame.rgba[i] < 16 && frame.rgba[i + 1] < 16 && frame.rgba[i + 2] < 16;
+    EXPECT_LT(dark, frame.width * frame.height / 10) << "black pixels in frame " << kShotFrame;
+}
+
+void ExpectFirstSceneStarts(const std::string& api, const std::string& folder)
+{
+    const std::string shot = folder + "/start-gles" + api + ".png";
+    const PlayerRun run = RunPlayer({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles",
+                                     api, "--frames", "300", "--screenshot", std::to_string(kShotFrame) + ":" + shot});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("scene object not found"), std::string::npos) << run.output;
+    ExpectNotBlack(DecodePNGFile(shot));
+}
+
+void ExpectLevelsLoaded(const ScenarioRun& played)
+{
+    const std::string& log = played.run.output;
+    EXPECT_EQ(played.run.exitCode, 0) << log << played.run.errors;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SendMessage"), std::string::npos) << log;
+    EXPECT_EQ(log.find("FAIL "), std::string::npos) << log;
+    EXPECT_NE(log.find("1 passed, 0 failed"), std::string::npos) << log;
+    const char* const scenes[] = {"Quarry", "Foundry", "Orchard", "Causeway", "Sandbar", "Citadel"};
+    for (int level = 1; level <= 6; ++level)
+    {
+        const std::string line = "Level " + std::to_string(level) + " (" + scenes[level - 1] + ") loaded with its";
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+}
+
+void ExpectFloorShown(const DecodedPNG& frame)
+{
+    ASSERT_TRUE(frame.ok);
+    const uint8_t* middle = frame.Pixel(frame.width / 2, frame.height / 2);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(kFloor[c], middle[c], kFloorTolerance) << "channel " << c << " of the frame's middle";
+    ExpectNotBlack(frame);
+}
+
+int PixelsApart(const DecodedPNG& a, const DecodedPNG& b)
+{
+    int apart = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        for (std::size_t c = i; c < i + 3; ++c)
+            if (std::abs(int(a.rgba[c]) - int(b.rgba[c])) > kTolerance)
+            {
+                ++apart;
+                break;
+            }
+    return apart;
+}
+
+TEST(LevelsScenario, PlaysOnDevice1)
+{
+    TempFolder folder;
+    const ScenarioRun played = Play("1", folder.Path());
+    ExpectLevelsLoaded(played);
+    ExpectFloorShown(played.frame);
+    ExpectFirstSceneStarts("1", folder.Path());
+}
+
+TEST(LevelsScenario, PlaysOnDevice2)
+{
+    TempFolder folder;
+    const ScenarioRun played = Play("2", folder.Path());
+    ExpectLevelsLoaded(played);
+    ExpectFloorShown(played.frame);
+    ExpectFirstSceneStarts("2", folder.Path());
+    const ScenarioRun other = Play("1", folder.Path());
+    ASSERT_TRUE(other.frame.ok);
+    EXPECT_EQ(PixelsApart(played.frame, other.frame), 0) << "pixels apart between the devices";
+}
+// Writes the game data from the repository's sources into root, as the build does.
+bool WriteGameData(const std::string& root)
+{
+    const std::string command = BuildFolder() + "/bin/vemta-gamecontent data " + VEMTA_SOURCE_ROOT + "/Data/Game " + root +
+                                " --scripts " + BuildFolder() + "/Managed VemtaEngine.dll VemtaGameFirstPass.dll" +
+                                " VemtaGame.dll > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(LevelsScenario, RepeatsByteForByte)
+{
+    TempFolder first("vemta-game-data"), second("vemta-game-data");
+    ASSERT_TRUE(WriteGameData(first.Path()));
+    ASSERT_TRUE(WriteGameData(second.Path()));
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(first.File("Data")))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string relative = std::filesystem::relative(entry.path(), first.Path()).string();
+        std::string a, b;
+        ASSERT_TRUE(ReadFileToString(a, first.File(relative)) && ReadFileToString(b, second.File(relative))) << relative;
+        EXPECT_TRUE(a == b) << relative << " differs between two builds";
+        ++files;
+    }
+    EXPECT_GT(files, 3) << "the data folder holds its files";
+    EXPECT_TRUE(IsFileCreated(first.File("Data/level1"))) << "the levels are written";
+
+    TempFolder folder;
+    const ScenarioRun once = Play("1", folder.Path());
+    const ScenarioRun again = Play("1", folder.Path());
+    EXPECT_EQ(once.run.output, again.run.output) << "a second run logged something else";
+}
+}  // namespace

@@ -1,0 +1,244 @@
+#include "Tools/GameContent/SceneDescription.h"
+#include "Tools/GameContent/Tests/GameContentTestSupport.h"
+#include "Tests/Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+const int kSoundPathID = 77;
+const int kTintShaderPathID = 3;
+const int kFirstAssetPathID = 5000;
+
+// A content folder holding one scene and one prefab written for a test, expanded with the
+// repository's names table and two known script classes.
+class SceneFixture
+{
+public:
+    SceneFixture(const std::string& scene, const std::string& prefab) : m_Folder("vemta-scene-sources")
+    {
+        std::filesystem::create_directories(m_Folder.File("scenes"));
+        std::filesystem::create_directories(m_Folder.File("prefabs"));
+        std::ofstream(m_Folder.File("scenes/level.json")) << scene;
+        std::ofstream(m_Folder.File("prefabs/shot.json")) << prefab;
+        m_Resources.emplace("sounds/click", kSoundPathID);
+    }
+
+    std::string File(const std::string& name) const { return m_Folder.File(name); }
+
+    bool Expand(ExpandedScenes& out, std::string& error)
+    {
+        if (!LoadSceneSources(m_Folder.Path(), m_Scenes, m_Prefabs, error))
+            return false;
+        SceneExpansionInput input;
+        input.names = &RepositoryContent()->names;
+        input.scenes = &m_Scenes;
+        input.prefabs = &m_Prefabs;
+        input.findScript = [](const std::string& name, std::string& assembly) {
+            assembly = "VemtaGame.dll";
+            return name == "GameRoot" || name == "Projectile";
+        };
+        input.userTags = RepositoryContent()->settings.userTags;
+        input.resources = &m_Resources;
+        input.tintShaderPathID = kTintShaderPathID;
+        input.firstAssetPathID = kFirstAssetPathID;
+        return ExpandScenes(input, out, error);
+    }
+
+private:
+    TempFolder m_Folder;
+    std::vector<SceneSource> m_Scenes, m_Prefabs;
+    std::multimap<std::string, int> m_Resources;
+};
+
+const char kScene[] = R"({
+  "scene": "Level1",
+  "objects": [
+    {"name": "CentralObject", "tag": "Enemy", "layer": "Walls",
+     "components": [{"script": "GameRoot", "fields": {"target": {"object": "Muzzle"},
+                                                      "spot": {"transform": "Muzzle"},
+                                                      "clips": [{"resource": "Sounds.Click"}],
+                                                      "shot": {"resource": "Prefabs.Pool8"}}}]},
+    {"name": "Muzzle", "parent": "CentralObject", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "active": false, "components": [{"mesh": "Cube", "colour": [1, 0, 0, 1]}]}
+  ]
+})";
+
+const char kPrefab[] = R"({
+  "prefab": "Pool8",
+  "objects": [
+    {"label": "Shot", "active": false, "components": [{"script": "Projectile"}, {"class": "SphereCollider"},
+                                     {"mesh": "Sphere", "colour": [1, 0, 0, 1]}]},
+    {"name": "Glow", "parent": "Shot"}
+  ]
+})";
+
+// The description objects of one file, parsed back.
+std::vector<JsonValue> Parse(const std::vector<std::string>& objects)
+{
+    std::vector<JsonValue> parsed;
+    for (const std::string& text : objects)
+    {
+        JsonValue value;
+        std::string error;
+        EXPECT_TRUE(ParseJson(text, value, error)) << error << " in " << text;
+        parsed.push_back(value);
+    }
+    return parsed;
+}
+
+const JsonValue* FindObject(const std::vector<JsonValue>& objects, const std::string& className,
+                            const std::string& name = "")
+{
+    for (const JsonValue& object : objects)
+    {
+        const JsonValue* fields = object.Find("fields");
+        const JsonValue* objectName = fields ? fields->Find("m_Name") : nullptr;
+        if (object.Find("class")->GetString() == className &&
+            (name.empty() || (objectName && objectName->GetString() == name)))
+            return &object;
+    }
+    return nullptr;
+}
+
+std::int64_t PathID(const JsonValue& object)
+{
+    std::int64_t id = 0;
+    object.Find("pathID")->GetInteger(id, 0, 1 << 30);
+    return id;
+}
+
+std::string Ref(const JsonValue& reference)
+{
+    return reference.Find("m_FileID")->GetNumberText() + ":" + reference.Find("m_PathID")->GetNumberText();
+}
+} // namespace
+
+TEST(SceneDescription, ObjectsTheirHierarchyAndReferencesBecomeLevelAndAssetObjects)
+{
+    SceneFixture fixture(kScene, kPrefab);
+    ExpandedScenes out;
+    std::string error;
+    ASSERT_TRUE(fixture.Expand(out, error)) << error;
+    ASSERT_EQ(1u, out.levels.size());
+    EXPECT_EQ("Quarry", out.levels[0].sceneName);
+    const std::vector<JsonValue> level = Parse(out.levels[0].objects);
+    const std::vector<JsonValue> assets = Parse(out.assetObjects);
+
+    // The script asset comes before the behaviour that names it, in the level file itself.
+    ASSERT_EQ("MonoScript", level.front().Find("class")->GetString());
+    const JsonValue* central = FindObject(level, "GameObject", "Match Client");
+    const JsonValue* muzzle = FindObject(level, "GameObject", "Muzzle");
+    ASSERT_TRUE(central && muzzle);
+    EXPECT_EQ("0", muzzle->Find("fields")->Find("m_IsActive")->GetNumberText());
+    EXPECT_EQ("15", central->Find("fields")->Find("m_Layer")->GetNumberText());
+    const std::vector<std::string>& tags = RepositoryContent()->settings.userTags;
+    const auto enemy = std::find(tags.begin(), tags.end(), "Enemy");
+    ASSERT_NE(tags.end(), enemy);
+    EXPECT_EQ(std::to_string(20000 + (enemy - tags.begin())), central->Find("fields")->Find("m_Tag")->GetNumberText());
+
+    // The child's transform names its parent's, which lists it; rotation is a unit quaternion.
+    const auto transformOf = [&](const JsonValue& object) {
+        return object.Find("fields")->Find("m_Component")->GetElements()[0].Find("second")->Find("m_PathID")->GetNumberText();
+    };
+    const JsonValue* childTransform = nullptr;
+    const JsonValue* parentTransform = nullptr;
+    for (const JsonValue& object : level)
+        if (object.Find("class")->GetString() == "Transform")
+            (std::to_string(PathID(object)) == transformOf(*muzzle) ? childTransform : parentTransform) = &object;
+    ASSERT_TRUE(childTransform && parentTransform);
+    EXPECT_EQ("0:" + transformOf(*central), Ref(*childTransform->Find("fields")->Find("m_Father")));
+    EXPECT_EQ("0:" + transformOf(*muzzle), Ref(parentTransform->Find("fields")->Find("m_Children")->GetElements()[0]));
+    const JsonValue* rotation = childTransform->Find("fields")->Find("m_LocalRotation");
+    EXPECT_NEAR(std::sqrt(0.5), rotation->Find("y")->GetDouble(), 1e-6);
+    EXPECT_NEAR(std::sqrt(0.5), rotation->Find("w")->GetDouble(), 1e-6);
+    EXPECT_EQ("2", childTransform->Find("fields")->Find("m_LocalPosition")->Find("y")->GetNumberText());
+
+    // Fields: an object, a transform, a sound of the build and a prefab, each where it lives.
+    const JsonValue* behaviour = FindObject(level, "MonoBehaviour");
+    ASSERT_TRUE(behaviour);
+    const JsonValue* fields = behaviour->Find("fields");
+    EXPECT_EQ("0:" + std::to_string(PathID(*muzzle)), Ref(*fields->Find("target")));
+    EXPECT_EQ("0:" + transformOf(*muzzle), Ref(*fields->Find("spot")));
+    EXPECT_EQ("1:" + std::to_string(kSoundPathID), Ref(fields->Find("clips")->GetElements()[0]));
+    ASSERT_EQ(1u, out.resources.count("pool/enemy-shot"));
+    const int shotRoot = out.resources.find("pool/enemy-shot")->second;
+    EXPECT_EQ("1:" + std::to_string(shotRoot), Ref(*fields->Find("shot")));
+
+    // The prefab's root is the resource; its script is listed for the script manager; meshes and
+    // colours are shared assets with the flat-colour shader.
+    const JsonValue* shot = FindObject(assets, "GameObject", "Shot");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shotRoot, PathID(*shot));
+    const JsonValue* glow = FindObject(assets, "GameObject", "Glow");
+    ASSERT_TRUE(glow);
+    EXPECT_EQ("0", glow->Find("fields")->Find("m_IsActive")->GetNumberText()) << "nothing of a prefab is live in its asset file";
+    ASSERT_EQ(1u, out.scripts.size());
+    EXPECT_GE(out.scripts[0], kFirstAssetPathID);
+    const JsonValue* material = FindObject(assets, "Material");
+    ASSERT_TRUE(material);
+    EXPECT_EQ("0:" + std::to_string(kTintShaderPathID), Ref(*material->Find("fields")->Find("m_Shader")));
+    int materials = 0;
+    for (const JsonValue& object : assets)
+        materials += object.Find("class")->GetString() == "Material";
+    EXPECT_EQ(1, materials) << "the red of the scene and of the prefab is one material";
+}
+
+TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
+{
+    struct Case
+    {
+        const char* file;      // "scenes/level.json" or "prefabs/shot.json"
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"scenes/level.json", "\"script\": \"GameRoot\"", "\"script\": \"GameRooot\"",
+         "the script class \"GameRooot\" is in none of the game's assemblies"},
+        {"scenes/level.json", "\"name\": \"Muzzle\"", "\"name\": \"Muzle\"", "\"Muzle\" is not defined in"},
+        {"scenes/level.json", "{\"object\": \"Muzzle\"}", "{\"object\": \"Barrel\"}",
+         "\"Barrel\" is no object of this file"},
+        {"scenes/level.json", "{\"resource\": \"Sounds.Click\"}", "{\"resource\": \"Objects.Muzzle\"}",
+         "\"Objects.Muzzle\" (" /* names.json line N) is not a resource path */},
+        {"scenes/level.json", "{\"resource\": \"Sounds.Click\"}", "{\"resource\": \"Sounds.Confirm\"}",
+         "\"Sounds.Confirm\" (sounds/confirm) is no resource of the game data"},
+        {"scenes/level.json", "\"parent\": \"CentralObject\"", "\"parent\": \"Muzzle\"",
+         "the parent is the name or label of an object written before this one"},
+        {"scenes/level.json", "\"tag\": \"Enemy\"", "\"tag\": \"Foe\"", "\"Foe\" is not defined in"},
+        {"scenes/level.json", "\"layer\": \"Walls\"", "\"layer\": \"Floors\"", "\"layer\" is a Layers member"},
+        {"scenes/level.json", "\"scene\": \"Level1\"", "\"scene\": \"Level9\"", "\"Level9\" is not defined in"},
+        {"scenes/level.json", "\"position\": [1, 2, 3]", "\"position\": [1, 2]", "\"position\" is three numbers"},
+        {"scenes/level.json", "\"spot\": {\"transform\": \"Muzzle\"},", "\"spot\": 1e999,", "1e999 is not a finite number"},
+        {"prefabs/shot.json", "{\"class\": \"SphereCollider\"}", "{\"class\": \"SphereColider\"}",
+         "\"SphereColider\" is no engine component class"},
+        {"prefabs/shot.json", "{\"mesh\": \"Sphere\"", "{\"mesh\": \"Teapot\"", "a mesh is a primitive"},
+        {"prefabs/shot.json", "\"prefab\": \"Pool8\"", "\"prefab\": \"Muzzle\"",
+         "\"Muzzle\" is a member of Objects, not of Prefabs"},
+        {"prefabs/shot.json", "\"parent\": \"Shot\"", "\"tag\": \"Enemy\"", "a prefab has one root"},
+        {"prefabs/shot.json", "\"active\": false, ", "", "a prefab's root is saved \"active\": false"},
+        {"prefabs/shot.json", "{\"label\": \"Shot\",", "{\"label\": \"Shot\",,", "expected"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string scene = kScene, prefab = kPrefab;
+        std::string& text = std::string(c.file).rfind("scenes", 0) == 0 ? scene : prefab;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(std::string::npos, at) << c.from;
+        text.replace(at, std::strlen(c.from), c.to);
+        const int line = 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+        SceneFixture fixture(scene, prefab);
+        ExpandedScenes out;
+        std::string error;
+        EXPECT_FALSE(fixture.Expand(out, error)) << c.to;
+        const std::string where = fixture.File(c.file) + " line " + std::to_string(line);
+        EXPECT_EQ(0u, error.find(where)) << "expected " << where << "... got " << error;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << "expected ..." << c.message << " got " << error;
+    }
+}

@@ -1,0 +1,31 @@
+# GameScenario.Levels: the game data with a first scene that plays the level check
+# (Scripts/game/content/Tests/LevelsScenario): each level the content holds is loaded by its name
+# and must come up with its named objects, post that it is ready and log no error; the game data's
+# own first scene must start without an error. Played on each GL device; frame 120 must not be black.
+# The repeat check builds the game data twice (byte for byte the same) and plays the scenario twice
+# (the same log).
+
+if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
+  return()
+endif()
+
+vemta_add_managed_assembly(GameLevelsScenario.dll Scripts/game/content/Tests/LevelsScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+set(levels_data ${CMAKE_BINARY_DIR}/data/game-levels)
+vemta_add_game_data_with_tests(vemta-fixture-game-levels ${levels_data} VemtaEngine.dll VemtaGameFirstPass.dll
+                               VemtaGame.dll VemtaTestRunner.dll GameLevelsScenario.dll)
+
+add_executable(test_GameScenarioLevels ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/LevelsScenarioTests.cpp)
+target_link_libraries(test_GameScenarioLevels PRIVATE vemta_engine GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_GameScenarioLevels PRIVATE VEMTA_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+set_target_properties(test_GameScenarioLevels PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(test_GameScenarioLevels vemta-fixture-game-levels vemta-game-data vemta-gamecontent vemta-player)
+foreach(api 1 2)
+  add_test(NAME GameScenario.Levels.Gles${api}
+           COMMAND test_GameScenarioLevels --gtest_filter=LevelsScenario.PlaysOnDevice${api}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(GameScenario.Levels.Gles${api} PROPERTIES TIMEOUT 240)
+endforeach()
+add_test(NAME GameScenario.Levels.Repeat COMMAND test_GameScenarioLevels --gtest_filter=LevelsScenario.RepeatsByteForByte
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(GameScenario.Levels.Repeat PROPERTIES TIMEOUT 240)

@@ -98,8 +98,8 @@ TEST(PlayerScenario, AsynchronousLoadsFinishInTheNextFrameAndRunsRepeatExactly)
     // blocking, which a mutex lock is not. When a level load collects while the runtime's finalizer
     // thread waits on that allocation lock, the finalizer never answers and the collection waits
     // forever (the loading thread, waiting on a semaphore, has answered and sits in the collector's
-    // suspend handler). The engine's own threads take no part. About one player run in a hundred
-    // hangs.
+    // suspend handler). The engine's own threads take no part. Between one player run in a hundred
+    // and one in ten hangs, the more the busier the machine.
     GTEST_SKIP() << "the thread sanitizer holds back the collector's stop signal from a thread waiting on the "
                     "collector's lock, which deadlocks a collection at random";
 #endif

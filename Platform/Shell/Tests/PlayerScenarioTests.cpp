@@ -91,6 +91,18 @@ TEST(PlayerScenario, QueuedPluginMessagesReachTheScriptsMethods)
 // the loading thread is, and two runs log the same, frame for frame.
 TEST(PlayerScenario, AsynchronousLoadsFinishInTheNextFrameAndRunsRepeatExactly)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The collector stops the world by signalling every runtime thread and waiting, with its
+    // allocation lock held, for each to answer. The thread sanitizer hands a signal to a thread only
+    // once the thread returns from the call it sits in, unless the sanitizer counts that call as
+    // blocking, which a mutex lock is not. When a level load collects while the runtime's finalizer
+    // thread waits on that allocation lock, the finalizer never answers and the collection waits
+    // forever (the loading thread, waiting on a semaphore, has answered and sits in the collector's
+    // suspend handler). The engine's own threads take no part. Between one player run in a hundred
+    // and one in ten hangs, the more the busier the machine.
+    GTEST_SKIP() << "the thread sanitizer holds back the collector's stop signal from a thread waiting on the "
+                    "collector's lock, which deadlocks a collection at random";
+#endif
     const PlayerRun first = RunScenario("LoadLevels", 8);
     const PlayerRun second = RunScenario("LoadLevels", 8);
     EXPECT_EQ(first.exitCode, 0) << first.output << first.errors;

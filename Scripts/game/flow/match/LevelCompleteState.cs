@@ -15,6 +15,7 @@ public class LevelCompleteState : IState, IEventListener
     public MatchController controller;
     public PlayerStatusWidget[] statusWidgets = new PlayerStatusWidget[SeatColours];
     public MatchPanel matchPanel;
+    public int entryCount;
 
     public LevelCompleteState(MatchController controller)
     {
@@ -40,6 +41,7 @@ public class LevelCompleteState : IState, IEventListener
 
     public void Enter(object owner)
     {
+        ++entryCount;
         if (controller.host != null)
             controller.host.StartMusicFade();
         SoundChannels.Play(GameNames.Channels.Jingle, Resources.Load(GameNames.Music.LevelComplete) as AudioClip, false,

@@ -183,10 +183,16 @@ public class FrontHarness : IEventListener
         return events.FindAll(e => e == key + " " + name).Count;
     }
 
-    // The match screen's recorded starts of the level.
+    // The match screen's recorded starts of the level; each must have asked for the level's load
+    // (and nothing else loaded).
     public int Starts(int level)
     {
-        return host.GetMatch().calls.FindAll(c => c == "StartLevelKeepCount " + level).Count;
+        int starts = host.GetMatch().calls.FindAll(c => c == "StartLevelKeepCount " + level).Count;
+        string[] loads = new string[starts];
+        for (int i = 0; i < starts; ++i)
+            loads[i] = LevelTables.PrefsKey(level);
+        Assert.AreEqual(string.Join("|", loads), FrontFixture.TakeLevelLoads(), "levels loaded");
+        return starts;
     }
 
     public bool MenuShown()

@@ -159,10 +159,13 @@ class ScreenHostTests
         ScreenHost host = FrontFixture.Host();
         object[,] cases =
         {
-            { (Action)(() => host.StartMatch(1)), "Enter 0|StartLevelKeepCount 1" },
-            { (Action)(() => host.StartMatchWithPlayers(2, 3)), "Enter 0|StartLevel 2" },
-            { (Action)(() => host.StartNetworkMatch()), "Enter 0|StartNetworkMatch 1" },
-            { (Action)(() => EventBus.Send(HostKey, GameNames.Events.ShowMatchScreenEvent)), "Enter 0" },
+            // request, the match screen's calls, the level scenes loaded, the error it logs (the
+            // fixture has no practice level to copy)
+            { (Action)(() => host.StartMatch(1)), "Enter 0|StartLevelKeepCount 1", LevelTables.PrefsKey(1), null },
+            { (Action)(() => host.StartMatchWithPlayers(2, 3)), "Enter 0|StartLevel 2", LevelTables.PrefsKey(2), null },
+            { (Action)(() => host.StartNetworkMatch()), "Enter 0|StartNetworkMatch 1", "",
+              GameNames.Logs.PracticeLevelMissing + GameNames.Prefabs.PracticeLevel },
+            { (Action)(() => EventBus.Send(HostKey, GameNames.Events.ShowMatchScreenEvent)), "Enter 0", "", null },
         };
         for (int i = 0; i < cases.GetLength(0); ++i)
         {
@@ -187,6 +190,9 @@ class ScreenHostTests
             Assert.AreEqual("Enter|Leave", string.Join("|", screen.calls.ToArray()), "case " + i + ": left after its update");
             Assert.IsTrue(host.screens.GetCurrent() == host.match, "case " + i + ": the match screen is current");
             Assert.AreEqual(cases[i, 1], string.Join("|", host.match.calls.ToArray()), "case " + i + ": match calls");
+            Assert.AreEqual(cases[i, 2], FrontFixture.TakeLevelLoads(), "case " + i + ": levels loaded");
+            if (cases[i, 3] != null)
+                LogCapture.Take(LogType.Error, (string)cases[i, 3], 1);
             Assert.IsFalse(host.switching, "case " + i + ": switch done");
         }
         Assert.AreEqual(3, host.playerCount, "the player count of the last start with players");
@@ -199,6 +205,7 @@ class ScreenHostTests
         yield return 0;
         Assert.AreEqual("Leave 0|Enter 0|StartLevelKeepCount 2", string.Join("|", host.match.calls.ToArray()),
                         "restart in place");
+        Assert.AreEqual(LevelTables.PrefsKey(2), FrontFixture.TakeLevelLoads(), "restart: the level loaded again");
         yield return BackToTheMenu(host);
     }
 

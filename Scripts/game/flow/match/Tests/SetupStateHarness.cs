@@ -60,13 +60,7 @@ public class SetupStateHarness : IEventListener
                 MenuFrameTable.Frames[i] = new FFrame(AtlasFrames.Menu[at], AtlasFrames.Menu[at + 1],
                                                       AtlasFrames.Menu[at + 2], AtlasFrames.Menu[at + 3]);
         }
-        for (int seat = 0; seat < 4; ++seat)
-        {
-            PlayerSlot slot = new PlayerSlot(controller);
-            slot.seat = seat;
-            slot.seatColour = seat;
-            controller.slots.Add(slot);
-        }
+        controller.CreatePlayerSlots();
         EventBus.Subscribe(this, MatchScreenKey);
         EventBus.Subscribe(this, MatchFlowKey);
         controller.flow = new StateMachine(controller);

@@ -36,6 +36,8 @@ public class SetupStateHarness : IEventListener
             levelRoot = Fixture.Create(GameNames.Objects.CentralObject);
             levelHub = levelRoot.AddComponent(typeof(MatchClient)) as MatchClient;
             levelHub.enabled = false;
+            levelRoot.AddComponent(typeof(ProgressMeter));
+            BuildLevelParts();
         }
         EventBus.Init();
         TouchInput.touchCount = 0;
@@ -68,6 +70,24 @@ public class SetupStateHarness : IEventListener
         controller.setupState = setup;
         controller.noticeState = new NoticeState(controller);
         controller.flow.ChangeState(setup);
+        controller.calls.Clear();
+    }
+
+    // What a level scene holds besides its hub, for the countdown's first entry, the match panel
+    // and the way back to the menu: the scene's camera, its set-up behaviour, a wave runner with
+    // no waves (kept still: the tests play no waves) and the receiver of the return to the menu.
+    void BuildLevelParts()
+    {
+        GameObject sceneCamera = Fixture.Create(GameNames.Objects.SceneCamera);
+        sceneCamera.AddComponent(typeof(Camera));
+        sceneCamera.camera.enabled = false;
+        Fixture.Create(GameNames.Objects.LevelSetup).AddComponent(typeof(LevelSetup));
+        GameObject runnerObject = Fixture.Create(GameNames.Objects.WaveRunner);
+        WaveSequence runner = runnerObject.AddComponent(typeof(WaveSequence)) as WaveSequence;
+        runner.spawnPoints = new[] { runnerObject };
+        runner.waves = new WaveSpec[0];
+        runner.enabled = false;
+        Fixture.Create(GameNames.Objects.ReturnToMenuTarget).AddComponent(typeof(MenuReturnProbe));
     }
 
     public void OnEvent(int eventIndex)
@@ -164,7 +184,17 @@ public class SetupStateHarness : IEventListener
     {
         // Out of the next harness's way until the runner destroys it.
         if (levelRoot != null)
+        {
             levelRoot.name = "Used level root";
+            string[] parts = { GameNames.Objects.SceneCamera, GameNames.Objects.LevelSetup, GameNames.Objects.WaveRunner,
+                               GameNames.Objects.ReturnToMenuTarget };
+            foreach (string part in parts)
+            {
+                GameObject found = GameObject.Find(part);
+                if (found != null)
+                    found.name = "Used " + part;
+            }
+        }
         if (controller.flow.current != null)
             controller.flow.current.Exit();
         EventBus.Init();
@@ -173,5 +203,16 @@ public class SetupStateHarness : IEventListener
         controller.backSprites.Destroy();
         controller.frontSprites.Destroy();
         controller.textLayer.Destroy();
+    }
+}
+
+// The level's receiver of the return to the menu.
+public class MenuReturnProbe : MonoBehaviour
+{
+    public int calls;
+
+    void ReturnToMenu()
+    {
+        ++calls;
     }
 }

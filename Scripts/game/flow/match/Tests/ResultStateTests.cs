@@ -65,10 +65,10 @@ public class ResultStateTests
             Assert.AreEqual(0, harness.events.FindAll(e => e == "4 " + GameNames.Events.ReplayLevelEvent).Count,
                             "not of the states");
             Assert.AreEqual(Time.time + 6f, harness.controller.nextAnnouncementTime, 0.0001, "announcements wait 6 s");
-            Assert.AreEqual(0, harness.Calls("LeaveMatch 0"), "no leave");
+            Assert.AreEqual(0, harness.Leaves(), "no leave");
 
             SetupStateHarness.Send(GameNames.Events.LeaveMatchEvent);
-            Assert.AreEqual(1, harness.Calls("LeaveMatch 0"), "leave");
+            Assert.AreEqual(1, harness.Leaves(), "leave");
             harness.host.currentLevel = 5;
             SetupStateHarness.Send(GameNames.Events.ReloadLevelEvent);
             LogCapture.Take(LogType.Log, GameNames.Events.ReloadLevelEvent, 1);

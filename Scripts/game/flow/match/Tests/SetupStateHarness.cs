@@ -24,6 +24,7 @@ public class SetupStateHarness : IEventListener
     // fixture does not have), or null.
     public GameObject levelRoot;
     public MatchClient levelHub;
+    MenuReturnProbe menuReturn;
 
     public SetupStateHarness() : this(true)
     {
@@ -87,7 +88,19 @@ public class SetupStateHarness : IEventListener
         runner.spawnPoints = new[] { runnerObject };
         runner.waves = new WaveSpec[0];
         runner.enabled = false;
-        Fixture.Create(GameNames.Objects.ReturnToMenuTarget).AddComponent(typeof(MenuReturnProbe));
+        Fixture.Create(GameNames.Objects.Lobby).AddComponent(typeof(LobbyDisplay));
+        menuReturn = Fixture.Create(GameNames.Objects.ReturnToMenuTarget).AddComponent(typeof(MenuReturnProbe))
+            as MenuReturnProbe;
+    }
+
+    // How often the match was left: the level heard of the return to the menu and the menu's
+    // backdrop scene was asked for each time (the fixture's build has none: its reports are taken).
+    public int Leaves()
+    {
+        int leaves = Calls("LeaveMatch 0");
+        Assert.AreEqual(leaves, menuReturn.calls, "the level told of the return to the menu");
+        LogCapture.Take(LogType.Error, "Level '" + GameNames.Scenes.MenuBackdrop + "'", leaves);
+        return leaves;
     }
 
     public void OnEvent(int eventIndex)
@@ -187,7 +200,7 @@ public class SetupStateHarness : IEventListener
         {
             levelRoot.name = "Used level root";
             string[] parts = { GameNames.Objects.SceneCamera, GameNames.Objects.LevelSetup, GameNames.Objects.WaveRunner,
-                               GameNames.Objects.ReturnToMenuTarget };
+                               GameNames.Objects.Lobby, GameNames.Objects.ReturnToMenuTarget };
             foreach (string part in parts)
             {
                 GameObject found = GameObject.Find(part);

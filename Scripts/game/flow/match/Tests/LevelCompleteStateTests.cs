@@ -12,6 +12,7 @@ class LevelCompleteStateTests
         ProgressMeter meter = level.AddComponent(typeof(ProgressMeter)) as ProgressMeter;
         meter.dropped = 10f;
         meter.collected = 10f;
+        Fixture.Create(GameNames.Objects.ReturnToMenuTarget).AddComponent(typeof(MenuReturnProbe));
     }
 
     static PanelFixture WithLevel(int players)
@@ -77,6 +78,7 @@ class LevelCompleteStateTests
         Assert.IsNull(state.matchPanel, "panel forgotten");
         Assert.IsNull(state.statusWidgets[0], "widgets forgotten");
         Assert.AreEqual(-1, c.overlaySprite, "the veil goes");
+        c.calls.Clear();
         EventBus.Send(FrontEvents.StateKey, GameNames.Events.DismissEvent);
         Assert.AreEqual(0, c.calls.Count, "no longer listening");
         fixture.Done();
@@ -116,7 +118,10 @@ class LevelCompleteStateTests
             state.Enter(c);
             c.calls.Clear();
             EventBus.Send(FrontEvents.StateKey, e.name);
-            Assert.AreEqual(e.leaves ? 1 : 0, c.calls.Count, (e.name ?? "null") + ": leaves");
+            int leaves = c.calls.FindAll(call => call == "LeaveMatch 0").Count;
+            Assert.AreEqual(e.leaves ? 1 : 0, leaves, (e.name ?? "null") + ": leaves");
+            // Leaving asks for the menu's backdrop, which the fixture's build does not hold.
+            LogCapture.Take(LogType.Error, "Level '" + GameNames.Scenes.MenuBackdrop + "'", leaves);
             state.Exit();
             fixture.Done();
         }

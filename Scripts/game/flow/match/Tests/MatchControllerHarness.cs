@@ -26,7 +26,7 @@ public class MemoryPreferences : IPreferenceStore
 // The match screen as the host starts it: a screen host with its stack, the fixture's camera and
 // preferences in memory. Start asks the host for a match and runs the host's next step, which
 // enters the screen and starts the level's load (the fixture's build has no level scenes: the
-// engine's report of that load is taken); Finish leaves it and puts the event bus back as the test
+// engine's report of that load is taken), and hands the match a level (its hub kept from starting); Finish leaves it and puts the event bus back as the test
 // found it.
 public class MatchControllerHarness
 {
@@ -44,6 +44,7 @@ public class MatchControllerHarness
         harness.host.StartMatchWithPlayers(level, count);
         harness.host.Step();
         SetupStateHarness.TakeLoadOf(level);
+        harness.match.levelObject = SetupStateHarness.BuildLevel();
         return harness;
     }
 
@@ -79,11 +80,12 @@ public class MatchControllerHarness
         return setup.machine != null && ReferenceEquals(setup.loading, setup.machine.current);
     }
 
-    // A seat with an avatar of its own: ready, in play.
+    // A seat with an avatar of its own (with the tally every avatar carries): ready, in play.
     public GameObject Seat(int seat)
     {
         PlayerSlot slot = match.slots[seat];
         slot.avatar = Fixture.Create("Avatar " + seat);
+        slot.avatar.AddComponent<AvatarTally>();
         slot.ready = true;
         match.RebuildLists();
         return slot.avatar;
@@ -95,6 +97,7 @@ public class MatchControllerHarness
         GameObject holder = Fixture.Create("Level hub");
         holder.active = false;
         match.levelObject = holder.AddComponent<MatchClient>();
+        holder.AddComponent<ProgressMeter>();
         return match.levelObject;
     }
 
@@ -102,6 +105,7 @@ public class MatchControllerHarness
     {
         if (match.activeScreen)
             match.Leave();
+        SetupStateHarness.RetireLevel();
         EventBus.subscriptions = m_SavedSubscriptions;
         EventBus.subscriptionFree = m_SavedFree;
         EventBus.highestSubscription = m_SavedHighest;

@@ -182,7 +182,11 @@ public class MatchControllerTests
             return () => h.ShowCountdown(true);
         default:
             m.flow.ChangeState(m.noticeState);
-            return () => m.flow.ChangeState(m.setupState);
+            return () => {
+                // Entered again, the set-up starts from its loading sub-state.
+                m.flow.ChangeState(m.setupState);
+                h.ShowCountdown(true);
+            };
         }
     }
 
@@ -291,6 +295,7 @@ public class MatchControllerTests
             SetupStateHarness.TakeLoadOf(2);
             Assert.IsTrue(ReferenceEquals(firstMachine, setup.machine), "the set-up already current is not entered again");
             Assert.AreEqual("2 3", setup.level + " " + setup.playerCount, "the set-up told");
+            h.DormantLevel();
             m.flow.ChangeState(m.levelCompleteState);
             m.StartLevelKeepCount(4);
             SetupStateHarness.TakeLoadOf(4);

@@ -34,11 +34,10 @@ public class SetupStateHarness : IEventListener
     {
         if (withLevel)
         {
-            levelRoot = Fixture.Create(GameNames.Objects.CentralObject);
-            levelHub = levelRoot.AddComponent(typeof(MatchClient)) as MatchClient;
-            levelHub.enabled = false;
-            levelRoot.AddComponent(typeof(ProgressMeter));
-            BuildLevelParts();
+            levelHub = BuildLevel();
+            levelRoot = levelHub.gameObject;
+            menuReturn = GameObject.Find(GameNames.Objects.ReturnToMenuTarget).GetComponent(typeof(MenuReturnProbe))
+                as MenuReturnProbe;
         }
         EventBus.Init();
         TouchInput.touchCount = 0;
@@ -74,11 +73,23 @@ public class SetupStateHarness : IEventListener
         controller.calls.Clear();
     }
 
-    // What a level scene holds besides its hub, for the countdown's first entry, the match panel
-    // and the way back to the menu: the scene's camera, its set-up behaviour, a wave runner with
-    // no waves (kept still: the tests play no waves) and the receiver of the return to the menu.
-    void BuildLevelParts()
+    static readonly string[] LevelParts =
     {
+        GameNames.Objects.CentralObject, GameNames.Objects.SceneCamera, GameNames.Objects.LevelSetup,
+        GameNames.Objects.WaveRunner, GameNames.Objects.Lobby, GameNames.Objects.ReturnToMenuTarget,
+    };
+
+    // What a level scene holds, for the set-up, the countdown's first entry, the match panel and
+    // the way back to the menu: the root object with its hub (kept from starting: its start-up
+    // builds a level this fixture does not have) and progress meter, the scene's camera, its set-up
+    // behaviour, a wave runner with no waves (kept still: the tests play no waves), the lobby and
+    // the receiver of the return to the menu. The hub is returned.
+    public static MatchClient BuildLevel()
+    {
+        GameObject root = Fixture.Create(GameNames.Objects.CentralObject);
+        MatchClient hub = root.AddComponent(typeof(MatchClient)) as MatchClient;
+        hub.enabled = false;
+        root.AddComponent(typeof(ProgressMeter));
         GameObject sceneCamera = Fixture.Create(GameNames.Objects.SceneCamera);
         sceneCamera.AddComponent(typeof(Camera));
         sceneCamera.camera.enabled = false;
@@ -89,8 +100,19 @@ public class SetupStateHarness : IEventListener
         runner.waves = new WaveSpec[0];
         runner.enabled = false;
         Fixture.Create(GameNames.Objects.Lobby).AddComponent(typeof(LobbyDisplay));
-        menuReturn = Fixture.Create(GameNames.Objects.ReturnToMenuTarget).AddComponent(typeof(MenuReturnProbe))
-            as MenuReturnProbe;
+        Fixture.Create(GameNames.Objects.ReturnToMenuTarget).AddComponent(typeof(MenuReturnProbe));
+        return hub;
+    }
+
+    // The level's objects renamed out of the next test's way until the runner destroys them.
+    public static void RetireLevel()
+    {
+        foreach (string part in LevelParts)
+        {
+            GameObject found;
+            while ((found = GameObject.Find(part)) != null)
+                found.name = "Used " + part;
+        }
     }
 
     // How often the match was left: the level heard of the return to the menu and the menu's
@@ -195,19 +217,8 @@ public class SetupStateHarness : IEventListener
 
     public void Done()
     {
-        // Out of the next harness's way until the runner destroys it.
         if (levelRoot != null)
-        {
-            levelRoot.name = "Used level root";
-            string[] parts = { GameNames.Objects.SceneCamera, GameNames.Objects.LevelSetup, GameNames.Objects.WaveRunner,
-                               GameNames.Objects.Lobby, GameNames.Objects.ReturnToMenuTarget };
-            foreach (string part in parts)
-            {
-                GameObject found = GameObject.Find(part);
-                if (found != null)
-                    found.name = "Used " + part;
-            }
-        }
+            RetireLevel();
         if (controller.flow.current != null)
             controller.flow.current.Exit();
         EventBus.Init();

@@ -189,7 +189,7 @@ class ScreenHostTests
             Assert.IsTrue(asked, "case " + i + ": the screen asked");
             Assert.AreEqual("Enter|Leave", string.Join("|", screen.calls.ToArray()), "case " + i + ": left after its update");
             Assert.IsTrue(host.screens.GetCurrent() == host.match, "case " + i + ": the match screen is current");
-            Assert.AreEqual(cases[i, 1], string.Join("|", host.match.calls.ToArray()), "case " + i + ": match calls");
+            Assert.AreEqual(cases[i, 1], ScreenCalls(host), "case " + i + ": match calls");
             Assert.AreEqual(cases[i, 2], FrontFixture.TakeLevelLoads(), "case " + i + ": levels loaded");
             if (cases[i, 3] != null)
                 LogCapture.Take(LogType.Error, (string)cases[i, 3], 1);
@@ -203,10 +203,19 @@ class ScreenHostTests
         host.RestartMatch();
         yield return 0;
         yield return 0;
-        Assert.AreEqual("Leave 0|Enter 0|StartLevelKeepCount 2", string.Join("|", host.match.calls.ToArray()),
+        Assert.AreEqual("Leave 0|Enter 0|StartLevelKeepCount 2", ScreenCalls(host),
                         "restart in place");
         Assert.AreEqual(LevelTables.PrefsKey(2), FrontFixture.TakeLevelLoads(), "restart: the level loaded again");
         yield return BackToTheMenu(host);
+    }
+
+    // What the host asked of the match screen, from its trace: entering, leaving and the starts
+    // (the trace holds the flow's own steps as well).
+    static string ScreenCalls(ScreenHost host)
+    {
+        List<string> asked = host.match.calls.FindAll(
+            call => call.StartsWith("Enter ") || call.StartsWith("Leave ") || call.StartsWith("Start"));
+        return string.Join("|", asked.ToArray());
     }
 
     static IEnumerator BackToTheMenu(ScreenHost host)
@@ -219,7 +228,7 @@ class ScreenHostTests
         yield return 0;
         yield return 0;
         Assert.IsTrue(host.screens.GetCurrent() == host.menu, "the menu is current");
-        Assert.AreEqual("Leave 0", string.Join("|", host.match.calls.ToArray()), "the match screen was left");
+        Assert.AreEqual("Leave 0", ScreenCalls(host), "the match screen was left");
         Assert.IsNotNull(GameObject.Find("BackdropMarker"), "the backdrop scene loaded again");
         Assert.IsNotNull(GameObject.Find(GameNames.Objects.SceneCamera), "the scene camera is still there");
     }

@@ -49,14 +49,14 @@ public static class SoundBankParts
 {
     static readonly string[] Colours =
     {
-        GameNames.Sounds.BankColour0, GameNames.Sounds.BankColour1, GameNames.Sounds.BankColour2,
-        GameNames.Sounds.BankColour3,
+        GameNames.SoundBanks.Colour0, GameNames.SoundBanks.Colour1, GameNames.SoundBanks.Colour2,
+        GameNames.SoundBanks.Colour3,
     };
     static readonly string[] Keys =
     {
-        GameNames.Sounds.BankKey0, GameNames.Sounds.BankKey1, GameNames.Sounds.BankKey2, GameNames.Sounds.BankKey3,
-        GameNames.Sounds.BankKey4, GameNames.Sounds.BankKey5, GameNames.Sounds.BankKey6, GameNames.Sounds.BankKey7,
-        GameNames.Sounds.BankKey8, GameNames.Sounds.BankKey9,
+        GameNames.SoundBanks.Key0, GameNames.SoundBanks.Key1, GameNames.SoundBanks.Key2, GameNames.SoundBanks.Key3,
+        GameNames.SoundBanks.Key4, GameNames.SoundBanks.Key5, GameNames.SoundBanks.Key6, GameNames.SoundBanks.Key7,
+        GameNames.SoundBanks.Key8, GameNames.SoundBanks.Key9,
     };
 
     public static string Entry(int colour, int key)
@@ -66,7 +66,7 @@ public static class SoundBankParts
 
     public static string SharedEntry(int key)
     {
-        return GameNames.Sounds.BankShared + Keys[key];
+        return GameNames.SoundBanks.Shared + Keys[key];
     }
 
     // The map of a seat colour 0 to 3, or null for any other colour.

@@ -14,7 +14,7 @@ public class ResultState : IState, IEventListener
     const int PanelFrame = 72;
     const float JingleVolume = 1f;
     const float AnnouncementPause = 6f;
-    const int MatchScreenEvents = 3;
+    const int MatchScreenEvents = MatchController.ScreenEventKey;
     const float NoWhere = -9999f;
     // The order in which Exit removes the status widgets.
     static readonly int[] RemovalOrder = { 0, 3, 2, 1 };

@@ -9,7 +9,7 @@ using VemtaEngine;
 // ForwardSlotToPlayers, BeginLevelLoad.
 public class SetupState : IState, IEventListener
 {
-    public const int MatchFlowEvents = 4;
+    public const int MatchFlowEvents = MatchState.FlowEventKey;
     // A level's scene loads in a few seconds at most; one that has not reported ready by then never
     // will, and the players would otherwise face the loading text for ever.
     public const float LevelReadyLimit = 30f;

@@ -14,6 +14,23 @@ public static class FrontFixture
         return rootObject.GetComponent<GameRoot>().screenHost;
     }
 
+    // The levels the started matches asked the engine to load, in order, "|" between: the
+    // fixture's build holds no level scenes, so the engine reports each load as an error naming
+    // the level. The reports are taken.
+    public static string TakeLevelLoads()
+    {
+        const string NotInBuild = "couldn't be loaded because it has not been added to the build";
+        List<string> levels = new List<string>();
+        foreach (LogCapture.Entry entry in LogCapture.Find(LogType.Error, NotInBuild))
+        {
+            int open = entry.message.IndexOf('\'');
+            int close = open >= 0 ? entry.message.IndexOf('\'', open + 1) : -1;
+            levels.Add(close > open ? entry.message.Substring(open + 1, close - open - 1) : entry.message);
+        }
+        LogCapture.Take(LogType.Error, NotInBuild, levels.Count);
+        return string.Join("|", levels.ToArray());
+    }
+
     // The second run plays on the small screen, after the first stored its progress.
     public static bool IsSecondRun()
     {

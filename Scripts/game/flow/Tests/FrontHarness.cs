@@ -78,10 +78,6 @@ public class FrontHarness : IEventListener
 
     public void TearDown()
     {
-        // The fixture holds no level scenes: each start the match screen was asked for logs, once,
-        // that its level is not in the build.
-        int starts = host.GetMatch().calls.FindAll(c => c.StartsWith("StartLevel")).Count;
-        LogCapture.Take(LogType.Error, LevelNotInBuild, starts);
         if (host.screens.GetCurrent() == menu)
             host.screens.Close(0);
         TouchInput.touchCount = 0;
@@ -187,12 +183,16 @@ public class FrontHarness : IEventListener
         return events.FindAll(e => e == key + " " + name).Count;
     }
 
-    // The match screen's recorded starts of the level.
-    const string LevelNotInBuild = "couldn't be loaded because it has not been added to the build settings";
-
+    // The match screen's recorded starts of the level; each must have asked for the level's load
+    // (and nothing else loaded).
     public int Starts(int level)
     {
-        return host.GetMatch().calls.FindAll(c => c == "StartLevelKeepCount " + level).Count;
+        int starts = host.GetMatch().calls.FindAll(c => c == "StartLevelKeepCount " + level).Count;
+        string[] loads = new string[starts];
+        for (int i = 0; i < starts; ++i)
+            loads[i] = LevelTables.PrefsKey(level);
+        Assert.AreEqual(string.Join("|", loads), FrontFixture.TakeLevelLoads(), "levels loaded");
+        return starts;
     }
 
     public bool MenuShown()

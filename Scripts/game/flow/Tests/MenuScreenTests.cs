@@ -263,6 +263,7 @@ public class MenuScreenTests
         // Starts asked for in the last frames are made before the menu comes back for good.
         for (int f = 0; f < 3; ++f)
             h.Frame();
+        Assert.IsTrue(h.Starts(1) > 0, "starts in the storm");
         if (!h.MenuShown())
             h.Enter();
         h.menu.ShowMainMenu();

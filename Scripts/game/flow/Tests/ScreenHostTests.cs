@@ -159,10 +159,13 @@ class ScreenHostTests
         ScreenHost host = FrontFixture.Host();
         object[,] cases =
         {
-            { (Action)(() => host.StartMatch(1)), "Enter 0|StartLevelKeepCount 1" },
-            { (Action)(() => host.StartMatchWithPlayers(2, 3)), "Enter 0|StartLevel 2" },
-            { (Action)(() => host.StartNetworkMatch()), "Enter 0|StartNetworkMatch 1" },
-            { (Action)(() => EventBus.Send(HostKey, GameNames.Events.ShowMatchScreenEvent)), "Enter 0" },
+            // request, the match screen's calls, the level scenes loaded, the error it logs (the
+            // fixture has no practice level to copy)
+            { (Action)(() => host.StartMatch(1)), "Enter 0|StartLevelKeepCount 1", LevelTables.PrefsKey(1), null },
+            { (Action)(() => host.StartMatchWithPlayers(2, 3)), "Enter 0|StartLevel 2", LevelTables.PrefsKey(2), null },
+            { (Action)(() => host.StartNetworkMatch()), "Enter 0|StartNetworkMatch 1", "",
+              GameNames.Logs.PracticeLevelMissing + GameNames.Prefabs.PracticeLevel },
+            { (Action)(() => EventBus.Send(HostKey, GameNames.Events.ShowMatchScreenEvent)), "Enter 0", "", null },
         };
         for (int i = 0; i < cases.GetLength(0); ++i)
         {
@@ -186,7 +189,10 @@ class ScreenHostTests
             Assert.IsTrue(asked, "case " + i + ": the screen asked");
             Assert.AreEqual("Enter|Leave", string.Join("|", screen.calls.ToArray()), "case " + i + ": left after its update");
             Assert.IsTrue(host.screens.GetCurrent() == host.match, "case " + i + ": the match screen is current");
-            Assert.AreEqual(cases[i, 1], string.Join("|", host.match.calls.ToArray()), "case " + i + ": match calls");
+            Assert.AreEqual(cases[i, 1], ScreenCalls(host), "case " + i + ": match calls");
+            Assert.AreEqual(cases[i, 2], FrontFixture.TakeLevelLoads(), "case " + i + ": levels loaded");
+            if (cases[i, 3] != null)
+                LogCapture.Take(LogType.Error, (string)cases[i, 3], 1);
             Assert.IsFalse(host.switching, "case " + i + ": switch done");
         }
         Assert.AreEqual(3, host.playerCount, "the player count of the last start with players");
@@ -197,13 +203,19 @@ class ScreenHostTests
         host.RestartMatch();
         yield return 0;
         yield return 0;
-        Assert.AreEqual("Leave 0|Enter 0|StartLevelKeepCount 2", string.Join("|", host.match.calls.ToArray()),
+        Assert.AreEqual("Leave 0|Enter 0|StartLevelKeepCount 2", ScreenCalls(host),
                         "restart in place");
-        // The fixture holds no level scenes nor the practice level: each of the three starts logs that
-        // its level is not in the build, the network start that it has no practice level.
-        LogCapture.Take(LogType.Error, "couldn't be loaded because it has not been added to the build settings", 3);
-        LogCapture.Take(LogType.Error, "the practice level is not in the resources", 1);
+        Assert.AreEqual(LevelTables.PrefsKey(2), FrontFixture.TakeLevelLoads(), "restart: the level loaded again");
         yield return BackToTheMenu(host);
+    }
+
+    // What the host asked of the match screen, from its trace: entering, leaving and the starts
+    // (the trace holds the flow's own steps as well).
+    static string ScreenCalls(ScreenHost host)
+    {
+        List<string> asked = host.match.calls.FindAll(
+            call => call.StartsWith("Enter ") || call.StartsWith("Leave ") || call.StartsWith("Start"));
+        return string.Join("|", asked.ToArray());
     }
 
     static IEnumerator BackToTheMenu(ScreenHost host)
@@ -216,7 +228,7 @@ class ScreenHostTests
         yield return 0;
         yield return 0;
         Assert.IsTrue(host.screens.GetCurrent() == host.menu, "the menu is current");
-        Assert.AreEqual("Leave 0", string.Join("|", host.match.calls.ToArray()), "the match screen was left");
+        Assert.AreEqual("Leave 0", ScreenCalls(host), "the match screen was left");
         Assert.IsNotNull(GameObject.Find("BackdropMarker"), "the backdrop scene loaded again");
         Assert.IsNotNull(GameObject.Find(GameNames.Objects.SceneCamera), "the scene camera is still there");
     }

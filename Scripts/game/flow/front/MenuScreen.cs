@@ -209,23 +209,12 @@ public class MenuScreen : IEventListener, IScreen
         entities = new EntityManager(EntityCapacity, camera, EngineLayer);
         textLayer = new SpriteLayer(GameNames.Fonts.Menu, TextCapacity, camera, EngineLayer, false);
         Place(textLayer.batch, TextDepth, GameNames.Objects.MenuTextBatch);
-        foreach (Object found in Object.FindObjectsOfType(typeof(GameObject)))
-        {
-            if (IsKept(found.name))
-                Object.DontDestroyOnLoad(found);
-        }
+        ScreenBatches.KeepThroughLoads(KeptObjects);
     }
 
     static void Place(SpriteBatch batch, Vector3 depth, string objectName)
     {
-        batch.meshObject.name = objectName;
-        batch.meshObject.transform.position += depth;
-        batch.scratchObject.name = GameNames.Objects.MenuBatchScratch;
-    }
-
-    static bool IsKept(string objectName)
-    {
-        return System.Array.IndexOf(KeptObjects, objectName) >= 0;
+        ScreenBatches.Place(batch, depth, objectName, GameNames.Objects.MenuBatchScratch);
     }
 
     void BuildBanner()
@@ -251,10 +240,6 @@ public class MenuScreen : IEventListener, IScreen
         if (entities != null)
             entities.Dispose();
         entities = null;
-        foreach (Object found in Object.FindObjectsOfType(typeof(GameObject)))
-        {
-            if (IsKept(found.name))
-                Object.Destroy(found);
-        }
+        ScreenBatches.DestroyKept(KeptObjects);
     }
 }

@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VemtaEngine;
 
 // The set-up sub-state that asks, after a fresh start has loaded, how the level is to be played:
@@ -30,7 +29,7 @@ public class ChoiceState : IState, IEventListener
         GameNames.Events.Choice1Event, GameNames.Events.Choice2Event, GameNames.Events.Choice3Event,
         GameNames.Events.Choice4Event, GameNames.Events.ChoiceConfirmEvent, GameNames.Events.ChoiceBackEvent,
     };
-    static Dictionary<string, int> s_Cases;
+    static readonly EventNameTable s_Cases = new EventNameTable(EventNames);
 
     public PushButton choiceButton1;
     public PushButton choiceButton2;
@@ -160,7 +159,7 @@ public class ChoiceState : IState, IEventListener
 
     public void OnEvent(int eventIndex)
     {
-        int eventCase = EventCases.Of(eventIndex, ref s_Cases, EventNames);
+        int eventCase = s_Cases.CaseAt(eventIndex);
         if (eventCase >= 0 && eventCase < ConfirmCase)
         {
             if (busy)

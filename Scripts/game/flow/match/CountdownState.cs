@@ -8,7 +8,7 @@ using VemtaEngine;
 // Operations: StartCountdown, ArmSlot, AttachDisplays, MarkSeat, and the match-state operations.
 public class CountdownState : IEventListener, IState
 {
-    public const int EventKey = 4;
+    public const int EventKey = MatchState.FlowEventKey;
     const int HostEventKey = 1;
     const int HandheldPlatform = 8;
     const int MaxSeats = 4;

@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VemtaEngine;
 
 // The match state that shows the end of a level played to its goal: the music fades, a jingle
@@ -10,11 +9,14 @@ public class LevelCompleteState : IState, IEventListener
     public const int SeatColours = 4;
     const float JingleVolume = 1f;
     static readonly int[] RemovalOrder = { 0, 3, 2, 1 };
-    static Dictionary<string, int> s_Cases;
+    // Each of these leaves the match.
+    static readonly EventNameTable s_LeaveEvents = new EventNameTable(
+        GameNames.Events.LeaveMatchEvent, GameNames.Events.FinishEvent, GameNames.Events.DismissEvent);
 
     public MatchController controller;
     public PlayerStatusWidget[] statusWidgets = new PlayerStatusWidget[SeatColours];
     public MatchPanel matchPanel;
+    public int entryCount;
 
     public LevelCompleteState(MatchController controller)
     {
@@ -23,23 +25,13 @@ public class LevelCompleteState : IState, IEventListener
 
     public void OnEvent(int eventIndex)
     {
-        string name = FrontEvents.NameAt(eventIndex);
-        if (name == null)
-            return;
-        if (s_Cases == null)
-        {
-            Dictionary<string, int> cases = new Dictionary<string, int>(3);
-            cases.Add(GameNames.Events.LeaveMatchEvent, 0);
-            cases.Add(GameNames.Events.FinishEvent, 1);
-            cases.Add(GameNames.Events.DismissEvent, 2);
-            s_Cases = cases;
-        }
-        if (s_Cases.ContainsKey(name))
+        if (s_LeaveEvents.CaseAt(eventIndex) >= 0)
             controller.LeaveMatch();
     }
 
     public void Enter(object owner)
     {
+        ++entryCount;
         if (controller.host != null)
             controller.host.StartMusicFade();
         SoundChannels.Play(GameNames.Channels.Jingle, Resources.Load(GameNames.Music.LevelComplete) as AudioClip, false,

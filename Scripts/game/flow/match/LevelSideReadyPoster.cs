@@ -3,7 +3,7 @@ using VemtaEngine;
 // Tells the match flow that the loaded level is ready, once, when the level starts.
 public class LevelReadyPoster : MonoBehaviour
 {
-    public const int FlowEventKey = 4;
+    public const int FlowEventKey = MatchState.FlowEventKey;
 
     void Start()
     {

@@ -260,11 +260,13 @@ public partial class MatchController : IEventListener, IScreen
 
     public void ApplyChoice(int count)
     {
+        Record("ApplyChoice", count);
         host.SeatPlayers(count);
     }
 
     public void LeaveMatch()
     {
+        Record("LeaveMatch", 0);
         SoundChannels.Stop(GameNames.Channels.Music);
         cleared = false;
         host.ReturnToMenu();

@@ -34,23 +34,12 @@ public partial class MatchController
         frontEntities = new EntityManager(EntityCapacity, camera, EngineLayer);
         textLayer = new SpriteLayer(GameNames.Fonts.Match, TextCapacity, camera, EngineLayer, false);
         Place(textLayer.batch, TextDepth, GameNames.Objects.MatchTextBatch);
-        foreach (Object found in Object.FindObjectsOfType(typeof(GameObject)))
-        {
-            if (IsKept(found.name))
-                Object.DontDestroyOnLoad(found);
-        }
+        ScreenBatches.KeepThroughLoads(KeptObjects);
     }
 
     static void Place(SpriteBatch batch, Vector3 depth, string objectName)
     {
-        batch.meshObject.name = objectName;
-        batch.meshObject.transform.position += depth;
-        batch.scratchObject.name = GameNames.Objects.MatchBatchScratch;
-    }
-
-    static bool IsKept(string objectName)
-    {
-        return System.Array.IndexOf(KeptObjects, objectName) >= 0;
+        ScreenBatches.Place(batch, depth, objectName, GameNames.Objects.MatchBatchScratch);
     }
 
     public void DestroyLayers()
@@ -64,11 +53,7 @@ public partial class MatchController
         backSprites.Destroy();
         entities.DestroyAll();
         entities.Dispose();
-        foreach (Object found in Object.FindObjectsOfType(typeof(GameObject)))
-        {
-            if (IsKept(found.name))
-                Object.Destroy(found);
-        }
+        ScreenBatches.DestroyKept(KeptObjects);
         // The next match's batch hands its slots out afresh: an index kept from this one would
         // reach a stranger's sprite.
         overlaySprite = -1;

@@ -3,12 +3,13 @@ using VemtaEngine;
 
 // What the level's behaviours report through their hub, by player object, and what they read.
 // A report reaches the seats only while the match screen is current: before its first Enter there
-// are no seats to reach. Every report is also kept, in order, in a short trace of the match.
+// are no seats to reach. Every report, and every step the match states ask of the controller, is
+// also kept, in order, in a short trace of the match: what a level did is read back from it.
 public partial class MatchController
 {
     const int TraceCapacity = 256;
 
-    // "Operation value" per report, oldest first; the oldest are dropped past the capacity.
+    // "Operation value" per report or step, oldest first; the oldest are dropped past the capacity.
     public List<string> calls = new List<string>();
 
     public void Record(string operation, int value)

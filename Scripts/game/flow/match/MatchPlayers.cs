@@ -11,7 +11,7 @@ using VemtaEngine;
 // ReleaseRemotePlayer, StartFromRelay), AssignCharacterTypes, and the match-state operations.
 public class MatchPlayers : IEventListener, IState
 {
-    public const int EventKey = 4;
+    public const int EventKey = MatchState.FlowEventKey;
     const int MaxSeats = 4;
     const int ColourCount = 4;
     const int StartFrameEntry = 68;

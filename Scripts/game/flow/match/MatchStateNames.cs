@@ -29,6 +29,12 @@ public sealed class EventNameTable
         return m_Cases.TryGetValue(name, out eventCase) ? eventCase : -1;
     }
 
+    // The case of the event at that index of the bus's pool; -1 as well for an index outside it.
+    public int CaseAt(int eventIndex)
+    {
+        return CaseOf(FrontEvents.NameAt(eventIndex));
+    }
+
     void Build()
     {
         var cases = new Dictionary<string, int>(m_Names.Length);

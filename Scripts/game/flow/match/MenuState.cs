@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VemtaEngine;
 
 // The opened set-up menu, over a paused level: a close button upside down at the top, a leave
@@ -17,7 +16,7 @@ public class MenuState : IState, IEventListener
     const int Linear = 0;
 
     static readonly string[] EventNames = { GameNames.Events.DismissEvent };
-    static Dictionary<string, int> s_Cases;
+    static readonly EventNameTable s_Cases = new EventNameTable(EventNames);
 
     public PushButton closeButton;
     public PushButton leaveButton;
@@ -76,7 +75,7 @@ public class MenuState : IState, IEventListener
     // The close event is handled by the set-up state within this dispatch, which exits this state.
     public void OnEvent(int eventIndex)
     {
-        if (EventCases.Of(eventIndex, ref s_Cases, EventNames) != 0)
+        if (s_Cases.CaseAt(eventIndex) != 0)
             return;
         Debug.Log(GameNames.Logs.MenuDismissed);
         EventBus.Send(SetupState.MatchFlowEvents, GameNames.Events.CloseMenuEvent);

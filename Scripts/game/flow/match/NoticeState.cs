@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VemtaEngine;
 
 // A top-level match state: a notice in the middle of the screen and a leave button at the top.
@@ -12,7 +11,7 @@ public class NoticeState : IState, IEventListener
     const int Centred = 4;
 
     static readonly string[] EventNames = { GameNames.Events.LeaveMatchEvent };
-    static Dictionary<string, int> s_Cases;
+    static readonly EventNameTable s_Cases = new EventNameTable(EventNames);
 
     public MatchController controller;
     public ArcLabelButton leaveButton;
@@ -52,7 +51,7 @@ public class NoticeState : IState, IEventListener
 
     public void OnEvent(int eventIndex)
     {
-        if (EventCases.Of(eventIndex, ref s_Cases, EventNames) == 0)
+        if (s_Cases.CaseAt(eventIndex) == 0)
             controller.LeaveMatch();
     }
 }

@@ -19,6 +19,7 @@ public partial class MatchController
 
     public void PreparePlayView()
     {
+        Record("PreparePlayView", 0);
         ForgetStaleOverlay();
         if (overlaySprite != -1 || backSprites == null)
             return;
@@ -40,6 +41,7 @@ public partial class MatchController
 
     public void ResetSprite()
     {
+        Record("ResetSprite", 0);
         ForgetStaleOverlay();
         if (overlaySprite == -1)
             return;

@@ -38,6 +38,7 @@ public partial class MatchController
 
     public void PrepareSlots()
     {
+        Record("PrepareSlots", 0);
         for (int i = 0; i < slots.Count; ++i)
         {
             PlayerSlot slot = slots[i];
@@ -77,6 +78,7 @@ public partial class MatchController
 
     public void ClearSlotStats()
     {
+        Record("ClearSlotStats", 0);
         foreach (PlayerSlot slot in slots)
         {
             slot.experience = 0;
@@ -87,6 +89,7 @@ public partial class MatchController
     // Before every level load.
     public void ResetResults()
     {
+        Record("ResetResults", 0);
         host.medalImproved = false;
         host.ClearNewRecords();
         cleared = false;
@@ -122,6 +125,7 @@ public partial class MatchController
     // Called once the level is ready; the level's table, when it has one, turns the ring.
     public void ActivatePlayers()
     {
+        Record("ActivatePlayers", 0);
         GameObject table = GameObject.Find(GameNames.Objects.TableObject);
         notifierTable = table != null ? table.GetComponent(typeof(NotifierTable)) as NotifierTable : null;
         foreach (PlayerSlot slot in active.ToArray())

@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VemtaEngine;
 
 // The top-level match state once every active player is out: a status widget per seated player,
@@ -15,7 +14,7 @@ public class ResultState : IState, IEventListener
     const int PanelFrame = 72;
     const float JingleVolume = 1f;
     const float AnnouncementPause = 6f;
-    const int MatchScreenEvents = 3;
+    const int MatchScreenEvents = MatchController.ScreenEventKey;
     const float NoWhere = -9999f;
     // The order in which Exit removes the status widgets.
     static readonly int[] RemovalOrder = { 0, 3, 2, 1 };
@@ -27,7 +26,7 @@ public class ResultState : IState, IEventListener
     {
         GameNames.Events.LeaveMatchEvent, GameNames.Events.DismissEvent, GameNames.Events.ReloadLevelEvent,
     };
-    static Dictionary<string, int> s_Cases;
+    static readonly EventNameTable s_Cases = new EventNameTable(EventNames);
 
     public MatchController controller;
     public PushButton leaveButton;
@@ -49,7 +48,7 @@ public class ResultState : IState, IEventListener
 
     public void OnEvent(int eventIndex)
     {
-        switch (EventCases.Of(eventIndex, ref s_Cases, EventNames))
+        switch (s_Cases.CaseAt(eventIndex))
         {
         case LeaveCase:
             controller.LeaveMatch();

@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VemtaEngine;
 
 // The match state from the start of a match until its players are seated: it loads the level's
@@ -10,7 +9,7 @@ using VemtaEngine;
 // ForwardSlotToPlayers, BeginLevelLoad.
 public class SetupState : IState, IEventListener
 {
-    public const int MatchFlowEvents = 4;
+    public const int MatchFlowEvents = MatchState.FlowEventKey;
     // A level's scene loads in a few seconds at most; one that has not reported ready by then never
     // will, and the players would otherwise face the loading text for ever.
     public const float LevelReadyLimit = 30f;
@@ -31,7 +30,7 @@ public class SetupState : IState, IEventListener
         GameNames.Events.RestartLevelEvent, GameNames.Events.SeatsReadyEvent, GameNames.Events.LeaveMatchEvent,
         GameNames.Events.LevelReadyEvent, GameNames.Events.IdleEvent, GameNames.Events.ResumeEvent,
     };
-    static Dictionary<string, int> s_Cases;
+    static readonly EventNameTable s_Cases = new EventNameTable(EventNames);
 
     public MatchController controller;
     public StateMachine machine;
@@ -85,7 +84,7 @@ public class SetupState : IState, IEventListener
 
     public void OnEvent(int eventIndex)
     {
-        switch (EventCases.Of(eventIndex, ref s_Cases, EventNames))
+        switch (s_Cases.CaseAt(eventIndex))
         {
         case OpenMenuCase:
             machine.ChangeState(menu);

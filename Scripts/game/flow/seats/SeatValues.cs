@@ -24,4 +24,11 @@ public static class SeatValues
         Debug.LogError(GameNames.Logs.StickValueRefused + v);
         return false;
     }
+
+    // A seat's place, turn and scale, each refused (and logged) on its own as the first bad one.
+    public static bool Accepted(EntityTransform seat)
+    {
+        return Accepted(seat.scale) && Accepted(seat.rotation) && Accepted(seat.x) && Accepted(seat.y)
+            && Accepted(seat.z);
+    }
 }

@@ -43,8 +43,7 @@ public class TwinStickControl : PlayerControl
         // Nothing to draw with: a control driven by the keyboard alone.
         if (manager == null || batch == null)
             return;
-        if (!SeatValues.Accepted(seat.scale) || !SeatValues.Accepted(seat.rotation) || !SeatValues.Accepted(seat.x)
-            || !SeatValues.Accepted(seat.y) || !SeatValues.Accepted(seat.z) || !SeatValues.Accepted(scaleFactor))
+        if (!SeatValues.Accepted(seat) || !SeatValues.Accepted(scaleFactor))
             return;
         widgetScale = seat.scale * scaleFactor;
         anchor = new Vector3(seat.x, seat.y, seat.z);

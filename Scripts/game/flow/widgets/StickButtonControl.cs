@@ -49,8 +49,7 @@ public class StickButtonControl : PlayerControl
 
     public void Build()
     {
-        if (!SeatValues.Accepted(seat.scale) || !SeatValues.Accepted(seat.rotation) || !SeatValues.Accepted(seat.x)
-            || !SeatValues.Accepted(seat.y) || !SeatValues.Accepted(seat.z))
+        if (!SeatValues.Accepted(seat))
             return;
         scale = seat.scale;
         anchor = new Vector3(seat.x, seat.y, seat.z);

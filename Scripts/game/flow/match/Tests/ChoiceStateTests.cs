@@ -37,9 +37,13 @@ public class ChoiceStateTests
             {
                 SetupStateHarness.Send(ChoiceEvents[n - 1]);
                 Assert.AreEqual(1, harness.Calls("ApplyChoice " + n), "choice " + n + " applied at once");
-                Assert.AreEqual(harness.controller.calls.Count - 1, harness.controller.calls.IndexOf("ApplyChoice " + n),
-                                "choice " + n + ": applied last");
-                Assert.AreEqual(0, harness.Calls("LeaveMatch 0"), "choice " + n + ": the match goes on");
+                // Applying the choice seats that many players at once, and nothing else follows.
+                Assert.AreEqual(harness.controller.calls.Count - 2, harness.controller.calls.IndexOf("ApplyChoice " + n),
+                                "choice " + n + ": applied");
+                Assert.AreEqual("SeatPlayers " + n, harness.controller.calls[harness.controller.calls.Count - 1],
+                                "choice " + n + ": the seating follows last");
+                Assert.AreEqual("MatchPlayers", harness.SubState(), "choice " + n + ": the players take their seats");
+                Assert.AreEqual(0, harness.Leaves(), "choice " + n + ": the match goes on");
                 Assert.AreEqual(n, harness.setup.choice.choice, "choice " + n + " kept");
                 // The pick's confirmation was heard inside the pick's own dispatch.
                 int pick = harness.events.IndexOf("4 " + ChoiceEvents[n - 1]);
@@ -60,17 +64,18 @@ public class ChoiceStateTests
         try
         {
             ChoiceState choice = harness.setup.choice;
-            SetupStateHarness.Send(GameNames.Events.Choice3Event);
+            int chosen = choice.choice;
             int applied = harness.controller.calls.Count;
             SetupStateHarness.Send(GameNames.Events.ChoiceBackEvent);
             Assert.IsTrue(choice.busy && choice.leaving, "sliding out");
             SetupStateHarness.Send(GameNames.Events.Choice2Event);
             SetupStateHarness.Send(GameNames.Events.ChoiceBackEvent);
-            Assert.AreEqual(3, choice.choice, "a pick while sliding is ignored");
+            Assert.AreEqual(chosen, choice.choice, "a pick while sliding is ignored");
+            Assert.AreEqual("ChoiceState", harness.SubState(), "still choosing while sliding");
             yield return harness.Seconds(0.4f);
             Assert.AreEqual(applied, harness.controller.calls.Count, "nothing within 0.4 s");
             yield return harness.Seconds(0.2f);
-            Assert.AreEqual(1, harness.Calls("LeaveMatch 0"), "left once after 0.5 s");
+            Assert.AreEqual(1, harness.Leaves(), "left once after 0.5 s");
             Assert.AreEqual(applied + 1, harness.controller.calls.Count, "and nothing else: no choice applied");
             Assert.AreEqual(ChoiceState.OptionPosition(1) + new Vector3(1000f, 0f, 0f),
                             PositionOf(harness, choice.choiceButton1), 0.01f, "option 1 slid out");
@@ -118,7 +123,7 @@ public class ChoiceStateTests
                 Assert.AreEqual(entities + 5, harness.LiveEntities(), "four choices and leave");
             }
             SetupStateHarness.Send(GameNames.Events.SeatsReadyEvent);
-            Assert.AreEqual(entities, harness.LiveEntities(), "every button removed");
+            Assert.AreEqual(entities + 1, harness.LiveEntities(), "every button removed: the countdown's menu button only");
             // The countdown shows no text: what the choice showed beyond it was its caption.
             int texts = SetupStateHarness.LiveSprites(harness.controller.textLayer.batch);
             Assert.AreEqual(small, choosingTexts > texts, "a caption only on a small device");

@@ -12,6 +12,7 @@ class LevelCompleteStateTests
         ProgressMeter meter = level.AddComponent(typeof(ProgressMeter)) as ProgressMeter;
         meter.dropped = 10f;
         meter.collected = 10f;
+        Fixture.Create(GameNames.Objects.ReturnToMenuTarget).AddComponent(typeof(MenuReturnProbe));
     }
 
     static PanelFixture WithLevel(int players)
@@ -22,10 +23,12 @@ class LevelCompleteStateTests
         return fixture;
     }
 
-    // The analytics package's own record of the usage events sent so far (the player's data
-    // folder, as the run's environment gives it).
-    static int UsageEventsRecorded()
+    // The analytics package's own record of the usage events sent so far with this lifetime score
+    // (the player's data folder, as the run's environment gives it). Other players running beside
+    // this one write to the same record: the score, unique to this run, tells this run's apart.
+    static int UsageEventsRecorded(int lifetimeScore)
     {
+        string marker = GameNames.Web.UsageLifetimeKey + "=" + lifetimeScore + "}";
         string data = Environment.GetEnvironmentVariable("XDG_DATA_HOME");
         if (string.IsNullOrEmpty(data) || !Path.IsPathRooted(data))
             data = Environment.GetEnvironmentVariable("HOME") + "/.local/share";
@@ -34,7 +37,8 @@ class LevelCompleteStateTests
             return 0;
         int count = 0;
         foreach (string line in File.ReadAllLines(path))
-            count += line.StartsWith("analytics event: " + GameNames.Web.UsageLevelComplete + " {") ? 1 : 0;
+            count += line.StartsWith("analytics event: " + GameNames.Web.UsageLevelComplete + " {") && line.EndsWith(marker)
+                ? 1 : 0;
         return count;
     }
 
@@ -55,7 +59,11 @@ class LevelCompleteStateTests
         fixture.Seat(2, 0, 30);
         c.slots[3].seatColour = 1;
         int entities = c.entities.liveCount;
-        int usage = UsageEventsRecorded();
+        MemoryPreferences preferences = new MemoryPreferences();
+        int lifetimeScore = System.Diagnostics.Process.GetCurrentProcess().Id;
+        preferences.values[GameNames.Prefs.LifetimeScoreKey] = lifetimeScore;
+        c.host.preferences = preferences;
+        int usage = UsageEventsRecorded(lifetimeScore);
 
         LevelCompleteState state = new LevelCompleteState(c);
         state.Enter(c);
@@ -70,13 +78,14 @@ class LevelCompleteStateTests
         // The test data has no jingle: the channel is started with nothing rather than failing.
         Assert.IsNull(SoundChannels.channel1.clip, "the jingle channel took the missing jingle");
         Assert.AreEqual(1f, SoundChannels.channel1.volume, 1e-6, "at full volume");
-        Assert.AreEqual(usage + 1, UsageEventsRecorded(), "one usage event");
+        Assert.AreEqual(usage + 1, UsageEventsRecorded(lifetimeScore), "one usage event");
 
         state.Exit();
         Assert.AreEqual(entities, c.entities.liveCount, "widgets and panel gone");
         Assert.IsNull(state.matchPanel, "panel forgotten");
         Assert.IsNull(state.statusWidgets[0], "widgets forgotten");
         Assert.AreEqual(-1, c.overlaySprite, "the veil goes");
+        c.calls.Clear();
         EventBus.Send(FrontEvents.StateKey, GameNames.Events.DismissEvent);
         Assert.AreEqual(0, c.calls.Count, "no longer listening");
         fixture.Done();
@@ -116,7 +125,10 @@ class LevelCompleteStateTests
             state.Enter(c);
             c.calls.Clear();
             EventBus.Send(FrontEvents.StateKey, e.name);
-            Assert.AreEqual(e.leaves ? 1 : 0, c.calls.Count, (e.name ?? "null") + ": leaves");
+            int leaves = c.calls.FindAll(call => call == "LeaveMatch 0").Count;
+            Assert.AreEqual(e.leaves ? 1 : 0, leaves, (e.name ?? "null") + ": leaves");
+            // Leaving asks for the menu's backdrop, which the fixture's build does not hold.
+            LogCapture.Take(LogType.Error, "Level '" + GameNames.Scenes.MenuBackdrop + "'", leaves);
             state.Exit();
             fixture.Done();
         }

@@ -25,7 +25,9 @@ public class MemoryPreferences : IPreferenceStore
 
 // The match screen as the host starts it: a screen host with its stack, the fixture's camera and
 // preferences in memory. Start asks the host for a match and runs the host's next step, which
-// enters the screen; Finish leaves it and puts the event bus back as the test found it.
+// enters the screen and starts the level's load (the fixture's build has no level scenes: the
+// engine's report of that load is taken), and hands the match a level (its hub kept from starting); Finish leaves it and puts the event bus back as the test
+// found it.
 public class MatchControllerHarness
 {
     public ScreenHost host;
@@ -41,6 +43,8 @@ public class MatchControllerHarness
         harness.Build();
         harness.host.StartMatchWithPlayers(level, count);
         harness.host.Step();
+        SetupStateHarness.TakeLoadOf(level);
+        harness.match.levelObject = SetupStateHarness.BuildLevel();
         return harness;
     }
 
@@ -60,17 +64,28 @@ public class MatchControllerHarness
         host.match = match;
     }
 
-    // The countdown sub-state of the set-up: play runs while it is current.
+    // The countdown sub-state of the set-up (play runs while it is current), or the idle one. The
+    // level's start-up that the countdown's first entry runs is the countdown's own concern.
     public void ShowCountdown(bool shown)
     {
-        match.setupState.closedMenuShowing = shown;
+        SetupState setup = match.setupState;
+        setup.countdown.firstEntry = false;
+        setup.machine.ChangeState(shown ? (IState)setup.countdown : setup.idle);
     }
 
-    // A seat with an avatar of its own: ready, in play.
+    // The set-up's nested machine shows its loading sub-state: the level load it started runs.
+    public bool Loading()
+    {
+        SetupState setup = match.setupState;
+        return setup.machine != null && ReferenceEquals(setup.loading, setup.machine.current);
+    }
+
+    // A seat with an avatar of its own (with the tally every avatar carries): ready, in play.
     public GameObject Seat(int seat)
     {
         PlayerSlot slot = match.slots[seat];
         slot.avatar = Fixture.Create("Avatar " + seat);
+        slot.avatar.AddComponent<AvatarTally>();
         slot.ready = true;
         match.RebuildLists();
         return slot.avatar;
@@ -82,6 +97,7 @@ public class MatchControllerHarness
         GameObject holder = Fixture.Create("Level hub");
         holder.active = false;
         match.levelObject = holder.AddComponent<MatchClient>();
+        holder.AddComponent<ProgressMeter>();
         return match.levelObject;
     }
 
@@ -89,6 +105,7 @@ public class MatchControllerHarness
     {
         if (match.activeScreen)
             match.Leave();
+        SetupStateHarness.RetireLevel();
         EventBus.subscriptions = m_SavedSubscriptions;
         EventBus.subscriptionFree = m_SavedFree;
         EventBus.highestSubscription = m_SavedHighest;

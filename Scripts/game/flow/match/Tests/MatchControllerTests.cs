@@ -44,7 +44,10 @@ public class MatchControllerTests
             Assert.AreEqual(4, m.waiting.Count, "nobody seated: every seat waits");
             Assert.AreEqual(0, m.active.Count + m.left.Count, "nobody active or out");
             Assert.IsTrue(ReferenceEquals(m.setupState, m.flow.current), "the set-up runs");
-            Assert.AreEqual("Enter|StartLevel 3 2", string.Join("|", m.setupState.calls.ToArray()), "set-up told");
+            SetupState setup = m.setupState;
+            Assert.AreEqual("3 2 " + LevelTables.PrefsKey(3), setup.level + " " + setup.playerCount + " " + setup.levelName,
+                            "set-up told");
+            Assert.IsTrue(h.Loading(), "the set-up loads the level");
             Assert.AreEqual(3, m.level, "level");
             Assert.AreEqual(2, m.playerCount, "players");
             Assert.AreEqual(0, m.followUpLevel, "no follow-up level");
@@ -118,7 +121,7 @@ public class MatchControllerTests
             }
             Assert.IsTrue(ended > 0f, "the level ended");
             Assert.AreEqual(5.0, ended - goal, 0.05, "after 3 s of play and 2 s suspended");
-            Assert.AreEqual(1, m.levelCompleteState.entered, "once");
+            Assert.AreEqual(1, m.levelCompleteState.entryCount, "once");
             Assert.IsFalse(m.cleared, "no longer waiting");
             Assert.IsTrue(h.preferences.HasKey(ScreenHost.CompletionKey(1)), "the completion was recorded");
         }
@@ -179,7 +182,11 @@ public class MatchControllerTests
             return () => h.ShowCountdown(true);
         default:
             m.flow.ChangeState(m.noticeState);
-            return () => m.flow.ChangeState(m.setupState);
+            return () => {
+                // Entered again, the set-up starts from its loading sub-state.
+                m.flow.ChangeState(m.setupState);
+                h.ShowCountdown(true);
+            };
         }
     }
 
@@ -224,7 +231,8 @@ public class MatchControllerTests
 
             EventBus.Send(key, GameNames.Events.ReplayLevelEvent);
             Assert.IsTrue(ReferenceEquals(m.setupState, m.flow.current), "replay: set-up again");
-            Assert.AreEqual("BeginLevelLoad", m.setupState.calls[m.setupState.calls.Count - 1], "replay: level reloaded");
+            SetupStateHarness.TakeLoadOf(2);
+            Assert.IsTrue(h.Loading(), "replay: level reloaded");
             Assert.IsFalse(m.slots[0].finished, "replay: the seat plays again");
             Assert.IsNull(m.slots[0].avatar, "replay: the seat forgets its avatar");
             Assert.IsTrue(avatar != null, "replay: the avatar itself stays");
@@ -261,8 +269,10 @@ public class MatchControllerTests
                 LogCapture.Take(LogType.Error, GameNames.Logs.SeatCountRefused + count, 2);
                 Assert.AreEqual(3, m.playerCount, count + ": the count stays");
                 Assert.AreEqual(2, m.level, count + ": the level starts");
-                Assert.AreEqual("StartLevelKeepCount 2", m.setupState.calls[m.setupState.calls.Count - 1],
-                                count + ": the set-up keeps its count and hears of no seating");
+                SetupStateHarness.TakeLoadOf(2);
+                SetupState setup = m.setupState;
+                Assert.AreEqual("2 3", setup.level + " " + setup.playerCount, count + ": the set-up keeps its count");
+                Assert.IsTrue(h.Loading(), count + ": the set-up loads and hears of no seating");
             }
             finally
             {
@@ -278,13 +288,22 @@ public class MatchControllerTests
         try
         {
             MatchController m = h.match;
+            SetupState setup = m.setupState;
+            // Entering the set-up builds its nested machine afresh.
+            StateMachine firstMachine = setup.machine;
             m.StartLevel(2, 3);
-            Assert.AreEqual("Enter|StartLevel 1 4|StartLevel 2 3", string.Join("|", m.setupState.calls.ToArray()),
-                            "the set-up already current is not entered again");
+            SetupStateHarness.TakeLoadOf(2);
+            Assert.IsTrue(ReferenceEquals(firstMachine, setup.machine), "the set-up already current is not entered again");
+            Assert.AreEqual("2 3", setup.level + " " + setup.playerCount, "the set-up told");
+            h.DormantLevel();
             m.flow.ChangeState(m.levelCompleteState);
             m.StartLevelKeepCount(4);
-            Assert.AreEqual("Exit|Enter|StartLevelKeepCount 4",
-                            string.Join("|", m.setupState.calls.GetRange(3, 3).ToArray()), "from level complete: set-up first");
+            SetupStateHarness.TakeLoadOf(4);
+            Assert.IsTrue(ReferenceEquals(setup, m.flow.current), "from level complete: the set-up");
+            Assert.IsNull(m.levelCompleteState.matchPanel, "from level complete: its results gone");
+            Assert.IsFalse(ReferenceEquals(firstMachine, setup.machine), "from level complete: the set-up entered again");
+            Assert.IsTrue(h.Loading(), "from level complete: the level loads once entered");
+            Assert.AreEqual("4 3", setup.level + " " + setup.playerCount, "the set-up keeps the count");
             Assert.AreEqual(3, m.playerCount, "the count kept");
             m.AdvanceLevel();
             Assert.IsTrue(ReferenceEquals(m.noticeState, m.flow.current), "no follow-up level: the notice");
@@ -303,7 +322,7 @@ public class MatchControllerTests
         try
         {
             MatchController m = h.match;
-            m.setupState.settled = false;
+            Assert.IsTrue(h.Loading(), "the level loads");
             m.Announce("one");
             m.Announce("two");
             for (int f = 0; f < 30; ++f)
@@ -312,7 +331,8 @@ public class MatchControllerTests
                 yield return null;
             }
             Assert.AreEqual(2, m.announcements.Count, "nothing shown while loading");
-            m.setupState.settled = true;
+            EventBus.Send(MatchState.FlowEventKey, GameNames.Events.IdleEvent);
+            Assert.IsTrue(m.setupState.IsSettled(), "settled once idle");
             m.Update();
             float first = Time.time;
             Assert.AreEqual(1, m.announcements.Count, "the first shown at once");

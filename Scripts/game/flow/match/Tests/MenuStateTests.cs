@@ -76,9 +76,9 @@ public class MenuStateTests
             Assert.AreEqual(1, SetupStateHarness.Subscriptions(notice), "listening once");
 
             SetupStateHarness.Send(GameNames.Events.DismissEvent);
-            Assert.AreEqual(0, harness.Calls("LeaveMatch 0"), "other names do nothing");
+            Assert.AreEqual(0, harness.Leaves(), "other names do nothing");
             SetupStateHarness.Send(GameNames.Events.LeaveMatchEvent);
-            Assert.AreEqual(1, harness.Calls("LeaveMatch 0"), "leave");
+            Assert.AreEqual(1, harness.Leaves(), "leave");
         }
         finally
         {

@@ -211,15 +211,15 @@ public class PlayerSlotsTests
             Assert.AreEqual("1", Seats(m.active), "the finished one left play");
             m.MarkPlayerDone(b.GetInstanceID(), 0);
             Assert.IsTrue(ReferenceEquals(m.levelCompleteState, m.flow.current), "the last finished: results");
-            Assert.AreEqual(1, m.levelCompleteState.entered, "entered once");
+            Assert.AreEqual(1, m.levelCompleteState.entryCount, "entered once");
 
             m.slots[1].finished = false;
             m.RebuildLists();
             m.MarkPlayerDone(b.GetInstanceID(), 0);
             m.RemovePlayer(b.GetInstanceID());
             Assert.IsTrue(ReferenceEquals(m.levelCompleteState, m.flow.current), "after the end: the results stay");
-            Assert.AreEqual(1, m.levelCompleteState.entered, "not entered a second time");
-            Assert.AreEqual(0, m.resultState.entered, "no result state during the results");
+            Assert.AreEqual(1, m.levelCompleteState.entryCount, "not entered a second time");
+            Assert.AreEqual(0, m.resultState.entryCount, "no result state during the results");
         }
         finally
         {
@@ -232,10 +232,11 @@ public class PlayerSlotsTests
             MatchController m = h.match;
             GameObject a = h.Seat(0);
             GameObject b = h.Seat(1);
-            m.ResumeLevel();
+            h.ShowCountdown(true);
+            Assert.IsNull(m.slots[0].seatLabel, "in play: no seat label");
             m.RemovePlayer(a.GetInstanceID());
             Assert.AreEqual("0", Seats(m.left), "out");
-            Assert.IsTrue(m.setupState.calls.Contains("ForwardToClosedMenuB"), "the countdown marks the seat");
+            Assert.IsNotNull(m.slots[0].seatLabel, "the countdown marks the seat");
             m.RemovePlayer(b.GetInstanceID());
             Assert.IsTrue(ReferenceEquals(m.resultState, m.flow.current), "everyone out: the result state");
             m.RejoinPlayer(a.GetInstanceID());

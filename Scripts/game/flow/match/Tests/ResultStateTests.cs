@@ -28,14 +28,14 @@ public class ResultStateTests
             Assert.IsTrue(result.SlotOfColour(3) == harness.controller.slots[3], "a seat that is not ready shows nothing");
             harness.controller.slots[0].ready = true;
             Assert.IsTrue(result.SlotOfColour(3) == harness.controller.slots[0], "the lower seat of a colour");
-            Assert.AreEqual(entities + 1, harness.LiveEntities(), "a leave button");
+            Assert.AreEqual(entities + 4, harness.LiveEntities(), "a leave button, the panel and two widgets");
             FEntity leave = harness.controller.entities.entities[result.leaveButton.entityIndex];
             Assert.AreEqual(new Vector3(-Screen.width * 0.5f + 70f, 0f, 0f), leave.position, 0.001f, "at the left edge");
             Assert.AreEqual(1f, leave.visual.scale, 0.0001, "full size");
             Assert.AreEqual(1, harness.Calls("PreparePlayView 0"), "play view dimmed");
 
             harness.controller.flow.ChangeState(harness.setup);
-            Assert.AreEqual(entities, harness.LiveEntities(), "Exit removes only the leave button");
+            Assert.AreEqual(entities, harness.LiveEntities(), "Exit removes the button, the panel and the widgets");
             Assert.AreEqual(0, SetupStateHarness.Subscriptions(result), "no longer listening");
             Assert.IsNull(result.matchPanel, "panel gone");
             Assert.IsTrue(result.statusWidgets[1] == null && result.statusWidgets[3] == null, "widgets gone");
@@ -65,10 +65,10 @@ public class ResultStateTests
             Assert.AreEqual(0, harness.events.FindAll(e => e == "4 " + GameNames.Events.ReplayLevelEvent).Count,
                             "not of the states");
             Assert.AreEqual(Time.time + 6f, harness.controller.nextAnnouncementTime, 0.0001, "announcements wait 6 s");
-            Assert.AreEqual(0, harness.Calls("LeaveMatch 0"), "no leave");
+            Assert.AreEqual(0, harness.Leaves(), "no leave");
 
             SetupStateHarness.Send(GameNames.Events.LeaveMatchEvent);
-            Assert.AreEqual(1, harness.Calls("LeaveMatch 0"), "leave");
+            Assert.AreEqual(1, harness.Leaves(), "leave");
             harness.host.currentLevel = 5;
             SetupStateHarness.Send(GameNames.Events.ReloadLevelEvent);
             LogCapture.Take(LogType.Log, GameNames.Events.ReloadLevelEvent, 1);

@@ -24,6 +24,7 @@ public class SetupStateHarness : IEventListener
     // fixture does not have), or null.
     public GameObject levelRoot;
     public MatchClient levelHub;
+    MenuReturnProbe menuReturn;
 
     public SetupStateHarness() : this(true)
     {
@@ -33,9 +34,10 @@ public class SetupStateHarness : IEventListener
     {
         if (withLevel)
         {
-            levelRoot = Fixture.Create(GameNames.Objects.CentralObject);
-            levelHub = levelRoot.AddComponent(typeof(MatchClient)) as MatchClient;
-            levelHub.enabled = false;
+            levelHub = BuildLevel();
+            levelRoot = levelHub.gameObject;
+            menuReturn = GameObject.Find(GameNames.Objects.ReturnToMenuTarget).GetComponent(typeof(MenuReturnProbe))
+                as MenuReturnProbe;
         }
         EventBus.Init();
         TouchInput.touchCount = 0;
@@ -60,13 +62,7 @@ public class SetupStateHarness : IEventListener
                 MenuFrameTable.Frames[i] = new FFrame(AtlasFrames.Menu[at], AtlasFrames.Menu[at + 1],
                                                       AtlasFrames.Menu[at + 2], AtlasFrames.Menu[at + 3]);
         }
-        for (int seat = 0; seat < 4; ++seat)
-        {
-            PlayerSlot slot = new PlayerSlot(controller);
-            slot.seat = seat;
-            slot.seatColour = seat;
-            controller.slots.Add(slot);
-        }
+        controller.CreatePlayerSlots();
         EventBus.Subscribe(this, MatchScreenKey);
         EventBus.Subscribe(this, MatchFlowKey);
         controller.flow = new StateMachine(controller);
@@ -74,6 +70,59 @@ public class SetupStateHarness : IEventListener
         controller.setupState = setup;
         controller.noticeState = new NoticeState(controller);
         controller.flow.ChangeState(setup);
+        controller.calls.Clear();
+    }
+
+    static readonly string[] LevelParts =
+    {
+        GameNames.Objects.CentralObject, GameNames.Objects.SceneCamera, GameNames.Objects.LevelSetup,
+        GameNames.Objects.WaveRunner, GameNames.Objects.Lobby, GameNames.Objects.ReturnToMenuTarget,
+    };
+
+    // What a level scene holds, for the set-up, the countdown's first entry, the match panel and
+    // the way back to the menu: the root object with its hub (kept from starting: its start-up
+    // builds a level this fixture does not have) and progress meter, the scene's camera, its set-up
+    // behaviour, a wave runner with no waves (kept still: the tests play no waves), the lobby and
+    // the receiver of the return to the menu. The hub is returned.
+    public static MatchClient BuildLevel()
+    {
+        GameObject root = Fixture.Create(GameNames.Objects.CentralObject);
+        MatchClient hub = root.AddComponent(typeof(MatchClient)) as MatchClient;
+        hub.enabled = false;
+        root.AddComponent(typeof(ProgressMeter));
+        GameObject sceneCamera = Fixture.Create(GameNames.Objects.SceneCamera);
+        sceneCamera.AddComponent(typeof(Camera));
+        sceneCamera.camera.enabled = false;
+        Fixture.Create(GameNames.Objects.LevelSetup).AddComponent(typeof(LevelSetup));
+        GameObject runnerObject = Fixture.Create(GameNames.Objects.WaveRunner);
+        WaveSequence runner = runnerObject.AddComponent(typeof(WaveSequence)) as WaveSequence;
+        runner.spawnPoints = new[] { runnerObject };
+        runner.waves = new WaveSpec[0];
+        runner.enabled = false;
+        Fixture.Create(GameNames.Objects.Lobby).AddComponent(typeof(LobbyDisplay));
+        Fixture.Create(GameNames.Objects.ReturnToMenuTarget).AddComponent(typeof(MenuReturnProbe));
+        return hub;
+    }
+
+    // The level's objects renamed out of the next test's way until the runner destroys them.
+    public static void RetireLevel()
+    {
+        foreach (string part in LevelParts)
+        {
+            GameObject found;
+            while ((found = GameObject.Find(part)) != null)
+                found.name = "Used " + part;
+        }
+    }
+
+    // How often the match was left: the level heard of the return to the menu and the menu's
+    // backdrop scene was asked for each time (the fixture's build has none: its reports are taken).
+    public int Leaves()
+    {
+        int leaves = Calls("LeaveMatch 0");
+        Assert.AreEqual(leaves, menuReturn.calls, "the level told of the return to the menu");
+        LogCapture.Take(LogType.Error, "Level '" + GameNames.Scenes.MenuBackdrop + "'", leaves);
+        return leaves;
     }
 
     public void OnEvent(int eventIndex)
@@ -168,9 +217,8 @@ public class SetupStateHarness : IEventListener
 
     public void Done()
     {
-        // Out of the next harness's way until the runner destroys it.
         if (levelRoot != null)
-            levelRoot.name = "Used level root";
+            RetireLevel();
         if (controller.flow.current != null)
             controller.flow.current.Exit();
         EventBus.Init();
@@ -179,5 +227,16 @@ public class SetupStateHarness : IEventListener
         controller.backSprites.Destroy();
         controller.frontSprites.Destroy();
         controller.textLayer.Destroy();
+    }
+}
+
+// The level's receiver of the return to the menu.
+public class MenuReturnProbe : MonoBehaviour
+{
+    public int calls;
+
+    void ReturnToMenu()
+    {
+        ++calls;
     }
 }

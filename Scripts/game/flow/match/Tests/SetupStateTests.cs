@@ -192,7 +192,7 @@ public class SetupStateTests
             SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
             Assert.AreEqual(0, harness.Calls("ActivatePlayers 0"), "a late ready is ignored");
             SetupStateHarness.Send(GameNames.Events.LeaveMatchEvent);
-            Assert.AreEqual(1, harness.Calls("LeaveMatch 0"), "leave from the notice");
+            Assert.AreEqual(1, harness.Leaves(), "leave from the notice");
         }
         finally
         {

@@ -21,6 +21,10 @@ public:
     void Start(CacheBase& cache, std::uint32_t position, std::uint32_t size);
     void Seek(std::uint32_t position);
     void Read(void* buffer, std::uint32_t size);
+    // The next size bytes when they all lie inside the current block (the cursor then moves past
+    // them), else null with nothing read: lets a caller copy straight from the block into storage
+    // it sizes by the copy itself.
+    const std::uint8_t* ReadInPlace(std::uint32_t size);
     // A read of at most one block that may cross one block end.
     void ReadAcrossBlocks(void* buffer, std::uint32_t size);
     void Skip(std::uint32_t size);
@@ -73,4 +77,13 @@ inline void CacheBlockReader::Read(void* buffer, std::uint32_t size)
     {
         ReadSlow(buffer, size);
     }
+}
+
+inline const std::uint8_t* CacheBlockReader::ReadInPlace(std::uint32_t size)
+{
+    if (static_cast<std::ptrdiff_t>(size) > m_BlockEnd - m_Cursor)
+        return nullptr;
+    const std::uint8_t* bytes = m_Cursor;
+    m_Cursor += size;
+    return bytes;
 }

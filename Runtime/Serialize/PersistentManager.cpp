@@ -497,8 +497,10 @@ void PersistentManager::RepairAndAwakeLoadedObject(Object* object)
     m_Repairing = true;
     m_RepairBatch.clear();
     m_RepairBatch.push_back(object->GetInstanceID());
+    // The object was just read and nothing else ran since: no need to find it again.
+    object->CheckConsistency();
     // By index: the repairs append the objects they cause to be read.
-    for (size_t i = 0; i < m_RepairBatch.size(); ++i)
+    for (size_t i = 1; i < m_RepairBatch.size(); ++i)
     {
         if (Object* member = FindLoadedObjectLocked(m_RepairBatch[i]))
             member->CheckConsistency();

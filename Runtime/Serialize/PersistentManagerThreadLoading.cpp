@@ -25,6 +25,7 @@ ThreadLoadedObject& AddRecord(ThreadLoadedObjects& loaded, Mutex& integrationMut
 {
     Mutex::AutoLock lock(integrationMutex);
     loaded.list.emplace_back(instanceID, fileIndex);
+    loaded.waitingCount.fetch_add(1);
     return loaded.list.back();
 }
 
@@ -175,6 +176,7 @@ void PersistentManager::DiscardThreadLoadedObjects(const int* instanceIDs, int c
             }
             objects.push_back(it->object);
             it = m_ThreadLoaded.list.erase(it);
+            m_ThreadLoaded.waitingCount.fetch_sub(1);
         }
     }
     // Never registered or woken: they go as the manager's own leftovers do.
@@ -296,6 +298,7 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimitSeconds)
         Object* object = front.object;
         const int fileIndex = front.fileIndex;
         m_ThreadLoaded.list.pop_front();
+        m_ThreadLoaded.waitingCount.fetch_sub(1);
         IntegrateRecord(object, fileIndex);
 
         if (!m_IntegrationMutex.TryLock())
@@ -326,6 +329,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
             const bool typeTreeChanged = record.typeTreeChanged != 0;
             const int fileIndex = record.fileIndex;
             m_ThreadLoaded.list.pop_front();
+            m_ThreadLoaded.waitingCount.fetch_sub(1);
             if (object == nullptr || !RegisterThreadLoadedObject(object))
                 continue;
             queue.Add(*object, typeTreeChanged);
@@ -344,6 +348,8 @@ void PersistentManager::IntegrateAllThreadedObjects()
 
 Object* PersistentManager::ActivateThreadLoadedObject(int instanceID)
 {
+    if (m_ThreadLoaded.waitingCount.load() == 0)
+        return nullptr;
     m_IntegrationMutex.Lock();
     for (ThreadLoadedObjects::List::iterator it = m_ThreadLoaded.list.begin(); it != m_ThreadLoaded.list.end(); ++it)
     {
@@ -359,6 +365,7 @@ Object* PersistentManager::ActivateThreadLoadedObject(int instanceID)
         Object* object = it->object;
         const int fileIndex = it->fileIndex;
         m_ThreadLoaded.list.erase(it);
+        m_ThreadLoaded.waitingCount.fetch_sub(1);
         Object* integrated = IntegrateRecord(object, fileIndex);
         SignalIfIntegrated();
         return integrated;

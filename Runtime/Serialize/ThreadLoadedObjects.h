@@ -4,6 +4,7 @@
 // whether the main thread may integrate now. Guarded by the manager's integration lock.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <set>
@@ -45,4 +46,9 @@ struct ThreadLoadedObjects
     std::set<std::int32_t> idsBeingLoaded;
     // Read without the lock by the main thread's quick test.
     std::atomic<bool> allowIntegration;
+    // How many records the list holds, kept beside every change of the list so that reading an
+    // object can skip the lock and the scan when nothing waits (the usual case outside threaded
+    // loading). Records are added only under the manager lock, so a reader holding that lock
+    // never sees zero while a record it could take is waiting.
+    std::atomic<std::size_t> waitingCount;
 };

@@ -94,6 +94,49 @@ TEST_F(TransferFunctions, ReadingBackRestoresEveryFieldAndRewritesIdenticalBytes
     EXPECT_EQ(bytes, again);
 }
 
+TEST_F(TransferFunctions, TextAndBytesReadBackWhereverTheyLieAgainstTheBlocks)
+{
+    // The memory stream's blocks are 256 bytes; the text starts 21 bytes in.
+    struct Case
+    {
+        const char* name;
+        size_t textSize;
+        size_t bytesSize;
+    };
+    const Case cases[] = {
+        {"both inside the first block", 100, 60},
+        {"text ending exactly at the block end", 235, 3},
+        {"text crossing the block end, bytes in the next block", 300, 100},
+        {"bytes crossing a block end", 20, 250},
+        {"both spanning whole blocks", 1000, 700},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestFieldsObject& source = FillFields(Make<TestFieldsObject>());
+        source.m_Text.clear();
+        for (size_t i = 0; i < c.textSize; ++i)
+            source.m_Text.push_back(static_cast<char>('a' + i % 26));
+        source.m_Bytes.resize(c.bytesSize);
+        for (size_t i = 0; i < c.bytesSize; ++i)
+            source.m_Bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        Bytes bytes;
+        ASSERT_TRUE(WriteObjectToVector(source, bytes));
+
+        // A reused object: values it held before are replaced, not merged.
+        TestFieldsObject& copy = Make<TestFieldsObject>();
+        copy.m_Text.assign(2000, 'z');
+        copy.m_Bytes.assign(900, 0xEE);
+        ScopedLogCapture log;
+        ASSERT_TRUE(ReadObjectFromVector(copy, bytes));
+        EXPECT_EQ(0u, log.Count());
+        EXPECT_EQ(source.m_Text, copy.m_Text);
+        EXPECT_EQ(source.m_Bytes, copy.m_Bytes);
+        EXPECT_EQ(source.m_Numbers, copy.m_Numbers);
+        EXPECT_EQ(-1234, copy.m_Reference.GetInstanceID());
+    }
+}
+
 TEST_F(TransferFunctions, ReferencesAreStoredAsInstanceIDsOrInFileForm)
 {
     TestFileMappingHook hook;

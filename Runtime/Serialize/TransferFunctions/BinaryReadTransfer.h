@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Serialize/BinaryFieldEncoding.h"
 #include "Runtime/Serialize/ResourceImage.h"
@@ -103,9 +105,17 @@ public:
         {
             std::int32_t count = 0;
             ReadBinaryArraySize(*m_Reader, count, 1);
-            data.resize(static_cast<size_t>(count));
-            if (count > 0)
-                m_Reader->Read(&data[0], static_cast<std::uint32_t>(count));
+            const std::uint8_t* bytes = count > 0 ? m_Reader->ReadInPlace(static_cast<std::uint32_t>(count)) : nullptr;
+            if (bytes != nullptr)
+            {
+                data.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+            }
+            else
+            {
+                data.resize(static_cast<size_t>(count));
+                if (count > 0)
+                    m_Reader->Read(&data[0], static_cast<std::uint32_t>(count));
+            }
         }
         m_Reader->Align();
     }
@@ -169,6 +179,15 @@ public:
 
 private:
     template <class Container>
+    struct IsStdVector : std::false_type
+    {
+    };
+    template <class Element, class Allocator>
+    struct IsStdVector<std::vector<Element, Allocator>> : std::true_type
+    {
+    };
+
+    template <class Container>
     void ReadCountedElements(Container& data)
     {
         typedef typename Container::value_type Element;
@@ -176,6 +195,18 @@ private:
         ReadBinaryArraySize(*m_Reader, count, SerializeTraits<Element>::kMinimumSerializedSize);
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same<Element, bool>::value)
         {
+            if constexpr (sizeof(Element) == 1 && IsStdVector<Container>::value)
+            {
+                // Bytes that lie in the current block are copied into the vector as it is sized,
+                // without clearing its storage first.
+                const std::uint8_t* bytes = count > 0 ? m_Reader->ReadInPlace(static_cast<std::uint32_t>(count)) : nullptr;
+                if (bytes != nullptr)
+                {
+                    const Element* first = reinterpret_cast<const Element*>(bytes);
+                    data.assign(first, first + count);
+                    return;
+                }
+            }
             data.resize(static_cast<size_t>(count));
             if (count > 0)
                 m_Reader->Read(data.data(), static_cast<std::uint32_t>(count * sizeof(Element)));

@@ -37,11 +37,11 @@ const int kMenuShotFrame = 200;
 
 struct Screen
 {
-    const char* size;                       // the --screen option
-    int uprightWidth, uprightHeight;        // the surface's, the landscape picture turned into it
-    const char* pixelScale;                 // as the screen host logs it
+    const char* size;                 // the --screen option
+    int uprightWidth, uprightHeight;  // the surface's, the landscape picture turned into it
+    const char* pixelScale;           // as the screen host logs it
     std::vector<std::string> extraOptions;
-    bool withTitle;                         // the title is read back too
+    bool withTitle;                   // the title is read back too
 };
 
 const Screen kScreens[] = {{"1024x768", 768, 1024, "1", {}, true},
@@ -50,6 +50,7 @@ const Screen kScreens[] = {{"1024x768", 768, 1024, "1", {}, true},
 struct Shot
 {
     std::string name;  // e.g. "menu-1024x768"
+    int atFrame = 0;
     std::string path;  // where the run wrote it
     DecodedPNG frame;
 };
@@ -60,31 +61,25 @@ struct ScenarioRun
     std::vector<Shot> shots;
 };
 
-std::string ShotName(const char* what, const Screen& screen)
-{
-    return std::string(what) + "-" + screen.size;
-}
-
 // Each call gets fresh preferences: the player process gives every run a home of its own.
 ScenarioRun Play(const std::string& api, const Screen& screen, const std::string& folder)
 {
     ScenarioRun played;
     if (screen.withTitle)
-        played.shots.push_back({ShotName("title", screen), "", {}});
-    played.shots.push_back({ShotName("menu", screen), "", {}});
-    std::vector<std::string> arguments{"--data",   BuildFolder() + "/data/game-debug",
-                                       "--headless", "--fixed-clock",
+        played.shots.push_back({std::string("title-") + screen.size, kTitleShotFrame, "", {}});
+    played.shots.push_back({std::string("menu-") + screen.size, kMenuShotFrame, "", {}});
+    const std::string input = std::string(VEMTA_FRONT_FRAMES_FIXTURE) + "/tap-" + screen.size + ".txt";
+    std::vector<std::string> arguments{"--data",   BuildFolder() + "/data/game-debug", "--headless", "--fixed-clock",
                                        "--gles",   api,
                                        "--screen", screen.size,
                                        "--frames", std::to_string(kFrames),
-                                       "--input",  std::string(VEMTA_FRONT_FRAMES_FIXTURE) + "/tap-" + screen.size + ".txt"};
+                                       "--input",  input};
     arguments.insert(arguments.end(), screen.extraOptions.begin(), screen.extraOptions.end());
     for (Shot& shot : played.shots)
     {
         shot.path = folder + "/" + shot.name + "-gles" + api + ".png";
-        const int frame = shot.name.rfind("title", 0) == 0 ? kTitleShotFrame : kMenuShotFrame;
         arguments.push_back("--screenshot");
-        arguments.push_back(std::to_string(frame) + ":" + shot.path);
+        arguments.push_back(std::to_string(shot.atFrame) + ":" + shot.path);
     }
     played.run = RunPlayer(arguments);
     for (Shot& shot : played.shots)

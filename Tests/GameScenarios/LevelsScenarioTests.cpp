@@ -17,6 +17,7 @@
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
 
 namespace
 {
@@ -90,19 +91,6 @@ void ExpectFloorShown(const DecodedPNG& frame)
     ExpectNotBlack(frame);
 }
 
-int PixelsApart(const DecodedPNG& a, const DecodedPNG& b)
-{
-    int apart = 0;
-    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-        for (std::size_t c = i; c < i + 3; ++c)
-            if (std::abs(int(a.rgba[c]) - int(b.rgba[c])) > kTolerance)
-            {
-                ++apart;
-                break;
-            }
-    return apart;
-}
-
 TEST(LevelsScenario, PlaysOnDevice1)
 {
     TempFolder folder;
@@ -121,7 +109,7 @@ TEST(LevelsScenario, PlaysOnDevice2)
     ExpectFirstSceneStarts("2", folder.Path());
     const ScenarioRun other = Play("1", folder.Path());
     ASSERT_TRUE(other.frame.ok);
-    EXPECT_EQ(PixelsApart(played.frame, other.frame), 0) << "pixels apart between the devices";
+    EXPECT_EQ(PixelsApart(played.frame, other.frame, kTolerance), 0) << "pixels apart between the devices";
 }
 // Writes the game data from the repository's sources into root, as the build does.
 bool WriteGameData(const std::string& root)

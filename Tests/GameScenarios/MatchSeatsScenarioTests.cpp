@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
 
 namespace
 {
@@ -57,37 +57,6 @@ void ExpectSeated(const PlayerRun& run)
     }
 }
 
-struct FrameDifference
-{
-    int pixelsApart = 0;  // pixels with some channel more than kTolerance apart
-    int largest = 0;      // the largest channel difference
-};
-
-FrameDifference Compare(const DecodedPNG& a, const DecodedPNG& b)
-{
-    FrameDifference difference;
-    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-    {
-        int pixelLargest = 0;
-        for (std::size_t c = i; c < i + 3; ++c)
-            pixelLargest = std::max(pixelLargest, std::abs(int(a.rgba[c]) - int(b.rgba[c])));
-        difference.largest = std::max(difference.largest, pixelLargest);
-        if (pixelLargest > kTolerance)
-            ++difference.pixelsApart;
-    }
-    return difference;
-}
-
-void ExpectAlike(const DecodedPNG& frame, const DecodedPNG& other, const std::string& what)
-{
-    ASSERT_TRUE(frame.ok && other.ok) << what;
-    ASSERT_EQ(frame.width, other.width) << what;
-    ASSERT_EQ(frame.height, other.height) << what;
-    const FrameDifference difference = Compare(frame, other);
-    EXPECT_EQ(difference.pixelsApart, 0) << what << ": pixels more than " << kTolerance
-                                         << " apart in a channel, the largest difference " << difference.largest;
-}
-
 DecodedPNG Golden(const std::string& api)
 {
     return DecodePNGFile(std::string(VEMTA_MATCH_SEATS_GOLDENS) + "/match-seats-gles" + api + ".png");
@@ -102,7 +71,7 @@ TEST(MatchSeatsScenario, MatchesTheGoldenOnDevice1)
     ASSERT_TRUE(played.frame.ok);
     EXPECT_EQ(played.frame.width, 768);
     EXPECT_EQ(played.frame.height, 1024);
-    ExpectAlike(played.frame, Golden("1"), "the frame against its golden");
+    ExpectFramesAlike(played.frame, Golden("1"), kTolerance, "the frame against its golden");
 }
 
 TEST(MatchSeatsScenario, MatchesTheGoldenOnDevice2)
@@ -110,8 +79,8 @@ TEST(MatchSeatsScenario, MatchesTheGoldenOnDevice2)
     TempFolder folder;
     const ScenarioRun played = Play("2", folder.Path());
     ExpectSeated(played.run);
-    ExpectAlike(played.frame, Golden("2"), "the frame against its golden");
+    ExpectFramesAlike(played.frame, Golden("2"), kTolerance, "the frame against its golden");
     const ScenarioRun other = Play("1", folder.Path());
-    ExpectAlike(played.frame, other.frame, "the frames of the two devices");
+    ExpectFramesAlike(played.frame, other.frame, kTolerance, "the frames of the two devices");
 }
 }  // namespace

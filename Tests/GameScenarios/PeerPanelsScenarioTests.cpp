@@ -11,6 +11,7 @@
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
 #include "Tests/Support/SourceTree.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -95,19 +96,6 @@ void ExpectButtons(const DecodedPNG& png)
     EXPECT_TRUE(IsBackground(png, png.width / 2, png.height - 20));
 }
 
-int PixelsApart(const DecodedPNG& a, const DecodedPNG& b)
-{
-    int apart = 0;
-    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-        for (std::size_t c = i; c < i + 3; ++c)
-            if (std::abs(int(a.rgba[c]) - int(b.rgba[c])) > kTolerance)
-            {
-                ++apart;
-                break;
-            }
-    return apart;
-}
-
 void DrawsOnDevice(const std::string& api)
 {
     TempFolder folder;
@@ -122,7 +110,7 @@ void DrawsOnDevice(const std::string& api)
     ASSERT_EQ(frame.png.width, other.png.width);
     ASSERT_EQ(frame.png.height, other.png.height);
     // The captions' smoothed edges round a few steps apart on the two devices, never more.
-    EXPECT_EQ(PixelsApart(frame.png, other.png), 0) << "pixels differing by more than " << kTolerance;
+    EXPECT_EQ(PixelsApart(frame.png, other.png, kTolerance), 0) << "pixels differing by more than " << kTolerance;
 }
 
 TEST(PeerPanelsScenario, DrawsOnDevice1)

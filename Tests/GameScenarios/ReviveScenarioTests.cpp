@@ -13,6 +13,7 @@
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
 
 namespace
 {
@@ -146,19 +147,6 @@ std::string ScriptLines(const std::string& log)
     return lines;
 }
 
-int PixelsApart(const DecodedPNG& a, const DecodedPNG& b)
-{
-    int apart = 0;
-    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-        for (std::size_t c = i; c < i + 3; ++c)
-            if (std::abs(int(a.rgba[c]) - int(b.rgba[c])) > kTolerance)
-            {
-                ++apart;
-                break;
-            }
-    return apart;
-}
-
 TEST(ReviveScenario, PlaysOnDevice1)
 {
     TempFolder folder;
@@ -176,7 +164,7 @@ TEST(ReviveScenario, PlaysOnDevice2)
     const ScenarioRun other = Play("1", folder.Path());
     ASSERT_TRUE(other.endFrame.ok && other.padFrame.ok);
     EXPECT_EQ(ScriptLines(played.run.output), ScriptLines(other.run.output)) << "the devices change nothing the script sees";
-    EXPECT_EQ(PixelsApart(played.padFrame, other.padFrame), 0) << "pad frame: pixels apart between the devices";
-    EXPECT_EQ(PixelsApart(played.endFrame, other.endFrame), 0) << "end frame: pixels apart between the devices";
+    EXPECT_EQ(PixelsApart(played.padFrame, other.padFrame, kTolerance), 0) << "pad frame: pixels apart between the devices";
+    EXPECT_EQ(PixelsApart(played.endFrame, other.endFrame, kTolerance), 0) << "end frame: pixels apart between the devices";
 }
 }  // namespace

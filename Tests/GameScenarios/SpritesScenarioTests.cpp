@@ -10,6 +10,7 @@
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
 
 namespace
 {
@@ -67,19 +68,6 @@ void ExpectProbes(const DecodedPNG& frame)
     }
 }
 
-int PixelsApart(const DecodedPNG& a, const DecodedPNG& b)
-{
-    int apart = 0;
-    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-        for (std::size_t c = i; c < i + 3; ++c)
-            if (std::abs(int(a.rgba[c]) - int(b.rgba[c])) > kTolerance)
-            {
-                ++apart;
-                break;
-            }
-    return apart;
-}
-
 TEST(SpritesScenario, DrawsOnDevice1)
 {
     TempFolder folder;
@@ -98,6 +86,6 @@ TEST(SpritesScenario, DrawsOnDevice2)
     ASSERT_TRUE(other.ok);
     ASSERT_EQ(frame.width, other.width);
     ASSERT_EQ(frame.height, other.height);
-    EXPECT_EQ(PixelsApart(frame, other), 0) << "pixels differing by more than " << kTolerance << " between the devices";
+    EXPECT_EQ(PixelsApart(frame, other, kTolerance), 0) << "pixels differing by more than " << kTolerance << " between the devices";
 }
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
 
 namespace
 {
@@ -192,19 +193,6 @@ std::string ScriptLines(const std::string& log)
     return lines;
 }
 
-int PixelsApart(const DecodedPNG& a, const DecodedPNG& b)
-{
-    int apart = 0;
-    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-        for (std::size_t c = i; c < i + 3; ++c)
-            if (std::abs(int(a.rgba[c]) - int(b.rgba[c])) > kTolerance)
-            {
-                ++apart;
-                break;
-            }
-    return apart;
-}
-
 TEST(WavesScenario, PlaysOnDevice1)
 {
     TempFolder folder;
@@ -222,7 +210,7 @@ TEST(WavesScenario, PlaysOnDevice2)
     const ScenarioRun other = Play("1", folder.Path());
     ASSERT_TRUE(other.firstWaveFrame.ok && other.secondWaveFrame.ok);
     EXPECT_EQ(ScriptLines(played.run.output), ScriptLines(other.run.output)) << "the devices change nothing the script sees";
-    EXPECT_EQ(PixelsApart(played.firstWaveFrame, other.firstWaveFrame), 0) << "first wave: pixels apart between the devices";
-    EXPECT_EQ(PixelsApart(played.secondWaveFrame, other.secondWaveFrame), 0) << "second wave: pixels apart between the devices";
+    EXPECT_EQ(PixelsApart(played.firstWaveFrame, other.firstWaveFrame, kTolerance), 0) << "first wave: pixels apart between the devices";
+    EXPECT_EQ(PixelsApart(played.secondWaveFrame, other.secondWaveFrame, kTolerance), 0) << "second wave: pixels apart between the devices";
 }
 }  // namespace

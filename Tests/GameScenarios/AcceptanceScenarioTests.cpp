@@ -2,14 +2,15 @@
 // 1024 × 768 on the fixed clock, each run with fresh preferences, by the touches of
 // Data/Tests/Acceptance/full-run.txt: title, main menu, level 1, loading, one player's choice,
 // colour 0 on the bottom seat, start, the prompt left to time out, the countdown and play: the
-// avatar walks by its stick and the first wave's enemies come out.
+// avatar walks by its stick and the first wave's enemies come out; then the paused menu, and
+// leaving the match back to the main menu.
 // The log must show the steps in order with no exception and no error; the frames named in
 // kShots match the device's goldens, the two devices draw alike, and a second run repeats the
 // first byte for byte.
 //
 // The goldens are the scenario's own screenshots, taken once each picture was checked by eye:
 //   build/bin/vemta-player --data build/data/game-debug --headless --fixed-clock --gles N
-//     --screen 1024x768 --frames 1201 --input Data/Tests/Acceptance/full-run.txt
+//     --screen 1024x768 --frames 1500 --input Data/Tests/Acceptance/full-run.txt
 //     --screenshot F:Data/Tests/Acceptance/frame-F-glesN.png   (for each F of kShots)
 // with XDG_DATA_HOME pointing at an empty folder.
 
@@ -27,12 +28,12 @@
 
 namespace
 {
-const int kFrames = 1201;
+const int kFrames = 1500;
 const int kTolerance = 2;
 // The main menu with level 1 centred, the four choices, the bottom seat's panel with the avatar
-// in colour 0 and the start button shown, play with the avatar moved by its stick, and the first
-// enemies out.
-const int kShots[] = {200, 399, 580, 899, 1200};
+// in colour 0 and the start button shown, play with the avatar moved by its stick, the first
+// enemies out, the paused menu over the level, and the main menu again after leaving the match.
+const int kShots[] = {200, 399, 580, 899, 1200, 1299, 1499};
 
 const std::string kFolder = VEMTA_ACCEPTANCE_FOLDER;
 

@@ -1,0 +1,156 @@
+// The game played through from its title on the debug data (data/game-debug), headless at
+// 1024 × 768 on the fixed clock, each run with fresh preferences, by the touches of
+// Data/Tests/Acceptance/full-run.txt: title, main menu, level 1, loading, one player's choice,
+// colour 0 on the bottom seat, start, the prompt left to time out, the countdown and play: the
+// avatar walks by its stick and the first wave's enemies come out; then the paused menu, and
+// leaving the match back to the main menu.
+// The log must show the steps in order with no exception and no error; the frames named in
+// kShots match the device's goldens, the two devices draw alike, and a second run repeats the
+// first byte for byte.
+//
+// The goldens are the scenario's own screenshots, taken once each picture was checked by eye:
+//   build/bin/vemta-player --data build/data/game-debug --headless --fixed-clock --gles N
+//     --screen 1024x768 --frames 1500 --input Data/Tests/Acceptance/full-run.txt
+//     --screenshot F:Data/Tests/Acceptance/frame-F-glesN.png   (for each F of kShots)
+// with XDG_DATA_HOME pointing at an empty folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+
+namespace
+{
+const int kFrames = 1500;
+const int kTolerance = 2;
+// The main menu with level 1 centred, the four choices, the bottom seat's panel with the avatar
+// in colour 0 and the start button shown, play with the avatar moved by its stick, the first
+// enemies out, the paused menu over the level, and the main menu again after leaving the match.
+const int kShots[] = {200, 399, 580, 899, 1200, 1299, 1499};
+
+const std::string kFolder = VEMTA_ACCEPTANCE_FOLDER;
+
+std::string ShotName(int frame, const std::string& api)
+{
+    return "frame-" + std::to_string(frame) + "-gles" + api + ".png";
+}
+
+PlayerRun Play(const std::string& api, const std::string& folder)
+{
+    std::vector<std::string> arguments = {"--data", BuildFolder() + "/data/game-debug", "--headless", "--fixed-clock",
+                                          "--gles", api, "--screen", "1024x768", "--frames", std::to_string(kFrames),
+                                          "--input", kFolder + "/full-run.txt"};
+    for (int frame : kShots)
+    {
+        arguments.push_back("--screenshot");
+        arguments.push_back(std::to_string(frame) + ":" + folder + "/" + ShotName(frame, api));
+    }
+    return RunPlayer(arguments);
+}
+
+// The run ended normally and logged the steps it reached in order: the host up, the level's
+// pools built when level 1 loaded, the start button shown once a colour was taken, pressed,
+// and the prompt's timeout running before the countdown.
+void ExpectSteps(const PlayerRun& run)
+{
+    const std::string& log = run.output;
+    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    for (const char* bad : {"rror:", "ERROR", "Assertion"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    std::size_t from = 0;
+    for (const char* line : {"Screen host: pixel scale 1", "Object pool: built 20 Enemy0", "Start button shown",
+                             "Start button pressed",
+                             "Timed prompt countdown: step and length in seconds 0.008333334 0.5"})
+    {
+        const std::size_t at = log.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "not found after the lines before it: \"" << line << "\"\n" << log;
+        from = at;
+    }
+}
+
+int PixelsApart(const DecodedPNG& a, const DecodedPNG& b, int& largest)
+{
+    int apart = 0;
+    largest = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+    {
+        int pixelLargest = 0;
+        for (std::size_t c = i; c < i + 3; ++c)
+            pixelLargest = std::max(pixelLargest, std::abs(int(a.rgba[c]) - int(b.rgba[c])));
+        largest = std::max(largest, pixelLargest);
+        if (pixelLargest > kTolerance)
+            ++apart;
+    }
+    return apart;
+}
+
+void ExpectAlike(const DecodedPNG& frame, const DecodedPNG& other, const std::string& what)
+{
+    ASSERT_TRUE(frame.ok && other.ok) << what;
+    ASSERT_EQ(frame.width, other.width) << what;
+    ASSERT_EQ(frame.height, other.height) << what;
+    int largest = 0;
+    EXPECT_EQ(PixelsApart(frame, other, largest), 0)
+        << what << ": pixels more than " << kTolerance << " apart in a channel, the largest difference " << largest;
+}
+
+void ExpectGoldens(const std::string& api, const std::string& folder)
+{
+    for (int frame : kShots)
+    {
+        const DecodedPNG shot = DecodePNGFile(folder + "/" + ShotName(frame, api));
+        ASSERT_TRUE(shot.ok) << "frame " << frame;
+        // The surface stands upright, the landscape game drawn turned into it.
+        EXPECT_EQ(shot.width, 768);
+        EXPECT_EQ(shot.height, 1024);
+        ExpectAlike(shot, DecodePNGFile(kFolder + "/" + ShotName(frame, api)),
+                    "frame " + std::to_string(frame) + " against its golden");
+    }
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(AcceptanceScenario, PlaysOnDevice1)
+{
+    TempFolder folder;
+    const PlayerRun run = Play("1", folder.Path());
+    ExpectSteps(run);
+    ExpectGoldens("1", folder.Path());
+}
+
+TEST(AcceptanceScenario, PlaysOnDevice2AsOnDevice1)
+{
+    TempFolder folder;
+    const PlayerRun run = Play("2", folder.Path());
+    ExpectSteps(run);
+    ExpectGoldens("2", folder.Path());
+    Play("1", folder.Path());
+    for (int frame : kShots)
+        ExpectAlike(DecodePNGFile(folder.File(ShotName(frame, "2"))), DecodePNGFile(folder.File(ShotName(frame, "1"))),
+                    "frame " + std::to_string(frame) + " of the two devices");
+}
+
+TEST(AcceptanceScenario, RepeatsByteForByte)
+{
+    TempFolder first;
+    TempFolder second;
+    const PlayerRun one = Play("2", first.Path());
+    const PlayerRun two = Play("2", second.Path());
+    EXPECT_EQ(one.output, two.output);
+    for (int frame : kShots)
+        EXPECT_EQ(FileBytes(first.File(ShotName(frame, "2"))), FileBytes(second.File(ShotName(frame, "2"))))
+            << "frame " << frame;
+}
+}  // namespace

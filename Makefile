@@ -18,7 +18,7 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 play: build
-	@$(BUILD_DIR)/bin/vemta-player --data $(BUILD_DIR)/data/demo
+	@$(BUILD_DIR)/bin/vemta-player --data $(BUILD_DIR)/data/game --screen 960x640
 
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMTA_BUILD_BENCH=ON >/dev/null

@@ -38,6 +38,17 @@ list(REMOVE_ITEM shaderform_sources ${VEMTA_SHADER_LANGUAGE_SOURCES})
 set_property(TARGET External_shaderform_Library PROPERTY SOURCES ${shaderform_sources})
 target_link_libraries(External_shaderform_Library PUBLIC shaderform_language)
 
+# The engine's side of the host installs itself while the program starts, so that everything
+# linking the engine (player, tests, benchmarks) runs the library on the graphics device without a
+# set-up call of its own; as an interface source its object file is always linked.
+set(VEMTA_SHADER_ENGINE_HOST ${CMAKE_SOURCE_DIR}/Runtime/Shaders/ShaderLanguageHost.cpp)
+get_target_property(shaders_sources Runtime_Shaders SOURCES)
+list(REMOVE_ITEM shaders_sources ${VEMTA_SHADER_ENGINE_HOST})
+set_property(TARGET Runtime_Shaders PROPERTY SOURCES ${shaders_sources})
+add_library(shaderform_engine_host OBJECT ${VEMTA_SHADER_ENGINE_HOST})
+target_link_libraries(shaderform_engine_host PRIVATE vemta_common shaderform_language)
+target_sources(vemta_engine INTERFACE $<TARGET_OBJECTS:shaderform_engine_host>)
+
 # The language's tests link the language alone (with a recording host), which proves it needs
 # nothing else.
 file(GLOB shader_language_tests CONFIGURE_DEPENDS ${VEMTA_SHADERFORM_SOURCE}/Tests/Language/*.cpp)

@@ -8,10 +8,10 @@
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "External/shaderform/Library/Pass.h"
 #include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "External/shaderform/Library/ShaderTags.h"
 #include "External/shaderform/Library/SubShader.h"
-#include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -86,7 +86,7 @@ void IntShader::LinkFallback(const std::string& shaderName)
     if (m_FallbackName.empty())
         return;
     int instanceID = 0;
-    IntShader* fallback = FindShaderFormShaderByName(m_FallbackName, &instanceID);
+    IntShader* fallback = ActiveHost().FindShaderByName(m_FallbackName, &instanceID);
     if (fallback && fallback != this)
     {
         for (SubShader* subShader : fallback->m_SubShaders)
@@ -105,7 +105,7 @@ void IntShader::ResolveDependencies(const std::string& shaderName)
     for (const std::pair<std::string, std::string>& dependency : m_Dependencies)
     {
         int instanceID = 0;
-        FindShaderFormShaderByName(dependency.second, &instanceID);
+        ActiveHost().FindShaderByName(dependency.second, &instanceID);
         if (instanceID != 0)
             m_UsedShaders.push_back(instanceID);
         else

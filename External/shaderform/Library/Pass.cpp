@@ -2,6 +2,7 @@
 
 #include "External/shaderform/Library/ProgramVariants.h"
 #include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
@@ -115,8 +116,7 @@ Pass::Pass(int kind) : m_RefCount(1), m_Kind(kind), m_Combiners(nullptr), m_Ligh
 Pass::~Pass()
 {
     if (m_Combiners)
-        if (GfxDevice* device = GetGfxDevicePtr())
-            device->DeleteTextureCombiners(m_Combiners);
+        ActiveHost().DeleteTextureCombiners(m_Combiners);
 }
 
 void Pass::Release()
@@ -127,15 +127,16 @@ void Pass::Release()
 
 bool Pass::IsSupported(const PropertySheet* sheet)
 {
-    GfxDevice* device = GetGfxDevicePtr();
+    Host& host = ActiveHost();
+    const bool hasDevice = host.HasDevice();
     // Without a device (the data tools) nothing can be vetted; the pass is taken as it is.
     if (m_Kind == kGrabPass)
-        return !device || gGraphicsCaps.hasRenderToTexture;
+        return !hasDevice || host.CanRenderToTexture();
     if (!m_State.CanRunOnDevice())
         return false;
-    if (m_Combiners || !device)
+    if (m_Combiners || !hasDevice)
         return true;
-    m_Combiners = device->CreateTextureCombiners(int(m_Stages.size()), m_Stages.data(), sheet);
+    m_Combiners = host.CreateTextureCombiners(int(m_Stages.size()), m_Stages.data(), sheet);
     return m_Combiners != nullptr;
 }
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -13,8 +13,7 @@ namespace
 {
 BuiltinShaderParamValues* GetDeviceBuiltins()
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    return device ? &device->GetBuiltinParamValues() : nullptr;
+    return ShaderForm::ActiveHost().GetBuiltinParamValues();
 }
 
 bool IsOrdinary(FastPropertyName name)

@@ -6,6 +6,7 @@
 #include "External/shaderform/Library/BuiltinShaderParams.h"
 #include "External/shaderform/Library/ParserRecords.h"
 #include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -34,8 +35,8 @@ TextureID BorrowedTextureID(FastPropertyName defaultName)
         return 0;
     if (defaultName.IsBuiltinTexEnv())
     {
-        GfxDevice* device = GetGfxDevicePtr();
-        return device ? device->GetBuiltinParamValues().GetTexEnv(defaultName.BuiltinIndex()).GetEffectiveTextureID() : 0;
+        const BuiltinShaderParamValues* builtins = ShaderForm::ActiveHost().GetBuiltinParamValues();
+        return builtins ? builtins->GetTexEnv(defaultName.BuiltinIndex()).GetEffectiveTextureID() : 0;
     }
     if (const ShaderForm::PropertySheet* global = ShaderForm::GetGlobalProperties())
         if (const ShaderForm::TexEnv* env = global->FindTexEnv(defaultName))

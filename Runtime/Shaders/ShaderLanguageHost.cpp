@@ -39,6 +39,8 @@ public:
         DebugStringToFile(message, 0, LogFileName(file).c_str(), line, kLogModeError);
     }
 
+    void PrintConsole(const std::string& text) override { ::PrintConsole("%s", text.c_str()); }
+
     int GetRendererKind() override
     {
         GfxDevice* device = GetGfxDevicePtr();

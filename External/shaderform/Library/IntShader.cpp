@@ -12,8 +12,6 @@
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "External/shaderform/Library/ShaderTags.h"
 #include "External/shaderform/Library/SubShader.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace ShaderForm
 {
@@ -39,7 +37,7 @@ bool ParseLeadingInteger(const char* text, long long& value)
 
 bool ParseRenderQueue(const std::string& text, int& queue)
 {
-    const std::string upper = ToUpperString(text);
+    const std::string upper = ShaderTextToUpper(text);
     for (const QueueName& entry : kQueueNames)
     {
         const size_t length = std::char_traits<char>::length(entry.name);
@@ -94,7 +92,7 @@ void IntShader::LinkFallback(const std::string& shaderName)
     }
     else
     {
-        PrintConsole("Shader '%s': fallback shader '%s' not found\n", shaderName.c_str(), m_FallbackName.c_str());
+        ActiveHost().PrintConsole("Shader '" + shaderName + "': fallback shader '" + m_FallbackName + "' not found\n");
     }
     if (instanceID != 0)
         m_UsedShaders.push_back(instanceID);
@@ -109,8 +107,8 @@ void IntShader::ResolveDependencies(const std::string& shaderName)
         if (instanceID != 0)
             m_UsedShaders.push_back(instanceID);
         else
-            PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", shaderName.c_str(),
-                         dependency.first.c_str(), dependency.second.c_str());
+            ActiveHost().PrintConsole("Shader '" + shaderName + "': dependency '" + dependency.first + "' shader '" +
+                                      dependency.second + "' not found\n");
     }
     for (size_t i = m_SubShaders.size(); i-- > 0;)
     {
@@ -156,7 +154,7 @@ void IntShader::PostLoad()
         const std::string& text = GetShaderTagName(queueTag->second);
         if (!ParseRenderQueue(text, m_Queue))
         {
-            ErrorString("Undefined Queue: '" + text + "'");
+            ReportError("Undefined Queue: '" + text + "'", __FILE__, __LINE__);
             m_Queue = kRenderQueueDefault;
         }
     }

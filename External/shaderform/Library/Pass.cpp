@@ -10,8 +10,6 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace ShaderForm
 {
@@ -147,17 +145,17 @@ int Pass::CalculateLightMode()
     {
         lightMode = -1;
         for (int i = 0; i < kLightModeCount && lightMode == -1; ++i)
-            if (CompareStringsIgnoringCase(value->c_str(), kLightModeNames[i]) == 0)
+            if (CompareShaderTextIgnoringCase(value->c_str(), kLightModeNames[i]) == 0)
                 lightMode = i;
         if (lightMode == -1)
         {
-            ErrorString("Invalid lightMode: " + *value);
+            ReportError("Invalid lightMode: " + *value, __FILE__, __LINE__);
             lightMode = kLightModeAlways;
         }
     }
     int softVegetation = 0;
     if (const std::string* options = FindTagValueText(m_Tags, "REQUIREOPTIONS"))
-        if (ToUpperString(*options).find("SOFTVEGETATION") != std::string::npos)
+        if (ShaderTextToUpper(*options).find("SOFTVEGETATION") != std::string::npos)
             softVegetation = 1;
     m_LightModeWord = (lightMode << 16) | softVegetation;
     return lightMode;

@@ -23,6 +23,11 @@ char LowerASCII(char c)
 
 namespace ShaderForm
 {
+void Host::PrintConsole(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+}
+
 void SetHost(Host* host)
 {
     gHost = host;

@@ -40,6 +40,8 @@ public:
     virtual ~Host() {}
     // An error found by the language; file is the reporting source file's __FILE__.
     virtual void ReportError(const std::string& message, const char* file, int line) = 0;
+    // Console text that is no error (shaders named by others and not found); standard output by default.
+    virtual void PrintConsole(const std::string& text);
 
     // The running graphics device's renderer kind, or -1 without a device.
     virtual int GetRendererKind() { return -1; }

@@ -11,8 +11,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -129,9 +127,10 @@ void TexEnv::SetTexture(Texture* texture, float* outTexelSize)
     }
     SetTextureInfo(texture->GetTextureID(), texture->GetDimension(), texture);
     if (m_DeclaredDimension != kTexDimAny && m_DeclaredDimension != texture->GetDimension())
-        ErrorString(FormatString("Error assigning %s texture to %s texture property: Dimensions must match",
-                                 GetTextureDimensionName(texture->GetDimension()),
-                                 GetTextureDimensionName(m_DeclaredDimension)));
+        ReportError(std::string("Error assigning ") + GetTextureDimensionName(texture->GetDimension()) +
+                        " texture to " + GetTextureDimensionName(m_DeclaredDimension) +
+                        " texture property: Dimensions must match",
+                    __FILE__, __LINE__);
     if (outTexelSize)
     {
         outTexelSize[0] = texture->GetTexelSizeX();

@@ -2,7 +2,9 @@
 # time into the build folder. With property names, keywords, tags, channel names and the error
 # list they form the language library, which builds and is tested on its own: it includes nothing
 # from Runtime and reaches the engine only through the host interface it declares
-# (ShaderFormHost.h). The rest of the folder (sheets, passes, states) builds on it.
+# (ShaderFormHost.h). The rest of the folder (sheets, passes, states) builds on it and reaches the
+# engine through the same host for programs, combiners, state objects, built-in values and shader
+# lookups; it still includes engine headers for textures, math types and the per-draw device calls.
 
 find_package(FLEX 2.6 REQUIRED)
 find_package(BISON 3.0 REQUIRED)

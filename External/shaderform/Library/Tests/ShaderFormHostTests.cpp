@@ -24,8 +24,9 @@ using namespace ShaderForm;
 
 namespace
 {
-// A host that hands out programs and combiners of its own, counts what comes back and stands for a
-// device only when given a renderer kind. Installed for its lifetime.
+// A host that hands out programs, combiners and state objects of its own (opaque to the library),
+// counts what comes back and stands for a device only when given a renderer kind. Installed for its
+// lifetime.
 class ScriptedHost : public Host
 {
 public:
@@ -51,7 +52,7 @@ public:
     TextureCombiners* CreateTextureCombiners(int, const TextureBinding*, const PropertySheet*) override
     {
         ++combinersCreated;
-        return combinersRefused ? nullptr : &combiners;
+        return combinersRefused ? nullptr : Combiners();
     }
     void DeleteTextureCombiners(TextureCombiners* deleted) override { combinersDeleted.push_back(deleted); }
 
@@ -77,6 +78,7 @@ public:
     }
 
     GpuProgram* Program(int slot) { return reinterpret_cast<GpuProgram*>(&programTokens[slot]); }
+    TextureCombiners* Combiners() { return reinterpret_cast<TextureCombiners*>(&combinersToken); }
 
     int renderer = -1;
     bool renderToTexture = false;
@@ -84,7 +86,6 @@ public:
     bool combinersRefused = false;
     int combinersCreated = 0;
     std::vector<TextureCombiners*> combinersDeleted;
-    TextureCombiners combiners;
     std::vector<GpuProgram*> released;
     ChannelAssigns usableChannels;
     std::map<std::string, IntShader*> shaders;
@@ -93,6 +94,7 @@ public:
 private:
     int programTokens[2] = {};
     int stateTokens[3] = {};
+    int combinersToken = 0;
     Host* m_Previous;
 };
 
@@ -163,7 +165,7 @@ TEST_F(ShaderFormHostTest, PassSetUpAsksTheHostForCombinersAndTheGrab)
         EXPECT_EQ(c.combinersCreated, host.combinersCreated);
         const bool kept = pass->HasCombiners();
         pass->Release();
-        EXPECT_EQ(kept ? std::vector<TextureCombiners*>{&host.combiners} : std::vector<TextureCombiners*>{},
+        EXPECT_EQ(kept ? std::vector<TextureCombiners*>{host.Combiners()} : std::vector<TextureCombiners*>(),
                   host.combinersDeleted);
     }
 }

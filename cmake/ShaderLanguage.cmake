@@ -2,7 +2,9 @@
 # time into the build folder. With property names, keywords, tags, channel names and the error
 # list they form the language library, which builds and is tested on its own: it includes nothing
 # from Runtime and reaches the engine only through the host interface it declares
-# (ShaderFormHost.h). The rest of the folder (sheets, passes, states) builds on it.
+# (ShaderFormHost.h). The rest of the folder (sheets, passes, states) builds on it and reaches the
+# engine through the same host for programs, combiners, state objects, built-in values and shader
+# lookups; it still includes engine headers for textures, math types and the per-draw device calls.
 
 find_package(FLEX 2.6 REQUIRED)
 find_package(BISON 3.0 REQUIRED)
@@ -37,6 +39,17 @@ get_target_property(shaderform_sources External_shaderform_Library SOURCES)
 list(REMOVE_ITEM shaderform_sources ${VEMTA_SHADER_LANGUAGE_SOURCES})
 set_property(TARGET External_shaderform_Library PROPERTY SOURCES ${shaderform_sources})
 target_link_libraries(External_shaderform_Library PUBLIC shaderform_language)
+
+# The engine's side of the host installs itself while the program starts, so that everything
+# linking the engine (player, tests, benchmarks) runs the library on the graphics device without a
+# set-up call of its own; as an interface source its object file is always linked.
+set(VEMTA_SHADER_ENGINE_HOST ${CMAKE_SOURCE_DIR}/Runtime/Shaders/ShaderLanguageHost.cpp)
+get_target_property(shaders_sources Runtime_Shaders SOURCES)
+list(REMOVE_ITEM shaders_sources ${VEMTA_SHADER_ENGINE_HOST})
+set_property(TARGET Runtime_Shaders PROPERTY SOURCES ${shaders_sources})
+add_library(shaderform_engine_host OBJECT ${VEMTA_SHADER_ENGINE_HOST})
+target_link_libraries(shaderform_engine_host PRIVATE vemta_common shaderform_language)
+target_sources(vemta_engine INTERFACE $<TARGET_OBJECTS:shaderform_engine_host>)
 
 # The language's tests link the language alone (with a recording host), which proves it needs
 # nothing else.

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "External/shaderform/Library/ShaderFormHost.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -34,6 +38,63 @@ public:
     {
         DebugStringToFile(message, 0, LogFileName(file).c_str(), line, kLogModeError);
     }
+
+    void PrintConsole(const std::string& text) override { ::PrintConsole("%s", text.c_str()); }
+
+    int GetRendererKind() override
+    {
+        GfxDevice* device = GetGfxDevicePtr();
+        return device ? device->GetRenderer() : -1;
+    }
+
+    bool CanRenderToTexture() override { return gGraphicsCaps.hasRenderToTexture; }
+
+    BuiltinShaderParamValues* GetBuiltinParamValues() override
+    {
+        GfxDevice* device = GetGfxDevicePtr();
+        return device ? &device->GetBuiltinParamValues() : nullptr;
+    }
+
+    bool CreateDeviceStates(const GfxBlendStateDesc& blend, const GfxDepthStateDesc& depth,
+                            const GfxRasterStateDesc& raster, ShaderForm::DeviceStateObjects& out) override
+    {
+        GfxDevice* device = GetGfxDevicePtr();
+        if (!device)
+            return false;
+        out.blend = device->CreateBlendState(blend);
+        out.depth = device->CreateDepthState(depth);
+        out.raster = device->CreateRasterState(raster);
+        return true;
+    }
+
+    TextureCombiners* CreateTextureCombiners(int count, const ShaderForm::TextureBinding* stages,
+                                             const ShaderForm::PropertySheet* sheet) override
+    {
+        GfxDevice* device = GetGfxDevicePtr();
+        return device ? device->CreateTextureCombiners(count, stages, sheet) : nullptr;
+    }
+
+    void DeleteTextureCombiners(TextureCombiners* combiners) override
+    {
+        GfxDevice* device = GetGfxDevicePtr();
+        if (device && combiners)
+            device->DeleteTextureCombiners(combiners);
+    }
+
+    bool IsProgramTextSupported(const std::string& text) override { return IsGpuProgramSupported(text); }
+    GpuProgram* CreateProgram(const std::string& text, ShaderErrors& errors) override
+    {
+        return CreateGpuProgram(text, errors);
+    }
+    void ReleaseProgram(GpuProgram* program) override { ReleaseGpuProgram(program); }
+    bool IsProgramUsable(const GpuProgram& program) override { return program.IsSupported(); }
+    const ChannelAssigns* GetProgramChannels(const GpuProgram& program) override { return program.GetChannels(); }
+    const GpuProgramParameters* GetProgramParams(const GpuProgram& program) override { return program.GetParams(); }
+
+    ShaderForm::IntShader* FindShaderByName(const std::string& name, int* instanceID) override
+    {
+        return FindShaderFormShaderByName(name, instanceID);
+    }
 };
 }  // namespace
 
@@ -41,4 +102,9 @@ void InstallShaderLanguageHost()
 {
     static EngineShaderLanguageHost s_Host;
     ShaderForm::SetHost(&s_Host);
+}
+
+namespace
+{
+const bool kInstalledAtStart = (InstallShaderLanguageHost(), true);
 }

@@ -8,12 +8,10 @@
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "External/shaderform/Library/Pass.h"
 #include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "External/shaderform/Library/ShaderTags.h"
 #include "External/shaderform/Library/SubShader.h"
-#include "Runtime/Misc/ScriptMapper.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace ShaderForm
 {
@@ -39,7 +37,7 @@ bool ParseLeadingInteger(const char* text, long long& value)
 
 bool ParseRenderQueue(const std::string& text, int& queue)
 {
-    const std::string upper = ToUpperString(text);
+    const std::string upper = ShaderTextToUpper(text);
     for (const QueueName& entry : kQueueNames)
     {
         const size_t length = std::char_traits<char>::length(entry.name);
@@ -86,7 +84,7 @@ void IntShader::LinkFallback(const std::string& shaderName)
     if (m_FallbackName.empty())
         return;
     int instanceID = 0;
-    IntShader* fallback = FindShaderFormShaderByName(m_FallbackName, &instanceID);
+    IntShader* fallback = ActiveHost().FindShaderByName(m_FallbackName, &instanceID);
     if (fallback && fallback != this)
     {
         for (SubShader* subShader : fallback->m_SubShaders)
@@ -94,7 +92,7 @@ void IntShader::LinkFallback(const std::string& shaderName)
     }
     else
     {
-        PrintConsole("Shader '%s': fallback shader '%s' not found\n", shaderName.c_str(), m_FallbackName.c_str());
+        ActiveHost().PrintConsole("Shader '" + shaderName + "': fallback shader '" + m_FallbackName + "' not found\n");
     }
     if (instanceID != 0)
         m_UsedShaders.push_back(instanceID);
@@ -105,12 +103,12 @@ void IntShader::ResolveDependencies(const std::string& shaderName)
     for (const std::pair<std::string, std::string>& dependency : m_Dependencies)
     {
         int instanceID = 0;
-        FindShaderFormShaderByName(dependency.second, &instanceID);
+        ActiveHost().FindShaderByName(dependency.second, &instanceID);
         if (instanceID != 0)
             m_UsedShaders.push_back(instanceID);
         else
-            PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", shaderName.c_str(),
-                         dependency.first.c_str(), dependency.second.c_str());
+            ActiveHost().PrintConsole("Shader '" + shaderName + "': dependency '" + dependency.first + "' shader '" +
+                                      dependency.second + "' not found\n");
     }
     for (size_t i = m_SubShaders.size(); i-- > 0;)
     {
@@ -156,7 +154,7 @@ void IntShader::PostLoad()
         const std::string& text = GetShaderTagName(queueTag->second);
         if (!ParseRenderQueue(text, m_Queue))
         {
-            ErrorString("Undefined Queue: '" + text + "'");
+            ReportError("Undefined Queue: '" + text + "'", __FILE__, __LINE__);
             m_Queue = kRenderQueueDefault;
         }
     }

@@ -2,15 +2,15 @@
 
 #include "External/shaderform/Library/ProgramVariants.h"
 #include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace ShaderForm
 {
@@ -115,8 +115,7 @@ Pass::Pass(int kind) : m_RefCount(1), m_Kind(kind), m_Combiners(nullptr), m_Ligh
 Pass::~Pass()
 {
     if (m_Combiners)
-        if (GfxDevice* device = GetGfxDevicePtr())
-            device->DeleteTextureCombiners(m_Combiners);
+        ActiveHost().DeleteTextureCombiners(m_Combiners);
 }
 
 void Pass::Release()
@@ -127,15 +126,16 @@ void Pass::Release()
 
 bool Pass::IsSupported(const PropertySheet* sheet)
 {
-    GfxDevice* device = GetGfxDevicePtr();
+    Host& host = ActiveHost();
+    const bool hasDevice = host.HasDevice();
     // Without a device (the data tools) nothing can be vetted; the pass is taken as it is.
     if (m_Kind == kGrabPass)
-        return !device || gGraphicsCaps.hasRenderToTexture;
+        return !hasDevice || host.CanRenderToTexture();
     if (!m_State.CanRunOnDevice())
         return false;
-    if (m_Combiners || !device)
+    if (m_Combiners || !hasDevice)
         return true;
-    m_Combiners = device->CreateTextureCombiners(int(m_Stages.size()), m_Stages.data(), sheet);
+    m_Combiners = host.CreateTextureCombiners(int(m_Stages.size()), m_Stages.data(), sheet);
     return m_Combiners != nullptr;
 }
 
@@ -146,17 +146,17 @@ int Pass::CalculateLightMode()
     {
         lightMode = -1;
         for (int i = 0; i < kLightModeCount && lightMode == -1; ++i)
-            if (CompareStringsIgnoringCase(value->c_str(), kLightModeNames[i]) == 0)
+            if (CompareShaderTextIgnoringCase(value->c_str(), kLightModeNames[i]) == 0)
                 lightMode = i;
         if (lightMode == -1)
         {
-            ErrorString("Invalid lightMode: " + *value);
+            ReportError("Invalid lightMode: " + *value, __FILE__, __LINE__);
             lightMode = kLightModeAlways;
         }
     }
     int softVegetation = 0;
     if (const std::string* options = FindTagValueText(m_Tags, "REQUIREOPTIONS"))
-        if (ToUpperString(*options).find("SOFTVEGETATION") != std::string::npos)
+        if (ShaderTextToUpper(*options).find("SOFTVEGETATION") != std::string::npos)
             softVegetation = 1;
     m_LightModeWord = (lightMode << 16) | softVegetation;
     return lightMode;

@@ -10,7 +10,8 @@
 #include "External/shaderform/Library/ShaderState.h"
 #include "External/shaderform/Library/ShaderTags.h"
 #include "External/shaderform/Library/TextureBinding.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+
+struct TextureCombiners;
 
 namespace ShaderForm
 {
@@ -83,7 +84,7 @@ private:
     int m_Kind;
     std::string m_Name;
     std::vector<TextureBinding> m_Stages;
-    TextureCombinersHandle m_Combiners;
+    TextureCombiners* m_Combiners;
     int m_LightModeWord;
     ShaderTagMap m_Tags;
 };

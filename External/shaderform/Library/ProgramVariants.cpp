@@ -4,15 +4,15 @@
 
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderKeywords.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
 
 namespace ShaderForm
 {
 ProgramHolder* CreateProgramHolder(const std::string& text, ShaderErrors& errors)
 {
     ProgramHolder* holder = new ProgramHolder();
-    holder->program = CreateGpuProgram(text, errors);
+    holder->program = ActiveHost().CreateProgram(text, errors);
     return holder;
 }
 
@@ -26,8 +26,9 @@ ProgramVariants::ProgramVariants(int capacity)
 
 ProgramVariants::~ProgramVariants()
 {
+    Host& host = ActiveHost();
     for (GpuProgram* program : m_Programs)
-        ReleaseGpuProgram(program);
+        host.ReleaseProgram(program);
 }
 
 void ProgramVariants::Release()
@@ -41,7 +42,8 @@ void ProgramVariants::AddVariant(ProgramHolder* holder, uint32_t keywordMask)
     if (!holder)
         return;
     m_HasVariants = true;
-    if (holder->program && holder->program->IsSupported())
+    Host& host = ActiveHost();
+    if (holder->program && host.IsProgramUsable(*holder->program))
     {
         m_Programs.push_back(holder->program);
         m_Masks.push_back(keywordMask);
@@ -49,7 +51,7 @@ void ProgramVariants::AddVariant(ProgramHolder* holder, uint32_t keywordMask)
     else
     {
         m_VariantFailed = true;
-        ReleaseGpuProgram(holder->program);
+        host.ReleaseProgram(holder->program);
     }
     delete holder;
 }
@@ -89,16 +91,18 @@ void ProgramVariants::GetChannels(ChannelAssigns& channels)
     for (uint32_t mask : m_Masks)
         if (mask & shadowBits)
             m_UsesShadowKeywords = true;
+    Host& host = ActiveHost();
     for (GpuProgram* program : m_Programs)
-        if (const ChannelAssigns* own = program->GetChannels())
+        if (const ChannelAssigns* own = host.GetProgramChannels(*program))
             channels.MergeFrom(*own);
 }
 
 void ProgramVariants::BindFragmentTexCoords(ChannelAssigns& channels, const PropertySheet* sheet) const
 {
+    Host& host = ActiveHost();
     for (GpuProgram* program : m_Programs)
     {
-        const GpuProgramParameters* params = program->GetParams();
+        const GpuProgramParameters* params = host.GetProgramParams(*program);
         if (!params)
             continue;
         const std::vector<GpuProgramParameters::TextureParameter>& textures = params->GetTextureParams();

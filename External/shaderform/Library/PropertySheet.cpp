@@ -3,18 +3,15 @@
 #include <cstring>
 #include <string>
 
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {
 BuiltinShaderParamValues* GetDeviceBuiltins()
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    return device ? &device->GetBuiltinParamValues() : nullptr;
+    return ShaderForm::ActiveHost().GetBuiltinParamValues();
 }
 
 bool IsOrdinary(FastPropertyName name)
@@ -36,9 +33,10 @@ void ReportDimensionMismatch(const ShaderForm::TexEnv& env, const Texture& textu
 {
     if (env.GetDeclaredDimension() == kTexDimAny || env.GetDeclaredDimension() == texture.GetDimension())
         return;
-    ErrorString(FormatString("Error assigning %s texture to %s texture property '%s': Dimensions must match",
-                             GetTextureDimensionName(texture.GetDimension()),
-                             GetTextureDimensionName(env.GetDeclaredDimension()), name.GetName()));
+    ShaderForm::ReportError(std::string("Error assigning ") + GetTextureDimensionName(texture.GetDimension()) +
+                                " texture to " + GetTextureDimensionName(env.GetDeclaredDimension()) +
+                                " texture property '" + name.GetName() + "': Dimensions must match",
+                            __FILE__, __LINE__);
 }
 }  // namespace
 

@@ -9,11 +9,10 @@
 #include "External/shaderform/Library/ProgramVariants.h"
 #include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderErrors.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderParser.h"
 #include "External/shaderform/Library/SubShader.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Misc/ScriptMapper.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 namespace ShaderForm
 {
@@ -59,9 +58,10 @@ void CreateShaderState(const ParserState& parsed, ShaderState& state)
 ProgramVariants* CreateGpuProgramSet(const ParserProgramList& list, ShaderErrors& errors)
 {
     ProgramVariants* variants = new ProgramVariants(int(list.size()));
+    Host& host = ActiveHost();
     for (const std::unique_ptr<ParserProgram>& program : list)
     {
-        if (!IsGpuProgramSupported(program->text))
+        if (!host.IsProgramTextSupported(program->text))
             continue;
         variants->AddVariant(CreateProgramHolder(program->text, errors), program->keywordMask);
     }
@@ -110,7 +110,7 @@ bool AddUsePass(const std::string& text, SubShader& subShader, std::vector<int>&
     const std::string shaderName = text.substr(0, slash);
     const std::string passName = text.substr(slash + 1);
     int instanceID = 0;
-    IntShader* shader = FindShaderFormShaderByName(shaderName, &instanceID);
+    IntShader* shader = ActiveHost().FindShaderByName(shaderName, &instanceID);
     if (!shader)
         return false;
     if (instanceID != 0)
@@ -150,8 +150,8 @@ SubShader* CreateSubShader(const ParserSubShader& parsed, std::vector<int>& used
 
 int GetShaderRendererKind()
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    return device ? device->GetRenderer() : kGfxRendererOpenGLES20;
+    const int renderer = ActiveHost().GetRendererKind();
+    return renderer >= 0 ? renderer : kGfxRendererOpenGLES20;
 }
 
 IntShader* CreateIntShader(const ParserShader& tree, ShaderErrors& errors)

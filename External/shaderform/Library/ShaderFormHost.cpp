@@ -6,6 +6,15 @@ namespace
 {
 ShaderForm::Host* gHost = nullptr;
 
+class DevicelessHost : public ShaderForm::Host
+{
+public:
+    void ReportError(const std::string& message, const char*, int) override
+    {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+};
+
 char LowerASCII(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -14,6 +23,11 @@ char LowerASCII(char c)
 
 namespace ShaderForm
 {
+void Host::PrintConsole(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+}
+
 void SetHost(Host* host)
 {
     gHost = host;
@@ -24,12 +38,15 @@ Host* GetHost()
     return gHost;
 }
 
+Host& ActiveHost()
+{
+    static DevicelessHost s_Deviceless;
+    return gHost ? *gHost : s_Deviceless;
+}
+
 void ReportError(const std::string& message, const char* file, int line)
 {
-    if (gHost)
-        gHost->ReportError(message, file, line);
-    else
-        std::fprintf(stderr, "%s\n", message.c_str());
+    ActiveHost().ReportError(message, file, line);
 }
 }  // namespace ShaderForm
 

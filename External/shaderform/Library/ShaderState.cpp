@@ -3,6 +3,7 @@
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "External/shaderform/Library/ProgramVariants.h"
 #include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
@@ -10,12 +11,12 @@ namespace ShaderForm
 {
 BlendFactorCaps GetDeviceBlendFactorCaps()
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (!device)
+    const int renderer = ActiveHost().GetRendererKind();
+    if (renderer < 0)
         return BlendFactorCaps{true, true, true};
     // Neither OpenGL ES device has constant blend colours; both take the colour factors; only the
     // 2.0 device blends alpha with factors of its own.
-    return BlendFactorCaps{false, true, device->GetRenderer() == kGfxRendererOpenGLES20};
+    return BlendFactorCaps{false, true, renderer == kGfxRendererOpenGLES20};
 }
 
 ShaderState::ShaderState()
@@ -35,12 +36,12 @@ ShaderState::~ShaderState()
 
 void ShaderState::CreateDeviceStates()
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (!device)
+    DeviceStateObjects objects;
+    if (!ActiveHost().CreateDeviceStates(blendDesc, depthDesc, rasterDesc, objects))
         return;
-    blendState = device->CreateBlendState(blendDesc);
-    depthState = device->CreateDepthState(depthDesc);
-    rasterState = device->CreateRasterState(rasterDesc);
+    blendState = objects.blend;
+    depthState = objects.depth;
+    rasterState = objects.raster;
 }
 
 void ShaderState::SetProgram(int slot, ProgramVariants* variants, ChannelAssigns& channels)

@@ -6,12 +6,11 @@
 #include "External/shaderform/Library/BuiltinShaderParams.h"
 #include "External/shaderform/Library/ParserRecords.h"
 #include "External/shaderform/Library/PropertySheet.h"
+#include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -34,8 +33,8 @@ TextureID BorrowedTextureID(FastPropertyName defaultName)
         return 0;
     if (defaultName.IsBuiltinTexEnv())
     {
-        GfxDevice* device = GetGfxDevicePtr();
-        return device ? device->GetBuiltinParamValues().GetTexEnv(defaultName.BuiltinIndex()).GetEffectiveTextureID() : 0;
+        const BuiltinShaderParamValues* builtins = ShaderForm::ActiveHost().GetBuiltinParamValues();
+        return builtins ? builtins->GetTexEnv(defaultName.BuiltinIndex()).GetEffectiveTextureID() : 0;
     }
     if (const ShaderForm::PropertySheet* global = ShaderForm::GetGlobalProperties())
         if (const ShaderForm::TexEnv* env = global->FindTexEnv(defaultName))
@@ -128,9 +127,10 @@ void TexEnv::SetTexture(Texture* texture, float* outTexelSize)
     }
     SetTextureInfo(texture->GetTextureID(), texture->GetDimension(), texture);
     if (m_DeclaredDimension != kTexDimAny && m_DeclaredDimension != texture->GetDimension())
-        ErrorString(FormatString("Error assigning %s texture to %s texture property: Dimensions must match",
-                                 GetTextureDimensionName(texture->GetDimension()),
-                                 GetTextureDimensionName(m_DeclaredDimension)));
+        ReportError(std::string("Error assigning ") + GetTextureDimensionName(texture->GetDimension()) +
+                        " texture to " + GetTextureDimensionName(m_DeclaredDimension) +
+                        " texture property: Dimensions must match",
+                    __FILE__, __LINE__);
     if (outTexelSize)
     {
         outTexelSize[0] = texture->GetTexelSizeX();

@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VemtaEngine;
 
 // The match's notification ring: up to 100 icons around the screen centre, each at the angle under
@@ -36,8 +35,34 @@ public class SlotAllocator
     // Release does nothing while this is off (the level behaviours' switch).
     public bool enabled = true;
 
-    readonly Dictionary<NotifierType, int> m_FrameIndex = new Dictionary<NotifierType, int>(6);
-    readonly Dictionary<NotifierType, bool> m_FreePlacement = new Dictionary<NotifierType, bool>(6);
+    // Per kind (the enumeration's value): the icon's picture in the frame table, and whether the kind
+    // ignores the sectors.
+    static readonly int[] FrameIndexOfKind = { 30, 29, 32, 31, 33, 34 };
+    static readonly bool[] FreePlacementOfKind = { false, true, true, true, true, true };
+
+    // What every icon of one frame shares, read from the engine once a frame (and again when the
+    // owner's table is replaced): up to 100 icons would otherwise each ask for the table's transform
+    // and the screen size.
+    int m_InputsFrame = -1;
+    NotifierTable m_InputsTable;
+    bool m_HasTable;
+    Vector3 m_Centre;
+    float m_Turn;
+    float m_ScreenWidth;
+    float m_ScreenHeight;
+
+    // The inputs each icon was last laid out from and the place that gave: an icon whose event, kind
+    // and screen did not change since is placed again without the layout maths.
+    readonly bool[] m_LaidOut = new bool[Capacity];
+    readonly float[] m_LaidAngle = new float[Capacity];
+    readonly Vector3[] m_LaidOffset = new Vector3[Capacity];
+    readonly bool[] m_LaidMarked = new bool[Capacity];
+    readonly float[] m_LaidFrameWidth = new float[Capacity];
+    readonly float[] m_LaidLayoutScale = new float[Capacity];
+    readonly float[] m_LaidScreenWidth = new float[Capacity];
+    readonly float[] m_LaidScreenHeight = new float[Capacity];
+    readonly float[] m_LaidReference = new float[Capacity];
+    readonly Vector3[] m_LaidPlace = new Vector3[Capacity];
 
     public SlotAllocator(MatchController owner)
     {
@@ -51,18 +76,6 @@ public class SlotAllocator
         }
         for (int s = 0; s < SectorCount; ++s)
             sectors[s] = -1;
-        AddKind(NotifierType.Threat, 30, false);
-        AddKind(NotifierType.Pickup, 29, true);
-        AddKind(NotifierType.Teammate, 32, true);
-        AddKind(NotifierType.Goal, 31, true);
-        AddKind(NotifierType.Bonus, 33, true);
-        AddKind(NotifierType.Alert, 34, true);
-    }
-
-    void AddKind(NotifierType type, int frameIndex, bool freePlacement)
-    {
-        m_FrameIndex[type] = frameIndex;
-        m_FreePlacement[type] = freePlacement;
     }
 
     public int Allocate(NotifierType type, Vector3 position)
@@ -71,6 +84,7 @@ public class SlotAllocator
         if (i < 0)
             return -1;
         kind[i] = type;
+        m_LaidOut[i] = false;
         fresh[i] = true;
         active[i] = true;
         marked[i] = false;
@@ -111,6 +125,7 @@ public class SlotAllocator
     {
         if (!IsActive(entry) || !NetworkStateBuffer.IsFinite(worldPosition) || !shown)
             return;
+        ReadFrameInputs();
         UpdateEntry(entry, worldPosition);
         if (shown && visible[entry])
             PlaceIcon(entry);
@@ -125,6 +140,7 @@ public class SlotAllocator
         int o = SectorOf(angle[i]);
         if (!fresh[i] && visible[i] && !IsFree(kind[i]))
         {
+            ReadFrameInputs();
             Vacate(o, i);
             ReclaimSectors(o, o);
         }
@@ -139,6 +155,7 @@ public class SlotAllocator
 
     public void ShowAll()
     {
+        ReadFrameInputs();
         for (int i = 0; i < Capacity; ++i)
         {
             if (active[i] && visible[i] && icon[i] == -1)
@@ -274,16 +291,31 @@ public class SlotAllocator
         }
     }
 
+    void ReadFrameInputs()
+    {
+        int frame = Time.frameCount;
+        NotifierTable table = Table();
+        if (frame == m_InputsFrame && ReferenceEquals(table, m_InputsTable))
+            return;
+        m_InputsFrame = frame;
+        m_InputsTable = table;
+        m_HasTable = table != null;
+        m_Centre = Vector3.zero;
+        m_Turn = 0f;
+        if (m_HasTable)
+        {
+            Transform place = table.transform;
+            m_Centre = place.position;
+            m_Turn = place.eulerAngles.y;
+        }
+        m_ScreenWidth = Screen.width;
+        m_ScreenHeight = Screen.height;
+    }
+
     void UpdateEntry(int i, Vector3 worldPosition)
     {
-        Vector3 centre = Vector3.zero;
-        float turn = 0f;
-        NotifierTable table = Table();
-        if (table != null)
-        {
-            centre = table.transform.position;
-            turn = table.transform.eulerAngles.y;
-        }
+        Vector3 centre = m_Centre;
+        float turn = m_Turn;
         Vector3 local = worldPosition - centre;
         local.y = 0f;
         offset[i] = local;
@@ -340,38 +372,61 @@ public class SlotAllocator
         fresh[i] = false;
     }
 
-    void LayoutEntry(int i)
+    // Sets the icon's scale and ring radius and returns its place on the screen. Needs the frame's
+    // inputs read (every public entry that reaches it reads them first).
+    Vector3 LayoutEntry(int i)
     {
-        float d2 = offset[i].sqrMagnitude;
-        float s = d2 < 0.0001f ? 0f : 1000f / d2;
-        scale[i] = Mathf.Clamp(s, 0.2f, 0.65f);
-
         float layout = ScreenHost.LayoutScale;
-        float hh = Screen.height * 0.5f * layout;
-        float hw = Screen.width * 0.5f * layout;
-        float a = angle[i] * DegreesToRadians;
-        float hc = hh * Mathf.Cos(a);
-        float ws = hw * Mathf.Sin(a);
-        float r = hw * hh / Mathf.Sqrt(hc * hc + ws * ws);
-        r -= 100f + FrameTable.GetFrame(m_FrameIndex[kind[i]]).width * scale[i] * 0.5f;
+        float frameWidth = FrameTable.Frames[FrameIndexOfKind[(int)kind[i]]].width;
+        bool isMarked = marked[i];
+        float reference = isMarked && m_HasTable ? m_InputsTable.ReferenceRadius() : 0f;
+        Vector3 local = offset[i];
+        if (m_LaidOut[i] && m_LaidAngle[i] == angle[i] && SameVector(m_LaidOffset[i], local) && m_LaidMarked[i] == isMarked &&
+            m_LaidFrameWidth[i] == frameWidth && m_LaidLayoutScale[i] == layout && m_LaidScreenWidth[i] == m_ScreenWidth &&
+            m_LaidScreenHeight[i] == m_ScreenHeight && m_LaidReference[i] == reference)
+            return m_LaidPlace[i];
 
-        if (marked[i])
+        float d2 = local.sqrMagnitude;
+        float s = d2 < 0.0001f ? 0f : 1000f / d2;
+        float iconScale = Mathf.Clamp(s, 0.2f, 0.65f);
+        scale[i] = iconScale;
+
+        float hh = m_ScreenHeight * 0.5f * layout;
+        float hw = m_ScreenWidth * 0.5f * layout;
+        float a = angle[i] * DegreesToRadians;
+        float cos = Mathf.Cos(a);
+        float sin = Mathf.Sin(a);
+        float hc = hh * cos;
+        float ws = hw * sin;
+        float r = hw * hh / Mathf.Sqrt(hc * hc + ws * ws);
+        r -= 100f + frameWidth * iconScale * 0.5f;
+
+        float ringRadius = r;
+        if (isMarked)
         {
-            NotifierTable table = Table();
-            float m = table != null ? table.ReferenceRadius() : 0f;
-            float d = offset[i].magnitude * (Screen.width * layout) / (m + 0.000001f);
-            radius[i] = d < r + 100f ? d - 100f : r;
+            float d = local.magnitude * (m_ScreenWidth * layout) / (reference + 0.000001f);
+            ringRadius = d < r + 100f ? d - 100f : r;
         }
-        else
-        {
-            radius[i] = r;
-        }
+        radius[i] = ringRadius;
+        Vector3 place = new Vector3(ringRadius * cos, ringRadius * sin, 0f);
+
+        m_LaidOut[i] = true;
+        m_LaidAngle[i] = angle[i];
+        m_LaidOffset[i] = local;
+        m_LaidMarked[i] = isMarked;
+        m_LaidFrameWidth[i] = frameWidth;
+        m_LaidLayoutScale[i] = layout;
+        m_LaidScreenWidth[i] = m_ScreenWidth;
+        m_LaidScreenHeight[i] = m_ScreenHeight;
+        m_LaidReference[i] = reference;
+        m_LaidPlace[i] = place;
+        return place;
     }
 
-    Vector3 RingPosition(int i)
+    // Exact: the engine's vector equality lets a small move through unnoticed.
+    static bool SameVector(Vector3 a, Vector3 b)
     {
-        float a = angle[i] * DegreesToRadians;
-        return new Vector3(radius[i] * Mathf.Cos(a), radius[i] * Mathf.Sin(a), 0f);
+        return a.x == b.x && a.y == b.y && a.z == b.z;
     }
 
     void PlaceIcon(int i)
@@ -379,10 +434,14 @@ public class SlotAllocator
         SpriteBatch batch = Batch();
         if (icon[i] == -1 || batch == null)
             return;
-        LayoutEntry(i);
-        batch.SetRotation(icon[i], new Vector3(0f, 0f, angle[i] + 45f));
-        batch.SetScale(icon[i], scale[i]);
-        batch.SetPosition(icon[i], RingPosition(i), false);
+        SetIcon(batch, icon[i], i, LayoutEntry(i));
+    }
+
+    void SetIcon(SpriteBatch batch, int sprite, int i, Vector3 place)
+    {
+        batch.SetRotation(sprite, new Vector3(0f, 0f, angle[i] + 45f));
+        batch.SetScale(sprite, scale[i]);
+        batch.SetPosition(sprite, place, false);
     }
 
     int CreateIcon(int i)
@@ -390,12 +449,12 @@ public class SlotAllocator
         SpriteBatch batch = Batch();
         if (batch == null)
             return -1;
-        LayoutEntry(i);
-        int sprite = batch.AddSpriteAt(RingPosition(i), FrameTable.GetFrame(m_FrameIndex[kind[i]]));
+        Vector3 place = LayoutEntry(i);
+        int sprite = batch.AddSpriteAt(place, FrameTable.GetFrame(FrameIndexOfKind[(int)kind[i]]));
         if (sprite < 0)
             return -1;
         icon[i] = sprite;
-        PlaceIcon(i);
+        SetIcon(batch, sprite, i, place);
         batch.AddTween(sprite, TweenScale, EaseGrow, Vector3.zero, new Vector3(scale[i], 0f, 0f), 1f, 0f);
         batch.SetAlpha(sprite, 0.8f);
         int layer = kind[i] == NotifierType.Threat ? SpriteLayerThreat
@@ -438,10 +497,10 @@ public class SlotAllocator
         return i >= 0 && i < Capacity && active[i];
     }
 
-    bool IsFree(NotifierType type)
+    static bool IsFree(NotifierType type)
     {
-        bool free;
-        return m_FreePlacement.TryGetValue(type, out free) && free;
+        int k = (int)type;
+        return k >= 0 && k < FreePlacementOfKind.Length && FreePlacementOfKind[k];
     }
 
     SpriteBatch Batch()

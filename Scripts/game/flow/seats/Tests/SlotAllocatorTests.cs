@@ -1,3 +1,4 @@
+using System.Collections;
 using VemtaEngine;
 using VemtaTesting;
 
@@ -186,6 +187,63 @@ class SlotAllocatorTests
                             "icon turned at " + p.angle);
         }
         placed.Done();
+    }
+
+    // An icon whose event stays put is placed again from what changed around it: the layout scale,
+    // its kind's picture and marking in the same frame, the table's turn by the next frame.
+    [Test]
+    IEnumerator IconFollowsWhatChangesAroundAStillEvent()
+    {
+        SeatsFixture fixture = new SeatsFixture();
+        SlotAllocator ring = fixture.controller.notifiers;
+        FFrame picture = FrameTable.GetFrame(31);
+        ring.ShowAll();
+        int entry = ring.Allocate(NotifierType.Goal, Vector3.zero);
+        Vector3 still = At(0f, Far);
+        float halfWidth = Screen.width * 0.5f, halfHeight = Screen.height * 0.5f;
+        float inset = 100f + picture.width * 0.2f * 0.5f;
+        try
+        {
+            ring.UpdateSlot(entry, still);
+            Assert.AreEqual(new Vector3(halfWidth - inset, 0f, 0f), IconAt(fixture, ring, entry), 1e-2f, "first place");
+
+            ScreenHost.LayoutScale = 0.5f;
+            ring.UpdateSlot(entry, still);
+            Assert.AreEqual(new Vector3(halfWidth * 0.5f - inset, 0f, 0f), IconAt(fixture, ring, entry), 1e-2f,
+                            "half the layout scale");
+            ScreenHost.LayoutScale = 1f;
+
+            FrameTable.SetFrame(31, new FFrame(picture.x, picture.y, picture.width + 200, picture.height));
+            ring.UpdateSlot(entry, still);
+            Assert.AreEqual(new Vector3(halfWidth - inset - 200f * 0.2f * 0.5f, 0f, 0f), IconAt(fixture, ring, entry), 1e-2f,
+                            "a wider picture sits further in");
+            FrameTable.SetFrame(31, picture);
+
+            // Marked against a reference radius of 4 * Far: the event is a quarter of the screen width
+            // out, inside the ring, so the icon stands 100 units in from it.
+            fixture.table.points = new Vector3[] { new Vector3(4f * Far, 0f, 0f) };
+            ring.marked[entry] = true;
+            ring.UpdateSlot(entry, still);
+            Assert.AreEqual(new Vector3(halfWidth * 0.5f - 100f, 0f, 0f), IconAt(fixture, ring, entry), 1e-2f, "marked");
+            ring.marked[entry] = false;
+
+            yield return 0;
+            fixture.table.transform.rotation = Quaternion.Euler(0f, 90f, 0f);
+            ring.UpdateSlot(entry, still);
+            Assert.AreEqual(90f, ring.angle[entry], 1e-3, "the table's turn read again the next frame");
+            Assert.AreEqual(new Vector3(0f, halfHeight - inset, 0f), IconAt(fixture, ring, entry), 1e-2f, "turned place");
+        }
+        finally
+        {
+            ScreenHost.LayoutScale = 1f;
+            FrameTable.SetFrame(31, picture);
+            fixture.Done();
+        }
+    }
+
+    static Vector3 IconAt(SeatsFixture fixture, SlotAllocator ring, int entry)
+    {
+        return fixture.controller.backSprites.sprites[ring.icon[entry]].position;
     }
 
     [Test]

@@ -78,8 +78,16 @@ public class SlotAllocator
             sectors[s] = -1;
     }
 
+    // A kind without an icon picture is refused here, where scripts hand it in, rather than failing
+    // every later frame that lays the entry out.
     public int Allocate(NotifierType type, Vector3 position)
     {
+        int k = (int)type;
+        if (k < 0 || k >= FrameIndexOfKind.Length)
+        {
+            Debug.LogError(GameNames.Logs.RingKindRefused + k);
+            return -1;
+        }
         int i = FindFreeEntry();
         if (i < 0)
             return -1;

@@ -260,6 +260,26 @@ class SlotAllocatorTests
         fixture.Done();
     }
 
+    // A kind the ring has no icon for is refused with an error and takes no entry.
+    [Test]
+    void UnknownKindIsRefused()
+    {
+        SeatsFixture fixture = new SeatsFixture();
+        SlotAllocator ring = fixture.controller.notifiers;
+        ring.ShowAll();
+        foreach (int kind in new[] { -1, 6, 1000 })
+        {
+            Assert.AreEqual(-1, ring.Allocate(kind), "kind " + kind);
+            Assert.AreEqual(-1, ring.AllocateMarked(kind, Vector3.zero), "marked kind " + kind);
+            LogCapture.Take(LogType.Error, GameNames.Logs.RingKindRefused + kind, 2);
+        }
+        Assert.AreEqual(0, ring.FindFreeEntry(), "no entry taken");
+        int alert = ring.Allocate(5);
+        ring.UpdateSlot(alert, At(30f, Far));
+        Assert.IsTrue(ring.visible[alert] && ring.icon[alert] >= 0, "the last kind still shows");
+        fixture.Done();
+    }
+
     // Bad indices and freed entries are ignored: no error, and no icon comes back for a freed one.
     [Test]
     void UpdatesOfBadOrFreedEntriesAreIgnored()

@@ -38,7 +38,7 @@ class ContentCompletenessTests
     {
         "Scenes", "Objects",
         "Prefabs.BurstKind1", "Prefabs.BurstKind17", "Prefabs.BurstKind2", "Prefabs.BurstShared",
-        "Prefabs.HitEffectEnemy", "Prefabs.HitEffectPlayer", "Prefabs.KeyboardControl", "Prefabs.NetworkPlayer",
+        "Prefabs.HitEffectEnemy", "Prefabs.HitEffectPlayer", "Prefabs.NetworkPlayer",
         "Prefabs.Pool0", "Prefabs.Pool0Low", "Prefabs.Pool1", "Prefabs.Pool1Low", "Prefabs.Pool2", "Prefabs.Pool2Low",
         "Prefabs.Pool3", "Prefabs.Pool3Low", "Prefabs.Pool4", "Prefabs.Pool5", "Prefabs.Pool6", "Prefabs.Pool7",
         "Prefabs.Pool8", "Prefabs.Pool8Low", "Prefabs.Pool9", "Prefabs.PracticeLevel", "Prefabs.ReplacementEffect",

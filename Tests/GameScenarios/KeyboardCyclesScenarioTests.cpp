@@ -1,0 +1,162 @@
+// The game's debug data (data/game-debug) played headless at 1024 × 768 on the fixed clock where it
+// is not played by touch (platform 0), each run with fresh preferences, by the touches and keys of
+// Data/Tests/KeyboardCycles/cycles.txt: from the title to the main menu, then three times into
+// level 1 with four players seated in the corners, started, Space pressed in play, the paused menu
+// opened, Space pressed under it, the menu dismissed, Space pressed again, and the match left for
+// the main menu.
+//
+// What the run can show, and so what is checked:
+// - every seat's keyboard control logs Space going down and up, so each press in play gives four
+//   lines of each: four controls while playing, none while the paused menu is open (its press logs
+//   nothing), four again once it is dismissed, in each of the three cycles;
+// - the main menu drawn before the first match and after each of the three is the same picture,
+//   so nothing a match made (seats' controls and panels, labels, the menu's widgets) is left
+//   drawn, and the two devices draw it alike;
+// - no exception, error or assertion is logged, and a second run repeats the first byte for byte.
+// The shipped data carries no script that reports counts, so the numbers of AudioSources, entities,
+// event listeners and kept objects after each cycle are not read here: a leak among those shows
+// only where it changes a logged line or the main menu's picture.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
+
+namespace
+{
+const int kFrames = 4500;
+const int kCycles = 3;
+const int kSeats = 4;
+const int kTolerance = 2;
+const double kRunSeconds = 240.0;
+// The main menu just before each cycle's tap on level 1, and 200 frames after the last match was
+// left: the same frame distance from the leave in every cycle.
+const int kMainMenuShots[] = {199, 1599, 2999, 4399};
+
+const std::string kFolder = VEMTA_KEYBOARD_CYCLES_FOLDER;
+const char* const kStarted = "Start button pressed";
+const char* const kSpaceDown = "Keyboard attack down";
+const char* const kSpaceUp = "Keyboard attack up";
+
+std::string ShotName(int frame, const std::string& api)
+{
+    return "main-menu-" + std::to_string(frame) + "-gles" + api + ".png";
+}
+
+PlayerRun Play(const std::string& api, const std::string& folder)
+{
+    std::vector<std::string> arguments = {"--data", BuildFolder() + "/data/game-debug", "--platform", "0",
+                                          "--headless", "--fixed-clock", "--gles", api, "--screen", "1024x768",
+                                          "--frames", std::to_string(kFrames), "--input", kFolder + "/cycles.txt"};
+    for (int frame : kMainMenuShots)
+    {
+        arguments.push_back("--screenshot");
+        arguments.push_back(std::to_string(frame) + ":" + folder + "/" + ShotName(frame, api));
+    }
+    // Three matches take half a minute alone; beside other tests the run is given longer than the
+    // usual minute.
+    PlayerProcess process(arguments, {});
+    return process.Finish(kRunSeconds);
+}
+
+// The log's lines that tell the cycles apart (a match started) and the keyboard controls' own.
+std::vector<std::string> KeyboardLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < log.size())
+    {
+        std::size_t end = log.find('\n', from);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(from, end - from);
+        for (const char* wanted : {kStarted, kSpaceDown, kSpaceUp})
+        {
+            if (line == wanted)
+                lines.push_back(line);
+        }
+        from = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> ExpectedKeyboardLines()
+{
+    std::vector<std::string> lines;
+    for (int cycle = 0; cycle < kCycles; ++cycle)
+    {
+        lines.push_back(kStarted);
+        // Space in play, then under the paused menu (nothing), then in play again after dismissing.
+        for (int press = 0; press < 2; ++press)
+        {
+            lines.insert(lines.end(), kSeats, kSpaceDown);
+            lines.insert(lines.end(), kSeats, kSpaceUp);
+        }
+    }
+    return lines;
+}
+
+void ExpectCycles(const PlayerRun& run)
+{
+    const std::string& log = run.output;
+    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
+    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    EXPECT_EQ(KeyboardLines(log), ExpectedKeyboardLines()) << log;
+}
+
+void ExpectMainMenusAlike(const std::string& api, const std::string& folder)
+{
+    const DecodedPNG first = DecodePNGFile(folder + "/" + ShotName(kMainMenuShots[0], api));
+    ASSERT_TRUE(first.ok);
+    // The surface stands upright, the landscape game drawn turned into it.
+    EXPECT_EQ(first.width, 768);
+    EXPECT_EQ(first.height, 1024);
+    for (int frame : kMainMenuShots)
+        ExpectFramesAlike(DecodePNGFile(folder + "/" + ShotName(frame, api)), first, 0,
+                          "the main menu at frame " + std::to_string(frame) + " against the first");
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(KeyboardCyclesScenario, CyclesOnDevice1)
+{
+    TempFolder folder;
+    ExpectCycles(Play("1", folder.Path()));
+    ExpectMainMenusAlike("1", folder.Path());
+}
+
+TEST(KeyboardCyclesScenario, CyclesOnDevice2AsOnDevice1)
+{
+    TempFolder folder;
+    ExpectCycles(Play("2", folder.Path()));
+    ExpectMainMenusAlike("2", folder.Path());
+    Play("1", folder.Path());
+    for (int frame : kMainMenuShots)
+        ExpectFramesAlike(DecodePNGFile(folder.File(ShotName(frame, "2"))),
+                          DecodePNGFile(folder.File(ShotName(frame, "1"))), kTolerance,
+                          "the main menu at frame " + std::to_string(frame) + " on the two devices");
+}
+
+TEST(KeyboardCyclesScenario, RepeatsByteForByte)
+{
+    TempFolder first;
+    TempFolder second;
+    const PlayerRun one = Play("2", first.Path());
+    const PlayerRun two = Play("2", second.Path());
+    EXPECT_EQ(one.output, two.output);
+    for (int frame : kMainMenuShots)
+        EXPECT_EQ(FileBytes(first.File(ShotName(frame, "2"))), FileBytes(second.File(ShotName(frame, "2"))))
+            << "frame " << frame;
+}
+}  // namespace

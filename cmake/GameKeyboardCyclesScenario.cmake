@@ -1,0 +1,25 @@
+# GameScenario.KeyboardCycles: the game's debug data played where the game is not played by touch
+# (platform 0), scripted touches standing for the mouse and keys for the keyboard
+# (Data/Tests/KeyboardCycles/cycles.txt): three times from the main menu into a four-player match,
+# the paused menu opened and dismissed, and back to the main menu; on each GL device, and twice
+# for the repeat check (Tests/GameScenarios/KeyboardCyclesScenarioTests.cpp).
+
+if(NOT TARGET vemta-player OR NOT TARGET vemta-game-debug-data)
+  return()
+endif()
+
+add_executable(test_GameScenarioKeyboardCycles ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/KeyboardCyclesScenarioTests.cpp)
+target_link_libraries(test_GameScenarioKeyboardCycles PRIVATE vemta_engine GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_GameScenarioKeyboardCycles
+                           PRIVATE VEMTA_KEYBOARD_CYCLES_FOLDER="${CMAKE_SOURCE_DIR}/Data/Tests/KeyboardCycles")
+set_target_properties(test_GameScenarioKeyboardCycles PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(test_GameScenarioKeyboardCycles vemta-game-debug-data vemta-player)
+foreach(api 1 2)
+  add_test(NAME GameScenario.KeyboardCycles.Gles${api}
+           COMMAND test_GameScenarioKeyboardCycles --gtest_filter=KeyboardCyclesScenario.CyclesOnDevice${api}*
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(GameScenario.KeyboardCycles.Gles${api} PROPERTIES TIMEOUT 600)
+endforeach()
+add_test(NAME GameScenario.KeyboardCycles.Repeat COMMAND test_GameScenarioKeyboardCycles
+         --gtest_filter=KeyboardCyclesScenario.RepeatsByteForByte WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(GameScenario.KeyboardCycles.Repeat PROPERTIES TIMEOUT 600)

@@ -1,9 +1,10 @@
 // 5,000 billboard particles emitted, animated and drawn each frame by the particle components
-// through the OpenGL ES 1.1 device, against a hand-written ES 1.1 loop drawing 5,000 prebuilt quads
-// of the same vertex layout (position, normal, colour, uv) from client arrays. Both run in one
-// context, frames alternating after a few untimed ones; "ratio" on BM_ParticlesToRawRatio_GLES11 is
-// component frame time over raw frame time, "particles" the mean number of particles drawn by the
-// components.
+// through the OpenGL ES 1.1 device, against a hand-written ES 1.1 loop drawing the same quads: the
+// camera-facing quads of the components' particles at their steady state, taken once, in the same
+// vertex layout (position, normal, colour, uv) from client arrays, with the same GL state. Both run
+// in one context. "ratio" on BM_ParticlesToRawRatio_GLES11 is component frame time over raw frame
+// time, timed as bench/BenchFrameRatio.h says (process CPU time, medians of alternating frames;
+// "wall_ratio" is the same with wall time); "particles" is the number the components draw.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
+#include "bench/BenchFrameRatio.h"
 #include "bench/GfxDeviceBenchScene.h"
 
 namespace
@@ -72,7 +74,6 @@ struct ComponentScene
     EllipsoidParticleEmitter* emitter;
     ParticleRenderer* renderer;
     ChannelAssigns channels;
-    double drawn = 0.0;
 
     ComponentScene()
     {
@@ -117,7 +118,6 @@ struct ComponentScene
         GfxDevice& device = GetGfxDevice();
         SetFrameState(device, *camera);
         renderer->Render(0, channels);
-        drawn += double(emitter->GetParticles().size());
         device.FinishRendering();
     }
 };
@@ -130,7 +130,8 @@ struct QuadVertex
     float u, v;
 };
 
-// 5,000 camera-facing quads built once, drawn as one indexed list.
+// The components' particles as they stand, turned into view-space quads once (billboards of the same
+// size and colour, as the renderer makes them) and drawn as one indexed list every frame.
 struct RawScene
 {
     GLFunctions& gl;
@@ -138,18 +139,20 @@ struct RawScene
     std::vector<QuadVertex> vertices;
     std::vector<std::uint16_t> indices;
 
-    RawScene(GLFunctions& table, Camera& view) : gl(table), camera(view)
+    RawScene(GLFunctions& table, ComponentScene& components) : gl(table), camera(*components.camera)
     {
-        for (int i = 0; i < kParticles; ++i)
+        const Matrix4x4f view = camera.GetWorldToCameraMatrix();
+        for (const Particle& particle : components.emitter->GetParticles())
         {
-            const float x = -3.0f + 6.0f * float(i % 71) / 70.0f, y = -3.0f + 6.0f * float(i / 71) / 70.0f;
+            const Vector3f centre = view.MultiplyPoint3(particle.position);
+            const float half = 0.5f * particle.size;
             const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
             const std::uint16_t base = std::uint16_t(vertices.size() % 65536);
             for (const auto& corner : corners)
             {
-                QuadVertex vertex = {{x + 0.05f * corner[0], y + 0.05f * corner[1], 0.0f},
-                                     {0, 0, -1},
-                                     {255, 200, 100, 255},
+                QuadVertex vertex = {{centre.x + half * corner[0], centre.y + half * corner[1], centre.z},
+                                     {0, 0, 1},
+                                     {particle.color.r, particle.color.g, particle.color.b, particle.color.a},
                                      0.5f + 0.5f * corner[0],
                                      0.5f + 0.5f * corner[1]};
                 vertices.push_back(vertex);
@@ -167,8 +170,11 @@ struct RawScene
         gl.MatrixMode(GL_PROJECTION);
         gl.LoadMatrixf(camera.GetProjectionMatrix().GetPtr());
         gl.MatrixMode(GL_MODELVIEW);
-        gl.LoadMatrixf(camera.GetWorldToCameraMatrix().GetPtr());
+        gl.LoadIdentity();
         gl.Disable(GL_LIGHTING);
+        gl.Disable(GL_CULL_FACE);
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_LEQUAL);
         gl.DepthMask(GL_FALSE);
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_ONE, GL_ONE);
@@ -214,7 +220,7 @@ static void BM_RawParticleQuads_GLES11(benchmark::State& state)
         return;
     }
     ComponentScene components;
-    RawScene scene(context.gl, *components.camera);
+    RawScene scene(context.gl, components);
     RunFrames(state, scene);
 }
 BENCHMARK(BM_RawParticleQuads_GLES11)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -229,27 +235,16 @@ static void BM_ParticlesToRawRatio_GLES11(benchmark::State& state)
         return;
     }
     ComponentScene components;
-    RawScene raw(context.gl, *components.camera);
-    // The driver compiles its pipeline for each loop's state on the first draws: not timed.
-    for (int i = 0; i < 5; ++i)
-    {
-        context.device->InvalidateState();
-        components.DrawFrame();
-        context.device->InvalidateState();
-        raw.DrawFrame();
-    }
-    double componentSeconds = 0, rawSeconds = 0;
-    components.drawn = 0.0;
-    for (auto _ : state)
-    {
-        context.device->InvalidateState();
-        componentSeconds += SecondsOf([&] { components.DrawFrame(); });
-        context.device->InvalidateState();
-        rawSeconds += SecondsOf([&] { raw.DrawFrame(); });
-    }
-    state.counters["ratio"] = rawSeconds > 0 ? componentSeconds / rawSeconds : 0;
-    state.counters["component_ms"] = state.iterations() > 0 ? 1e3 * componentSeconds / double(state.iterations()) : 0;
-    state.counters["raw_ms"] = state.iterations() > 0 ? 1e3 * rawSeconds / double(state.iterations()) : 0;
-    state.counters["particles"] = state.iterations() > 0 ? components.drawn / double(state.iterations()) : 0;
+    RawScene raw(context.gl, components);
+    // The raw loop changes GL state behind the device, so the device forgets its cache before each of its
+    // frames; the raw loop sets everything it uses itself.
+    RunAlternatingRatio(
+        state, 5,
+        [&] {
+            context.device->InvalidateState();
+            components.DrawFrame();
+        },
+        [&] { raw.DrawFrame(); });
+    state.counters["particles"] = double(components.emitter->GetParticles().size());
 }
-BENCHMARK(BM_ParticlesToRawRatio_GLES11)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
+BENCHMARK(BM_ParticlesToRawRatio_GLES11)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);

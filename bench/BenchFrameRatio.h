@@ -1,0 +1,82 @@
+#pragma once
+// Frame-time ratios of an engine loop against a hand-written GL loop on the software rasteriser,
+// readable on a machine other jobs keep busy.
+//
+// Clock: the CPU time of the whole process, rasteriser threads included. On this driver the "GPU" is
+// those threads, so their work is part of what each side costs, while the time other processes hold
+// the cores is not charged to either side (wall time swings by tens of percent with the machine's load;
+// the calling thread's CPU time alone would miss the rasteriser work, which differs between the sides
+// when they feed it differently).
+// Samples: the two sides alternate frame by frame after untimed warm-up frames (the driver compiles
+// its pipeline variants on the first draws), and each side is summarised by the median of its frames,
+// so a frame slowed by a neighbour on the same core does not decide the result.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+inline double ProcessCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Process CPU time and wall time of each timed frame of one side.
+class FrameSamples
+{
+public:
+    template <class Frame>
+    void Time(Frame&& frame)
+    {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
+        frame();
+        m_Cpu.push_back(ProcessCpuSeconds() - cpuStart);
+        m_Wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+    }
+
+    double MedianCpu() const { return Median(m_Cpu); }
+    double MedianWall() const { return Median(m_Wall); }
+
+private:
+    static double Median(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+        const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        return *middle;
+    }
+
+    std::vector<double> m_Cpu;
+    std::vector<double> m_Wall;
+};
+
+// Alternates engine and raw frames (engineFrame and rawFrame each draw one whole frame and wait for it)
+// and reports "ratio" (median process CPU time of an engine frame over a raw one), "wall_ratio" (the
+// same with wall time, for reference on an idle machine) and the medians of each side in milliseconds.
+template <class EngineFrame, class RawFrame>
+void RunAlternatingRatio(benchmark::State& state, int warmUpFrames, EngineFrame&& engineFrame, RawFrame&& rawFrame)
+{
+    for (int i = 0; i < warmUpFrames; ++i)
+    {
+        engineFrame();
+        rawFrame();
+    }
+    FrameSamples engine, raw;
+    for (auto _ : state)
+    {
+        engine.Time(engineFrame);
+        raw.Time(rawFrame);
+    }
+    const double rawCpu = raw.MedianCpu(), rawWall = raw.MedianWall();
+    state.counters["ratio"] = rawCpu > 0 ? engine.MedianCpu() / rawCpu : 0;
+    state.counters["wall_ratio"] = rawWall > 0 ? engine.MedianWall() / rawWall : 0;
+    state.counters["engine_cpu_ms"] = 1e3 * engine.MedianCpu();
+    state.counters["raw_cpu_ms"] = 1e3 * rawCpu;
+}

@@ -8,8 +8,10 @@
 // the calling thread's CPU time alone would miss the rasteriser work, which differs between the sides
 // when they feed it differently).
 // Samples: the two sides alternate frame by frame after untimed warm-up frames (the driver compiles
-// its pipeline variants on the first draws), and each side is summarised by the median of its frames,
-// so a frame slowed by a neighbour on the same core does not decide the result.
+// its pipeline variants on the first draws), and each side is summarised by its fastest frame. Other
+// jobs only ever add to a frame's CPU time too (a busy sibling hardware thread, evicted caches, a lower
+// clock): under a load of 50 on 8 cores the medians of the two sides swung the ratio between 1.2 and
+// 2.0 from run to run, while the fastest frames kept it within a few percent.
 
 #include <benchmark/benchmark.h>
 
@@ -40,17 +42,13 @@ public:
         m_Wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
     }
 
-    double MedianCpu() const { return Median(m_Cpu); }
-    double MedianWall() const { return Median(m_Wall); }
+    double FastestCpu() const { return Fastest(m_Cpu); }
+    double FastestWall() const { return Fastest(m_Wall); }
 
 private:
-    static double Median(std::vector<double> values)
+    static double Fastest(const std::vector<double>& values)
     {
-        if (values.empty())
-            return 0.0;
-        const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-        std::nth_element(values.begin(), middle, values.end());
-        return *middle;
+        return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
     }
 
     std::vector<double> m_Cpu;
@@ -58,8 +56,9 @@ private:
 };
 
 // Alternates engine and raw frames (engineFrame and rawFrame each draw one whole frame and wait for it)
-// and reports "ratio" (median process CPU time of an engine frame over a raw one), "wall_ratio" (the
-// same with wall time, for reference on an idle machine) and the medians of each side in milliseconds.
+// and reports "ratio" (the fastest engine frame over the fastest raw one, in process CPU time),
+// "wall_ratio" (the same in wall time, for reference on an idle machine) and each side's fastest frame
+// in milliseconds of CPU time.
 template <class EngineFrame, class RawFrame>
 void RunAlternatingRatio(benchmark::State& state, int warmUpFrames, EngineFrame&& engineFrame, RawFrame&& rawFrame)
 {
@@ -74,9 +73,9 @@ void RunAlternatingRatio(benchmark::State& state, int warmUpFrames, EngineFrame&
         engine.Time(engineFrame);
         raw.Time(rawFrame);
     }
-    const double rawCpu = raw.MedianCpu(), rawWall = raw.MedianWall();
-    state.counters["ratio"] = rawCpu > 0 ? engine.MedianCpu() / rawCpu : 0;
-    state.counters["wall_ratio"] = rawWall > 0 ? engine.MedianWall() / rawWall : 0;
-    state.counters["engine_cpu_ms"] = 1e3 * engine.MedianCpu();
+    const double rawCpu = raw.FastestCpu(), rawWall = raw.FastestWall();
+    state.counters["ratio"] = rawCpu > 0 ? engine.FastestCpu() / rawCpu : 0;
+    state.counters["wall_ratio"] = rawWall > 0 ? engine.FastestWall() / rawWall : 0;
+    state.counters["engine_cpu_ms"] = 1e3 * engine.FastestCpu();
     state.counters["raw_cpu_ms"] = 1e3 * rawCpu;
 }

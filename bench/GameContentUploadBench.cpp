@@ -1,11 +1,11 @@
 // Uploading the game's match atlases (normal and low-detail) and its two font atlases: through the
 // engine's textures on each GL device against glTexImage2D of the same pixels. Each iteration
-// uploads every texture once and waits for the driver (glFinish); the "ratio" counter is the
-// engine's time over the raw calls' (the goal is at most 1.2).
+// uploads every texture once each way, waiting for the driver (glFinish) after each; the "ratio"
+// counter is the engine's time over the raw calls', timed as bench/BenchFrameRatio.h says (fastest
+// of alternating samples in process CPU time; "wall_ratio" in wall time).
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Tools/GameContent/AtlasPainter.h"
 #include "Tools/GameContent/GameContentSources.h"
+#include "bench/BenchFrameRatio.h"
 #include "bench/GfxDeviceBenchScene.h"
 #include "bench/LevelCubesScene.h"
 
@@ -78,15 +79,14 @@ void UploadMatchContent(benchmark::State& state, int api, GfxDevice* (*factory)(
     std::vector<GLuint> names(images.size());
     context.gl.GenTextures(GLsizei(names.size()), names.data());
 
-    using Clock = std::chrono::steady_clock;
-    double engineSeconds = 0, rawSeconds = 0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
+    const auto engineUpload = [&] {
+        // The raw uploads bind textures behind the device, which forgets what it bound last.
+        context.device->InvalidateState();
         for (Texture2D* texture : textures)
             texture->UploadTexture(true);
         context.gl.Finish();
-        const Clock::time_point middle = Clock::now();
+    };
+    const auto rawUpload = [&] {
         for (size_t i = 0; i < images.size(); ++i)
         {
             context.gl.BindTexture(GL_TEXTURE_2D, names[i]);
@@ -96,17 +96,11 @@ void UploadMatchContent(benchmark::State& state, int api, GfxDevice* (*factory)(
             context.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         }
         context.gl.Finish();
-        const Clock::time_point end = Clock::now();
-        const double engine = std::chrono::duration<double>(middle - start).count();
-        engineSeconds += engine;
-        rawSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(engine);
-    }
+    };
+    RunAlternatingRatio(state, 2, engineUpload, rawUpload);
     context.gl.DeleteTextures(GLsizei(names.size()), names.data());
     for (Texture2D* texture : textures)
         Object::DestroyAndDelete(texture);
-    state.counters["raw_ms"] = rawSeconds * 1000.0 / double(state.iterations());
-    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
 }
 
 void BM_MatchContentUploadGLES1(benchmark::State& state)
@@ -117,6 +111,6 @@ void BM_MatchContentUploadGLES2(benchmark::State& state)
 {
     UploadMatchContent(state, 2, &CreateGfxDeviceGLES20);
 }
-BENCHMARK(BM_MatchContentUploadGLES1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MatchContentUploadGLES2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchContentUploadGLES1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_MatchContentUploadGLES2)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 } // namespace

@@ -52,4 +52,4 @@ static void BM_DeviceToRawRatio_GLES11(benchmark::State& state)
     RawGLES1Scene rawScene(context.gl, kDiffuse, 1);
     RunDeviceToRawRatio(state, context, deviceScene, rawScene);
 }
-BENCHMARK(BM_DeviceToRawRatio_GLES11)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_DeviceToRawRatio_GLES11)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);

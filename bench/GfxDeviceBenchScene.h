@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "bench/BenchFrameRatio.h"
 
 const int kMeshCount = 2000;
 const int kDistinctMeshes = 16;
@@ -222,19 +223,17 @@ void RunFrames(benchmark::State& state, Scene& scene)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Both loops in one context, alternating, so the ratio is not skewed by the machine's state.
+// Both loops in one context, alternating, timed as bench/BenchFrameRatio.h says. The raw loop changes GL
+// state behind the device, so the device forgets its cache before each of its frames.
 template <class RawScene>
 void RunDeviceToRawRatio(benchmark::State& state, BenchContext& context, DeviceScene& deviceScene,
                          RawScene& rawScene)
 {
-    double deviceSeconds = 0, rawSeconds = 0;
-    for (auto _ : state)
-    {
-        context.device->InvalidateState();
-        deviceSeconds += SecondsOf([&] { deviceScene.DrawFrame(); });
-        rawSeconds += SecondsOf([&] { rawScene.DrawFrame(); });
-    }
-    state.counters["ratio"] = rawSeconds > 0 ? deviceSeconds / rawSeconds : 0;
-    state.counters["device_fps"] = deviceSeconds > 0 ? double(state.iterations()) / deviceSeconds : 0;
-    state.counters["raw_fps"] = rawSeconds > 0 ? double(state.iterations()) / rawSeconds : 0;
+    RunAlternatingRatio(
+        state, 5,
+        [&] {
+            context.device->InvalidateState();
+            deviceScene.DrawFrame();
+        },
+        [&] { rawScene.DrawFrame(); });
 }

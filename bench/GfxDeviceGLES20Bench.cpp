@@ -2,6 +2,12 @@
 // emulated by generated programs) on the headless context, against a minimal hand-written OpenGL ES 2.0
 // loop with one lighting program in the same process.
 // Counters: "fps" per benchmark; BM_DeviceToRawRatio_GLES20 reports "ratio" = device frame time / raw frame time.
+// The ratio is timed in CPU time of the whole process, not wall time: on this headless context the "GPU" is the
+// software rasteriser's threads, so CPU time counts the work of both sides (rasteriser included) while the time
+// other jobs hold the cores counts for neither. Frames alternate between the sides after untimed warm-up frames
+// and each side is its fastest of 120 frames, since other jobs only ever add to a frame: on a machine at a
+// load of 50 the old wall-time sums swung this ratio from 1.09 to 1.33, medians of CPU time from 1.2 to 2.0,
+// the fastest frames by a few percent (bench/BenchFrameRatio.h).
 
 #include <benchmark/benchmark.h>
 
@@ -46,4 +52,4 @@ static void BM_DeviceToRawRatio_GLES20(benchmark::State& state)
     RawGLES2Scene rawScene(context.gl);
     RunDeviceToRawRatio(state, context, deviceScene, rawScene);
 }
-BENCHMARK(BM_DeviceToRawRatio_GLES20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_DeviceToRawRatio_GLES20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);

@@ -3,7 +3,7 @@
 // camera-facing quads of the components' particles at their steady state, taken once, in the same
 // vertex layout (position, normal, colour, uv) from client arrays, with the same GL state. Both run
 // in one context. "ratio" on BM_ParticlesToRawRatio_GLES11 is component frame time over raw frame
-// time, timed as bench/BenchFrameRatio.h says (process CPU time, medians of alternating frames;
+// time, timed as bench/BenchFrameRatio.h says (process CPU time, fastest of alternating frames;
 // "wall_ratio" is the same with wall time); "particles" is the number the components draw.
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 // its pipeline variants on the first draws), and each side is summarised by its fastest frame. Other
 // jobs only ever add to a frame's CPU time too (a busy sibling hardware thread, evicted caches, a lower
 // clock): under a load of 50 on 8 cores the medians of the two sides swung the ratio between 1.2 and
-// 2.0 from run to run, while the fastest frames kept it within a few percent.
+// 2.0 from run to run, while the fastest frames kept it between 1.09 and 1.24 (mostly 1.10 to 1.15).
 
 #include <benchmark/benchmark.h>
 

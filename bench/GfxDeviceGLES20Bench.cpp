@@ -7,7 +7,7 @@
 // other jobs hold the cores counts for neither. Frames alternate between the sides after untimed warm-up frames
 // and each side is its fastest of 120 frames, since other jobs only ever add to a frame: on a machine at a
 // load of 50 the old wall-time sums swung this ratio from 1.09 to 1.33, medians of CPU time from 1.2 to 2.0,
-// the fastest frames by a few percent (bench/BenchFrameRatio.h).
+// the fastest frames from 1.09 to 1.24, mostly 1.10 to 1.15 (bench/BenchFrameRatio.h).
 
 #include <benchmark/benchmark.h>
 

@@ -51,23 +51,6 @@ bool RaycastsHitTriggers()
     return manager == nullptr || manager->GetRaycastsHitTriggers();
 }
 
-// A place in the body recomputed from world space after the body itself moved differs from the
-// stored one by rounding alone. Setting it again would rebuild the body's collision object for
-// nothing, on every move of every body.
-bool SameLocalPose(const PhysicsKit::Pose& stored, const PhysicsKit::Pose& computed)
-{
-    const float kPositionTolerance = 1e-5f, kRotationTolerance = 1e-6f;
-    const PhysicsKit::Quat& a = stored.rotation;
-    const PhysicsKit::Quat& b = computed.rotation;
-    // q and -q are the same rotation.
-    const float sign = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0.0f ? -1.0f : 1.0f;
-    return std::fabs(a.x - sign * b.x) <= kRotationTolerance && std::fabs(a.y - sign * b.y) <= kRotationTolerance &&
-           std::fabs(a.z - sign * b.z) <= kRotationTolerance && std::fabs(a.w - sign * b.w) <= kRotationTolerance &&
-           std::fabs(stored.position.x - computed.position.x) <= kPositionTolerance &&
-           std::fabs(stored.position.y - computed.position.y) <= kPositionTolerance &&
-           std::fabs(stored.position.z - computed.position.z) <= kPositionTolerance;
-}
-
 Rigidbody* ActiveRigidbodyOf(const GameObject& go, const Rigidbody* ignore)
 {
     Rigidbody* body = go.QueryComponent<Rigidbody>();
@@ -376,7 +359,7 @@ void Collider::PrimitiveTransformChanged(int mask)
         Matrix4x4f local;
         PhysicsKit::Pose pose;
         if (ComputeLocalPoseInBody(GetTransform(), *body->QueryComponent<Transform>(), local) &&
-            ToValidPose(local, pose) && !SameLocalPose(m_Shape->GetLocalPose(), pose))
+            ToValidPose(local, pose))
             m_Shape->SetLocalPose(pose);
         const std::uint32_t bits = static_cast<std::uint32_t>(mask);
         if (body->GetGameObjectPtr() != GetGameObjectPtr() || (bits & TransformChangeMask::ScaleChanged) != 0 ||

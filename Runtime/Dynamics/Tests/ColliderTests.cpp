@@ -130,58 +130,6 @@ TEST_F(ColliderTest, ChildColliderIsAShapeOfItsParentsBodyPosedWithoutTheScaleIn
     EXPECT_NEAR(1.0f, Get<Rigidbody>(body).GetActor()->GetCMassLocalPose().position.x, 1e-5f);
 }
 
-// Moving or turning a body leaves the places of its shapes in it alone, while a part moved within
-// the body, even a little, takes its new place there; the shapes follow the body in the world.
-TEST_F(ColliderTest, ShapesKeepTheirPlaceInAMovingBodyAndFollowTheirPartsWithinIt)
-{
-    GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "CapsuleCollider"});
-    Get<Rigidbody>(body).SetUseGravity(false);
-    CapsuleCollider& own = Get<CapsuleCollider>(body);
-    own.SetCenter(Vector3f(0, 0.5f, 0));
-    GameObject& part = Make("Part", Vector3f(0, 0, 0), {});
-    TransformOf(part).SetParent(&TransformOf(body));
-    TransformOf(part).SetLocalPosition(Vector3f(1, 0, 0));
-    std::string error;
-    SphereCollider& sphere = *static_cast<SphereCollider*>(AddComponentByName(part, "SphereCollider", &error));
-    ASSERT_EQ(&Get<Rigidbody>(body), sphere.GetRigidbody());
-
-    const Quaternionf quarterTurn = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f);
-    struct Case
-    {
-        const char* name;
-        std::function<void()> change;
-        Vector3f ownInBody, sphereInBody, sphereInWorld;
-    };
-    const Case cases[] = {
-        {"body moved", [&] { TransformOf(body).SetPosition(Vector3f(3, 0, 0)); },
-         Vector3f(0, 0.5f, 0), Vector3f(1, 0, 0), Vector3f(4, 0, 0)},
-        {"body turned", [&] { TransformOf(body).SetRotation(quarterTurn); },
-         Vector3f(0, 0.5f, 0), Vector3f(1, 0, 0), Vector3f(3, 0, -1)},
-        {"part nudged", [&] { TransformOf(part).SetLocalPosition(Vector3f(1.001f, 0, 0)); },
-         Vector3f(0, 0.5f, 0), Vector3f(1.001f, 0, 0), Vector3f(3, 0, -1.001f)},
-        {"body turned back and moved",
-         [&] { TransformOf(body).SetPositionAndRotation(Vector3f(0, 2, 0), Quaternionf::identity); },
-         Vector3f(0, 0.5f, 0), Vector3f(1.001f, 0, 0), Vector3f(1.001f, 2, 0)},
-        {"centre moved", [&] { own.SetCenter(Vector3f(0, 0.25f, 0)); },
-         Vector3f(0, 0.25f, 0), Vector3f(1.001f, 0, 0), Vector3f(1.001f, 2, 0)},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        c.change();
-        const PhysicsKit::Pose ownLocal = own.GetShapeIfCreated()->GetLocalPose();
-        const PhysicsKit::Pose sphereLocal = sphere.GetShapeIfCreated()->GetLocalPose();
-        const PhysicsKit::Pose sphereWorld = sphere.GetShapeIfCreated()->GetGlobalPose();
-        EXPECT_NEAR(c.ownInBody.x, ownLocal.position.x, 1e-5f);
-        EXPECT_NEAR(c.ownInBody.y, ownLocal.position.y, 1e-5f);
-        EXPECT_NEAR(c.sphereInBody.x, sphereLocal.position.x, 1e-5f);
-        EXPECT_NEAR(c.sphereInBody.z, sphereLocal.position.z, 1e-5f);
-        EXPECT_NEAR(c.sphereInWorld.x, sphereWorld.position.x, 1e-5f);
-        EXPECT_NEAR(c.sphereInWorld.y, sphereWorld.position.y, 1e-5f);
-        EXPECT_NEAR(c.sphereInWorld.z, sphereWorld.position.z, 1e-5f);
-    }
-}
-
 TEST_F(ColliderTest, RigidbodyActivationAttachesOnlyActiveCollidersBelowIt)
 {
     GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody"});

@@ -177,6 +177,30 @@ public static class ScriptApiFixtures
         return (a == b) + ";" + (a != b) + ";" + a.Equals(b) + ";" + (a == null) + ";" + (b == null);
     }
 
+    // Whether the kept transform counts as null, then what reading and writing its place do.
+    public static string UseKeptTransform(Transform kept)
+    {
+        string result = kept == null ? "null" : "alive";
+        try
+        {
+            result += ";" + kept.position.x;
+        }
+        catch (NullReferenceException)
+        {
+            result += ";NullReferenceException";
+        }
+        try
+        {
+            kept.position = new Vector3(4f, 0f, 0f);
+            result += ";set";
+        }
+        catch (NullReferenceException)
+        {
+            result += ";NullReferenceException";
+        }
+        return result;
+    }
+
     public static string ComponentQueries(GameObject go)
     {
         string result = go.GetComponent(typeof(Component)) == go.transform ? "first" : "notfirst";

@@ -57,7 +57,7 @@ namespace InternalCallRegistration
 {
 void Register(const char* name, const void* function)
 {
-    mono_add_internal_call(name, function);
+    mono_dangerous_add_raw_internal_call(name, function);
     std::lock_guard<std::mutex> lock(gRegisteredNamesMutex);
     RegisteredNames().insert(name);
 }

@@ -14,16 +14,17 @@
 // queues its work for the main thread (the finalizer's releases) registers with
 // RegisterThreadSafeInternalCall<&Function>(name) instead.
 //
-// The runtime calls internal calls in its blocking thread state, in which taking one of its locks
-// that has to wait (creating an object, an array or a string, raising an exception) aborts the
-// process. Every binding therefore runs whole in the managed-code state; the runtime suspends such a
-// thread by signal for a collection, so a long native wait inside a binding stays safe.
+// Bindings are registered as the runtime's own internal calls are: the runtime calls them straight
+// from managed code, in the managed-code state, with no switch of thread state on the way in and out
+// (a switch each way cost more than most bindings do). Creating objects, arrays and strings and raising
+// exceptions need that state; in the native-code state a runtime lock that had to wait aborted the
+// process. The runtime suspends such a thread by signal for a collection, so a long native wait inside
+// a binding stays safe.
 
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "Runtime/Mono/ManagedCodeState.h"
 #include "Runtime/Mono/MonoUtility.h"
 
 namespace InternalCallRegistration
@@ -51,26 +52,12 @@ struct MainThreadOnly<Function>
             else
                 return;
         }
-        ScopedManagedCodeState managedCode;
         return Function(arguments...);
     }
 };
 
 template <class Result, class... Arguments, Result (*Function)(Arguments...)>
 const char* MainThreadOnly<Function>::message = nullptr;
-
-template <auto Function>
-struct InManagedCodeState;
-
-template <class Result, class... Arguments, Result (*Function)(Arguments...)>
-struct InManagedCodeState<Function>
-{
-    static Result Call(Arguments... arguments)
-    {
-        ScopedManagedCodeState managedCode;
-        return Function(arguments...);
-    }
-};
 }
 
 template <auto Function>
@@ -85,8 +72,7 @@ void RegisterInternalCall(const char* name)
 template <auto Function>
 void RegisterThreadSafeInternalCall(const char* name)
 {
-    InternalCallRegistration::Register(
-        name, reinterpret_cast<const void*>(&InternalCallRegistration::InManagedCodeState<Function>::Call));
+    InternalCallRegistration::Register(name, reinterpret_cast<const void*>(Function));
 }
 
 // Every binding goes through one of the two templates above, so none can skip the thread check by

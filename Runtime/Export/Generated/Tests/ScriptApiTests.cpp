@@ -290,6 +290,25 @@ TEST_F(ScriptApiTest, ObjectEqualityTreatsDestroyedObjectsAsNull)
     mono_gchandle_free(keepB);
 }
 
+// A script's call finds its object through the pointer its wrapper keeps; the destruction clears
+// that pointer, so a kept wrapper then counts as null and its calls raise instead of reaching freed
+// memory.
+TEST_F(ScriptApiTest, AKeptWrapperOfADestroyedObjectCountsAsNullAndItsCallsRaise)
+{
+    GameObject& go = MakeGameObject("Kept");
+    Transform* transform = go.QueryComponent<Transform>();
+    MonoObject* wrapper = ObjectToScripting(transform);
+    std::uint32_t keep = mono_gchandle_new(wrapper, false);
+    EXPECT_EQ(transform, GetScriptingObjectCachedPtr(wrapper));
+    EXPECT_EQ(CallFixtureText("UseKeptTransform", {wrapper}), "alive;0;set");
+    EXPECT_EQ(4.0f, transform->GetPosition().x);
+
+    DestroyObjectNow(&go, true);
+    EXPECT_EQ(nullptr, GetScriptingObjectCachedPtr(wrapper));
+    EXPECT_EQ(CallFixtureText("UseKeptTransform", {wrapper}), "null;NullReferenceException;NullReferenceException");
+    mono_gchandle_free(keep);
+}
+
 TEST_F(ScriptApiTest, ComponentLookupsByTypeAndNameFollowTheEngineRules)
 {
     GameObject& go = MakeGameObject("Queried");

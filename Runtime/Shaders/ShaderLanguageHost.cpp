@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -66,6 +68,24 @@ public:
         out.raster = device->CreateRasterState(raster);
         return true;
     }
+
+    ShaderForm::TextureDescription DescribeTexture(Texture& texture) override
+    {
+        ShaderForm::TextureDescription described;
+        described.id = texture.GetTextureID();
+        described.dimension = texture.GetDimension();
+        described.uvScale[0] = texture.GetUVScaleX();
+        described.uvScale[1] = texture.GetUVScaleY();
+        described.mipBias = texture.GetSettings().m_MipBias;
+        described.texelSize[0] = texture.GetTexelSizeX();
+        described.texelSize[1] = texture.GetTexelSizeY();
+        described.texelSize[2] = float(texture.GetGLWidth());
+        described.texelSize[3] = float(texture.GetGLHeight());
+        described.users = &texture.GetTexEnvUsers();
+        return described;
+    }
+
+    TextureID GetDefaultTextureID(int dimension) override { return GetDefaultTextureIDForDimension(dimension); }
 
     TextureCombiners* CreateTextureCombiners(int count, const ShaderForm::TextureBinding* stages,
                                              const ShaderForm::PropertySheet* sheet) override

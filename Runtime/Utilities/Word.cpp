@@ -4,52 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-char ToLowerASCII(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-char ToUpperASCII(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-}
-
-std::string ToLowerString(const std::string& s)
-{
-    std::string result(s);
-    for (char& c : result)
-        c = ToLowerASCII(c);
-    return result;
-}
-
-std::string ToUpperString(const std::string& s)
-{
-    std::string result(s);
-    ToUpperInPlace(result);
-    return result;
-}
-
-void ToUpperInPlace(std::string& s)
-{
-    for (char& c : s)
-        c = ToUpperASCII(c);
-}
-
-int CompareStringsIgnoringCase(const char* a, const char* b)
-{
-    while (true)
-    {
-        signed char ca = static_cast<signed char>(ToLowerASCII(*a));
-        signed char cb = static_cast<signed char>(ToLowerASCII(*b));
-        if (ca != cb)
-            return ca - cb;
-        if (ca == 0)
-            return 0;
-        ++a;
-        ++b;
-    }
-}
-
 bool StringBeginsWith(const std::string& s, const char* prefix)
 {
     return std::strncmp(s.c_str(), prefix, std::strlen(prefix)) == 0;

@@ -1,19 +1,15 @@
 #pragma once
-// Byte-wise text helpers: ASCII case conversion and comparison, printf-style formatting with
-// fixed limits, prefix test, number parsing and UTF-8 to UTF-16 conversion.
+// Byte-wise text helpers: ASCII case conversion and comparison (shared with the shader library),
+// printf-style formatting with fixed limits, prefix test, number parsing and UTF-8 to UTF-16
+// conversion.
 
 #include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-char ToLowerASCII(char c);
-char ToUpperASCII(char c);
-std::string ToLowerString(const std::string& s);
-std::string ToUpperString(const std::string& s);
-void ToUpperInPlace(std::string& s);
-// Difference of the first lower-cased bytes (signed) that differ, a's minus b's; 0 when equal.
-int CompareStringsIgnoringCase(const char* a, const char* b);
+#include "External/CoreTypes/AsciiCase.h"
+
 bool StringBeginsWith(const std::string& s, const char* prefix);
 long StringToInt(const std::string& s);
 std::string ConcatCStrings(const char* a, const char* b);

@@ -1,5 +1,6 @@
 #include "External/shaderform/Library/ChannelAssigns.h"
 
+#include "External/CoreTypes/AsciiCase.h"
 #include "External/shaderform/Library/ShaderFormHost.h"
 
 namespace
@@ -95,7 +96,7 @@ bool IsDirectChannelBinding(ShaderChannel source, VertexComponent target)
 ShaderChannel GetShaderChannelFromName(const std::string& name)
 {
     static const char* const kNames[kShaderChannelCount] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TANGENT"};
-    const std::string upper = ShaderTextToUpper(name);
+    const std::string upper = ToUpperString(name);
     for (int i = 0; i < kShaderChannelCount; ++i)
         if (upper == kNames[i])
             return ShaderChannel(i);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "External/CoreTypes/AsciiCase.h"
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "External/shaderform/Library/Pass.h"
 #include "External/shaderform/Library/PropertySheet.h"
@@ -37,7 +38,7 @@ bool ParseLeadingInteger(const char* text, long long& value)
 
 bool ParseRenderQueue(const std::string& text, int& queue)
 {
-    const std::string upper = ShaderTextToUpper(text);
+    const std::string upper = ToUpperString(text);
     for (const QueueName& entry : kQueueNames)
     {
         const size_t length = std::char_traits<char>::length(entry.name);

@@ -1,16 +1,10 @@
 #include "External/shaderform/Library/Pass.h"
 
+#include "External/CoreTypes/AsciiCase.h"
 #include "External/shaderform/Library/ProgramVariants.h"
 #include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Math/Matrix4x4.h"
 
 namespace ShaderForm
 {
@@ -38,74 +32,6 @@ bool IsShadowPass(const Pass& pass)
     if (found == pass.GetTags().end())
         return false;
     return found->second == GetShaderTagID("SHADOWCASTER") || found->second == GetShaderTagID("SHADOWCOLLECTOR");
-}
-
-namespace
-{
-// The temporary texture the last grab pass filled, by instance ID; each grab returns it first.
-int gGrabTextureID = 0;
-
-void ReleaseGrabTexture()
-{
-    RenderTexture* previous = PPtr<RenderTexture>::FromInstanceID(gGrabTextureID).Resolve();
-    gGrabTextureID = 0;
-    if (previous)
-        GetRenderBufferManager().ReleaseTempBuffer(previous);
-}
-
-// Copies the current camera's pixels into a pooled texture bound as "_GrabTexture", projected
-// from eye space so that a surface samples what lies behind it.
-void GrabFrame()
-{
-    Camera* camera = RenderManager::GetCurrentCamera();
-    if (!camera)
-        return;
-    int width = 0, height = 0;
-    if (RenderTexture* active = RenderTexture::GetActive())
-    {
-        width = active->GetWidth();
-        height = active->GetHeight();
-    }
-    else
-    {
-        const Rectf rect = camera->GetScreenViewportRect();
-        width = int(rect.width + 0.5f);
-        height = int(rect.height + 0.5f);
-    }
-    ReleaseGrabTexture();
-    RenderTexture* grab = GetRenderBufferManager().GetTempBuffer(width, height, kDepthFormat24, kRTFormatARGB32, false, false);
-    if (!grab)
-        return;
-    gGrabTextureID = grab->GetInstanceID();
-    const RectInt pixels = RoundToPixelRect(camera->GetCameraRect());
-    grab->GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
-    // GL copies the frame bottom row first, the way GL textures are read: the grab is upright.
-    grab->SetFilterMode(1);
-    static const FastPropertyName grabTexture("_GrabTexture");
-    grab->SetGlobalShaderProperty("_GrabTexture");
-    TexEnv* env = GetGlobalProperties()->FindTexEnv(grabTexture);
-    if (!env)
-        return;
-    // Clip-space y maps straight onto V: up the screen is up the texture (upside down would
-    // need -0.5 here).
-    const float flip = 0.5f;
-    Matrix4x4f bias;
-    for (int i = 0; i < 16; ++i)
-        bias[i] = 0.0f;
-    bias[0] = 0.5f;
-    bias[5] = flip;
-    bias[10] = 0.5f;
-    bias[12] = bias[13] = bias[14] = 0.5f;
-    bias[15] = 1.0f;
-    const Matrix4x4f matrix = MultiplyMatrices4x4(bias, camera->GetProjectionMatrix());
-    env->SetMatrix(matrix.GetPtr());
-    env->SetTexGen(3);
-}
-}  // namespace
-
-void ForgetGrabTexture()
-{
-    ReleaseGrabTexture();
 }
 
 Pass::Pass(int kind) : m_RefCount(1), m_Kind(kind), m_Combiners(nullptr), m_LightModeWord(0)
@@ -146,7 +72,7 @@ int Pass::CalculateLightMode()
     {
         lightMode = -1;
         for (int i = 0; i < kLightModeCount && lightMode == -1; ++i)
-            if (CompareShaderTextIgnoringCase(value->c_str(), kLightModeNames[i]) == 0)
+            if (CompareStringsIgnoringCase(value->c_str(), kLightModeNames[i]) == 0)
                 lightMode = i;
         if (lightMode == -1)
         {
@@ -156,28 +82,10 @@ int Pass::CalculateLightMode()
     }
     int softVegetation = 0;
     if (const std::string* options = FindTagValueText(m_Tags, "REQUIREOPTIONS"))
-        if (ShaderTextToUpper(*options).find("SOFTVEGETATION") != std::string::npos)
+        if (ToUpperString(*options).find("SOFTVEGETATION") != std::string::npos)
             softVegetation = 1;
     m_LightModeWord = (lightMode << 16) | softVegetation;
     return lightMode;
-}
-
-const ChannelAssigns* Pass::ApplyPass(const PropertySheet* sheet, int passIndex)
-{
-    if (m_Kind == kGrabPass)
-    {
-        GrabFrame();
-        return nullptr;
-    }
-    GfxDevice& device = GetGfxDevice();
-    m_State.Apply(sheet);
-    if (!device.IsShaderActive(kShaderFragment))
-    {
-        if (!m_Combiners)
-            m_Combiners = device.CreateTextureCombiners(int(m_Stages.size()), m_Stages.data(), sheet);
-        device.SetTextureCombiners(m_Combiners, sheet);
-    }
-    return &m_Channels;
 }
 
 void Pass::ComputeFixedFunctionChannels(const PropertySheet* sheet)

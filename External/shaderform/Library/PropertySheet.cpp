@@ -5,7 +5,6 @@
 
 #include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
-#include "Runtime/Graphics/Texture.h"
 
 namespace
 {
@@ -29,11 +28,11 @@ bool Fits(const ShaderForm::TexEnv& env, int dimension)
     return env.GetTextureID() != 0 && (dimension == kTexDimAny || dimension == env.GetActualDimension());
 }
 
-void ReportDimensionMismatch(const ShaderForm::TexEnv& env, const Texture& texture, FastPropertyName name)
+void ReportDimensionMismatch(const ShaderForm::TexEnv& env, int textureDimension, FastPropertyName name)
 {
-    if (env.GetDeclaredDimension() == kTexDimAny || env.GetDeclaredDimension() == texture.GetDimension())
+    if (env.GetDeclaredDimension() == kTexDimAny || env.GetDeclaredDimension() == textureDimension)
         return;
-    ShaderForm::ReportError(std::string("Error assigning ") + GetTextureDimensionName(texture.GetDimension()) +
+    ShaderForm::ReportError(std::string("Error assigning ") + GetTextureDimensionName(textureDimension) +
                                 " texture to " + GetTextureDimensionName(env.GetDeclaredDimension()) +
                                 " texture property '" + name.GetName() + "': Dimensions must match",
                             __FILE__, __LINE__);
@@ -60,21 +59,13 @@ namespace ShaderForm
 {
 // ---- Values -----------------------------------------------------------------------------------
 
-float FloatValue::Evaluate(const PropertySheet* sheet) const
+float FloatValue::EvaluateProperty(const PropertySheet* sheet) const
 {
-    if (name.index == -1)
-        return val;
     return sheet ? sheet->GetFloat(name) : (Global() ? Global()->GetFloat(name) : 0.0f);
 }
 
-void VectorValue::Evaluate(const PropertySheet* sheet, float out[4]) const
+void VectorValue::EvaluateProperty(const PropertySheet* sheet, float out[4]) const
 {
-    if (name.index == -1)
-    {
-        for (int i = 0; i < 4; ++i)
-            out[i] = (*this)[i].Evaluate(sheet);
-        return;
-    }
     if (!sheet)
         sheet = Global();
     if (sheet)
@@ -145,16 +136,12 @@ PropertySheet::TexEnvEntry* PropertySheet::AssignTexture(FastPropertyName name, 
         entry.texelSize = nullptr;
         return nullptr;
     }
-    env.SetTextureInfo(texture->GetTextureID(), texture->GetDimension(), texture);
+    const TextureDescription described = ActiveHost().DescribeTexture(*texture);
+    env.SetDescribedTexture(described);
     if (!entry.texelSize)
         entry.texelSize = GetOrCreateTexelSize(name);
     if (entry.texelSize)
-    {
-        entry.texelSize[0] = texture->GetTexelSizeX();
-        entry.texelSize[1] = texture->GetTexelSizeY();
-        entry.texelSize[2] = float(texture->GetGLWidth());
-        entry.texelSize[3] = float(texture->GetGLHeight());
-    }
+        std::memcpy(entry.texelSize, described.texelSize, sizeof(described.texelSize));
     return &entry;
 }
 
@@ -163,7 +150,7 @@ TexEnv* PropertySheet::SetTexture(FastPropertyName name, Texture* texture)
     TexEnvEntry* entry = AssignTexture(name, texture);
     if (!entry)
         return FindTexEnv(name);
-    ReportDimensionMismatch(*entry->texEnv, *texture, name);
+    ReportDimensionMismatch(*entry->texEnv, entry->texEnv->GetActualDimension(), name);
     return entry->texEnv;
 }
 
@@ -179,7 +166,7 @@ TexEnv* PropertySheet::SetTextureWithPlacement(FastPropertyName name, Texture* t
     env.SetScale(scaleX, scaleY);
     env.SetPivot(pivotX, pivotY);
     env.SetRotation(rotation);
-    ReportDimensionMismatch(env, *texture, name);
+    ReportDimensionMismatch(env, env.GetActualDimension(), name);
     return &env;
 }
 
@@ -308,9 +295,14 @@ void PropertySheet::GetMatrix(FastPropertyName name, float out[16]) const
 
 const TexEnv* PropertySheet::GetTexEnv(FastPropertyName name, int dimension) const
 {
-    const BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
-    if (name.IsBuiltinTexEnv() && builtins && Fits(builtins->GetTexEnv(name.BuiltinIndex()), dimension))
-        return &builtins->GetTexEnv(name.BuiltinIndex());
+    // Every texture stage of every draw comes here: the device's built-in values are asked for only
+    // by built-in names.
+    if (name.IsBuiltinTexEnv())
+    {
+        const BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
+        if (builtins && Fits(builtins->GetTexEnv(name.BuiltinIndex()), dimension))
+            return &builtins->GetTexEnv(name.BuiltinIndex());
+    }
     const PropertySheet* global = Global();
     if (name.index != -1)
     {
@@ -322,7 +314,10 @@ const TexEnv* PropertySheet::GetTexEnv(FastPropertyName name, int dimension) con
             const FastPropertyName fallback = own->GetDefaultTextureName();
             const TexEnv* borrowed = nullptr;
             if (fallback.IsBuiltinTexEnv())
+            {
+                const BuiltinShaderParamValues* builtins = GetDeviceBuiltins();
                 borrowed = builtins ? &builtins->GetTexEnv(fallback.BuiltinIndex()) : nullptr;
+            }
             else if (global)
                 borrowed = global->FindTexEnv(fallback);
             if (borrowed && Fits(*borrowed, dimension))

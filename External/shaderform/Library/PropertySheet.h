@@ -10,8 +10,8 @@
 #include "External/shaderform/Library/FastPropertyName.h"
 #include "External/shaderform/Library/ShaderValues.h"
 #include "External/shaderform/Library/TexEnv.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector4.h"
+#include "External/CoreTypes/Matrix4x4.h"
+#include "External/CoreTypes/Vector4.h"
 
 namespace ShaderForm
 {

@@ -12,7 +12,7 @@
 #include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderParser.h"
 #include "External/shaderform/Library/SubShader.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "External/CoreTypes/GfxDeviceTypes.h"
 
 namespace ShaderForm
 {

@@ -14,11 +14,6 @@ public:
         std::fprintf(stderr, "%s\n", message.c_str());
     }
 };
-
-char LowerASCII(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 }  // namespace
 
 namespace ShaderForm
@@ -49,25 +44,3 @@ void ReportError(const std::string& message, const char* file, int line)
     ActiveHost().ReportError(message, file, line);
 }
 }  // namespace ShaderForm
-
-std::string ShaderTextToUpper(const std::string& text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return upper;
-}
-
-int CompareShaderTextIgnoringCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b)
-    {
-        const signed char ca = static_cast<signed char>(LowerASCII(*a));
-        const signed char cb = static_cast<signed char>(LowerASCII(*b));
-        if (ca != cb)
-            return ca - cb;
-        if (ca == 0)
-            return 0;
-    }
-}

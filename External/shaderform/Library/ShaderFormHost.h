@@ -7,7 +7,11 @@
 
 #include <string>
 
+#include "External/CoreTypes/GfxDeviceTypes.h"
+
 class ChannelAssigns;
+class IntrusiveList;
+class Texture;
 class GpuProgram;
 class GpuProgramParameters;
 class ShaderErrors;
@@ -25,6 +29,19 @@ namespace ShaderForm
 class IntShader;
 class PropertySheet;
 struct TextureBinding;
+
+// What a texture property takes from a texture when it is assigned: its device name and dimension,
+// UV scale, mip bias, texel size (1/width, 1/height, device width, device height), and the list of
+// environments drawing it, which the texture walks when its scale or bias changes.
+struct TextureDescription
+{
+    TextureID id = 0;
+    int dimension = 0;
+    float uvScale[2] = {1.0f, 1.0f};
+    float mipBias = 0.0f;
+    float texelSize[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    IntrusiveList* users = nullptr;
+};
 
 // The device's state objects for a pass's blend, depth and raster descriptions.
 struct DeviceStateObjects
@@ -56,6 +73,11 @@ public:
     {
         return false;
     }
+    // Textures stay opaque to the library; the engine describes one when a property takes it.
+    virtual TextureDescription DescribeTexture(Texture&) { return TextureDescription(); }
+    // The texture drawn where a property of the dimension has none (0 when there is none).
+    virtual TextureID GetDefaultTextureID(int /*dimension*/) { return 0; }
+
     // The device's combiner object for a pass's texture stages (which it keeps pointing at), or null
     // when the device cannot combine them.
     virtual TextureCombiners* CreateTextureCombiners(int, const TextureBinding*, const PropertySheet*)
@@ -86,7 +108,3 @@ void ReportError(const std::string& message, const char* file, int line);
 // The installed host, else one that answers as an engine without a device (errors to standard error).
 Host& ActiveHost();
 }  // namespace ShaderForm
-
-// ASCII case helpers of the language (tag, channel and pass names).
-std::string ShaderTextToUpper(const std::string& text);
-int CompareShaderTextIgnoringCase(const char* a, const char* b);

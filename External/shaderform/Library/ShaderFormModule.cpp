@@ -12,7 +12,6 @@ namespace
 bool gStarted = false;
 ShaderForm::PropertySheet* gGlobalProperties = nullptr;
 int gGlobalMaximumLOD = INT_MAX;
-int gGlobalFogMode = 0;
 }  // namespace
 
 namespace ShaderForm
@@ -32,10 +31,7 @@ void SetGlobalMaximumLOD(int lod)
     gGlobalMaximumLOD = lod;
 }
 
-int GetGlobalFogMode()
-{
-    return gGlobalFogMode;
-}
+int gGlobalFogMode = 0;
 
 void SetGlobalFogMode(int mode)
 {

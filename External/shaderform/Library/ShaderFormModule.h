@@ -11,8 +11,12 @@ class PropertySheet;
 PropertySheet* GetGlobalProperties();
 int GetGlobalMaximumLOD();
 void SetGlobalMaximumLOD(int lod);
-// The render settings' fog mode while their fog is on, else 0.
-int GetGlobalFogMode();
+// The render settings' fog mode while their fog is on, else 0 (read by every pass applied).
+extern int gGlobalFogMode;
+inline int GetGlobalFogMode()
+{
+    return gGlobalFogMode;
+}
 void SetGlobalFogMode(int mode);
 bool IsShaderFormStarted();
 }  // namespace ShaderForm

@@ -28,6 +28,7 @@ struct ShaderColorRef
 #include <deque>
 #include <memory>
 
+#include "External/CoreTypes/AsciiCase.h"
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "External/shaderform/Library/ShaderErrors.h"
 #include "External/shaderform/Library/ShaderKeywords.h"
@@ -357,7 +358,7 @@ pass_item
 grab_pass_items
     : %empty { $$ = new ParserGrabPass(); }
     | grab_pass_items TAGS '{' tag_pairs '}' { $$ = $1; InsertTagsKeepingPresent($$->tags, *$4); delete $4; }
-    | grab_pass_items NAME STRING { $$ = $1; $$->name = ShaderTextToUpper(TakeText($3)); }
+    | grab_pass_items NAME STRING { $$ = $1; $$->name = ToUpperString(TakeText($3)); }
     ;
 
 tag_pairs
@@ -375,7 +376,7 @@ state_commands
 
 state_command
     : LOD NUMBER { Top().lod = ToInt($2); }
-    | NAME STRING { Top().name = ShaderTextToUpper(TakeText($2)); }
+    | NAME STRING { Top().name = ToUpperString(TakeText($2)); }
     | TAGS '{' tag_pairs '}' { InsertTagsKeepingPresent(Top().tags, *$3); delete $3; }
     | BINDCHANNELS '{' bind_list '}'
     | MATERIAL '{' material_items '}'

@@ -5,7 +5,6 @@
 #include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace ShaderForm
 {
@@ -84,49 +83,5 @@ bool ShaderState::HasShadowVariant() const
         if (variants && variants->UsesShadowKeywords())
             return true;
     return false;
-}
-
-void ShaderState::Apply(const PropertySheet* sheet)
-{
-    GfxDevice& device = GetGfxDevice();
-    if (!blendState || !depthState || !rasterState)
-        CreateDeviceStates();
-
-    const int mode = fogMode == -1 ? GetGlobalFogMode() : fogMode;
-    if (mode != 0)
-    {
-        GfxFogParams fog;
-        fog.mode = mode;
-        fogColor.Evaluate(sheet, fog.color);
-        fog.start = fogStart.Evaluate(sheet);
-        fog.end = fogEnd.Evaluate(sheet);
-        fog.density = fogDensity.Evaluate(sheet);
-        device.EnableFog(fog);
-    }
-    else
-    {
-        device.DisableFog();
-    }
-
-    GpuProgram* vertex = programs[kProgramSlotVertex] ? programs[kProgramSlotVertex]->ChooseVariant() : nullptr;
-    GpuProgram* fragment = programs[kProgramSlotFragment] ? programs[kProgramSlotFragment]->ChooseVariant() : nullptr;
-    device.SetShaders(vertex, fragment, sheet);
-
-    device.SetFFLighting(lighting != 0, separateSpecular != 0, ColorMaterialMode(colorMaterialMode));
-    if (lighting || programs[kProgramSlotVertex])
-    {
-        float a[4], d[4], s[4], e[4];
-        ambient.Evaluate(sheet, a);
-        diffuse.Evaluate(sheet, d);
-        specular.Evaluate(sheet, s);
-        emission.Evaluate(sheet, e);
-        device.SetMaterial(a, d, s, e, shininess.Evaluate(sheet));
-    }
-    float c[4];
-    color.Evaluate(sheet, c);
-    device.SetColor(c);
-    device.SetBlendState(blendState, alphaTestRef.Evaluate(sheet));
-    device.SetDepthState(depthState);
-    device.SetRasterState(rasterState);
 }
 }  // namespace ShaderForm

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "External/shaderform/Library/ShaderValues.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "External/CoreTypes/GfxDeviceTypes.h"
 
 class ChannelAssigns;
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "External/CoreTypes/AsciiCase.h"
 #include "External/shaderform/Library/ShaderFormHost.h"
 
 namespace
@@ -10,7 +11,7 @@ struct IgnoreCaseLess
 {
     bool operator()(const std::string& a, const std::string& b) const
     {
-        return CompareShaderTextIgnoringCase(a.c_str(), b.c_str()) < 0;
+        return CompareStringsIgnoringCase(a.c_str(), b.c_str()) < 0;
     }
 };
 

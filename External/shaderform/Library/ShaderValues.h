@@ -17,7 +17,9 @@ struct FloatValue
     explicit FloatValue(float constant) : val(constant) {}
     FloatValue(float value, FastPropertyName property) : val(value), name(property) {}
     bool IsConstant() const { return name.index == -1; }
-    float Evaluate(const PropertySheet* sheet) const;
+    // Passes apply every draw: constants are read in place, only bound values look up the sheet.
+    float Evaluate(const PropertySheet* sheet) const { return IsConstant() ? val : EvaluateProperty(sheet); }
+    float EvaluateProperty(const PropertySheet* sheet) const;
 };
 
 struct VectorValue
@@ -30,6 +32,16 @@ struct VectorValue
     explicit VectorValue(FastPropertyName property) : name(property) {}
     FloatValue& operator[](int i) { return (&x)[i]; }
     const FloatValue& operator[](int i) const { return (&x)[i]; }
-    void Evaluate(const PropertySheet* sheet, float out[4]) const;
+    void Evaluate(const PropertySheet* sheet, float out[4]) const
+    {
+        if (name.index != -1)
+        {
+            EvaluateProperty(sheet, out);
+            return;
+        }
+        for (int i = 0; i < 4; ++i)
+            out[i] = (*this)[i].Evaluate(sheet);
+    }
+    void EvaluateProperty(const PropertySheet* sheet, float out[4]) const;
 };
 }  // namespace ShaderForm

@@ -8,9 +8,6 @@
 #include "External/shaderform/Library/PropertySheet.h"
 #include "External/shaderform/Library/ShaderFormHost.h"
 #include "External/shaderform/Library/ShaderFormModule.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Texture.h"
 
 namespace
 {
@@ -103,19 +100,23 @@ void TexEnv::ResetTextureMatrix()
 
 void TexEnv::SetTextureInfo(TextureID textureID, int dimension, Texture* texture)
 {
-    m_TextureID = textureID;
-    m_EffectiveTextureID = textureID != 0 ? textureID : BorrowedTextureID(m_DefaultTextureName);
-    m_ActualDimension = dimension;
-    m_UVScale[0] = m_UVScale[1] = 1.0f;
-    m_MipBias = 0.0f;
+    TextureDescription described = texture ? ActiveHost().DescribeTexture(*texture) : TextureDescription();
+    described.id = textureID;
+    described.dimension = dimension;
+    SetDescribedTexture(described);
+}
+
+void TexEnv::SetDescribedTexture(const TextureDescription& texture)
+{
+    m_TextureID = texture.id;
+    m_EffectiveTextureID = texture.id != 0 ? texture.id : BorrowedTextureID(m_DefaultTextureName);
+    m_ActualDimension = texture.dimension;
+    m_UVScale[0] = texture.uvScale[0];
+    m_UVScale[1] = texture.uvScale[1];
+    m_MipBias = texture.mipBias;
     m_TextureUser.RemoveFromList();
-    if (texture)
-    {
-        m_UVScale[0] = texture->GetUVScaleX();
-        m_UVScale[1] = texture->GetUVScaleY();
-        m_MipBias = texture->GetSettings().m_MipBias;
-        texture->GetTexEnvUsers().PushBack(m_TextureUser);
-    }
+    if (texture.users)
+        texture.users->PushBack(m_TextureUser);
 }
 
 void TexEnv::SetTexture(Texture* texture, float* outTexelSize)
@@ -125,19 +126,15 @@ void TexEnv::SetTexture(Texture* texture, float* outTexelSize)
         SetTextureInfo(0, kTexDimNone, nullptr);
         return;
     }
-    SetTextureInfo(texture->GetTextureID(), texture->GetDimension(), texture);
-    if (m_DeclaredDimension != kTexDimAny && m_DeclaredDimension != texture->GetDimension())
-        ReportError(std::string("Error assigning ") + GetTextureDimensionName(texture->GetDimension()) +
+    const TextureDescription described = ActiveHost().DescribeTexture(*texture);
+    SetDescribedTexture(described);
+    if (m_DeclaredDimension != kTexDimAny && m_DeclaredDimension != described.dimension)
+        ReportError(std::string("Error assigning ") + GetTextureDimensionName(described.dimension) +
                         " texture to " + GetTextureDimensionName(m_DeclaredDimension) +
                         " texture property: Dimensions must match",
                     __FILE__, __LINE__);
     if (outTexelSize)
-    {
-        outTexelSize[0] = texture->GetTexelSizeX();
-        outTexelSize[1] = texture->GetTexelSizeY();
-        outTexelSize[2] = float(texture->GetGLWidth());
-        outTexelSize[3] = float(texture->GetGLHeight());
-    }
+        std::memcpy(outTexelSize, described.texelSize, sizeof(described.texelSize));
 }
 
 void TexEnv::SetTextureWithScale(TextureID textureID, float uvScaleX, float uvScaleY)
@@ -252,7 +249,7 @@ void TexEnv::PrepareData(FastPropertyName name, const PropertySheet* sheet, TexE
     out.textureID = m_EffectiveTextureID;
     out.dimension = m_ActualDimension;
     if (out.textureID == 0)
-        out.textureID = GetDefaultTextureIDForDimension(m_DeclaredDimension);
+        out.textureID = ActiveHost().GetDefaultTextureID(m_DeclaredDimension);
     // Nothing binds as "none" or "any": the drawn texture (own, borrowed or default) is 2D then.
     if (out.dimension == kTexDimNone || out.dimension == kTexDimAny)
         out.dimension = kTexDim2D;
@@ -295,27 +292,3 @@ const TexEnv& GetDefaultTexEnv(int dimension)
     return s_Defaults[(dimension >= 0 && dimension <= 5) ? dimension : kTexDimAny];
 }
 }  // namespace ShaderForm
-
-void ApplyTexEnvData(int unit, const TexEnvData& data)
-{
-    GfxDevice& device = GetGfxDevice();
-    device.SetTexture(unit, data.textureID, TextureDimension(data.dimension));
-    if (unit < 8)
-        device.SetTextureTransform(unit, TextureDimension(data.dimension), TexGenMode(data.texGen), data.identityMatrix,
-                                   data.matrix);
-    TextureScaleOffsetEntry* entries = device.GetPendingTextureScaleOffsets();
-    const int count = device.GetPendingTextureScaleOffsetCount();
-    for (int i = 0; i < count; ++i)
-        if (entries[i].textureName == data.name)
-            std::memcpy(entries[i].value, data.scaleOffset, sizeof(data.scaleOffset));
-    device.SetTextureBias(unit, data.mipBias);
-}
-
-bool IsTexEnvDimensionSupported(int dimension)
-{
-    if (dimension == kTexDimCUBE)
-        return gGraphicsCaps.hasCubeTextures;
-    if (dimension == kTexDim3D)
-        return gGraphicsCaps.has3DTextures;
-    return true;
-}

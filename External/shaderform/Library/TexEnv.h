@@ -7,8 +7,8 @@
 #include <string>
 
 #include "External/shaderform/Library/FastPropertyName.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Utilities/IntrusiveList.h"
+#include "External/CoreTypes/GfxDeviceTypes.h"
+#include "External/CoreTypes/IntrusiveList.h"
 
 class Texture;
 
@@ -32,6 +32,7 @@ namespace ShaderForm
 {
 class PropertySheet;
 struct ParserTextureDefault;
+struct TextureDescription;
 
 class TexEnv
 {
@@ -48,6 +49,8 @@ public:
     void ResetTextureMatrix();
     // Binds a texture ID; 0 borrows the effective texture of the default-texture name.
     void SetTextureInfo(TextureID textureID, int dimension, Texture* texture);
+    // Binds the described texture (ID, dimension, UV scale, mip bias) and joins its list of users.
+    void SetDescribedTexture(const TextureDescription& texture);
     // Binds the texture (null clears), reporting a dimension the property does not take; writes
     // the texel-size vector when given.
     void SetTexture(Texture* texture, float* outTexelSize = nullptr);

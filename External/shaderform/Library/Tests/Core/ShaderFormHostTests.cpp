@@ -1,8 +1,9 @@
 // Everything the library needs of the engine reaches it through its host: with a host of the test's
-// own, programs, texture combiners, the grab's render-to-texture check, state objects, built-in values
-// and shaders named by other shaders come from that host and go back to it, and a host without a
-// device leaves passes unvetted.
+// own, programs, texture combiners, the grab's render-to-texture check, state objects, built-in values,
+// textures and shaders named by other shaders come from that host and go back to it, and a host
+// without a device leaves passes unvetted. These tests link the library without the engine.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,6 +69,16 @@ public:
     {
         return &program == Program(0) ? &usableChannels : nullptr;
     }
+    // Textures are tokens whose descriptions the test sets.
+    TextureDescription DescribeTexture(Texture& texture) override { return textures[&texture]; }
+    TextureID GetDefaultTextureID(int dimension) override { return 100 + dimension; }
+    Texture* AddTexture(const TextureDescription& described)
+    {
+        Texture* texture = reinterpret_cast<Texture*>(&textureTokens[textures.size()]);
+        textures[texture] = described;
+        return texture;
+    }
+
     IntShader* FindShaderByName(const std::string& name, int* instanceID) override
     {
         std::map<std::string, IntShader*>::const_iterator found = shaders.find(name);
@@ -90,8 +101,10 @@ public:
     ChannelAssigns usableChannels;
     std::map<std::string, IntShader*> shaders;
     std::vector<std::string> errors;
+    std::map<Texture*, TextureDescription> textures;
 
 private:
+    int textureTokens[4] = {};
     int programTokens[2] = {};
     int stateTokens[3] = {};
     int combinersToken = 0;
@@ -208,4 +221,57 @@ TEST_F(ShaderFormHostTest, FallbacksAreFoundByNameThroughTheHost)
     orphan.LinkFallback("Orphan");
     EXPECT_TRUE(orphan.GetSubShaders().empty());
     EXPECT_TRUE(orphan.GetUsedShaders().empty());
+}
+
+TEST_F(ShaderFormHostTest, AssignedTexturesAreDescribedByTheHostAndDefaultsComeFromIt)
+{
+    IntrusiveList users, otherUsers;
+    TextureDescription wide;
+    wide.id = 7;
+    wide.dimension = kTexDim2D;
+    wide.uvScale[0] = 0.5f;
+    wide.mipBias = -1.0f;
+    const float texelSize[4] = {1.0f / 64, 1.0f / 16, 64, 16};
+    std::copy(texelSize, texelSize + 4, wide.texelSize);
+    wide.users = &users;
+    Texture* texture = host.AddTexture(wide);
+    TextureDescription other = wide;
+    other.id = 8;
+    other.users = &otherUsers;
+    Texture* otherTexture = host.AddTexture(other);
+
+    PropertySheet sheet;
+    const FastPropertyName mainTex("_MainTex");
+    TexEnv* env = sheet.SetTexture(mainTex, texture);
+    ASSERT_NE(nullptr, env);
+    EXPECT_EQ(7, env->GetTextureID());
+    EXPECT_EQ(kTexDim2D, env->GetActualDimension());
+    EXPECT_EQ(0.5f, env->GetUVScale(0));
+    EXPECT_EQ(1.0f, env->GetUVScale(1));
+    EXPECT_EQ(-1.0f, env->GetMipBias());
+    EXPECT_EQ(Vector4f(1.0f / 64, 1.0f / 16, 64, 16), sheet.GetVector(FastPropertyName("_MainTex_TexelSize")));
+    EXPECT_EQ(1u, users.Size());
+
+    // Another texture takes the environment over into its own list of users.
+    sheet.SetTexture(mainTex, otherTexture);
+    EXPECT_EQ(8, env->GetTextureID());
+    EXPECT_TRUE(users.IsEmpty());
+    EXPECT_EQ(1u, otherUsers.Size());
+
+    // A cube property keeps a 2D texture it is given, and says so.
+    const FastPropertyName cube("_Cube");
+    sheet.SetTexEnv(cube, TexEnv(kTexDimCUBE));
+    EXPECT_EQ(7, sheet.SetTexture(cube, texture)->GetTextureID());
+    EXPECT_EQ(std::vector<std::string>{
+                  "Error assigning 2D texture to cubemap texture property '_Cube': Dimensions must match"},
+              host.errors);
+
+    // Cleared, it leaves the texture's list and draws the host's default texture of its dimension.
+    sheet.SetTexture(mainTex, nullptr);
+    EXPECT_TRUE(otherUsers.IsEmpty());
+    TexEnvData drawn;
+    sheet.FindTexEnv(mainTex)->PrepareData(mainTex, &sheet, drawn);
+    EXPECT_EQ(100 + kTexDimAny, drawn.textureID);
+    sheet.FindTexEnv(cube)->PrepareData(cube, &sheet, drawn);
+    EXPECT_EQ(7, drawn.textureID);
 }

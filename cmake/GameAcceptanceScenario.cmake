@@ -1,7 +1,8 @@
 # GameScenario.Acceptance: the game's debug data played from its title by scripted touches
 # (Data/Tests/Acceptance/full-run.txt) through the menu, level 1's loading, choice and seating,
-# start and countdown into play, on each GL device against the goldens beside the input, and
-# twice for the repeat check (Tests/GameScenarios/AcceptanceScenarioTests.cpp).
+# start and countdown into play, the won level's results and back to the menu, on each GL device
+# against the goldens beside the input, and twice for the repeat check
+# (Tests/GameScenarios/AcceptanceScenarioTests.cpp).
 
 if(NOT TARGET vemta-player OR NOT TARGET vemta-game-debug-data)
   return()
@@ -17,8 +18,8 @@ foreach(api 1 2)
   add_test(NAME GameScenario.Acceptance.Gles${api}
            COMMAND test_GameScenarioAcceptance --gtest_filter=AcceptanceScenario.PlaysOnDevice${api}*
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(GameScenario.Acceptance.Gles${api} PROPERTIES TIMEOUT 240)
+  set_tests_properties(GameScenario.Acceptance.Gles${api} PROPERTIES TIMEOUT 420)
 endforeach()
 add_test(NAME GameScenario.Acceptance.Repeat COMMAND test_GameScenarioAcceptance
          --gtest_filter=AcceptanceScenario.RepeatsByteForByte WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.Acceptance.Repeat PROPERTIES TIMEOUT 240)
+set_tests_properties(GameScenario.Acceptance.Repeat PROPERTIES TIMEOUT 420)

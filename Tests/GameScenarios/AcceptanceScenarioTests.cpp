@@ -2,15 +2,15 @@
 // 1024 × 768 on the fixed clock, each run with fresh preferences, by the touches of
 // Data/Tests/Acceptance/full-run.txt: title, main menu, level 1, loading, one player's choice,
 // colour 0 on the bottom seat, start, the prompt left to time out, the countdown and play: the
-// avatar walks by its stick and the first wave's enemies come out; then the paused menu, and
-// leaving the match back to the main menu.
+// avatar sweeps its ray fan round with the attack held and beats level 1's waves; the results
+// follow, and a tap on their hub leads back to the main menu with level 2 open.
 // The log must show the steps in order with no exception and no error; the frames named in
 // kShots match the device's goldens, the two devices draw alike, and a second run repeats the
 // first byte for byte.
 //
 // The goldens are the scenario's own screenshots, taken once each picture was checked by eye:
 //   build/bin/vemta-player --data build/data/game-debug --headless --fixed-clock --gles N
-//     --screen 1024x768 --frames 1500 --input Data/Tests/Acceptance/full-run.txt
+//     --screen 1024x768 --frames 2800 --input Data/Tests/Acceptance/full-run.txt
 //     --screenshot F:Data/Tests/Acceptance/frame-F-glesN.png   (for each F of kShots)
 // with XDG_DATA_HOME pointing at an empty folder.
 
@@ -28,12 +28,12 @@
 
 namespace
 {
-const int kFrames = 1500;
+const int kFrames = 2800;
 const int kTolerance = 2;
 // The main menu with level 1 centred, the four choices, the bottom seat's panel with the avatar
-// in colour 0 and the start button shown, play with the avatar moved by its stick, the first
-// enemies out, the paused menu over the level, and the main menu again after leaving the match.
-const int kShots[] = {200, 399, 580, 899, 1200, 1299, 1499};
+// in colour 0 and the start button shown, play with the first wave out, the fight, the results
+// of the won level, and the main menu after them with level 2 centred.
+const int kShots[] = {200, 399, 580, 899, 1200, 2300, 2799};
 
 const std::string kFolder = VEMTA_ACCEPTANCE_FOLDER;
 
@@ -52,12 +52,15 @@ PlayerRun Play(const std::string& api, const std::string& folder)
         arguments.push_back("--screenshot");
         arguments.push_back(std::to_string(frame) + ":" + folder + "/" + ShotName(frame, api));
     }
-    return RunPlayer(arguments);
+    // The whole run takes about a minute alone, longer on a loaded machine: the player's usual
+    // minute would cut it short.
+    PlayerProcess player(arguments);
+    return player.Finish(300.0);
 }
 
 // The run ended normally and logged the steps it reached in order: the host up, the level's
-// pools built when level 1 loaded, the start button shown once a colour was taken, pressed,
-// and the prompt's timeout running before the countdown.
+// pools built when level 1 loaded, the start button shown once a colour was taken, pressed, the
+// prompt's timeout running before the countdown, and the won level's usage event.
 void ExpectSteps(const PlayerRun& run)
 {
     const std::string& log = run.output;
@@ -68,7 +71,8 @@ void ExpectSteps(const PlayerRun& run)
     std::size_t from = 0;
     for (const char* line : {"Screen host: pixel scale 1", "Object pool: built 20 Enemy0", "Start button shown",
                              "Start button pressed",
-                             "Timed prompt countdown: step and length in seconds 0.008333334 0.5"})
+                             "Timed prompt countdown: step and length in seconds 0.008333334 0.5",
+                             "Level complete, (dict count 3)", "level, The Quarry", "players, 1"})
     {
         const std::size_t at = log.find(line, from);
         ASSERT_NE(at, std::string::npos) << "not found after the lines before it: \"" << line << "\"\n" << log;

@@ -95,6 +95,23 @@ class WeaponTests
         Assert.AreEqual(1.007f, hot.heat, 1e-6, "the shot counted its heat");
     }
 
+    // The fan looks for no target, so its character is never held aiming, not even on a seat whose
+    // control marks it so: the stick must keep turning a character that can only hit ahead.
+    [Test]
+    IEnumerator TheRayFanNeverHoldsItsCharacterAiming()
+    {
+        PlayerParts.CentralObject(1);
+        RaySpreadGun gun = Fixture.Create("Ray gunner").AddComponent<RaySpreadGun>();
+        gun.aiming = true;
+        yield return 0;
+        Assert.IsFalse(gun.aiming, "trigger released");
+        gun.aiming = true;
+        gun.PressTrigger();
+        yield return 0;
+        Assert.IsFalse(gun.aiming, "trigger held");
+        gun.ReleaseTrigger();
+    }
+
     [Test]
     IEnumerator AnEnemyAtTheReachIsNeverAimedAt()
     {

@@ -29,6 +29,9 @@ public class RaySpreadGun : WeaponBase
 
     protected override void Update()
     {
+        // The fan never looks for a target, so it never aims: left set, the control would stop
+        // turning the character by its stick, and a character that cannot turn cannot hit.
+        aiming = false;
         if (disabled)
             return;
         Vector3 at = transform.position + muzzleOffset;

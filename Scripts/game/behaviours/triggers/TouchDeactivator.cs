@@ -22,6 +22,10 @@ public class TouchDeactivator : MonoBehaviour
 
     public void Hide()
     {
+        // A wave hides the part of a freshly pooled enemy in the frame it comes out, before this
+        // behaviour has started; the enemy must hear of it all the same, or it never fights.
+        if (parent == null && transform.parent != null)
+            parent = transform.parent.gameObject;
         if (parent != null)
             parent.SendMessage(GameNames.Messages.Activate, SendMessageOptions.DontRequireReceiver);
         hidden = true;

@@ -69,12 +69,16 @@ public class PlayerSlot
         Object made = controller.networked ? Network.Instantiate(prefab, at.position, at.rotation, 0)
                                            : Object.Instantiate(prefab, at.position, at.rotation);
         avatar = made as GameObject;
-        if (avatar == null)
-            return;
-        if (counters.Length > 0)
-            avatar.SendMessage(GameNames.Messages.ApplyCounters, counters);
-        SetLevel(level, true);
-        controller.RegisterAvatar(avatar.GetInstanceID());
+        if (avatar != null)
+        {
+            if (counters.Length > 0)
+                avatar.SendMessage(GameNames.Messages.ApplyCounters, counters);
+            SetLevel(level, true);
+            controller.RegisterAvatar(avatar.GetInstanceID());
+        }
+        // A player seated once the level is up plays from now on: the level's behaviours (enemies
+        // choosing whom to hunt, pickups counting players) read the lists, not the flags.
+        controller.RebuildLists();
     }
 
     string PrefabPath()

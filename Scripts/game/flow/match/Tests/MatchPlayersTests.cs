@@ -112,6 +112,7 @@ class MatchPlayersTests
         f.Pick(players, 0, 0, 1);
         GameObject first = f.Slot(0).avatar;
         Assert.IsTrue(players.startButton.shown, "one of one seated: start shown");
+        Assert.IsTrue(ReferenceEquals(first, f.controller.GetPlayerAt(0)), "the seated avatar plays at once");
         players.PickColour(f.Slot(0).optionPanel, 2);
         f.GiveTally(0, 1);
         Assert.AreEqual(1, players.seated, "seated after the change");
@@ -119,6 +120,8 @@ class MatchPlayersTests
         Assert.IsTrue(f.Slot(0).ready && f.Slot(0).avatar != null && !ReferenceEquals(first, f.Slot(0).avatar),
                       "a new avatar for the new colour");
         Assert.IsTrue(players.startButton.shown, "start still shown");
+        Assert.IsTrue(ReferenceEquals(f.Slot(0).avatar, f.controller.GetPlayerAt(0)) && f.controller.players.Count == 1,
+                      "the new avatar plays in the old one's place");
         players.Exit();
         f.Done();
     }

@@ -2,7 +2,7 @@
 # (Scripts/game/content/Tests/LevelsScenario): each level the content holds is loaded by its name
 # and must come up with its named objects, post that it is ready and log no error (a player walks
 # through level 4's vault: key, gate and plate; level 5's endless runner brings its next, larger
-# wave once the first is cleared); the game data's
+# wave once the first is cleared; level 6's boss comes, then its reinforcements); the game data's
 # own first scene must start without an error. Played on each GL device; frame 120 must not be black.
 # The repeat check builds the game data twice (byte for byte the same) and plays the scenario twice
 # (the same log).

@@ -118,6 +118,7 @@ class LevelsScenarioTests : IEventListener
 
     const int VaultLevel = 4;
     const int EndlessLevel = 5;
+    const int BossLevel = 6;
 
     static T Piece<T>(string label) where T : Component
     {
@@ -280,7 +281,47 @@ class LevelsScenarioTests : IEventListener
         match.running = false;
     }
 
-    static bool InsideSpawnArea(EndlessWaves runner, Vector3 p)
+    // A running one-player match of the citadel started at its last wave: the boss comes first,
+    // alone, from the boss pool, and while it lives a batch of the wave's counts joins it (the
+    // batches' interval shortened for the check).
+    IEnumerator FaceTheBoss()
+    {
+        WaveSequence runner = Piece<WaveSequence>(GameNames.Objects.WaveRunner);
+        int last = runner.waves.Length - 1;
+        Assert.AreEqual(1, runner.waves[last].bossFlag, "the citadel ends with its boss");
+        var match = new MatchController(null, null);
+        match.players.Add(SeatAvatar(GameNames.Objects.AvatarAnchorSingle));
+        match.playerCount = 1;
+        match.running = true;
+        MatchClient.Find().controller = match;
+        runner.firstWave = last;
+        runner.pause = 1f;
+        runner.StartRun();
+        BossWave wave = null;
+        for (int frame = 0; frame < WaveFrames && wave == null; ++frame)
+        {
+            yield return 0;
+            wave = runner.currentWave as BossWave;
+        }
+        Assert.IsTrue(wave != null, "the last wave is a boss wave");
+        wave.reinforceInterval = 1f;
+        for (int frame = 0; frame < WaveFrames && !wave.bossSpawned; ++frame)
+            yield return 0;
+        Assert.IsTrue(wave.boss != null && wave.spawned == 1, "the boss came alone");
+        Assert.IsTrue(System.Array.IndexOf(ObjectPool.pools[PoolableType.Boss].objects, wave.boss) >= 0,
+                      "the boss came from the boss pool");
+        Assert.IsTrue(InsideSpawnArea(runner, wave.boss.transform.position), "the boss came in a spawn area");
+        WaveSpec spec = runner.waves[last];
+        int batch = spec.countA + spec.countB + spec.countC + spec.countD + spec.countE + spec.countF;
+        Assert.IsTrue(batch > 0, "the boss wave has reinforcements");
+        for (int frame = 0; frame < WaveFrames && wave.spawned < 1 + batch; ++frame)
+            yield return 0;
+        Assert.AreEqual(1 + batch, wave.spawned, "a batch of the wave's counts joined the boss");
+        Debug.Log("Boss wave: the boss came, then a batch of " + batch);
+        match.running = false;
+    }
+
+    static bool InsideSpawnArea(WaveRunner runner, Vector3 p)
     {
         foreach (GameObject area in runner.spawnPoints)
         {
@@ -342,7 +383,8 @@ class LevelsScenarioTests : IEventListener
             Debug.Log("Level " + BuiltLevels[i] + " (" + scene + ") loaded with its " + NamedObjects.Length +
                       " named objects");
             IEnumerator played = BuiltLevels[i] == VaultLevel ? OpenTheVault()
-                               : BuiltLevels[i] == EndlessLevel ? RunEndlessWaves() : null;
+                               : BuiltLevels[i] == EndlessLevel ? RunEndlessWaves()
+                               : BuiltLevels[i] == BossLevel ? FaceTheBoss() : null;
             while (played != null && played.MoveNext())
                 yield return played.Current;
         }

@@ -17,6 +17,7 @@ class LevelsScenarioTests : IEventListener
     const int HeldFrames = 5;
     const float Arrived = 0.1f;
     const int WalkFrames = 400;
+    const float SightHeight = 1f;
     const int FirstLevelFrames = 130;
     const int LevelFrames = 45;
     const string RunnerObject = "TestRunner";
@@ -178,10 +179,19 @@ class LevelsScenarioTests : IEventListener
         match.playerCount = 1;
         MatchClient.Find().controller = match;
         Health health = avatar.GetComponent<Health>();
+        TriggerZone approach = Piece<TriggerZone>("Vault Approach");
         ToggleTargets lamps = Piece<ToggleTargets>("Vault Lamps");
         KeyGate gate = Piece<KeyGate>("Vault Gate");
         PressurePlate plate = Piece<PressurePlate>("Vault Plate");
         Pickup key = Piece<Pickup>("Vault Key");
+        // Raycasts meet triggers: the pieces' volumes lie below the eye height at which weapons
+        // and enemies look for each other, so they hide nobody.
+        foreach (Component piece in new Component[] { approach, gate, plate, key })
+        {
+            Vector3 eye = new Vector3(piece.transform.position.x - 2f, SightHeight, piece.transform.position.z);
+            foreach (RaycastHit hit in Physics.RaycastAll(eye, Vector3.right, 4f, Physics.kDefaultRaycastLayers))
+                Assert.IsFalse(hit.collider.isTrigger, piece.name + ": a trigger at eye height, " + hit.collider.name);
+        }
         Vector3 gateFront = gate.transform.position + new Vector3(0f, 0f, -2f);
         Vector3 beyondGate = gate.transform.position + new Vector3(0f, 0f, 1f);
         Assert.IsFalse(lamps.targets[0].active || lamps.targets[1].active, "the vault's lamps start dark");

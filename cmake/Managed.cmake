@@ -182,7 +182,7 @@ vemta_add_managed_assembly(GameMatchSeatsScenario.dll Scripts/game/flow/seats/Te
 vemta_add_managed_assembly(GameFlowTests.dll Scripts/game/flow/match/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The completeness test of the game's content, played on the game data (ManagedLibraries.GameContent).
-vemta_add_managed_assembly(GameContentTests.dll Scripts/game/content/Tests EXCLUDE LevelsScenario
+vemta_add_managed_assembly(GameContentTests.dll Scripts/game/content/Tests EXCLUDE LevelsScenario DebugAtlasScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.

@@ -1,6 +1,8 @@
 # GameScenario.Levels: the game data with a first scene that plays the level check
 # (Scripts/game/content/Tests/LevelsScenario): each level the content holds is loaded by its name
-# and must come up with its named objects, post that it is ready and log no error; the game data's
+# and must come up with its named objects, post that it is ready and log no error (a player walks
+# through level 4's vault: key, gate and plate; level 5's endless runner brings its next, larger
+# wave once the first is cleared; level 6's boss comes, then its reinforcements); the game data's
 # own first scene must start without an error. Played on each GL device; frame 120 must not be black.
 # The repeat check builds the game data twice (byte for byte the same) and plays the scenario twice
 # (the same log).
@@ -29,3 +31,24 @@ endforeach()
 add_test(NAME GameScenario.Levels.Repeat COMMAND test_GameScenarioLevels --gtest_filter=LevelsScenario.RepeatsByteForByte
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(GameScenario.Levels.Repeat PROPERTIES TIMEOUT 240)
+
+# GameScenario.DebugAtlas: the game's data with the debug atlases and a first scene that draws
+# every frame-table rectangle from each atlas material through the game's sprite batches
+# (Scripts/game/content/Tests/DebugAtlasScenario); on each GL device the frame read back shows
+# each rectangle's index colour at its sprite's centre, and the devices agree.
+vemta_add_managed_assembly(GameDebugAtlasScenario.dll Scripts/game/content/Tests/DebugAtlasScenario
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+vemta_add_game_data_with_tests(vemta-fixture-game-debug-atlas ${CMAKE_BINARY_DIR}/data/game-debug-atlas DEBUG
+                               VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                               GameDebugAtlasScenario.dll)
+add_executable(test_GameScenarioDebugAtlas ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/DebugAtlasScenarioTests.cpp)
+target_link_libraries(test_GameScenarioDebugAtlas PRIVATE vemta_engine GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_GameScenarioDebugAtlas PRIVATE VEMTA_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+set_target_properties(test_GameScenarioDebugAtlas PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(test_GameScenarioDebugAtlas vemta-fixture-game-debug-atlas vemta-player)
+foreach(api 1 2)
+  add_test(NAME GameScenario.DebugAtlas.Gles${api}
+           COMMAND test_GameScenarioDebugAtlas --gtest_filter=DebugAtlasScenario.*OnDevice${api}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(GameScenario.DebugAtlas.Gles${api} PROPERTIES TIMEOUT 180)
+endforeach()

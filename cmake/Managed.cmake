@@ -96,9 +96,14 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
                    VERBATIM)
 # The frame tables' atlas rectangles come from the atlas descriptions (Data/Game/atlases), which
 # the data build checks against the rest of the game's content first.
-file(GLOB VEMTA_GAME_CONTENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/Game/*.json
-     ${CMAKE_SOURCE_DIR}/Data/Game/atlases/*.json ${CMAKE_SOURCE_DIR}/Data/Game/shaders/*.shader
-     ${CMAKE_SOURCE_DIR}/Data/Game/scenes/*.json ${CMAKE_SOURCE_DIR}/Data/Game/prefabs/*.json)
+# Every file under Data/Game is content, whatever its folder. A file deleted or added changes no
+# remaining input's time, so the list itself is an input too: it is rewritten (only when it
+# changes) whenever the glob check re-runs CMake, and everything made from the content follows.
+file(GLOB_RECURSE VEMTA_GAME_CONTENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/Game/*)
+list(SORT VEMTA_GAME_CONTENT_SOURCES)
+string(REPLACE ";" "\n" content_listing "${VEMTA_GAME_CONTENT_SOURCES}")
+file(CONFIGURE OUTPUT ${VEMTA_GAME_GENERATED_DIR}/content-files.txt CONTENT "${content_listing}\n" @ONLY)
+list(APPEND VEMTA_GAME_CONTENT_SOURCES ${VEMTA_GAME_GENERATED_DIR}/content-files.txt)
 add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${VEMTA_GAME_GENERATED_DIR}
                    COMMAND $<TARGET_FILE:vemta-gamecontent> frames Data/Game ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
@@ -177,7 +182,7 @@ vemta_add_managed_assembly(GameMatchSeatsScenario.dll Scripts/game/flow/seats/Te
 vemta_add_managed_assembly(GameFlowTests.dll Scripts/game/flow/match/Tests
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The completeness test of the game's content, played on the game data (ManagedLibraries.GameContent).
-vemta_add_managed_assembly(GameContentTests.dll Scripts/game/content/Tests EXCLUDE LevelsScenario
+vemta_add_managed_assembly(GameContentTests.dll Scripts/game/content/Tests EXCLUDE LevelsScenario DebugAtlasScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The scripts of the root scenario's scene (GameScenario.Root*): recording screens driven through
 # the game's root behaviour.

@@ -1,6 +1,9 @@
 // The game data with the level check as its first scene (data/game-levels) played headless on
 // each GL device: every level the content holds loads by its name with its named objects and no
-// error (the check's own verdict), nothing raises an exception or misses a message's receiver, and
+// error (the check's own verdict; it also walks a player through the causeway's vault, its key,
+// gate and plate, clears the sandbar's first endless wave until the next, larger one comes, and
+// starts the citadel's boss wave until the boss's first reinforcements join it),
+// nothing raises an exception or misses a message's receiver, and
 // frame 120, inside the first level, shows its floor rather than a black frame. The two devices
 // draw that frame alike. The game data itself (data/game) starts from its first scene: the host
 // finds the objects it keeps, the menu backdrop loads behind the title, and nothing fails. Two
@@ -21,7 +24,7 @@
 
 namespace
 {
-const int kFrames = 600;
+const int kFrames = 1800;
 const int kShotFrame = 120;
 const int kTolerance = 2;
 // The first level's floor seen from its camera straight above the level's middle.

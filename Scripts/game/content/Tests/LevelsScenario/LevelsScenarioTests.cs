@@ -11,6 +11,13 @@ using VemtaTesting;
 class LevelsScenarioTests : IEventListener
 {
     const int LevelEventKey = 4;
+    const int PieceEventKey = 2;
+    const int ItemKindKey = 1;
+    const float WalkSpeed = 8f;
+    const int HeldFrames = 5;
+    const float Arrived = 0.1f;
+    const int WalkFrames = 400;
+    const float SightHeight = 1f;
     const int FirstLevelFrames = 130;
     const int LevelFrames = 45;
     const string RunnerObject = "TestRunner";
@@ -110,12 +117,239 @@ class LevelsScenarioTests : IEventListener
             Assert.IsTrue(shown[i] == null, Effects[i] + " removed itself");
     }
 
+    const int VaultLevel = 4;
+    const int EndlessLevel = 5;
+    const int BossLevel = 6;
+
+    static T Piece<T>(string label) where T : Component
+    {
+        GameObject found = GameObject.Find(label);
+        Assert.IsTrue(found != null && found.GetComponent<T>() != null, label + " has a " + typeof(T).Name);
+        return found.GetComponent<T>();
+    }
+
+    static GameObject SeatAvatar(string anchorName)
+    {
+        Transform anchor = GameObject.Find(anchorName).transform;
+        GameObject prefab = Resources.Load(GameNames.Prefabs.Avatar0) as GameObject;
+        return (GameObject)Object.Instantiate(prefab, anchor.position, anchor.rotation);
+    }
+
+    // The avatar walked by its character controller, as the stick moves it, until it stands at
+    // the target or something holds it back; the bus delivers what the walk sent.
+    static IEnumerator Walk(CharacterController body, Vector3 target)
+    {
+        int held = 0;
+        for (int frame = 0; frame < WalkFrames && held < HeldFrames; ++frame)
+        {
+            Vector3 from = body.transform.position;
+            Vector3 to = target - from;
+            to.y = 0f;
+            if (to.magnitude < Arrived)
+                break;
+            float step = WalkSpeed * Time.deltaTime;
+            body.Move(to.magnitude > step ? to.normalized * step : to);
+            yield return 0;
+            EventBus.Update();
+            held = (body.transform.position - from).magnitude < 0.001f ? held + 1 : 0;
+        }
+        for (int settle = 0; settle < 3; ++settle)
+        {
+            yield return 0;
+            EventBus.Update();
+        }
+    }
+
+    // The vault of the causeway: a player walking up to it lights its lamps; without a key the
+    // gate holds and says it is locked, and its door stops the player; the key lying in the open
+    // is taken into the bag; with it the gate opens (spending the key) and its door goes; the
+    // plate inside is pressed while the player stands on it, which mends the team, and released
+    // once the player steps off.
+    IEnumerator OpenTheVault()
+    {
+        GameObject avatar = SeatAvatar(GameNames.Objects.AvatarAnchorSingle);
+        // The avatars carry no item bag of their own yet; keys are kept in one.
+        ItemBag bag = avatar.GetComponent<ItemBag>();
+        if (bag == null)
+            bag = avatar.AddComponent<ItemBag>();
+        CharacterController body = avatar.GetComponent<CharacterController>();
+        // The match the plate's mending reaches: this one player, hurt.
+        var match = new MatchController(null, null);
+        match.players.Add(avatar);
+        match.playerCount = 1;
+        MatchClient.Find().controller = match;
+        Health health = avatar.GetComponent<Health>();
+        TriggerZone approach = Piece<TriggerZone>("Vault Approach");
+        ToggleTargets lamps = Piece<ToggleTargets>("Vault Lamps");
+        KeyGate gate = Piece<KeyGate>("Vault Gate");
+        PressurePlate plate = Piece<PressurePlate>("Vault Plate");
+        Pickup key = Piece<Pickup>("Vault Key");
+        // Raycasts meet triggers: the pieces' volumes lie below the eye height at which weapons
+        // and enemies look for each other, so they hide nobody.
+        foreach (Component piece in new Component[] { approach, gate, plate, key })
+        {
+            Vector3 eye = new Vector3(piece.transform.position.x - 2f, SightHeight, piece.transform.position.z);
+            foreach (RaycastHit hit in Physics.RaycastAll(eye, Vector3.right, 4f, Physics.kDefaultRaycastLayers))
+                Assert.IsFalse(hit.collider.isTrigger, piece.name + ": a trigger at eye height, " + hit.collider.name);
+        }
+        Vector3 gateFront = gate.transform.position + new Vector3(0f, 0f, -2f);
+        Vector3 beyondGate = gate.transform.position + new Vector3(0f, 0f, 1f);
+        Assert.IsFalse(lamps.targets[0].active || lamps.targets[1].active, "the vault's lamps start dark");
+
+        m_Heard.Clear();
+        IEnumerator walk = Walk(body, gateFront);
+        while (walk.MoveNext())
+            yield return walk.Current;
+        Assert.IsTrue(lamps.targets[0].active && lamps.targets[1].active, "the approach lit the vault's lamps");
+        walk = Walk(body, beyondGate);
+        while (walk.MoveNext())
+            yield return walk.Current;
+        Assert.IsTrue(gate != null, "without a key the gate holds");
+        Assert.IsTrue(m_Heard.Contains(GameNames.Events.GateLocked), "the gate says it is locked");
+        Assert.IsTrue(body.transform.position.z < gate.transform.position.z - 0.3f, "the closed door stops the player");
+
+        walk = Walk(body, key.transform.position);
+        while (walk.MoveNext())
+            yield return walk.Current;
+        Assert.IsTrue(key == null, "the key is taken from the floor");
+        Assert.AreEqual(1, bag.GetCount(ItemKindKey), "the key is in the bag");
+        Assert.IsTrue(m_Heard.Contains(GameNames.Events.KeyCollected), "taking the key is told");
+
+        walk = Walk(body, gateFront);
+        while (walk.MoveNext())
+            yield return walk.Current;
+        walk = Walk(body, beyondGate);
+        while (walk.MoveNext())
+            yield return walk.Current;
+        Assert.IsTrue(gate == null, "the key opened the gate");
+        Assert.AreEqual(0, bag.GetCount(ItemKindKey), "opening it spent the key");
+
+        Assert.IsFalse(plate.pressed, "nobody stands on the plate yet");
+        health.health = health.maxHealth / 4;
+        walk = Walk(body, plate.transform.position);
+        while (walk.MoveNext())
+            yield return walk.Current;
+        Assert.IsTrue(plate.pressed, "the player on the plate presses it");
+        Assert.AreEqual(health.maxHealth, health.health, "the pressed plate mended the player");
+        walk = Walk(body, beyondGate + new Vector3(0f, 0f, -3f));
+        while (walk.MoveNext())
+            yield return walk.Current;
+        Assert.IsFalse(plate.pressed, "stepping off releases the plate");
+        Debug.Log("Vault opened: lamps lit, key taken, gate opened, plate pressed (mending the team) and released");
+        Object.Destroy(avatar);
+    }
+
+    const int WaveFrames = 600;
+
+    // The sandbar's endless run with a running match of one player: the first wave spawns its
+    // template's enemies at the level's spawn areas; once they are gone the next wave follows
+    // after the pause, 3 % larger, rounded up (4 chasers, then 5).
+    IEnumerator RunEndlessWaves()
+    {
+        EndlessWaves runner = Piece<EndlessWaves>(GameNames.Objects.WaveRunner);
+        Assert.IsTrue(runner.waves.Length > 0 && runner.spawnPoints.Length > 0, "the runner has templates and spawn areas");
+        MatchClient client = MatchClient.Find();
+        var match = new MatchController(null, null);
+        match.players.Add(SeatAvatar(GameNames.Objects.AvatarAnchorSingle));
+        match.playerCount = 1;
+        match.running = true;
+        client.controller = match;
+        // A template of chasers: spawning, growth and the pause are the runner's whatever enemy
+        // a template names.
+        var chasers = new WaveSpec();
+        chasers.countA = 4;
+        runner.waves = new[] { chasers };
+        runner.pause = 1f;
+        runner.StartRun();
+        // The wave keeps at most half its enemies alive at once (plus the one that tips it over):
+        // each is taken down as it comes, as the players would, until the wave is cleared.
+        EnemyWave first = null;
+        int spawnedOutside = 0;
+        for (int frame = 0; frame < WaveFrames && (first == null || !first.ended); ++frame)
+        {
+            yield return 0;
+            if (runner.currentWave == null)
+                continue;
+            first = runner.currentWave;
+            foreach (GameObject enemy in first.alive.ToArray())
+            {
+                spawnedOutside += InsideSpawnArea(runner, enemy.transform.position) ? 0 : 1;
+                first.RemoveEnemy(enemy);
+            }
+        }
+        Assert.IsTrue(first != null && first.ended, "the first wave was cleared");
+        Assert.AreEqual(0, first.waveIndex, "the first wave's number");
+        Assert.AreEqual(4, first.spawned, "the first wave's chasers");
+        Assert.AreEqual(0, spawnedOutside, "every chaser came in a spawn area");
+        Assert.IsTrue(runner.currentWave == null && runner.waitingForNext, "the cleared wave waits for the next");
+        for (int frame = 0; frame < WaveFrames && runner.currentWave == null; ++frame)
+            yield return 0;
+        EnemyWave next = runner.currentWave;
+        Assert.IsTrue(next != null && next.waveIndex == 1, "the next wave started after the pause");
+        Assert.AreEqual(5, next.total, "the next wave is 3 % larger, rounded up");
+        Debug.Log("Endless waves: wave 1 brought " + first.spawned + " chasers, wave 2 brings " + next.total);
+        match.running = false;
+    }
+
+    // A running one-player match of the citadel started at its last wave: the boss comes first,
+    // alone, from the boss pool, and while it lives a batch of the wave's counts joins it (the
+    // batches' interval shortened for the check).
+    IEnumerator FaceTheBoss()
+    {
+        WaveSequence runner = Piece<WaveSequence>(GameNames.Objects.WaveRunner);
+        int last = runner.waves.Length - 1;
+        Assert.AreEqual(1, runner.waves[last].bossFlag, "the citadel ends with its boss");
+        var match = new MatchController(null, null);
+        match.players.Add(SeatAvatar(GameNames.Objects.AvatarAnchorSingle));
+        match.playerCount = 1;
+        match.running = true;
+        MatchClient.Find().controller = match;
+        runner.firstWave = last;
+        runner.pause = 1f;
+        runner.StartRun();
+        BossWave wave = null;
+        for (int frame = 0; frame < WaveFrames && wave == null; ++frame)
+        {
+            yield return 0;
+            wave = runner.currentWave as BossWave;
+        }
+        Assert.IsTrue(wave != null, "the last wave is a boss wave");
+        wave.reinforceInterval = 1f;
+        for (int frame = 0; frame < WaveFrames && !wave.bossSpawned; ++frame)
+            yield return 0;
+        Assert.IsTrue(wave.boss != null && wave.spawned == 1, "the boss came alone");
+        Assert.IsTrue(System.Array.IndexOf(ObjectPool.pools[PoolableType.Boss].objects, wave.boss) >= 0,
+                      "the boss came from the boss pool");
+        Assert.IsTrue(InsideSpawnArea(runner, wave.boss.transform.position), "the boss came in a spawn area");
+        WaveSpec spec = runner.waves[last];
+        int batch = spec.countA + spec.countB + spec.countC + spec.countD + spec.countE + spec.countF;
+        Assert.IsTrue(batch > 0, "the boss wave has reinforcements");
+        for (int frame = 0; frame < WaveFrames && wave.spawned < 1 + batch; ++frame)
+            yield return 0;
+        Assert.AreEqual(1 + batch, wave.spawned, "a batch of the wave's counts joined the boss");
+        Debug.Log("Boss wave: the boss came, then a batch of " + batch);
+        match.running = false;
+    }
+
+    static bool InsideSpawnArea(WaveRunner runner, Vector3 p)
+    {
+        foreach (GameObject area in runner.spawnPoints)
+        {
+            Vector3 c = area.transform.position;
+            float half = 0.5f * Mathf.Min(area.transform.localScale.x, area.transform.localScale.z);
+            if (Mathf.Abs(p.x - c.x) <= half + 0.01f && Mathf.Abs(p.z - c.z) <= half + 0.01f)
+                return true;
+        }
+        return false;
+    }
+
     [Test]
     IEnumerator EveryLevelLoadsByNameWithItsNamedObjects()
     {
         // The runner lives in the first scene, which a level load would otherwise end.
         Object.DontDestroyOnLoad(GameObject.Find(RunnerObject));
         EventBus.Subscribe(this, LevelEventKey);
+        EventBus.Subscribe(this, PieceEventKey);
         for (int i = 0; i < BuiltLevels.Length; ++i)
         {
             string scene = LevelTables.PrefsKey(BuiltLevels[i]);
@@ -158,6 +392,11 @@ class LevelsScenarioTests : IEventListener
             }
             Debug.Log("Level " + BuiltLevels[i] + " (" + scene + ") loaded with its " + NamedObjects.Length +
                       " named objects");
+            IEnumerator played = BuiltLevels[i] == VaultLevel ? OpenTheVault()
+                               : BuiltLevels[i] == EndlessLevel ? RunEndlessWaves()
+                               : BuiltLevels[i] == BossLevel ? FaceTheBoss() : null;
+            while (played != null && played.MoveNext())
+                yield return played.Current;
         }
         EventBus.Unsubscribe(this);
     }

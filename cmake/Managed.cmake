@@ -98,6 +98,7 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
 # the data build checks against the rest of the game's content first.
 file(GLOB VEMTA_GAME_CONTENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/Game/*.json
      ${CMAKE_SOURCE_DIR}/Data/Game/atlases/*.json ${CMAKE_SOURCE_DIR}/Data/Game/shaders/*.shader
+     ${CMAKE_SOURCE_DIR}/Data/Game/clips/*.json
      ${CMAKE_SOURCE_DIR}/Data/Game/scenes/*.json ${CMAKE_SOURCE_DIR}/Data/Game/prefabs/*.json)
 add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${VEMTA_GAME_GENERATED_DIR}

@@ -188,17 +188,22 @@ class PooledKindsTests
             Assert.IsTrue(controller.active && Registered(enemy), label + " is active and known to the director");
             yield return 0;
 
-            // Walk: the director's frame step, as it runs for an enemy it steers.
+            // Walk: the director's frame step, as it runs for an enemy it steers. The model's
+            // locomotion clip turns it as it goes.
             Vector3 start = enemy.transform.position;
+            Transform model = controller.model.transform;
+            float turned = 0f;
             controller.SetMoveDirection(Vector3.right);
             float walkEnd = Time.time + WalkSeconds;
             while (Time.time < walkEnd)
             {
                 controller.FrameStep();
                 yield return 0;
+                turned = Mathf.Max(turned, Quaternion.Angle(Quaternion.identity, model.localRotation));
             }
             controller.Stop();
             Assert.IsTrue(enemy.transform.position.x - start.x > 0.3f, label + " walked, from " + start + " to " + enemy.transform.position);
+            Assert.IsTrue(turned > 1f, label + ": its locomotion clip moved the model");
 
             enemy.transform.rotation = Quaternion.identity;
             Health target = StandIn(enemy.transform.position + new Vector3(StandInDistance, 0f, 0f));

@@ -109,8 +109,8 @@ std::string RotationFromEuler(double x, double y, double z)
 {
     double q[4];
     QuaternionFromEuler(x, y, z, q);
-    return "{\"x\": " + Number(q[0]) + ", \"y\": " + Number(q[1]) + ", \"z\": " + Number(q[2]) + ", \"w\": " + Number(q[3]) +
-           "}";
+    return "{\"x\": " + Number(q[0]) + ", \"y\": " + Number(q[1]) + ", \"z\": " + Number(q[2]) +
+           ", \"w\": " + Number(q[3]) + "}";
 }
 
 // The script assets of one file: each class once, written before the behaviours that use it.

@@ -178,7 +178,8 @@ class PooledKindsTests
                 enemy = Array.Find(ObjectPool.pools[kind].objects, pooled => pooled.active);
                 Assert.IsTrue(enemy != null, "the nest released a minion");
                 nest.GetComponent<Health>().ChangeHealth(-nest.GetComponent<Health>().maxHealth);
-                yield return WaitFor(() => BackInPool(PoolableType.MinionNest, nest), "the nest went back when destroyed");
+                yield return WaitFor(() => BackInPool(PoolableType.MinionNest, nest),
+                                     "the nest went back when destroyed");
                 enemy.transform.position = at;
             }
             else
@@ -202,7 +203,8 @@ class PooledKindsTests
                 turned = Mathf.Max(turned, Quaternion.Angle(Quaternion.identity, model.localRotation));
             }
             controller.Stop();
-            Assert.IsTrue(enemy.transform.position.x - start.x > 0.3f, label + " walked, from " + start + " to " + enemy.transform.position);
+            Assert.IsTrue(enemy.transform.position.x - start.x > 0.3f,
+                          label + " walked, from " + start + " to " + enemy.transform.position);
             Assert.IsTrue(turned > 1f, label + ": its locomotion clip moved the model");
 
             enemy.transform.rotation = Quaternion.identity;
@@ -243,7 +245,8 @@ class PooledKindsTests
             string label = "kind " + (int)kind;
             Vector3 centre = enemy.transform.position + new Vector3(0f, 0.8f, 0f);
             GameObject spawned = ObjectPool.Spawn(kind, centre - new Vector3(3f, 0f, 0f), Quaternion.identity);
-            Assert.IsTrue(spawned != null && spawned.CompareTag(GameNames.Tags.PlayerShot), label + " is a player shot");
+            Assert.IsTrue(spawned != null && spawned.CompareTag(GameNames.Tags.PlayerShot),
+                          label + " is a player shot");
             Collider collider = spawned.GetComponent<Collider>();
             Rigidbody body = spawned.GetComponent<Rigidbody>();
             Assert.IsTrue(collider != null && !collider.isTrigger && body != null && !body.isKinematic,

@@ -232,5 +232,6 @@ bool LoadGameContentSources(const std::string& folder, GameContentSources& sourc
         return false;
     return LoadFonts(sources, error) && LoadShaders(sources, error) &&
            LoadGameSounds(folder, sources.names, sources.sounds, error) &&
+           LoadGameClips(folder, sources.names, sources.clips, error) &&
            LoadSceneSources(folder, sources.scenes, sources.prefabs, error);
 }

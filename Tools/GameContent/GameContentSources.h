@@ -1,10 +1,11 @@
 #pragma once
 // The game's readable content sources (Data/Game), read and checked together: the names table,
-// the settings, the atlases, the fonts, the shaders, the sounds, the scenes and the prefabs. Every name a source uses is looked up
+// the settings, the atlases, the fonts, the shaders, the sounds, the clips, the scenes and the prefabs. Every name a source uses is looked up
 // in the names table, every rectangle checked against its atlas, every caption against the fonts.
 
 #include "Tools/GameContent/AtlasDescription.h"
 #include "Tools/GameContent/BitmapFontWriter.h"
+#include "Tools/GameContent/GameClips.h"
 #include "Tools/GameContent/GameSettings.h"
 #include "Tools/GameContent/GameSounds.h"
 #include "Tools/GameContent/NamesTable.h"
@@ -33,6 +34,7 @@ struct GameContentSources
     std::string spriteShaderFile;           // relative to folder
     std::string spriteShaderName;
     std::vector<GameSoundSource> sounds;    // the Sounds and Music families' files, in name order
+    std::vector<GameClipSource> clips;      // clips/*.json, in file-name order
     std::string tintShaderFile;             // the flat colour of scene and prefab meshes, relative to folder
     std::string aimLineShaderFile;          // the players' aim lines, found by name at run time
     std::string aimLineShaderName;

@@ -89,6 +89,14 @@ public:
         return id;
     }
 
+    int AddClip(const GameClipSource& clip)
+    {
+        const int id = m_NextID++;
+        Add(id, "{\"pathID\": " + std::to_string(id) + ", \"class\": \"AnimationClip\", \"fields\": {" + clip.fields +
+                    "}}");
+        return id;
+    }
+
     int AddText(const std::string& name, const std::string& text)
     {
         const int id = m_NextID++;
@@ -275,6 +283,9 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
         const std::string path = LowerCase(sound.resourceName);
         resources.emplace(path, assets.AddSound(path, sound.wav, out));
     }
+    // Before the scenes: prefabs list the clips their animations play.
+    for (const GameClipSource& clip : sources.clips)
+        resources.emplace(LowerCase(clip.resourceName), assets.AddClip(clip));
 
     // Scenes and prefabs place scripts, so they come only with the assemblies that define them.
     ExpandedScenes scenes;

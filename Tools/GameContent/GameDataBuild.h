@@ -1,9 +1,9 @@
 #pragma once
 // Writes the game's data folder (ROOT/Data: "mainData" with the managers and the resource table,
 // "sharedassets0.assets" with the shaders, the painted atlases and their materials, the line
-// texture and material, the fonts, the sound clips, the scripts and the prefabs; "level%d" with the
-// other scenes) from checked sources. The folder is written beside
-// its place and moved there only once complete, so a failed build never leaves half a folder.
+// texture and material, the fonts, the sound clips, the animation clips, the scripts and the prefabs;
+// "level%d" with the other scenes) from checked sources. The folder is written beside its place and
+// moved there only once complete, so a failed build never leaves half a folder.
 
 #include "Tools/GameContent/AtlasPainter.h"
 #include "Tools/GameContent/GameContentSources.h"

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Misc/TagManager.h"
 #include "Runtime/Utilities/File.h"
+#include "Tools/GameContent/GameClips.h"
 #include "Tools/GameContent/JsonText.h"
 #include "Tools/GameContent/NamesTable.h"
 
@@ -104,19 +105,12 @@ void WriteJson(const JsonValue& value, std::string& out)
     }
 }
 
-// Euler angles in degrees, applied about z, then x, then y, as the engine's Euler rotations are.
 std::string RotationFromEuler(double x, double y, double z)
 {
-    const double toHalfRadians = 3.14159265358979323846 / 360.0;
-    const double cx = std::cos(x * toHalfRadians), sx = std::sin(x * toHalfRadians);
-    const double cy = std::cos(y * toHalfRadians), sy = std::sin(y * toHalfRadians);
-    const double cz = std::cos(z * toHalfRadians), sz = std::sin(z * toHalfRadians);
-    const double qx = cy * sx * cz + sy * cx * sz;
-    const double qy = sy * cx * cz - cy * sx * sz;
-    const double qz = cy * cx * sz - sy * sx * cz;
-    const double qw = cy * cx * cz + sy * sx * sz;
-    return "{\"x\": " + Number(qx) + ", \"y\": " + Number(qy) + ", \"z\": " + Number(qz) + ", \"w\": " + Number(qw) +
-           "}";
+    double q[4];
+    QuaternionFromEuler(x, y, z, q);
+    return "{\"x\": " + Number(q[0]) + ", \"y\": " + Number(q[1]) + ", \"z\": " + Number(q[2]) +
+           ", \"w\": " + Number(q[3]) + "}";
 }
 
 // The script assets of one file: each class once, written before the behaviours that use it.

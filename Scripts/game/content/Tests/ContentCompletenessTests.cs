@@ -19,6 +19,7 @@ class ContentCompletenessTests
         { "Textures", typeof(Texture2D) },
         { "Fonts", null },
         { "Prefabs", typeof(GameObject) },
+        { "Clips", typeof(AnimationClip) },
     };
 
     // Members of the resource families that are not paths: parts the code joins into paths or
@@ -37,12 +38,11 @@ class ContentCompletenessTests
     static readonly string[] NotYetChecked =
     {
         "Scenes", "Objects",
-        "Prefabs.BurstKind1", "Prefabs.BurstKind17", "Prefabs.BurstKind2", "Prefabs.BurstShared",
         "Prefabs.HitEffectEnemy", "Prefabs.HitEffectPlayer", "Prefabs.NetworkPlayer",
         "Prefabs.Pool0", "Prefabs.Pool0Low", "Prefabs.Pool1", "Prefabs.Pool1Low", "Prefabs.Pool2", "Prefabs.Pool2Low",
         "Prefabs.Pool3", "Prefabs.Pool3Low", "Prefabs.Pool4", "Prefabs.Pool5", "Prefabs.Pool6", "Prefabs.Pool7",
         "Prefabs.Pool8", "Prefabs.Pool8Low", "Prefabs.Pool9", "Prefabs.PracticeLevel", "Prefabs.ReplacementEffect",
-        "Prefabs.RespawnEffect", "Prefabs.SpawnWave2", "Prefabs.SpawnWave3", "Prefabs.SpawnWave4",
+        "Prefabs.SpawnWave2", "Prefabs.SpawnWave3", "Prefabs.SpawnWave4",
         "Prefabs.SpawnWave5",
         "Materials.Ring", "Materials.Rope",
         "Textures.LowEndSwapA", "Textures.LowEndSwapB", "Textures.LowEndSwapC", "Textures.Rope",

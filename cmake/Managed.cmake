@@ -165,7 +165,7 @@ vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests EXCLUDE Fr
 # The front-end scenario's watcher (GameScenario.Front).
 vemta_add_managed_assembly(GameFrontScenario.dll Scripts/game/flow/Tests/FrontScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
-vemta_add_managed_assembly(GameMatchTests.dll Scripts/game/flow/seats/Tests EXCLUDE KeyboardScenario Screens SeatsScenario
+vemta_add_managed_assembly(GameMatchTests.dll Scripts/game/flow/seats/Tests EXCLUDE CyclesWatcher KeyboardScenario Screens SeatsScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # Seat controls placed by the layout tables, played on a large and a small landscape screen
 # (ManagedLibraries.GameMatchLargeScreen, GameMatchSmallScreen).

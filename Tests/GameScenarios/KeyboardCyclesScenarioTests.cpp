@@ -1,21 +1,22 @@
-// The game's debug data (data/game-debug) played headless at 1024 × 768 on the fixed clock where it
-// is not played by touch (platform 0), each run with fresh preferences, by the touches and keys of
+// The game's debug data played headless at 1024 × 768 on the fixed clock where it is not played
+// by touch (platform 0), each run with fresh preferences, by the touches and keys of
 // Data/Tests/KeyboardCycles/cycles.txt: from the title to the main menu, then three times into
 // level 1 with four players seated in the corners, started, Space pressed in play, the paused menu
 // opened, Space pressed under it, the menu dismissed, Space pressed again, and the match left for
-// the main menu.
+// the main menu. The data is written with a watcher in the start scene's place: it makes that
+// scene's objects, so the game starts as it ships, and logs what it counts at each main menu.
 //
 // What the run can show, and so what is checked:
 // - every seat's keyboard control logs Space going down and up, so each press in play gives four
 //   lines of each: four controls while playing, none while the paused menu is open (its press logs
 //   nothing), four again once it is dismissed, in each of the three cycles;
+// - the AudioSources, the screens' live entities, the event-bus listeners, the kept and all live
+//   objects counted at each main menu (half a second after it came up) are the same after every
+//   match (the first match may add what the game keeps for good: the clip player's AudioSource);
 // - the main menu drawn before the first match and after each of the three is the same picture,
 //   so nothing a match made (seats' controls and panels, labels, the menu's widgets) is left
 //   drawn, and the two devices draw it alike;
 // - no exception, error or assertion is logged, and a second run repeats the first byte for byte.
-// The shipped data carries no script that reports counts, so the numbers of AudioSources, entities,
-// event listeners and kept objects after each cycle are not read here: a leak among those shows
-// only where it changes a logged line or the main menu's picture.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,9 @@ const double kRunSeconds = 240.0;
 const int kMainMenuShots[] = {199, 1599, 2999, 4399};
 
 const std::string kFolder = VEMTA_KEYBOARD_CYCLES_FOLDER;
+const std::string kData = VEMTA_KEYBOARD_CYCLES_DATA;
+const char* const kMenuCounts = "Main menu ";
+const char* const kWatcherPassed = "1 passed, 0 failed";
 const char* const kStarted = "Start button pressed";
 const char* const kSpaceDown = "Keyboard attack down";
 const char* const kSpaceUp = "Keyboard attack up";
@@ -51,7 +55,7 @@ std::string ShotName(int frame, const std::string& api)
 
 PlayerRun Play(const std::string& api, const std::string& folder)
 {
-    std::vector<std::string> arguments = {"--data", BuildFolder() + "/data/game-debug", "--platform", "0",
+    std::vector<std::string> arguments = {"--data", kData, "--platform", "0",
                                           "--headless", "--fixed-clock", "--gles", api, "--screen", "1024x768",
                                           "--frames", std::to_string(kFrames), "--input", kFolder + "/cycles.txt"};
     for (int frame : kMainMenuShots)
@@ -65,8 +69,7 @@ PlayerRun Play(const std::string& api, const std::string& folder)
     return process.Finish(kRunSeconds);
 }
 
-// The log's lines that tell the cycles apart (a match started) and the keyboard controls' own.
-std::vector<std::string> KeyboardLines(const std::string& log)
+std::vector<std::string> LogLines(const std::string& log)
 {
     std::vector<std::string> lines;
     std::size_t from = 0;
@@ -75,15 +78,39 @@ std::vector<std::string> KeyboardLines(const std::string& log)
         std::size_t end = log.find('\n', from);
         if (end == std::string::npos)
             end = log.size();
-        const std::string line = log.substr(from, end - from);
+        lines.push_back(log.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// The log's lines that tell the cycles apart (a match started) and the keyboard controls' own.
+std::vector<std::string> KeyboardLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : LogLines(log))
+    {
         for (const char* wanted : {kStarted, kSpaceDown, kSpaceUp})
         {
             if (line == wanted)
                 lines.push_back(line);
         }
-        from = end + 1;
     }
     return lines;
+}
+
+// What the watcher counted at each main menu, without the menu's number.
+std::vector<std::string> MenuCounts(const std::string& log)
+{
+    std::vector<std::string> counts;
+    for (const std::string& line : LogLines(log))
+    {
+        if (line.rfind(kMenuCounts, 0) != 0)
+            continue;
+        const std::size_t colon = line.find(": ");
+        counts.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
+    }
+    return counts;
 }
 
 std::vector<std::string> ExpectedKeyboardLines()
@@ -109,6 +136,11 @@ void ExpectCycles(const PlayerRun& run)
     for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
     EXPECT_EQ(KeyboardLines(log), ExpectedKeyboardLines()) << log;
+    EXPECT_NE(log.find(kWatcherPassed), std::string::npos) << log;
+    const std::vector<std::string> counts = MenuCounts(log);
+    ASSERT_EQ(counts.size(), static_cast<std::size_t>(kCycles + 1)) << log;
+    for (int cycle = 2; cycle <= kCycles; ++cycle)
+        EXPECT_EQ(counts[cycle], counts[1]) << "the main menu after match " << cycle << " against the first's\n" << log;
 }
 
 void ExpectMainMenusAlike(const std::string& api, const std::string& folder)

@@ -23,6 +23,7 @@ public class MatchScreenBench : MonoBehaviour
     const float DegreesToRadians = 0.017453292f;
 
     readonly System.Diagnostics.Stopwatch m_Clock = new System.Diagnostics.Stopwatch();
+    readonly Vector3[] m_RingEvents = new Vector3[RingEntries];
     Camera m_Camera;
 
     // One sprite's state after a frame and what of it the frame changed, written back by the anchor
@@ -53,9 +54,10 @@ public class MatchScreenBench : MonoBehaviour
             for (int frame = 0; frame < warmUpFrames + measuredFrames; ++frame)
             {
                 Drag(match, frame);
+                Vector3[] events = RingEvents(frame);
                 m_Clock.Reset();
                 m_Clock.Start();
-                MoveRing(match.notifiers, ring, frame);
+                MoveRing(match.notifiers, ring, events);
                 match.Update();
                 m_Clock.Stop();
                 if (frame >= warmUpFrames)
@@ -140,14 +142,22 @@ public class MatchScreenBench : MonoBehaviour
         return entries;
     }
 
-    // Each entry's event circles the table centre at its own pace.
-    static void MoveRing(SlotAllocator ring, int[] entries, int frame)
+    // Each entry's event circles the table centre at its own pace. Worked out before the frame is
+    // timed: the moving events are the bench's, not the screen's.
+    Vector3[] RingEvents(int frame)
     {
-        for (int i = 0; i < entries.Length; ++i)
+        for (int i = 0; i < m_RingEvents.Length; ++i)
         {
             float a = (i * 3.6f + frame * (1f + i % 5)) * DegreesToRadians;
-            ring.UpdateSlot(entries[i], new Vector3(Mathf.Cos(a) * RingRadius, 0f, Mathf.Sin(a) * RingRadius));
+            m_RingEvents[i] = new Vector3(Mathf.Cos(a) * RingRadius, 0f, Mathf.Sin(a) * RingRadius);
         }
+        return m_RingEvents;
+    }
+
+    static void MoveRing(SlotAllocator ring, int[] entries, Vector3[] events)
+    {
+        for (int i = 0; i < entries.Length; ++i)
+            ring.UpdateSlot(entries[i], events[i]);
     }
 
     // Two fingers a seat, one on each stick, each circling its stick's centre; they land in the

@@ -218,6 +218,13 @@ public class MatchClient : MonoBehaviour, IEventListener
     {
     }
 
+    // The level ends with its scene: a subscription left behind would keep a dead client listening
+    // and, one per match played, fill the bus.
+    void OnDestroy()
+    {
+        EventBus.Unsubscribe(this);
+    }
+
     public MatchController GetController()
     {
         return controller;

@@ -1,0 +1,16 @@
+# Benchmarks played on the game's own data, written with a bench script in the start scene's
+# place; included once the game data's functions exist.
+if(NOT TARGET bench_MatchFrameBench OR NOT TARGET vemta-player OR NOT VEMTA_MCS)
+  return()
+endif()
+
+# The four-player match frame: the bench script shares the watcher's start-scene objects.
+vemta_add_managed_assembly(MatchFrameBench.dll bench/ManagedMatchFrame
+                           SOURCES ${CMAKE_SOURCE_DIR}/Scripts/game/flow/seats/Tests/CyclesWatcher/StartSceneObjects.cs
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+set(match_frame_data ${CMAKE_BINARY_DIR}/data/bench-match-frame)
+vemta_add_game_data_with_tests(vemta-bench-match-frame ${match_frame_data} VemtaEngine.dll VemtaGameFirstPass.dll
+                               VemtaGame.dll VemtaTestRunner.dll MatchFrameBench.dll)
+add_dependencies(bench_MatchFrameBench vemta-bench-match-frame vemta-player)
+target_compile_definitions(bench_MatchFrameBench PRIVATE VEMTA_PLAYER="$<TARGET_FILE:vemta-player>"
+                           VEMTA_BENCH_DATA="${match_frame_data}")

@@ -1,6 +1,7 @@
 #pragma once
 // EditorExtension: the thin base of game objects, components and named assets; it adds the
-// prefab query, which every object of this engine answers with false.
+// prefab query: game objects and components that live in an asset file answer true, everything
+// else false.
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/SerializeMacros.h"

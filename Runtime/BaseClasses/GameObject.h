@@ -105,8 +105,12 @@ public:
     Component* QueryComponentOrScript(int classID, const MonoScript* script) const;
     const Container& GetComponentContainer() const { return m_Component; }
 
-    // Activation.
-    bool IsActive() const { return m_IsActive; }
+    // Activation. A game object read from an asset file (a prefab, kept by the persistent manager
+    // with its file identity) is data to instantiate, never part of the running scene: whatever
+    // its stored flag, it is not active, so neither it nor its components wake into the scene.
+    // Level objects are read without a file identity and clones are runtime objects.
+    bool IsPrefab() const override { return IsPersistent(); }
+    bool IsActive() const { return m_IsActive && !IsPersistent(); }
     // Cloning marks every copy active before anything is woken: the flag only, no activation.
     void SetActiveFlagForClone() { m_IsActive = true; }
     void Activate();
@@ -170,6 +174,8 @@ public:
     const char* GetName() const override;
     void SetName(const char* name) override;
     void ResetToUnloadedState() override;
+    // A component read from an asset file belongs to a prefab.
+    bool IsPrefab() const override { return IsPersistent(); }
 
     // Added slots, in slot order.
     virtual std::uint32_t GetSupportedMessages() { return 0; }

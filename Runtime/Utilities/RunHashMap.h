@@ -8,12 +8,15 @@
 //
 // Erasing leaves a deleted marker (or an empty bucket when the next bucket is empty), so erasing
 // never moves another entry and iterators to other entries stay valid. Iteration is in bucket
-// order. The table grows past 50 % use (deleted markers counted, which the rehash then drops)
-// and shrinks below 20 % use at the next insert after an erase, never below its minimum size.
+// order; a bit per bucket marks the used ones, so walking a sparse table (the instance-ID map keeps
+// at least 131072 buckets) skips 64 free buckets per step. The table grows past 50 % use (deleted
+// markers counted, which the rehash then drops) and shrinks below 20 % use at the next insert after
+// an erase, never below its minimum size.
 //
 // Traits: static Key EmptyKey(), static Key DeletedKey(), static std::uint32_t RunBits(Key).
 // The empty and deleted keys cannot be stored; operations on them find nothing.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -41,11 +44,15 @@ public:
         typedef Slot* pointer;
         typedef Slot& reference;
 
-        Iterator() : m_Slot(nullptr), m_End(nullptr) {}
-        Iterator(Slot* slot, Slot* end) : m_Slot(slot), m_End(end) {}
+        Iterator() : m_Slot(nullptr), m_Base(nullptr), m_End(nullptr), m_Used(nullptr) {}
+        Iterator(Slot* slot, Slot* base, Slot* end, const std::uint64_t* used)
+            : m_Slot(slot), m_Base(base), m_End(end), m_Used(used)
+        {
+        }
         // An iterator converts to a const_iterator.
         template <class Other>
-        Iterator(const Iterator<Other>& other) : m_Slot(other.m_Slot), m_End(other.m_End)
+        Iterator(const Iterator<Other>& other)
+            : m_Slot(other.m_Slot), m_Base(other.m_Base), m_End(other.m_End), m_Used(other.m_Used)
         {
         }
 
@@ -81,12 +88,25 @@ public:
 
         void SkipFreeSlots()
         {
-            while (m_Slot != m_End && !IsStorable(m_Slot->first))
-                ++m_Slot;
+            const size_type count = static_cast<size_type>(m_End - m_Base);
+            size_type index = static_cast<size_type>(m_Slot - m_Base);
+            while (index < count)
+            {
+                const std::uint64_t word = m_Used[index >> 6] >> (index & 63);
+                if (word != 0)
+                {
+                    index += static_cast<size_type>(__builtin_ctzll(word));
+                    break;
+                }
+                index = (index | 63) + 1;
+            }
+            m_Slot = index < count ? m_Base + index : m_End;
         }
 
         Slot* m_Slot;
+        Slot* m_Base;
         Slot* m_End;
+        const std::uint64_t* m_Used;
     };
     typedef Iterator<value_type> iterator;
     typedef Iterator<const value_type> const_iterator;
@@ -104,11 +124,11 @@ public:
 
     iterator begin()
     {
-        iterator it(m_Slots.get(), m_Slots.get() + m_BucketCount);
+        iterator it(m_Slots.get(), m_Slots.get(), m_Slots.get() + m_BucketCount, m_Used.get());
         it.SkipFreeSlots();
         return it;
     }
-    iterator end() { return iterator(m_Slots.get() + m_BucketCount, m_Slots.get() + m_BucketCount); }
+    iterator end() { return At(kNotFound); }
     const_iterator begin() const { return const_cast<RunHashMap*>(this)->begin(); }
     const_iterator end() const { return const_cast<RunHashMap*>(this)->end(); }
 
@@ -148,6 +168,7 @@ public:
     {
         for (size_type i = 0; i < m_BucketCount; ++i)
             m_Slots[i] = value_type(Traits::EmptyKey(), Value());
+        std::fill(m_Used.get(), m_Used.get() + UsedWords(m_BucketCount), static_cast<std::uint64_t>(0));
         m_Size = 0;
         m_Deleted = 0;
     }
@@ -157,25 +178,37 @@ private:
     // log2 of the neighbouring keys kept together in one group of buckets.
     static constexpr int kGroupBits = 4;
 
-    size_type HomeSlot(const Key& key) const
+    size_type HomeSlotOfBits(std::uint32_t bits) const
     {
-        const std::uint32_t bits = Traits::RunBits(key);
         const std::uint64_t mixed = static_cast<std::uint32_t>((bits >> kGroupBits) * 0x9E3779B1u);
         return (static_cast<size_type>(mixed >> m_GroupShift) << kGroupBits) | (bits & ((1u << kGroupBits) - 1));
+    }
+
+    // The home bucket of key; also starts fetching the bucket of the key one group further along
+    // the run, so that a walk along a run finds each next group already in the cache.
+    size_type HomeSlotPrefetchingNextGroup(const Key& key) const
+    {
+        const std::uint32_t bits = Traits::RunBits(key);
+        __builtin_prefetch(&m_Slots[HomeSlotOfBits(bits + (1u << kGroupBits))]);
+        return HomeSlotOfBits(bits);
     }
 
     iterator At(size_type slot)
     {
         value_type* end = m_Slots.get() + m_BucketCount;
-        return slot == kNotFound ? iterator(end, end) : iterator(m_Slots.get() + slot, end);
+        return iterator(slot == kNotFound ? end : m_Slots.get() + slot, m_Slots.get(), end, m_Used.get());
     }
+
+    static size_type UsedWords(size_type buckets) { return (buckets + 63) / 64; }
+    void MarkUsed(size_type slot) { m_Used[slot >> 6] |= static_cast<std::uint64_t>(1) << (slot & 63); }
+    void MarkFree(size_type slot) { m_Used[slot >> 6] &= ~(static_cast<std::uint64_t>(1) << (slot & 63)); }
 
     size_type FindSlot(const Key& key) const
     {
         if (!IsStorable(key))
             return kNotFound;
         const size_type mask = m_BucketCount - 1;
-        for (size_type slot = HomeSlot(key);; slot = (slot + 1) & mask)
+        for (size_type slot = HomeSlotPrefetchingNextGroup(key);; slot = (slot + 1) & mask)
         {
             const Key& stored = m_Slots[slot].first;
             if (stored == key)
@@ -190,7 +223,7 @@ private:
     {
         const size_type mask = m_BucketCount - 1;
         size_type firstDeleted = kNotFound;
-        for (size_type slot = HomeSlot(key);; slot = (slot + 1) & mask)
+        for (size_type slot = HomeSlotPrefetchingNextGroup(key);; slot = (slot + 1) & mask)
         {
             const Key& stored = m_Slots[slot].first;
             if (stored == key)
@@ -209,6 +242,7 @@ private:
                 --m_Deleted;
             }
             m_Slots[slot].first = key;
+            MarkUsed(slot);
             ++m_Size;
             return std::make_pair(slot, true);
         }
@@ -219,6 +253,7 @@ private:
         const size_type mask = m_BucketCount - 1;
         --m_Size;
         m_ConsiderShrink = true;
+        MarkFree(slot);
         m_Slots[slot].second = Value();
         if (m_Slots[(slot + 1) & mask].first != Traits::EmptyKey())
         {
@@ -266,6 +301,7 @@ private:
         std::unique_ptr<value_type[]> old(std::move(m_Slots));
         const size_type oldCount = m_BucketCount;
         m_Slots.reset(new value_type[buckets]);
+        m_Used.reset(new std::uint64_t[UsedWords(buckets)]);
         m_BucketCount = buckets;
         int groupBits = 0;
         while ((static_cast<size_type>(1) << (groupBits + kGroupBits)) < buckets)
@@ -283,6 +319,8 @@ private:
     }
 
     std::unique_ptr<value_type[]> m_Slots;
+    // One bit per bucket, set while it holds an entry.
+    std::unique_ptr<std::uint64_t[]> m_Used;
     size_type m_BucketCount = 0;
     size_type m_MinimumBuckets;
     size_type m_Size = 0;

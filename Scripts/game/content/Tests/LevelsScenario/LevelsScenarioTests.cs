@@ -85,6 +85,11 @@ class LevelsScenarioTests : IEventListener
             Assert.IsTrue(seated[i].GetComponent<HeadingFollower>() != null && seated[i].GetComponent<AimLine>() != null,
                           Avatars[i, 0] + ": it moves and aims");
             Assert.AreEqual(1, seated[i].GetComponent<AvatarTally>().tally, Avatars[i, 0] + ": its tally");
+            // Keys and specials are picked up into the bag; wave triggers credit their bonus through the counter.
+            ItemBag bag = seated[i].GetComponent<ItemBag>();
+            Assert.IsTrue(bag != null && bag.counts.Length == System.Enum.GetValues(typeof(ItemKind)).Length,
+                          Avatars[i, 0] + ": it carries an item bag with a count per item kind");
+            Assert.IsTrue(seated[i].GetComponent<BonusCounter>() != null, Avatars[i, 0] + ": it carries a bonus counter");
             Assert.IsTrue(seated[i].CompareTag(GameNames.Tags.Player), Avatars[i, 0] + ": tagged as a player");
         }
         Debug.Log("Avatars seated: " + seated.Count);
@@ -168,10 +173,9 @@ class LevelsScenarioTests : IEventListener
     IEnumerator OpenTheVault()
     {
         GameObject avatar = SeatAvatar(GameNames.Objects.AvatarAnchorSingle);
-        // The avatars carry no item bag of their own yet; keys are kept in one.
+        // The key goes into the avatar's own bag.
         ItemBag bag = avatar.GetComponent<ItemBag>();
-        if (bag == null)
-            bag = avatar.AddComponent<ItemBag>();
+        Assert.IsTrue(bag != null, "the avatar carries an item bag");
         CharacterController body = avatar.GetComponent<CharacterController>();
         // The match the plate's mending reaches: this one player, hurt.
         var match = new MatchController(null, null);

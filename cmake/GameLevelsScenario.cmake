@@ -1,8 +1,9 @@
 # GameScenario.Levels: the game data with a first scene that plays the level check
 # (Scripts/game/content/Tests/LevelsScenario): each level the content holds is loaded by its name
-# and must come up with its named objects, post that it is ready and log no error (a player walks
-# through level 4's vault: key, gate and plate; level 5's endless runner brings its next, larger
-# wave once the first is cleared; level 6's boss comes, then its reinforcements); the game data's
+# and must come up with its named objects, post that it is ready and log no error (level 3's nest
+# wave brings its nest, which releases minions; a player walks through level 4's vault: key, gate
+# and plate; level 5's endless runner, on the level's own templates, brings its next, larger wave
+# once the first is cleared; level 6's boss comes, then its reinforcements); the game data's
 # own first scene must start without an error. Played on each GL device; frame 120 must not be black.
 # The repeat check builds the game data twice (byte for byte the same) and plays the scenario twice
 # (the same log).

@@ -1,7 +1,8 @@
 // The game data with the level check as its first scene (data/game-levels) played headless on
 // each GL device: every level the content holds loads by its name with its named objects and no
-// error (the check's own verdict; it also walks a player through the causeway's vault, its key,
-// gate and plate, clears the sandbar's first endless wave until the next, larger one comes, and
+// error (the check's own verdict; it also starts the orchard's nest wave until the nest releases a
+// minion, walks a player through the causeway's vault, its key, gate and plate, clears the
+// sandbar's first endless wave until the next, larger one comes, and
 // starts the citadel's boss wave until the boss's first reinforcements join it),
 // nothing raises an exception or misses a message's receiver, and
 // frame 120, inside the first level, shows its floor rather than a black frame. The two devices

@@ -122,6 +122,7 @@ class LevelsScenarioTests : IEventListener
             Assert.IsTrue(shown[i] == null, Effects[i] + " removed itself");
     }
 
+    const int NestLevel = 3;
     const int VaultLevel = 4;
     const int EndlessLevel = 5;
     const int BossLevel = 6;
@@ -245,24 +246,18 @@ class LevelsScenarioTests : IEventListener
 
     const int WaveFrames = 600;
 
-    // The sandbar's endless run with a running match of one player: the first wave spawns its
-    // template's enemies at the level's spawn areas; once they are gone the next wave follows
-    // after the pause, 3 % larger, rounded up (4 chasers, then 5).
+    // The sandbar's endless run with a running match of one player, on the level's own templates:
+    // the first wave spawns one template's enemies at the level's spawn areas; once they are gone
+    // the next wave follows after the pause, each of a template's counts 3 % larger, rounded up.
     IEnumerator RunEndlessWaves()
     {
         EndlessWaves runner = Piece<EndlessWaves>(GameNames.Objects.WaveRunner);
         Assert.IsTrue(runner.waves.Length > 0 && runner.spawnPoints.Length > 0, "the runner has templates and spawn areas");
-        MatchClient client = MatchClient.Find();
         var match = new MatchController(null, null);
         match.players.Add(SeatAvatar(GameNames.Objects.AvatarAnchorSingle));
         match.playerCount = 1;
         match.running = true;
-        client.controller = match;
-        // A template of chasers: spawning, growth and the pause are the runner's whatever enemy
-        // a template names.
-        var chasers = new WaveSpec();
-        chasers.countA = 4;
-        runner.waves = new[] { chasers };
+        MatchClient.Find().controller = match;
         runner.pause = 1f;
         runner.StartRun();
         // The wave keeps at most half its enemies alive at once (plus the one that tips it over):
@@ -276,22 +271,98 @@ class LevelsScenarioTests : IEventListener
                 continue;
             first = runner.currentWave;
             foreach (GameObject enemy in first.alive.ToArray())
-            {
                 spawnedOutside += InsideSpawnArea(runner, enemy.transform.position) ? 0 : 1;
-                first.RemoveEnemy(enemy);
-            }
+            TakeDown(first);
         }
         Assert.IsTrue(first != null && first.ended, "the first wave was cleared");
         Assert.AreEqual(0, first.waveIndex, "the first wave's number");
-        Assert.AreEqual(4, first.spawned, "the first wave's chasers");
-        Assert.AreEqual(0, spawnedOutside, "every chaser came in a spawn area");
+        Assert.IsTrue(TemplateGrown(runner.waves, first, 1f), "the first wave brought one template's enemies");
+        Assert.AreEqual(first.total, first.spawned, "the first wave spawned all its enemies");
+        Assert.AreEqual(0, spawnedOutside, "every enemy came in a spawn area");
         Assert.IsTrue(runner.currentWave == null && runner.waitingForNext, "the cleared wave waits for the next");
         for (int frame = 0; frame < WaveFrames && runner.currentWave == null; ++frame)
             yield return 0;
         EnemyWave next = runner.currentWave;
         Assert.IsTrue(next != null && next.waveIndex == 1, "the next wave started after the pause");
-        Assert.AreEqual(5, next.total, "the next wave is 3 % larger, rounded up");
-        Debug.Log("Endless waves: wave 1 brought " + first.spawned + " chasers, wave 2 brings " + next.total);
+        Assert.IsTrue(TemplateGrown(runner.waves, next, 1.03f), "the next wave is a template 3 % larger, rounded up");
+        Debug.Log("Endless waves: wave 1 brought " + first.spawned + " enemies, wave 2 brings " + next.total);
+        match.running = false;
+    }
+
+    // The wave's enemies and the minions its nests released, taken down: a nest by its own down
+    // path (it leaves the wave and the match and goes back to its pool), the others out of the wave.
+    static void TakeDown(EnemyWave wave)
+    {
+        foreach (GameObject enemy in wave.alive.ToArray())
+        {
+            MinionSpawner nest = enemy.GetComponent<MinionSpawner>();
+            if (nest != null)
+                nest.Destroyed();
+            else
+                wave.RemoveEnemy(enemy);
+        }
+        foreach (GameObject minion in wave.extras.ToArray())
+            wave.RemoveEnemy(minion);
+    }
+
+    // Some template's six counts, each grown by g and rounded up, are the wave's counts.
+    static bool TemplateGrown(WaveSpec[] templates, EnemyWave wave, float g)
+    {
+        foreach (WaveSpec t in templates)
+        {
+            if (wave.countA == Mathf.CeilToInt(g * t.countA) && wave.countB == Mathf.CeilToInt(g * t.countB) &&
+                wave.countC == Mathf.CeilToInt(g * t.countC) && wave.countD == Mathf.CeilToInt(g * t.countD) &&
+                wave.countE == Mathf.CeilToInt(g * t.countE) && wave.countF == Mathf.CeilToInt(g * t.countF))
+                return true;
+        }
+        return false;
+    }
+
+    // A running one-player match of the orchard started at its first wave with a nest: the nest
+    // comes from the nest pool in a spawn area, joins the match as the wave hides its touch part,
+    // and releases minions from the minion pool into its wave, which then lasts while they live.
+    IEnumerator GuardTheNests()
+    {
+        WaveSequence runner = Piece<WaveSequence>(GameNames.Objects.WaveRunner);
+        int nestWave = System.Array.FindIndex(runner.waves, w => w.countD > 0);
+        Assert.IsTrue(nestWave >= 0, "the orchard has a wave with nests");
+        var match = new MatchController(null, null);
+        match.players.Add(SeatAvatar(GameNames.Objects.AvatarAnchorSingle));
+        match.playerCount = 1;
+        match.running = true;
+        MatchClient.Find().controller = match;
+        runner.firstWave = nestWave;
+        runner.pause = 1f;
+        runner.StartRun();
+        EnemyWave wave = null;
+        MinionSpawner nest = null;
+        for (int frame = 0; frame < WaveFrames && nest == null; ++frame)
+        {
+            yield return 0;
+            wave = runner.currentWave;
+            if (wave == null)
+                continue;
+            foreach (GameObject enemy in wave.alive)
+            {
+                if (enemy.GetComponent<MinionSpawner>() != null)
+                    nest = enemy.GetComponent<MinionSpawner>();
+            }
+        }
+        Assert.IsTrue(nest != null, "the wave spawned a nest");
+        Assert.IsTrue(System.Array.IndexOf(ObjectPool.pools[PoolableType.MinionNest].objects, nest.gameObject) >= 0,
+                      "the nest came from the nest pool");
+        Assert.IsTrue(InsideSpawnArea(runner, nest.transform.position), "the nest came in a spawn area");
+        Assert.IsTrue(nest.wave == wave, "the nest belongs to its wave");
+        for (int frame = 0; frame < WaveFrames && wave.extras.Count == 0; ++frame)
+            yield return 0;
+        Assert.IsTrue(nest.active && !nest.paused, "the nest takes part in the running match");
+        Assert.IsTrue(wave.extras.Count > 0, "the nest released a minion into its wave");
+        GameObject minion = wave.extras[0];
+        Assert.IsTrue(System.Array.IndexOf(ObjectPool.pools[PoolableType.Minion].objects, minion) >= 0,
+                      "the minion came from the minion pool");
+        Assert.IsTrue(minion.active, "the minion is out");
+        Assert.IsTrue((minion.transform.position - nest.transform.position).magnitude < 2f, "the minion left from the nest");
+        Debug.Log("Nest wave: the nest came and released " + wave.extras.Count + " minion(s)");
         match.running = false;
     }
 
@@ -396,7 +467,8 @@ class LevelsScenarioTests : IEventListener
             }
             Debug.Log("Level " + BuiltLevels[i] + " (" + scene + ") loaded with its " + NamedObjects.Length +
                       " named objects");
-            IEnumerator played = BuiltLevels[i] == VaultLevel ? OpenTheVault()
+            IEnumerator played = BuiltLevels[i] == NestLevel ? GuardTheNests()
+                               : BuiltLevels[i] == VaultLevel ? OpenTheVault()
                                : BuiltLevels[i] == EndlessLevel ? RunEndlessWaves()
                                : BuiltLevels[i] == BossLevel ? FaceTheBoss() : null;
             while (played != null && played.MoveNext())

@@ -179,7 +179,7 @@ vemta_add_managed_assembly(GameMatchKeyboardScenario.dll Scripts/game/flow/seats
 # seated in the corners, held still for the screenshot.
 vemta_add_managed_assembly(GameMatchSeatsScenario.dll Scripts/game/flow/seats/Tests/SeatsScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
-vemta_add_managed_assembly(GameFlowTests.dll Scripts/game/flow/match/Tests
+vemta_add_managed_assembly(GameFlowTests.dll Scripts/game/flow/match/Tests EXCLUDE AcceptanceTrace
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The completeness test of the game's content, played on the game data (ManagedLibraries.GameContent).
 vemta_add_managed_assembly(GameContentTests.dll Scripts/game/content/Tests EXCLUDE LevelsScenario DebugAtlasScenario

@@ -7,6 +7,13 @@
 // The log must show the steps in order with no exception and no error; the frames named in
 // kShots match the device's goldens, the two devices draw alike, and a second run repeats the
 // first byte for byte.
+// A third test plays the same input on a copy of the debug data with a trace in the start scene's
+// place: it starts the game as that scene does and logs "Trace <frame> ..." lines for every event
+// the host, the current screen and its states hear and every change of the match flow's state.
+// Those lines and the usage events' lines, in the order the log has them, must equal
+// expected-trace.txt beside the input, which was written from a run read against the input's
+// steps. The goldens stay the shipped data's: the script-made start camera keeps the engine's
+// default field of view and background colour, so the copy's backdrop is drawn differently.
 //
 // The goldens are the scenario's own screenshots, taken once each picture was checked by eye:
 //   build/bin/vemta-player --data build/data/game-debug --headless --fixed-clock --gles N
@@ -20,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,15 +44,19 @@ const int kTolerance = 2;
 const int kShots[] = {200, 399, 580, 899, 1200, 2300, 2799};
 
 const std::string kFolder = VEMTA_ACCEPTANCE_FOLDER;
+const std::string kShippedData = BuildFolder() + "/data/game-debug";
+const std::string kTraceData = VEMTA_ACCEPTANCE_TRACE_DATA;
+const std::string kTracePrefix = "Trace ";
+const std::string kUsageHeader = ", (dict count ";
 
 std::string ShotName(int frame, const std::string& api)
 {
     return "frame-" + std::to_string(frame) + "-gles" + api + ".png";
 }
 
-PlayerRun Play(const std::string& api, const std::string& folder)
+PlayerRun Play(const std::string& api, const std::string& folder, const std::string& data = kShippedData)
 {
-    std::vector<std::string> arguments = {"--data", BuildFolder() + "/data/game-debug", "--headless", "--fixed-clock",
+    std::vector<std::string> arguments = {"--data", data, "--headless", "--fixed-clock",
                                           "--gles", api, "--screen", "1024x768", "--frames", std::to_string(kFrames),
                                           "--input", kFolder + "/full-run.txt"};
     for (int frame : kShots)
@@ -78,6 +90,60 @@ void ExpectSteps(const PlayerRun& run)
         ASSERT_NE(at, std::string::npos) << "not found after the lines before it: \"" << line << "\"\n" << log;
         from = at;
     }
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> LogLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The trace's lines and each usage event's lines: its "<name>, (dict count N)" line and its N
+// "key, value" lines. The binding ends an event without a line break, so its closing words lead
+// the log's next line and are left out.
+std::vector<std::string> TraceLines(const std::string& log)
+{
+    const std::vector<std::string> lines = LogLines(log);
+    std::vector<std::string> trace;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        const std::size_t at = line.find(kTracePrefix);
+        if (at != std::string::npos)
+        {
+            trace.push_back(line.substr(at));
+            continue;
+        }
+        const std::size_t header = line.find(kUsageHeader);
+        if (header == std::string::npos)
+            continue;
+        trace.push_back(line);
+        const int pairs = std::atoi(line.c_str() + header + kUsageHeader.size());
+        for (int pair = 0; pair < pairs && i + 1 < lines.size(); ++pair)
+            trace.push_back(lines[++i]);
+    }
+    return trace;
+}
+
+void ExpectTrace(const PlayerRun& run)
+{
+    const std::vector<std::string> expected = LogLines(FileBytes(kFolder + "/expected-trace.txt"));
+    ASSERT_FALSE(expected.empty());
+    const std::vector<std::string> traced = TraceLines(run.output);
+    std::string tracedText;
+    for (const std::string& line : traced)
+        tracedText += line + "\n";
+    EXPECT_EQ(traced, expected) << "the run's trace:\n" << tracedText;
 }
 
 int PixelsApart(const DecodedPNG& a, const DecodedPNG& b, int& largest)
@@ -120,12 +186,6 @@ void ExpectGoldens(const std::string& api, const std::string& folder)
     }
 }
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(AcceptanceScenario, PlaysOnDevice1)
 {
     TempFolder folder;
@@ -144,6 +204,14 @@ TEST(AcceptanceScenario, PlaysOnDevice2AsOnDevice1)
     for (int frame : kShots)
         ExpectAlike(DecodePNGFile(folder.File(ShotName(frame, "2"))), DecodePNGFile(folder.File(ShotName(frame, "1"))),
                     "frame " + std::to_string(frame) + " of the two devices");
+}
+
+TEST(AcceptanceScenario, TracesTheRun)
+{
+    TempFolder folder;
+    const PlayerRun run = Play("2", folder.Path(), kTraceData);
+    ExpectSteps(run);
+    ExpectTrace(run);
 }
 
 TEST(AcceptanceScenario, RepeatsByteForByte)

@@ -184,16 +184,6 @@ ShaderForm::PropertySheet* Shader::MakeProperties() const
     return (m_Shader ? m_Shader : GetDefaultIntShader())->CreatePropertySheet();
 }
 
-const ChannelAssigns* Shader::SetPass(int subShaderIndex, int passIndex, const ShaderForm::PropertySheet* sheet)
-{
-    if (!m_Shader || subShaderIndex < 0 || subShaderIndex >= int(m_Shader->GetSubShaders().size()))
-        return nullptr;
-    ShaderForm::SubShader& subShader = m_Shader->GetSubShader(subShaderIndex);
-    if (passIndex < 0 || passIndex >= subShader.GetTotalPassCount())
-        return nullptr;
-    return subShader.GetPass(passIndex)->ApplyPass(sheet, passIndex);
-}
-
 int Shader::GetSubShaderWithTagValue(int tagID, int valueID) const
 {
     if (!m_Shader)

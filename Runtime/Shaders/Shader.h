@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <string>
 
+#include "External/shaderform/Library/IntShader.h"
+#include "External/shaderform/Library/Pass.h"
 #include "External/shaderform/Library/ShaderParser.h"
+#include "External/shaderform/Library/SubShader.h"
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
-class ChannelAssigns;
 namespace ShaderForm
 {
-class IntShader;
-class Pass;
 class PropertySheet;
 }
 
@@ -83,5 +83,20 @@ private:
 
 // The first pass (over subshaders, then passes) whose "LIGHTMODE" tag names the light mode.
 ShaderForm::Pass* FindPassWithLightMode(ShaderForm::IntShader& shader, int lightMode);
+
+// Inline: it runs for every draw, and the range checks are the only work between the material and
+// the pass.
+inline const ChannelAssigns* Shader::SetPass(int subShaderIndex, int passIndex, const ShaderForm::PropertySheet* sheet)
+{
+    if (!m_Shader)
+        return nullptr;
+    const std::vector<ShaderForm::SubShader*>& subShaders = m_Shader->GetSubShaders();
+    if (subShaderIndex < 0 || subShaderIndex >= int(subShaders.size()))
+        return nullptr;
+    const ShaderForm::SubShader& subShader = *subShaders[subShaderIndex];
+    if (passIndex < 0 || passIndex >= subShader.GetTotalPassCount())
+        return nullptr;
+    return subShader.GetPass(passIndex)->ApplyPass(sheet, passIndex);
+}
 
 DECLARE_REGISTER_CLASS(Shader);

@@ -92,7 +92,8 @@ void ForgetGrabTexture()
 namespace
 {
 // The state's values to the device; a pass applied for a draw hands in the device it fetched once.
-inline void ApplyStateToDevice(ShaderState& state, GfxDevice& device, const PropertySheet* sheet)
+// Returns whether the pass handed the device any program.
+inline bool ApplyStateToDevice(ShaderState& state, GfxDevice& device, const PropertySheet* sheet)
 {
     if (!state.blendState || !state.depthState || !state.rasterState)
         state.CreateDeviceStates();
@@ -135,6 +136,7 @@ inline void ApplyStateToDevice(ShaderState& state, GfxDevice& device, const Prop
     device.SetBlendState(state.blendState, state.alphaTestRef.Evaluate(sheet));
     device.SetDepthState(state.depthState);
     device.SetRasterState(state.rasterState);
+    return vertex || fragment;
 }
 }  // namespace
 
@@ -151,8 +153,9 @@ const ChannelAssigns* Pass::ApplyPass(const PropertySheet* sheet, int passIndex)
         return nullptr;
     }
     GfxDevice& device = GetGfxDevice();
-    ApplyStateToDevice(m_State, device, sheet);
-    if (!device.IsShaderActive(kShaderFragment))
+    // A pass without programs leaves none active, so only passes with programs ask the device.
+    const bool handedPrograms = ApplyStateToDevice(m_State, device, sheet);
+    if (!handedPrograms || !device.IsShaderActive(kShaderFragment))
     {
         if (!m_Combiners)
             m_Combiners = device.CreateTextureCombiners(int(m_Stages.size()), m_Stages.data(), sheet);

@@ -64,8 +64,24 @@ float FloatValue::EvaluateProperty(const PropertySheet* sheet) const
     return sheet ? sheet->GetFloat(name) : (Global() ? Global()->GetFloat(name) : 0.0f);
 }
 
+std::atomic<uint32_t> gVectorLayoutStamp{0};
+
 void VectorValue::EvaluateProperty(const PropertySheet* sheet, float out[4]) const
 {
+    if (sheet && !name.IsBuiltin())
+    {
+        // The stamp is read before the lookup: a change during it leaves the cache stale, never wrong.
+        const uint32_t stamp = gVectorLayoutStamp.load(std::memory_order_relaxed);
+        if (const float* value = sheet->FindVectorValue(name))
+        {
+            cachedSheet = sheet;
+            cachedValue = value;
+            cachedStamp = stamp;
+            for (int i = 0; i < 4; ++i)
+                out[i] = value[i];
+            return;
+        }
+    }
     if (!sheet)
         sheet = Global();
     if (sheet)
@@ -76,8 +92,14 @@ void VectorValue::EvaluateProperty(const PropertySheet* sheet, float out[4]) con
 
 // ---- PropertySheet ----------------------------------------------------------------------------
 
+void PropertySheet::VectorLayoutChanged()
+{
+    gVectorLayoutStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 PropertySheet::~PropertySheet()
 {
+    VectorLayoutChanged();
     for (auto& entry : m_TexEnvs)
         delete entry.second.texEnv;
 }
@@ -86,7 +108,10 @@ void PropertySheet::SetVectorComponent(FastPropertyName name, int component, flo
 {
     if (component < 0 || component > 3)
         return;
-    m_Vectors[name.index][component] = value;
+    auto entry = m_Vectors.try_emplace(name.index, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    entry.first->second[component] = value;
+    if (entry.second)
+        VectorLayoutChanged();
 }
 
 PropertySheet::TexEnvEntry& PropertySheet::GetOrCreateEntry(FastPropertyName name)
@@ -123,6 +148,8 @@ float* PropertySheet::GetOrCreateTexelSize(FastPropertyName textureName)
     if (!IsOrdinary(texelName))
         return nullptr;
     auto inserted = m_Vectors.emplace(texelName.index, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    if (inserted.second)
+        VectorLayoutChanged();
     return &inserted.first->second.x;
 }
 
@@ -356,6 +383,7 @@ void PropertySheet::CopyFrom(const PropertySheet& other)
 {
     m_Floats = other.m_Floats;
     m_Vectors = other.m_Vectors;
+    VectorLayoutChanged();
     m_Matrices = other.m_Matrices;
     for (const auto& entry : other.m_TexEnvs)
     {

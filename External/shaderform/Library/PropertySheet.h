@@ -35,7 +35,14 @@ public:
     PropertySheet& operator=(const PropertySheet&) = delete;
 
     void SetFloat(FastPropertyName name, float value) { m_Floats[name.index] = value; }
-    void SetVector(FastPropertyName name, const Vector4f& value) { m_Vectors[name.index] = value; }
+    void SetVector(FastPropertyName name, const Vector4f& value)
+    {
+        auto entry = m_Vectors.try_emplace(name.index, value);
+        if (entry.second)
+            VectorLayoutChanged();
+        else
+            entry.first->second = value;
+    }
     void SetVector(FastPropertyName name, const float value[4]) { SetVector(name, Vector4f(value[0], value[1], value[2], value[3])); }
     // A missing vector is inserted as zeros with that component set.
     void SetVectorComponent(FastPropertyName name, int component, float value);
@@ -43,7 +50,11 @@ public:
     void SetMatrix(FastPropertyName name, const float value[16]) { SetMatrix(name, Matrix4x4f(value)); }
     // Drop a value of the sheet's own; lookups then fall through to the global sheet.
     void RemoveFloat(FastPropertyName name) { m_Floats.erase(name.index); }
-    void RemoveVector(FastPropertyName name) { m_Vectors.erase(name.index); }
+    void RemoveVector(FastPropertyName name)
+    {
+        if (m_Vectors.erase(name.index))
+            VectorLayoutChanged();
+    }
     void RemoveMatrix(FastPropertyName name) { m_Matrices.erase(name.index); }
 
     // The environment of the name, created with defaults (and no texel-size vector) when missing.
@@ -86,8 +97,10 @@ public:
     const TexEnvs& GetTexEnvs() const { return m_TexEnvs; }
 
 private:
+    friend struct VectorValue;
     // The four floats the name resolves to (own value, device built-in or global sheet); null when none.
     const float* FindVectorValue(FastPropertyName name) const;
+    static void VectorLayoutChanged();
 
     float* GetOrCreateTexelSize(FastPropertyName textureName);
     // Binds the texture and writes its texel-size vector; null (after clearing) for no texture.

@@ -2,11 +2,19 @@
 // Values of a pass that are either constants or read from a shader property at apply time: one
 // float, or a four-float vector (bound as a whole, or four floats each constant or bound).
 
+#include <atomic>
+#include <cstdint>
+
 #include "External/shaderform/Library/FastPropertyName.h"
 
 namespace ShaderForm
 {
 class PropertySheet;
+
+// Advances whenever any sheet gains or loses a vector entry (or is destroyed or refilled): a value
+// found in a sheet before stays where it was, and is still the one a lookup would find, while this
+// is unchanged.
+extern std::atomic<uint32_t> gVectorLayoutStamp;
 
 struct FloatValue
 {
@@ -36,6 +44,14 @@ struct VectorValue
     {
         if (name.index != -1)
         {
+            // A pass is mostly applied with the same sheet draw after draw: the value found last
+            // time is read in place until a sheet's layout changes.
+            if (sheet && sheet == cachedSheet && cachedStamp == gVectorLayoutStamp.load(std::memory_order_relaxed))
+            {
+                for (int i = 0; i < 4; ++i)
+                    out[i] = cachedValue[i];
+                return;
+            }
             EvaluateProperty(sheet, out);
             return;
         }
@@ -43,5 +59,11 @@ struct VectorValue
             out[i] = (*this)[i].Evaluate(sheet);
     }
     void EvaluateProperty(const PropertySheet* sheet, float out[4]) const;
+
+private:
+    // The last sheet the bound vector was found in, where in it, and the layout stamp of then.
+    mutable const PropertySheet* cachedSheet = nullptr;
+    mutable const float* cachedValue = nullptr;
+    mutable uint32_t cachedStamp = 0;
 };
 }  // namespace ShaderForm

@@ -3,6 +3,7 @@
 // global and default values, kind checks, texture assignment with its dimension check, and copies.
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,49 @@ TEST_F(ShaderFormModuleTest, LookupsFallThroughOwnGlobalAndFallbackValues)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(identity[i], sheet.GetMatrix(FastPropertyName())[i]);
     EXPECT_EQ(0.0f, sheet.GetFloat(FastPropertyName()));
+}
+
+// A pass evaluates its bound colour draw after draw: every change a sheet or the global sheet goes
+// through between two evaluations shows in the next one, whatever the evaluation kept from before.
+TEST_F(ShaderFormModuleTest, ABoundVectorFollowsEveryChangeOfItsSheetsBetweenEvaluations)
+{
+    const FastPropertyName color("_BoundTint");
+    const ShaderForm::VectorValue bound(color);
+    std::unique_ptr<PropertySheet> sheet(new PropertySheet);
+    PropertySheet other;
+    other.SetVector(color, Vector4f(9, 9, 9, 9));
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        const PropertySheet* evaluatedWith;  // null: the current own sheet
+        Vector4f expected;
+    };
+    const Step steps[] = {
+        {"own value", [&] { sheet->SetVector(color, Vector4f(1, 2, 3, 4)); }, nullptr, Vector4f(1, 2, 3, 4)},
+        {"own value changed in place", [&] { sheet->SetVector(color, Vector4f(5, 6, 7, 8)); }, nullptr, Vector4f(5, 6, 7, 8)},
+        {"another sheet", [] {}, &other, Vector4f(9, 9, 9, 9)},
+        {"global value under the own one", [&] { Global().SetVector(color, Vector4f(0.5f, 0.5f, 0.5f, 1)); }, nullptr, Vector4f(5, 6, 7, 8)},
+        {"own value removed", [&] { sheet->RemoveVector(color); }, nullptr, Vector4f(0.5f, 0.5f, 0.5f, 1)},
+        {"global value changed", [&] { Global().SetVector(color, Vector4f(0.25f, 0, 0, 1)); }, nullptr, Vector4f(0.25f, 0, 0, 1)},
+        {"own component shadows the global", [&] { sheet->SetVectorComponent(color, 1, 3.0f); }, nullptr, Vector4f(0, 3, 0, 0)},
+        {"own removed, global removed", [&] { sheet->RemoveVector(color); Global().RemoveVector(color); }, nullptr, Vector4f()},
+        {"own value again", [&] { sheet->SetVector(color, Vector4f(1, 1, 1, 1)); }, nullptr, Vector4f(1, 1, 1, 1)},
+        // Freed first, so that the new sheet is likely to take the old one's place.
+        {"sheet replaced by a copy of another", [&] { sheet.reset(); sheet.reset(new PropertySheet); sheet->CopyFrom(other); }, nullptr, Vector4f(9, 9, 9, 9)},
+        {"sheet replaced by an empty one", [&] { sheet.reset(); sheet.reset(new PropertySheet); }, nullptr, Vector4f()},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        const PropertySheet* with = step.evaluatedWith ? step.evaluatedWith : sheet.get();
+        float out[4];
+        bound.Evaluate(with, out);
+        EXPECT_EQ(step.expected, Vector4f(out[0], out[1], out[2], out[3])) << step.change;
+        // Twice: the second evaluation is the one that may reuse what the first found.
+        bound.Evaluate(with, out);
+        EXPECT_EQ(step.expected, Vector4f(out[0], out[1], out[2], out[3])) << step.change << " (again)";
+    }
 }
 
 TEST_F(ShaderFormModuleTest, ABoundTextureThatDoesNotFitFallsThroughToTheGlobalThenTheDefault)

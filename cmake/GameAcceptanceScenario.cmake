@@ -1,12 +1,15 @@
 # GameScenario.Acceptance: the game's debug data played from its title by scripted touches
 # (Data/Tests/Acceptance/full-run.txt) through the menu, level 1's loading, choice and seating,
-# start and countdown into play, the won level's results and back to the menu, on each GL device
-# against the goldens beside the input, and twice for the repeat check
+# start and countdown into play, the won level's results and back to the menu, then level 2 with
+# two players on the side seats, the match menu opened and closed, its won results and back to
+# the menu, on each GL device against the goldens beside the input, and twice for the repeat check
 # (Tests/GameScenarios/AcceptanceScenarioTests.cpp). GameScenario.Acceptance.Trace plays the input
 # on a copy of the data written with a trace in the start scene's place
 # (Scripts/game/flow/match/Tests/AcceptanceTrace): it starts the game as that scene does and logs,
 # with their frames, the events the host, the screens and their states hear and the match flow's
 # state changes, which with the usage-event lines must equal Data/Tests/Acceptance/expected-trace.txt.
+# One run of the player takes about 3 minutes on a loaded machine, 5 at worst: the tests that play
+# twice get twice the time.
 
 if(NOT TARGET vemta-player OR NOT TARGET vemta-game-debug-data OR NOT VEMTA_MCS)
   return()
@@ -30,11 +33,12 @@ foreach(api 1 2)
   add_test(NAME GameScenario.Acceptance.Gles${api}
            COMMAND test_GameScenarioAcceptance --gtest_filter=AcceptanceScenario.PlaysOnDevice${api}*
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(GameScenario.Acceptance.Gles${api} PROPERTIES TIMEOUT 420)
 endforeach()
+set_tests_properties(GameScenario.Acceptance.Gles1 PROPERTIES TIMEOUT 480)
+set_tests_properties(GameScenario.Acceptance.Gles2 PROPERTIES TIMEOUT 900)
 add_test(NAME GameScenario.Acceptance.Repeat COMMAND test_GameScenarioAcceptance
          --gtest_filter=AcceptanceScenario.RepeatsByteForByte WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.Acceptance.Repeat PROPERTIES TIMEOUT 420)
+set_tests_properties(GameScenario.Acceptance.Repeat PROPERTIES TIMEOUT 900)
 add_test(NAME GameScenario.Acceptance.Trace COMMAND test_GameScenarioAcceptance
          --gtest_filter=AcceptanceScenario.TracesTheRun WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.Acceptance.Trace PROPERTIES TIMEOUT 240)
+set_tests_properties(GameScenario.Acceptance.Trace PROPERTIES TIMEOUT 480)

@@ -84,8 +84,9 @@ PlayerRun Play(const std::string& api, const std::string& folder, const std::str
 // The run ended normally and logged the steps it reached in order: the host up, the level's
 // pools built when level 1 loaded, the start button shown once a colour was taken, pressed, the
 // prompt's timeout running before the countdown, and the won level's usage event; then level 2's
-// pools, its start button shown once both seats were taken, pressed, its prompt, the match menu
-// closed from its panel, and level 2's usage event for two players.
+// pools, its start button shown once both seats were taken, pressed, its prompt, the left seat's
+// twin sticks (its toggle switched off) hidden when the match menu opened, the menu closed from
+// its panel, and level 2's usage event for two players.
 void ExpectSteps(const PlayerRun& run)
 {
     const std::string& log = run.output;
@@ -100,7 +101,7 @@ void ExpectSteps(const PlayerRun& run)
                              "Level complete, (dict count 3)", "level, The Quarry", "players, 1",
                              "Object pool: built 20 Enemy0", "Start button shown", "Start button pressed",
                              "Timed prompt countdown: step and length in seconds 0.008333334 0.5",
-                             "Match menu: closed from the panel", "Level complete, (dict count 3)",
+                             "Twin sticks hidden", "Match menu: closed from the panel", "Level complete, (dict count 3)",
                              "level, The Foundry", "players, 2"})
     {
         const std::size_t at = log.find(line, from);

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <unistd.h>
 
+const char kBuiltinResourcesFile[] = "vemta default resources";
+
 namespace
 {
 const char kAssetsFile[] = "sharedassets0.assets";
@@ -315,6 +317,12 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
         }
         if (hasFirst && options.playTests)
             scenes.levels.erase(scenes.levels.begin());
+        if (!options.engineResourcesFile.empty() &&
+            !ReadFileToString(out.files[kBuiltinResourcesFile], options.engineResourcesFile))
+        {
+            error = options.engineResourcesFile + ": cannot be read (the engine's built-in resources)";
+            return false;
+        }
     }
     std::string firstSceneObjects;
     std::vector<int> firstSceneScripts;
@@ -414,10 +422,13 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
     options.fileFolders.push_back(sources.folder);
     options.paintedImages = &descriptions.images;
     options.generatedFiles = &descriptions.sounds;
+    DescriptionOptions builtinOptions = options;
+    builtinOptions.fileFolders = {fs::path(gameOptions.engineResourcesFile).parent_path().string()};
     for (const auto& [name, text] : descriptions.files)
     {
         std::vector<std::uint8_t> bytes;
-        if (!BuildSerializedFileFromDescription(text, options, bytes, error))
+        if (!BuildSerializedFileFromDescription(text, name == kBuiltinResourcesFile ? builtinOptions : options, bytes,
+                                                error))
         {
             error = "the description of " + name + ": " + error;
             fs::remove_all(partial, ec);

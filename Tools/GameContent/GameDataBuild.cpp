@@ -19,6 +19,7 @@ namespace
 {
 const char kAssetsFile[] = "sharedassets0.assets";
 const int kWhiteTextureSize = 128;
+const int kPlainTextureSize = 32;
 const int kShaderPathID = 1;
 const char kRunnerAssembly[] = "VemtaTestRunner.dll";
 const int kRunnerScriptPathID = 40;  // then its object, transform and behaviour
@@ -288,6 +289,34 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
     // Before the scenes: prefabs list the clips their animations play.
     for (const GameClipSource& clip : sources.clips)
         resources.emplace(LowerCase(clip.resourceName), assets.AddClip(clip));
+
+    // Plain textures: the low-end swaps a match puts on its level's materials, and the rope with its
+    // material; the ring material is white, for whatever draws a fading ring in its vertex colours.
+    const struct
+    {
+        const char* member;
+        std::uint8_t grey;
+    } kPlainTextures[] = {{"LowEndSwapA", 120}, {"LowEndSwapB", 150}, {"LowEndSwapC", 180}, {"Rope", 200}};
+    std::map<std::string, int> plain;
+    for (const auto& texture : kPlainTextures)
+    {
+        const std::string path = ResourceName(names, "Textures", texture.member);
+        if (path.empty())
+            continue;
+        RGBAImageData image;
+        image.width = image.height = kPlainTextureSize;
+        image.pixels.assign(std::size_t(kPlainTextureSize) * kPlainTextureSize * 4, texture.grey);
+        for (std::size_t alpha = 3; alpha < image.pixels.size(); alpha += 4)
+            image.pixels[alpha] = 255;
+        plain[texture.member] = assets.AddTexture(LowerCase(texture.member), std::move(image), out);
+        resources.emplace(LowerCase(path), plain[texture.member]);
+    }
+    const std::string ropePath = ResourceName(names, "Materials", "Rope");
+    if (!ropePath.empty() && plain.count("Rope"))
+        resources.emplace(LowerCase(ropePath), assets.AddMaterial("rope", plain["Rope"]));
+    const std::string ringPath = ResourceName(names, "Materials", "Ring");
+    if (!ringPath.empty())
+        resources.emplace(LowerCase(ringPath), assets.AddMaterial("ring", whiteTexture));
 
     // Scenes and prefabs place scripts, so they come only with the assemblies that define them.
     ExpandedScenes scenes;

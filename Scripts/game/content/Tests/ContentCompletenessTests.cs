@@ -45,8 +45,6 @@ class ContentCompletenessTests
         "Prefabs.Pool8", "Prefabs.Pool8Low", "Prefabs.Pool9", "Prefabs.PracticeLevel", "Prefabs.ReplacementEffect",
         "Prefabs.SpawnWave2", "Prefabs.SpawnWave3", "Prefabs.SpawnWave4",
         "Prefabs.SpawnWave5",
-        "Materials.Ring", "Materials.Rope",
-        "Textures.LowEndSwapA", "Textures.LowEndSwapB", "Textures.LowEndSwapC", "Textures.Rope",
     };
 
     // The seats whose input names are the seat prefix, the seat index and one of the suffixes.

@@ -10,7 +10,6 @@ using Object = VemtaEngine.Object;
 // the model's bones binds to nothing and leaves the avatar still, which fails here.
 class AvatarClipsTests
 {
-    const string RunnerObject = "TestRunner";
     const int LevelStartFrames = 5;
     const float MaxClipSeconds = 1.5f;
     const float MovedDegrees = 1f;
@@ -65,15 +64,6 @@ class AvatarClipsTests
                                 new ClipBone(GameNames.Animations.Pull, true) }, false),
     };
 
-    static IEnumerator LoadFirstLevel()
-    {
-        // The runner lives in the first scene, which a level load would otherwise end.
-        Object.DontDestroyOnLoad(GameObject.Find(RunnerObject));
-        Application.LoadLevel(LevelTables.PrefsKey(1));
-        for (int frame = 0; frame < LevelStartFrames; ++frame)
-            yield return 0;
-    }
-
     static List<Transform> Hierarchy(Transform root)
     {
         List<Transform> all = new List<Transform> { root };
@@ -88,7 +78,7 @@ class AvatarClipsTests
     [Test]
     IEnumerator EveryAvatarClipTurnsTheBoneItNames()
     {
-        IEnumerator loading = LoadFirstLevel();
+        IEnumerator loading = SceneLoads.Load(LevelTables.PrefsKey(1), LevelStartFrames);
         while (loading.MoveNext())
             yield return loading.Current;
         foreach (AvatarClips avatar in Avatars)

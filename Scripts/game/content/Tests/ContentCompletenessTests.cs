@@ -257,7 +257,6 @@ class ContentCompletenessTests
         FailWith(faults, "input names that do not read");
     }
 
-    const string RunnerObject = "TestRunner";
     const int SceneStartFrames = 10;
 
     // The peer demo scene, loaded by its name: the plug-in's manager, the panel and the listener with
@@ -266,11 +265,9 @@ class ContentCompletenessTests
     [Test]
     IEnumerator ThePeerDemoSceneHoldsWhatItsBehavioursLookUp()
     {
-        // The runner lives in the first scene, which a level load would otherwise end.
-        VemtaEngine.Object.DontDestroyOnLoad(GameObject.Find(RunnerObject));
-        Application.LoadLevel(GameNames.Scenes.PeerDemo);
-        for (int frame = 0; frame < SceneStartFrames; ++frame)
-            yield return 0;
+        IEnumerator loading = SceneLoads.Load(GameNames.Scenes.PeerDemo, SceneStartFrames);
+        while (loading.MoveNext())
+            yield return loading.Current;
         Assert.AreEqual(GameNames.Scenes.PeerDemo, Application.loadedLevelName, "the scene loaded by its name");
         List<string> missing = new List<string>();
         foreach (string name in new[] { GameNames.Objects.GameKitManager, GameNames.Objects.PeerDemoListener,

@@ -8,6 +8,10 @@ set(VEMTA_GAME_ASSEMBLY_FILES "")
 foreach(assembly ${VEMTA_GAME_ASSEMBLIES})
   list(APPEND VEMTA_GAME_ASSEMBLY_FILES ${VEMTA_MANAGED_OUTPUT_DIR}/${assembly})
 endforeach()
+# With the scripts, the writer also writes the engine's built-in resources (GUI skin, default font)
+# from the demo data's description of them.
+file(GLOB VEMTA_ENGINE_RESOURCE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/Demo/Builtin/*)
+list(APPEND VEMTA_ENGINE_RESOURCE_SOURCES "${CMAKE_SOURCE_DIR}/Data/Demo/vemta default resources.json")
 set(VEMTA_GAME_DATA_ROOT ${CMAKE_BINARY_DIR}/data/game)
 set(VEMTA_GAME_DEBUG_DATA_ROOT ${CMAKE_BINARY_DIR}/data/game-debug)
 foreach(variant game game-debug)
@@ -21,7 +25,7 @@ foreach(variant game game-debug)
                      COMMAND ${VEMTA_DATA_WRITER_ENV} $<TARGET_FILE:vemta-gamecontent> data ${CMAKE_SOURCE_DIR}/Data/Game
                              ${root} ${flag} --scripts ${VEMTA_MANAGED_OUTPUT_DIR} ${VEMTA_GAME_ASSEMBLIES}
                      COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/data/${variant}.written
-                     DEPENDS ${VEMTA_GAME_CONTENT_SOURCES} vemta-gamecontent ${VEMTA_GAME_ASSEMBLY_FILES}
+                     DEPENDS ${VEMTA_GAME_CONTENT_SOURCES} ${VEMTA_ENGINE_RESOURCE_SOURCES} vemta-gamecontent ${VEMTA_GAME_ASSEMBLY_FILES}
                      COMMENT "Writing the game data folder ${root}"
                      VERBATIM)
   add_custom_target(vemta-${variant}-data ALL DEPENDS ${CMAKE_BINARY_DIR}/data/${variant}.written)
@@ -52,7 +56,7 @@ function(vemta_add_game_data_with_tests target root)
                              ${CMAKE_SOURCE_DIR}/Data/Game ${root} ${flag} --scripts ${VEMTA_MANAGED_OUTPUT_DIR}
                              --tests ${assemblies}
                      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-                     DEPENDS ${VEMTA_GAME_CONTENT_SOURCES} vemta-gamecontent ${files}
+                     DEPENDS ${VEMTA_GAME_CONTENT_SOURCES} ${VEMTA_ENGINE_RESOURCE_SOURCES} vemta-gamecontent ${files}
                      COMMENT "Writing the game data folder with tests ${root}"
                      VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${stamp})

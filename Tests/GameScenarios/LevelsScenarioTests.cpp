@@ -3,7 +3,8 @@
 // error (the check's own verdict; it also starts the orchard's nest wave until the nest releases a
 // minion, walks a player through the causeway's vault, its key, gate and plate, clears the
 // sandbar's first endless wave until the next, larger one comes, and
-// starts the citadel's boss wave until the boss's first reinforcements join it),
+// starts the citadel's boss wave until the boss's first reinforcements join it, then loads the
+// peer demo scene by its name),
 // nothing raises an exception or misses a message's receiver, and
 // frame 120, inside the first level, shows its floor rather than a black frame. The two devices
 // draw that frame alike. The game data itself (data/game) starts from its first scene: the host
@@ -25,7 +26,7 @@
 
 namespace
 {
-const int kFrames = 1800;
+const int kFrames = 2000;
 const int kShotFrame = 120;
 const int kTolerance = 2;
 // The first level's floor seen from its camera straight above the level's middle.
@@ -84,6 +85,7 @@ void ExpectLevelsLoaded(const ScenarioRun& played)
         const std::string line = "Level " + std::to_string(level) + " (" + scenes[level - 1] + ") loaded with its";
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
+    EXPECT_NE(log.find("Peer demo (PeerDemo) loaded with its listener"), std::string::npos) << log;
 }
 
 void ExpectFloorShown(const DecodedPNG& frame)

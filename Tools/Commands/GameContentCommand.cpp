@@ -4,7 +4,8 @@
 //   data SOURCES ROOT [--debug] [--scripts DIR [--tests] ASSEMBLY...]
 //                                writes the game's data folder ROOT/Data (debug: flat-coloured atlases;
 //                                scripts: the assemblies of DIR, which the scenes and prefabs need;
-//                                tests: a first scene playing the managed test runner)
+//                                tests: a first scene playing the managed test runner; with scripts,
+//                                the engine's built-in resources, described in SOURCES/../Demo)
 // An output is replaced only when its text changes (so scripts are not rebuilt for nothing) and
 // only once it is complete: a failed step leaves the previous file in place.
 
@@ -31,7 +32,8 @@ const char kUsage[] =
     "of SOURCES and writes the game's data folder ROOT/Data (with --debug, each atlas rectangle is\n"
     "one flat colour with its index printed; with --scripts, the assemblies of DIR, the engine's first,\n"
     "go into Data/Managed and the scenes and prefabs are written; with --tests, the test runner is\n"
-    "among them and the first scene plays it, the game's other scenes following as levels).\n"
+    "among them and the first scene plays it, the game's other scenes following as levels; with\n"
+    "--scripts, the engine's built-in resources described beside SOURCES, in ../Demo, are written too).\n"
     "A failed step names the file and line at fault and\n"
     "leaves the previous output in place.\n";
 
@@ -139,6 +141,8 @@ int main(int argc, char** argv)
             options.playTests = next < argc && std::strcmp(argv[next], "--tests") == 0;
             next += options.playTests ? 1 : 0;
             options.assemblies.assign(argv + next, argv + argc);
+            // The engine's built-in resources have one description, the demo data's.
+            options.engineResourcesFile = std::string(argv[2]) + "/../Demo/vemta default resources.json";
         }
         if ((!scripts && next == argc) || (scripts && options.assemblies.size() >= 2))
             return WriteData(argv[2], argv[3], debug ? AtlasStyle::kDebug : AtlasStyle::kPictures, options);

@@ -13,10 +13,13 @@
 #include <system_error>
 #include <unistd.h>
 
+const char kBuiltinResourcesFile[] = "vemta default resources";
+
 namespace
 {
 const char kAssetsFile[] = "sharedassets0.assets";
 const int kWhiteTextureSize = 128;
+const int kPlainTextureSize = 32;
 const int kShaderPathID = 1;
 const char kRunnerAssembly[] = "VemtaTestRunner.dll";
 const int kRunnerScriptPathID = 40;  // then its object, transform and behaviour
@@ -287,6 +290,34 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
     for (const GameClipSource& clip : sources.clips)
         resources.emplace(LowerCase(clip.resourceName), assets.AddClip(clip));
 
+    // Plain textures: the low-end swaps a match puts on its level's materials, and the rope with its
+    // material; the ring material is white, for whatever draws a fading ring in its vertex colours.
+    const struct
+    {
+        const char* member;
+        std::uint8_t grey;
+    } kPlainTextures[] = {{"LowEndSwapA", 120}, {"LowEndSwapB", 150}, {"LowEndSwapC", 180}, {"Rope", 200}};
+    std::map<std::string, int> plain;
+    for (const auto& texture : kPlainTextures)
+    {
+        const std::string path = ResourceName(names, "Textures", texture.member);
+        if (path.empty())
+            continue;
+        RGBAImageData image;
+        image.width = image.height = kPlainTextureSize;
+        image.pixels.assign(std::size_t(kPlainTextureSize) * kPlainTextureSize * 4, texture.grey);
+        for (std::size_t alpha = 3; alpha < image.pixels.size(); alpha += 4)
+            image.pixels[alpha] = 255;
+        plain[texture.member] = assets.AddTexture(LowerCase(texture.member), std::move(image), out);
+        resources.emplace(LowerCase(path), plain[texture.member]);
+    }
+    const std::string ropePath = ResourceName(names, "Materials", "Rope");
+    if (!ropePath.empty() && plain.count("Rope"))
+        resources.emplace(LowerCase(ropePath), assets.AddMaterial("rope", plain["Rope"]));
+    const std::string ringPath = ResourceName(names, "Materials", "Ring");
+    if (!ringPath.empty())
+        resources.emplace(LowerCase(ringPath), assets.AddMaterial("ring", whiteTexture));
+
     // Scenes and prefabs place scripts, so they come only with the assemblies that define them.
     ExpandedScenes scenes;
     if (!options.assemblies.empty())
@@ -315,6 +346,12 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
         }
         if (hasFirst && options.playTests)
             scenes.levels.erase(scenes.levels.begin());
+        if (!options.engineResourcesFile.empty() &&
+            !ReadFileToString(out.files[kBuiltinResourcesFile], options.engineResourcesFile))
+        {
+            error = options.engineResourcesFile + ": cannot be read (the engine's built-in resources)";
+            return false;
+        }
     }
     std::string firstSceneObjects;
     std::vector<int> firstSceneScripts;
@@ -414,10 +451,13 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
     options.fileFolders.push_back(sources.folder);
     options.paintedImages = &descriptions.images;
     options.generatedFiles = &descriptions.sounds;
+    DescriptionOptions builtinOptions = options;
+    builtinOptions.fileFolders = {fs::path(gameOptions.engineResourcesFile).parent_path().string()};
     for (const auto& [name, text] : descriptions.files)
     {
         std::vector<std::uint8_t> bytes;
-        if (!BuildSerializedFileFromDescription(text, options, bytes, error))
+        if (!BuildSerializedFileFromDescription(text, name == kBuiltinResourcesFile ? builtinOptions : options, bytes,
+                                                error))
         {
             error = "the description of " + name + ": " + error;
             fs::remove_all(partial, ec);

@@ -25,12 +25,19 @@ struct GameDataDescriptions
 // data carries no scene and no script. With playTests, the first scene is one object holding the
 // managed test runner (among the assemblies) and the game's other scenes follow it as levels, so that
 // tests play on the game's own resources and settings.
+// With the assemblies come the engine's built-in resources (engineResourcesFile, a description
+// whose files lie beside it), written as the player's built-in resources file: the immediate-mode
+// GUI's skin and the default font that scenes' GUI texts draw with.
 struct GameDataOptions
 {
     std::string scriptFolder;
     std::vector<std::string> assemblies;
     bool playTests = false;
+    std::string engineResourcesFile;
 };
+
+// The name of the built-in resources file in the data folder.
+extern const char kBuiltinResourcesFile[];
 
 // The descriptions; false with the source file and line at fault in error. findScript may be empty
 // when options name no assemblies.

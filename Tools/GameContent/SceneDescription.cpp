@@ -233,6 +233,8 @@ public:
         for (size_t i = 0; i < list.size(); ++i)
             if (!Write(list[i], m_Objects[i], written, error))
                 return false;
+        if (!ResolveComponentReferences(written, error))
+            return false;
         objects = Scripts().TakeObjects();
         objects.insert(objects.end(), written.begin(), written.end());
         return true;
@@ -247,7 +249,41 @@ private:
         int transform = 0;
         int parent = -1;  // index into m_Objects
         std::vector<int> children;
+        std::vector<std::pair<std::string, int>> components;  // class or script name, path ID
     };
+
+    // A component reference waits for every object's components to have their path IDs, since it
+    // may name an object written after the one whose field holds it.
+    struct PendingComponent
+    {
+        int object = 0;  // index into m_Objects
+        std::string className;
+        std::string where;
+    };
+
+    // A control character never reaches the text unescaped from a source, so the mark is unique.
+    static std::string PendingMark(size_t index) { return "\x01" + std::to_string(index) + "\x01"; }
+
+    bool ResolveComponentReferences(std::vector<std::string>& written, std::string& error) const
+    {
+        for (size_t i = 0; i < m_PendingComponents.size(); ++i)
+        {
+            const PendingComponent& pending = m_PendingComponents[i];
+            const Placed& placed = m_Objects[size_t(pending.object)];
+            const auto found = std::find_if(placed.components.begin(), placed.components.end(),
+                                            [&](const auto& c) { return c.first == pending.className; });
+            if (found == placed.components.end())
+            {
+                error = pending.where + ": \"" + placed.key + "\" has no " + pending.className + " component";
+                return false;
+            }
+            const std::string mark = PendingMark(i);
+            for (std::string& text : written)
+                for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+                    text.replace(at, mark.size(), Reference(0, found->second));
+        }
+        return true;
+    }
 
     std::string Where(const JsonValue& value) const
     {
@@ -308,6 +344,7 @@ private:
         }
         placed.gameObject = m_Objects.empty() && m_ReservedRootID ? m_ReservedRootID : NewID();
         placed.transform = NewID();
+        placed.components.emplace_back("Transform", placed.transform);
         m_Keys[placed.key] = int(m_Objects.size());
         m_Objects.push_back(placed);
         return true;
@@ -338,18 +375,21 @@ private:
         return true;
     }
 
-    // A reference written as {"object": KEY}, {"transform": KEY} or {"resource": "Family.Member"}.
-    bool ResolveReference(const JsonValue& value, std::string& out, std::string& error) const
+    // A reference written as {"object": KEY}, {"transform": KEY}, {"component": KEY, "class": CLASS}
+    // (an engine class or a script class of a component on that object) or
+    // {"resource": "Family.Member"}.
+    bool ResolveReference(const JsonValue& value, std::string& out, std::string& error)
     {
         const auto& members = value.GetMembers();
         const std::string kind = members.front().first;
         const JsonValue& target = members.front().second;
-        if (target.GetKind() != JsonValue::kString)
+        if (target.GetKind() != JsonValue::kString ||
+            (kind == "component" && members.back().second.GetKind() != JsonValue::kString))
         {
             error = Where(value) + ": a reference names its target as text";
             return false;
         }
-        if (kind == "object" || kind == "transform")
+        if (kind == "object" || kind == "transform" || kind == "component")
         {
             auto found = m_Keys.find(target.GetString());
             if (found == m_Keys.end())
@@ -358,6 +398,12 @@ private:
                 return false;
             }
             const Placed& placed = m_Objects[size_t(found->second)];
+            if (kind == "component")
+            {
+                out = PendingMark(m_PendingComponents.size());
+                m_PendingComponents.push_back({found->second, members.back().second.GetString(), Where(value)});
+                return true;
+            }
             out = Reference(0, kind == "object" ? placed.gameObject : placed.transform);
             return true;
         }
@@ -389,14 +435,17 @@ private:
 
     static bool IsReference(const JsonValue& value)
     {
-        if (value.GetKind() != JsonValue::kObject || value.GetMembers().size() != 1)
+        if (value.GetKind() != JsonValue::kObject || value.GetMembers().empty())
             return false;
-        const std::string& kind = value.GetMembers().front().first;
-        return kind == "object" || kind == "transform" || kind == "resource";
+        const auto& members = value.GetMembers();
+        const std::string& kind = members.front().first;
+        if (members.size() == 2)
+            return kind == "component" && members.back().first == "class";
+        return members.size() == 1 && (kind == "object" || kind == "transform" || kind == "resource");
     }
 
     // The fields with every reference replaced by the file and path ID it resolves to.
-    bool WriteFields(const JsonValue& value, std::string& out, std::string& error) const
+    bool WriteFields(const JsonValue& value, std::string& out, std::string& error)
     {
         if (IsReference(value))
         {
@@ -439,7 +488,7 @@ private:
         return true;
     }
 
-    bool Fields(const JsonValue& component, std::string& out, std::string& error) const
+    bool Fields(const JsonValue& component, std::string& out, std::string& error)
     {
         const JsonValue* fields = component.Find("fields");
         if (fields == nullptr)
@@ -459,7 +508,7 @@ private:
     }
 
     // Adds one component (or two, for a mesh) to objects; their class IDs and path IDs to slots.
-    bool Component(const JsonValue& component, const Placed& placed, std::vector<std::pair<int, int>>& slots,
+    bool Component(const JsonValue& component, Placed& placed, std::vector<std::pair<int, int>>& slots,
                    std::vector<std::string>& objects, std::string& error)
     {
         const std::string owner = "\"m_GameObject\": " + Reference(0, placed.gameObject);
@@ -486,6 +535,7 @@ private:
                 return false;
             objects.push_back(text + "}}");
             slots.emplace_back(kScriptBehaviourClassID, id);
+            placed.components.emplace_back(script->GetString(), id);
             return true;
         }
         if (const JsonValue* mesh = component.Find("mesh"))
@@ -519,6 +569,8 @@ private:
                               Reference(shared, m_Assets.Colour(rgba)) + "]}}");
             slots.emplace_back(Object::StringToClassID("MeshFilter"), filter);
             slots.emplace_back(Object::StringToClassID("MeshRenderer"), renderer);
+            placed.components.emplace_back("MeshFilter", filter);
+            placed.components.emplace_back("MeshRenderer", renderer);
             return true;
         }
         const JsonValue* engineClass = component.Find("class");
@@ -540,10 +592,11 @@ private:
             return false;
         objects.push_back(text + "}}");
         slots.emplace_back(classID, id);
+        placed.components.emplace_back(engineClass->GetString(), id);
         return true;
     }
 
-    bool Write(const JsonValue& entry, const Placed& placed, std::vector<std::string>& objects, std::string& error)
+    bool Write(const JsonValue& entry, Placed& placed, std::vector<std::string>& objects, std::string& error)
     {
         static const double kZero[3] = {0, 0, 0}, kOne[3] = {1, 1, 1};
         double position[3], rotation[3], scale[3];
@@ -657,6 +710,7 @@ private:
     ScriptAssets m_OwnScripts;
     std::vector<Placed> m_Objects;
     std::map<std::string, int> m_Keys;
+    std::vector<PendingComponent> m_PendingComponents;
 };
 } // namespace
 

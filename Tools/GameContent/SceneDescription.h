@@ -12,6 +12,7 @@
 //       "components": [
 //         {"script": "MatchClient", "fields": {"count": 3, "target": {"object": "Waves"},
 //                                              "spot": {"transform": "Floor"},
+//                                              "text": {"component": "Status", "class": "GUIText"},
 //                                              "prefab": {"resource": "Prefabs.Pool0"}}},
 //         {"class": "Camera", "fields": {...}},  an engine component with its serialized fields
 //         {"mesh": "Cube", "colour": [0.3, 0.3, 0.3, 1]}]}]}   a primitive drawn in a flat colour
@@ -19,7 +20,8 @@
 // A prefab's first object is its root, the resource its path loads. The root is written inactive
 // and every object below it is saved so: an asset file's objects are live once it loads, so a
 // prefab stays dormant; the copies made of it come in active. References resolve to objects of
-// the same file, or to resources by their names-table member; every fault names the file and line.
+// the same file (a component by its object and its engine or script class, the first of that
+// class), or to resources by their names-table member; every fault names the file and line.
 
 #include "Tools/SerializedFileWriter/JsonValue.h"
 

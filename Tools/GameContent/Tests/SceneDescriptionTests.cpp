@@ -63,6 +63,8 @@ const char kScene[] = R"({
     {"name": "CentralObject", "tag": "Enemy", "layer": "Walls",
      "components": [{"script": "GameRoot", "fields": {"target": {"object": "Muzzle"},
                                                       "spot": {"transform": "Muzzle"},
+                                                      "look": {"component": "Muzzle", "class": "MeshRenderer"},
+                                                      "root": {"component": "CentralObject", "class": "GameRoot"},
                                                       "clips": [{"resource": "Sounds.Click"}],
                                                       "shot": {"resource": "Prefabs.Pool8"}}}]},
     {"name": "Muzzle", "parent": "CentralObject", "position": [1, 2, 3], "rotation": [0, 90, 0],
@@ -160,12 +162,16 @@ TEST(SceneDescription, ObjectsTheirHierarchyAndReferencesBecomeLevelAndAssetObje
     EXPECT_NEAR(std::sqrt(0.5), rotation->Find("w")->GetDouble(), 1e-6);
     EXPECT_EQ("2", childTransform->Find("fields")->Find("m_LocalPosition")->Find("y")->GetNumberText());
 
-    // Fields: an object, a transform, a sound of the build and a prefab, each where it lives.
+    // Fields: an object, a transform, components of a later object and of its own, a sound of
+    // the build and a prefab, each where it lives.
     const JsonValue* behaviour = FindObject(level, "MonoBehaviour");
-    ASSERT_TRUE(behaviour);
+    const JsonValue* renderer = FindObject(level, "MeshRenderer");
+    ASSERT_TRUE(behaviour && renderer);
     const JsonValue* fields = behaviour->Find("fields");
     EXPECT_EQ("0:" + std::to_string(PathID(*muzzle)), Ref(*fields->Find("target")));
     EXPECT_EQ("0:" + transformOf(*muzzle), Ref(*fields->Find("spot")));
+    EXPECT_EQ("0:" + std::to_string(PathID(*renderer)), Ref(*fields->Find("look")));
+    EXPECT_EQ("0:" + std::to_string(PathID(*behaviour)), Ref(*fields->Find("root")));
     EXPECT_EQ("1:" + std::to_string(kSoundPathID), Ref(fields->Find("clips")->GetElements()[0]));
     ASSERT_EQ(1u, out.resources.count("pool/enemy-shot"));
     const int shotRoot = out.resources.find("pool/enemy-shot")->second;
@@ -205,6 +211,12 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", "\"name\": \"Muzzle\"", "\"name\": \"Muzle\"", "\"Muzle\" is not defined in"},
         {"scenes/level.json", "{\"object\": \"Muzzle\"}", "{\"object\": \"Barrel\"}",
          "\"Barrel\" is no object of this file"},
+        {"scenes/level.json", "{\"component\": \"Muzzle\", \"class\": \"MeshRenderer\"}",
+         "{\"component\": \"Barrel\", \"class\": \"MeshRenderer\"}", "\"Barrel\" is no object of this file"},
+        {"scenes/level.json", "{\"component\": \"Muzzle\", \"class\": \"MeshRenderer\"}",
+         "{\"component\": \"Muzzle\", \"class\": \"GUIText\"}", "\"Muzzle\" has no GUIText component"},
+        {"scenes/level.json", "{\"component\": \"Muzzle\", \"class\": \"MeshRenderer\"}",
+         "{\"component\": \"Muzzle\", \"class\": 4}", "a reference names its target as text"},
         {"scenes/level.json", "{\"resource\": \"Sounds.Click\"}", "{\"resource\": \"Objects.Muzzle\"}",
          "\"Objects.Muzzle\" (" /* names.json line N) is not a resource path */},
         {"scenes/level.json", "{\"resource\": \"Sounds.Click\"}", "{\"resource\": \"Sounds.Confirm\"}",

@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Collections.Generic;
 using System.Reflection;
 using VemtaEngine;
@@ -44,8 +45,6 @@ class ContentCompletenessTests
         "Prefabs.Pool8", "Prefabs.Pool8Low", "Prefabs.Pool9", "Prefabs.PracticeLevel", "Prefabs.ReplacementEffect",
         "Prefabs.SpawnWave2", "Prefabs.SpawnWave3", "Prefabs.SpawnWave4",
         "Prefabs.SpawnWave5",
-        "Materials.Ring", "Materials.Rope",
-        "Textures.LowEndSwapA", "Textures.LowEndSwapB", "Textures.LowEndSwapC", "Textures.Rope",
     };
 
     // The seats whose input names are the seat prefix, the seat index and one of the suffixes.
@@ -256,6 +255,43 @@ class ContentCompletenessTests
             }
         }
         FailWith(faults, "input names that do not read");
+    }
+
+    const int SceneStartFrames = 10;
+
+    // The peer demo scene, loaded by its name: the plug-in's manager, the panel and the listener with
+    // the two text lines and the marker it writes to, and the main camera its drag stream converts
+    // through; the panel draws its buttons for a few frames with the built-in skin, without an error.
+    [Test]
+    IEnumerator ThePeerDemoSceneHoldsWhatItsBehavioursLookUp()
+    {
+        IEnumerator loading = SceneLoads.Load(GameNames.Scenes.PeerDemo, SceneStartFrames);
+        while (loading.MoveNext())
+            yield return loading.Current;
+        Assert.AreEqual(GameNames.Scenes.PeerDemo, Application.loadedLevelName, "the scene loaded by its name");
+        List<string> missing = new List<string>();
+        foreach (string name in new[] { GameNames.Objects.GameKitManager, GameNames.Objects.PeerDemoListener,
+                                        GameNames.Objects.PeerStatusLine, GameNames.Objects.PeerMessageLine,
+                                        GameNames.Objects.MarkerHolder })
+        {
+            if (GameObject.Find(name) == null)
+                missing.Add(name);
+        }
+        FailWith(missing, "objects the peer demo's behaviours look up, missing");
+        Assert.IsTrue(GameObject.Find(GameNames.Objects.GameKitManager).GetComponent<GameKitManager>() != null,
+                      "the plug-in's manager");
+        Assert.IsTrue(VemtaEngine.Object.FindObjectOfType(typeof(PeerDemoPanel)) != null, "the demo panel");
+        PeerDemoListener listener = GameObject.Find(GameNames.Objects.PeerDemoListener).GetComponent<PeerDemoListener>();
+        Assert.IsTrue(listener != null, "the listener");
+        Assert.IsTrue(listener.statusText == GameObject.Find(GameNames.Objects.PeerStatusLine).GetComponent<GUIText>(),
+                      "the listener writes the status line");
+        Assert.IsTrue(listener.messageText == GameObject.Find(GameNames.Objects.PeerMessageLine).GetComponent<GUIText>(),
+                      "the listener writes the message line");
+        Assert.IsTrue(listener.marker == GameObject.Find(GameNames.Objects.MarkerHolder).transform,
+                      "the listener moves the marker");
+        Assert.IsTrue(Camera.main != null, "the scene's camera is the main camera");
+        listener.MoveMarker("3.5,-2");
+        Assert.IsTrue(listener.marker.position == new Vector3(3.5f, -2f, 0f), "a received position moves the marker");
     }
 
     // Texts within a family are distinct, paths even ignoring case, as the resource table folds it;

@@ -12,7 +12,6 @@ using Object = VemtaEngine.Object;
 // logs on the way fails the test (the runner fails a test on every logged error).
 class PooledKindsTests
 {
-    const string RunnerObject = "TestRunner";
     const int LevelStartFrames = 5;
     const float WalkSeconds = 0.6f;
     const float Patience = 3f;
@@ -73,11 +72,9 @@ class PooledKindsTests
 
     IEnumerator LoadFirstLevel()
     {
-        // The runner lives in the first scene, which a level load would otherwise end.
-        Object.DontDestroyOnLoad(GameObject.Find(RunnerObject));
-        Application.LoadLevel(LevelTables.PrefsKey(1));
-        for (int frame = 0; frame < LevelStartFrames; ++frame)
-            yield return 0;
+        IEnumerator loading = SceneLoads.Load(LevelTables.PrefsKey(1), LevelStartFrames);
+        while (loading.MoveNext())
+            yield return loading.Current;
         m_Client = MatchClient.Find();
         Assert.IsTrue(m_Client != null && m_Client.director != null, "the level's match client and director");
         Assert.IsTrue(ObjectPool.pools != null, "the level built its pools");

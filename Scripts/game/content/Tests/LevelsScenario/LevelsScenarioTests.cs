@@ -475,5 +475,13 @@ class LevelsScenarioTests : IEventListener
                 yield return played.Current;
         }
         EventBus.Unsubscribe(this);
+
+        // The peer demo scene, which no level leads to, loads by its name too and draws its panel.
+        Application.LoadLevel(GameNames.Scenes.PeerDemo);
+        for (int frame = 0; frame < LevelFrames; ++frame)
+            yield return 0;
+        Assert.AreEqual(GameNames.Scenes.PeerDemo, Application.loadedLevelName, "the peer demo loaded by name");
+        Assert.IsTrue(GameObject.Find(GameNames.Objects.PeerDemoListener) != null, "the peer demo has its listener");
+        Debug.Log("Peer demo (" + GameNames.Scenes.PeerDemo + ") loaded with its listener");
     }
 }

@@ -97,8 +97,12 @@ if(TARGET vemta-player AND TARGET managed_GameFrontScenario_dll AND EXISTS ${CMA
   vemta_add_game_scenario(FrontTwoTaps DATA ${front_data} FRAMES 250
                           OPTIONS --screen 1024x768 --input ${front_fixture}/two-taps.txt
                           EXPECT "front: main menu current at frame 162" "front: main menu requests 1")
-  set_tests_properties(GameScenario.Front GameScenario.Front.Repeat GameScenario.FrontTwoTaps
-                       PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/preferences/game-front-scenario")
+  # Each run starts from fresh preferences of its own: tests running side by side must not see
+  # each other's unlocks.
+  foreach(front_test Front Front.Repeat FrontTwoTaps)
+    set_tests_properties(GameScenario.${front_test} PROPERTIES ENVIRONMENT
+                         "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/preferences/game-scenario-${front_test}")
+  endforeach()
 endif()
 
 # A seat's keyboard control where the game is not played by touch (platform 0), keys given as

@@ -78,6 +78,8 @@ void TimeManager::Awake(int awakeMode)
         ReplaceUnusableFixedDeltaTime();
     m_FixedTime.smoothDeltaTime = m_FixedTime.deltaTime;
     m_FixedTime.invDeltaTime = 1.0f / m_FixedTime.deltaTime;
+    // Placed in the table before it wakes: from now on its count is the one scripts read.
+    PublishFrameCount();
 }
 
 void TimeManager::CheckConsistency()

@@ -213,6 +213,7 @@ public partial class SpriteBatch
         if (rebuildMode)
             sprites[i].quadSlot = -1;
         sprites[i].transformDirty = true;
+        sprites[i].shapeValid = false;
 
         SetScale(i, 1f);
         SetFrame(i, frame);
@@ -635,10 +636,23 @@ public partial class SpriteBatch
         {
             // Written out per component: this runs for every moved sprite of every frame.
             float s = sprite.inheritedScale * sprite.scale * 0.5f * unitScale;
-            float upLength = sprite.height * s, leftLength = sprite.width * s;
-            float ux = sprite.axisUp.x * upLength, uy = sprite.axisUp.y * upLength, uz = sprite.axisUp.z * upLength;
-            float lx = sprite.axisLeft.x * leftLength, ly = sprite.axisLeft.y * leftLength;
-            float lz = sprite.axisLeft.z * leftLength;
+            if (!sprite.shapeValid || s != sprite.shapeScale || sprite.width != sprite.shapeWidth ||
+                sprite.height != sprite.shapeHeight)
+            {
+                float upLength = sprite.height * s, leftLength = sprite.width * s;
+                sprite.upX = sprite.axisUp.x * upLength;
+                sprite.upY = sprite.axisUp.y * upLength;
+                sprite.upZ = sprite.axisUp.z * upLength;
+                sprite.leftX = sprite.axisLeft.x * leftLength;
+                sprite.leftY = sprite.axisLeft.y * leftLength;
+                sprite.leftZ = sprite.axisLeft.z * leftLength;
+                sprite.shapeScale = s;
+                sprite.shapeWidth = sprite.width;
+                sprite.shapeHeight = sprite.height;
+                sprite.shapeValid = true;
+            }
+            float ux = sprite.upX, uy = sprite.upY, uz = sprite.upZ;
+            float lx = sprite.leftX, ly = sprite.leftY, lz = sprite.leftZ;
             float px = sprite.position.x, py = sprite.position.y, pz = sprite.position.z;
             // Straight into the array's elements: a vector built and then copied costs twice.
             Vector3[] quad = vertices;
@@ -706,6 +720,7 @@ public partial class SpriteBatch
             sprites[i].axisUp = r * Vector3.up;
             sprites[i].axisLeft = -(r * Vector3.right);
         }
+        sprites[i].shapeValid = false;
         ++axesComputed;
     }
 

@@ -22,6 +22,8 @@ const float kStartFrameDeltaTime = 0.02f;
 // A frame in which the real-time clock barely moved still advances this much.
 const float kMinimumFrameAdvance = 0.00001f;
 
+int g_PublishedFrameCount = 0;
+
 class TimeManagerTimeSource : public DelayedCallTimeSource
 {
 public:
@@ -76,6 +78,8 @@ void TimeManager::Awake(int awakeMode)
         ReplaceUnusableFixedDeltaTime();
     m_FixedTime.smoothDeltaTime = m_FixedTime.deltaTime;
     m_FixedTime.invDeltaTime = 1.0f / m_FixedTime.deltaTime;
+    // Placed in the table before it wakes: from now on its count is the one scripts read.
+    PublishFrameCount();
 }
 
 void TimeManager::CheckConsistency()
@@ -142,9 +146,21 @@ void TimeManager::SetSmoothedDelta(TimeHolder& holder)
         holder.smoothDeltaTime = 0.2f * holder.deltaTime + 0.8f * holder.smoothDeltaTime;
 }
 
+const int* TimeManager::GetPublishedFrameCount()
+{
+    return &g_PublishedFrameCount;
+}
+
+void TimeManager::PublishFrameCount() const
+{
+    if (GetTimeManagerPtr() == this)
+        g_PublishedFrameCount = m_FrameCount;
+}
+
 void TimeManager::Update()
 {
     ++m_FrameCount;
+    PublishFrameCount();
     ++m_SecondFrameCount;
     m_FixedStepsThisFrame = 0;
 
@@ -254,6 +270,7 @@ void TimeManager::ResetTime()
     m_FixedTime.lastFrameTime = 0.0;
     m_FrameCount = 0;
     m_SecondFrameCount = 0;
+    PublishFrameCount();
 
     if (IsWorldPlaying())
     {

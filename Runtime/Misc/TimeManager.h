@@ -53,6 +53,9 @@ public:
     float GetFixedDeltaTime() const { return m_FixedTime.deltaTime; }
     float GetTimeSinceLevelLoad() const { return static_cast<float>(m_ActiveTime.curFrameTime + m_LevelLoadOffset); }
     int GetFrameCount() const { return m_FrameCount; }
+    // Where the frame count of the manager in the table is kept for scripts to read without a call
+    // into the engine; the cell lives as long as the process.
+    static const int* GetPublishedFrameCount();
     int GetSecondFrameCount() const { return m_SecondFrameCount; }
     int GetRenderFrameCount() const { return m_RenderFrameCount; }
     void IncreaseRenderFrameCount() { ++m_RenderFrameCount; }
@@ -83,6 +86,8 @@ private:
     // " in \"<file>\"" for settings read from a file, else empty.
     std::string DescribeSourceFile() const;
     static void SetSmoothedDelta(TimeHolder& holder);
+    // Copies the frame count to the published cell when this is the manager in the table.
+    void PublishFrameCount() const;
 
     TimeHolder m_FixedTime;
     TimeHolder m_DynamicTime;

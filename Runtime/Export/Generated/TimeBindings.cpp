@@ -28,9 +28,11 @@ static float Time_Get_Custom_PropTimeScale()
     return GetTimeManager().GetTimeScale();
 }
 
-static int Time_Get_Custom_PropFrameCount()
+// Scripts read the frame count many times a frame: they keep this address and read the cell the
+// time manager writes, without a call each time. It touches no engine state and never moves.
+static const int* Time_CUSTOM_INTERNAL_GetFrameCountCell()
 {
-    return GetTimeManager().GetFrameCount();
+    return TimeManager::GetPublishedFrameCount();
 }
 
 static float Time_Get_Custom_PropRealtimeSinceStartup()
@@ -45,6 +47,6 @@ void RegisterBindings_Time()
     RegisterInternalCall<&Time_Get_Custom_PropDeltaTime>("VemtaEngine.Time::get_deltaTime");
     RegisterInternalCall<&Time_Get_Custom_PropFixedDeltaTime>("VemtaEngine.Time::get_fixedDeltaTime");
     RegisterInternalCall<&Time_Get_Custom_PropTimeScale>("VemtaEngine.Time::get_timeScale");
-    RegisterInternalCall<&Time_Get_Custom_PropFrameCount>("VemtaEngine.Time::get_frameCount");
+    RegisterThreadSafeInternalCall<&Time_CUSTOM_INTERNAL_GetFrameCountCell>("VemtaEngine.Time::INTERNAL_GetFrameCountCell");
     RegisterInternalCall<&Time_Get_Custom_PropRealtimeSinceStartup>("VemtaEngine.Time::get_realtimeSinceStartup");
 }

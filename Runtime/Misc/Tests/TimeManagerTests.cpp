@@ -180,6 +180,32 @@ TEST_F(TimeManagerTest, ResetGoesBackToTimeZero)
     EXPECT_NEAR(0.02, m_Time->GetCurTime(), 1e-7);
 }
 
+TEST_F(TimeManagerTest, ThePublishedFrameCountFollowsOnlyTheManagerInTheTable)
+{
+    const int* published = TimeManager::GetPublishedFrameCount();
+    for (int i = 0; i < 3; ++i)
+        RunFrame(0.1);
+    EXPECT_EQ(3, *published);
+
+    TimeManager* other = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID));
+    other->Update();
+    other->Update();
+    other->ResetTime();
+    EXPECT_EQ(3, *published);
+    DestroyObject(other);
+
+    m_Time->ResetTime();
+    EXPECT_EQ(0, *published);
+    RunFrame(0.1);
+    EXPECT_EQ(1, *published);
+
+    // A manager put in the table publishes its own count when it wakes.
+    TimeManager* replacement = CreateTimeManagerInTable(TimeManager::kClassID);
+    EXPECT_EQ(0, *published);
+    GetManagerTable().managers[ManagerTable::kTimeManager] = m_Time;
+    DestroyObject(replacement);
+}
+
 TEST_F(TimeManagerTest, TimeSinceLevelLoadStartsAtTheLoad)
 {
     RunFrame(0.1);

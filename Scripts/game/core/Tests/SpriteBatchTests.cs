@@ -61,20 +61,36 @@ public class SpriteBatchTests
         new GeometryCase("scale 2 of half-unit pixels", true, 0f, 2f, 0.5f, V(26, 28), V(26, 12), V(-6, 12), V(-6, 28)),
     };
 
+    // Each case twice: set before the first rebuild, and set on a sprite already written upright,
+    // whose quad must not keep the shape it was first written with.
     [Test]
     public void QuadsAreCentredOnTheSpriteAndTurnWithIt()
     {
         foreach (GeometryCase c in Geometry)
         {
-            SpriteBatch batch = NewBatch(2, false, c.angleMode);
-            batch.SetUnitScale(c.unitScale);
-            int s = batch.AddSprite(10f, 20f, 0f, new FFrame(0, 0, 32, 16));
-            batch.SetScale(s, c.scale);
-            batch.SetRotation(s, new Vector3(0f, 0f, c.angle));
-            batch.RebuildMesh();
-            AreEqual(c.corners, Quad(batch, batch.sprites[s].quadSlot), 1e-4f, c.name);
-            batch.Destroy();
+            foreach (bool writtenBefore in new bool[] { false, true })
+            {
+                SpriteBatch batch = NewBatch(2, false, c.angleMode);
+                int s = batch.AddSprite(10f, 20f, 0f, new FFrame(0, 0, 32, 16));
+                if (writtenBefore)
+                    batch.RebuildMesh();
+                batch.SetUnitScale(c.unitScale);
+                batch.SetScale(s, c.scale);
+                batch.SetRotation(s, new Vector3(0f, 0f, c.angle));
+                batch.RebuildMesh();
+                AreEqual(c.corners, Quad(batch, batch.sprites[s].quadSlot), 1e-4f,
+                         c.name + (writtenBefore ? " after a first rebuild" : ""));
+                batch.Destroy();
+            }
         }
+
+        SpriteBatch resized = NewBatch(2, false, true);
+        int r = resized.AddSprite(10f, 20f, 0f, new FFrame(0, 0, 32, 16));
+        resized.RebuildMesh();
+        resized.SetSize(r, 64f, 32f);
+        resized.RebuildMesh();
+        AreEqual(Geometry[3].corners, Quad(resized, resized.sprites[r].quadSlot), 1e-4f, "resized to 64 x 32");
+        resized.Destroy();
     }
 
     [Test]

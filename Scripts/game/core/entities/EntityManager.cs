@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VemtaEngine;
 
 // The game's entity store: a fixed array of records addressed by index, their draw order, a tween
@@ -172,6 +173,8 @@ public partial class EntityManager
 
     // Transform.
 
+    // Inlined into callers: crowds of entities are moved one call each, every frame.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void SetPosition(int i, Vector3 position)
     {
         if (Refused(position))
@@ -417,14 +420,17 @@ public partial class EntityManager
         entities[i].visual.gameObject = null;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void SyncVisual(int i)
     {
-        Vector3 position = entities[i].position;
-        FSpriteRef[] roots = entities[i].visual.sprites;
-        for (int k = 0; k < entities[i].visual.spriteCount; ++k)
+        ref FEntity entity = ref entities[i];
+        Vector3 position = entity.position;
+        FSpriteRef[] roots = entity.visual.sprites;
+        int count = entity.visual.spriteCount;
+        for (int k = 0; k < count; ++k)
             roots[k].batch.MoveRootTo(roots[k].spriteIndex, position);
-        GameObject attached = entities[i].visual.gameObject;
-        if (Alive(attached))
+        GameObject attached = entity.visual.gameObject;
+        if ((object)attached != null && attached != null)
             attached.transform.position = position;
     }
 
@@ -684,6 +690,7 @@ public partial class EntityManager
         return true;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     static bool Refused(Vector3 value)
     {
         // Zero times a finite number is zero and times NaN or an infinity is NaN: one compare

@@ -23,45 +23,49 @@ public partial class EntityManager
         tweener.Update();
 
         int n = liveCount;
+        int[] order = drawOrder;
+        FEntity[] all = entities;
         for (int k = 0; k < n; ++k)
         {
-            int e = drawOrder[k];
-            if (e >= 0 && entities[e].tweenCount > 0)
+            int e = order[k];
+            if (e >= 0 && all[e].tweenCount > 0)
                 ApplyTweens(e);
         }
 
         // Backwards over a count read once: a behaviour may destroy its own entity or one already
-        // visited; entities created meanwhile wait for the next frame.
+        // visited; entities created meanwhile wait for the next frame. The record array is never
+        // replaced, so a reference into it stays the entity's through the behaviour's calls.
         for (int k = n - 1; k >= 0; --k)
         {
-            int e = drawOrder[k];
+            int e = order[k];
             if (e < 0)
                 continue;
+            ref FEntity entity = ref all[e];
             bool keep = true;
-            if (entities[e].hasVisual && entities[e].visual.ownsGameObject && entities[e].visual.gameObject == null)
+            if (entity.hasVisual && entity.visual.ownsGameObject && entity.visual.gameObject == null)
             {
                 DestroyEntity(e);
                 keep = false;
             }
             if (keep)
             {
-                if (entities[e].hasBody)
+                if (entity.hasBody)
                     SyncFromBody(e);
                 if (flattenZ)
                 {
-                    entities[e].position.z = 0f;
-                    if (entities[e].hasPhysics)
-                        entities[e].physics.velocity.z = 0f;
+                    entity.position.z = 0f;
+                    if (entity.hasPhysics)
+                        entity.physics.velocity.z = 0f;
                 }
             }
-            if (entities[e].hasBehaviour)
+            if (entity.hasBehaviour)
             {
                 if (keep)
                 {
-                    entities[e].behaviour.OnUpdate();
-                    keep = entities[e].active;
+                    entity.behaviour.OnUpdate();
+                    keep = entity.active;
                 }
-                if (entities[e].hasTouch)
+                if (entity.hasTouch)
                 {
                     if (keep)
                         ProcessTouch(e);
@@ -69,7 +73,7 @@ public partial class EntityManager
                         InitTouch(e);
                 }
             }
-            if (keep && entities[e].hasVisual)
+            if (keep && entity.hasVisual)
                 SyncVisual(e);
         }
 

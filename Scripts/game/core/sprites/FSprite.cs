@@ -19,6 +19,11 @@ public struct FSprite
     public Quaternion inheritedRotation;
     public Vector3 axisUp;
     public Vector3 axisLeft;
+    // The quad's half axes as last written (axes times half the scaled size), with the scale and
+    // size they came from; false when the axes changed since.
+    public bool shapeValid;
+    public float shapeScale, shapeWidth, shapeHeight;
+    public float upX, upY, upZ, leftX, leftY, leftZ;
     public float width;
     public float height;
     public float scale;

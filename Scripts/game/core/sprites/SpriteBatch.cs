@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VemtaEngine;
 
 // The game's 2D renderer: sprites, glyphs, bars and outlines as textured, coloured quads of one
@@ -212,6 +213,7 @@ public partial class SpriteBatch
         if (rebuildMode)
             sprites[i].quadSlot = -1;
         sprites[i].transformDirty = true;
+        sprites[i].shapeValid = false;
 
         SetScale(i, 1f);
         SetFrame(i, frame);
@@ -405,6 +407,7 @@ public partial class SpriteBatch
         resortNeeded = true;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void SetPosition(int i, Vector3 v, bool local)
     {
         if (!local)
@@ -422,13 +425,18 @@ public partial class SpriteBatch
 
     // The entity store's per-frame follow: a root sprite moves, and is marked for the rebuild, only
     // when its position differs by the engine's vector inequality.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void MoveRootTo(int i, Vector3 position)
     {
-        Vector3 d = sprites[i].position - position;
-        if (d.x * d.x + d.y * d.y + d.z * d.z < 9.99999944E-11f)
+        ref FSprite sprite = ref sprites[i];
+        float dx = sprite.position.x - position.x, dy = sprite.position.y - position.y;
+        float dz = sprite.position.z - position.z;
+        if (dx * dx + dy * dy + dz * dz < 9.99999944E-11f)
             return;
-        sprites[i].position = position;
-        MarkDirty(i);
+        sprite.position = position;
+        sprite.dirty = true;
+        if (sprite.root >= 0)
+            sprites[sprite.root].dirty = true;
     }
 
     public void SetPosition(int i, float x, float y, float z, bool local)
@@ -454,6 +462,7 @@ public partial class SpriteBatch
             SetRotation(i, sprites[i].rotation.eulerAngles + delta);
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void SetScale(int i, float s)
     {
         sprites[i].scale = s;
@@ -472,12 +481,13 @@ public partial class SpriteBatch
         sprites[i].billboard = b;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void MarkDirty(int i)
     {
-        sprites[i].dirty = true;
-        int root = sprites[i].root;
-        if (root >= 0)
-            sprites[root].dirty = true;
+        ref FSprite sprite = ref sprites[i];
+        sprite.dirty = true;
+        if (sprite.root >= 0)
+            sprites[sprite.root].dirty = true;
     }
 
     public void MarkBillboardsDirty()
@@ -547,27 +557,31 @@ public partial class SpriteBatch
 
         FSprite[] all = sprites;
         bool everyRoot = structureDirty || resortNeeded;
+        int[] drawn = order;
         for (int k = 0; k < orderCount; ++k)
         {
-            int s = order[k];
-            if (s < 0 || !all[s].active || all[s].parent != -1 || !(all[s].dirty || everyRoot))
+            int s = drawn[k];
+            if (s < 0)
                 continue;
-            all[s].inheritedScale = 1f;
-            all[s].inheritedRotation = Identity;
-            if (all[s].transformDirty)
+            ref FSprite root = ref all[s];
+            if (!root.active || root.parent != -1 || !(root.dirty || everyRoot))
+                continue;
+            root.inheritedScale = 1f;
+            root.inheritedRotation = Identity;
+            if (root.transformDirty)
                 ComputeAxes(s);
             WriteQuad(s);
-            if (all[s].childCount > 0)
+            if (root.childCount > 0)
             {
-                all[s].inheritedOffsetScale = 1f;
-                all[s].inheritedPivot = Identity;
-                all[s].inheritedPivotAngle = 0f;
+                root.inheritedOffsetScale = 1f;
+                root.inheritedPivot = Identity;
+                root.inheritedPivotAngle = 0f;
                 if (is2D)
                     ComposeChildren2D(s);
                 else
                     ComposeChildren3D(s);
             }
-            all[s].transformDirty = false;
+            root.transformDirty = false;
         }
 
         if (verticesDirty)
@@ -616,22 +630,49 @@ public partial class SpriteBatch
             SetVertexColorsDefault(i, sprites[i].color, true);
         }
 
-        FSprite[] all = sprites;
-        int q = all[i].quadSlot;
-        if (!all[i].hidden)
+        ref FSprite sprite = ref sprites[i];
+        int q = sprite.quadSlot;
+        if (!sprite.hidden)
         {
             // Written out per component: this runs for every moved sprite of every frame.
-            float s = all[i].inheritedScale * all[i].scale * 0.5f * unitScale;
-            float upLength = all[i].height * s, leftLength = all[i].width * s;
-            Vector3 axisUp = all[i].axisUp, axisLeft = all[i].axisLeft, p = all[i].position;
-            float ux = axisUp.x * upLength, uy = axisUp.y * upLength, uz = axisUp.z * upLength;
-            float lx = axisLeft.x * leftLength, ly = axisLeft.y * leftLength, lz = axisLeft.z * leftLength;
+            float s = sprite.inheritedScale * sprite.scale * 0.5f * unitScale;
+            if (!sprite.shapeValid || s != sprite.shapeScale || sprite.width != sprite.shapeWidth ||
+                sprite.height != sprite.shapeHeight)
+            {
+                float upLength = sprite.height * s, leftLength = sprite.width * s;
+                sprite.upX = sprite.axisUp.x * upLength;
+                sprite.upY = sprite.axisUp.y * upLength;
+                sprite.upZ = sprite.axisUp.z * upLength;
+                sprite.leftX = sprite.axisLeft.x * leftLength;
+                sprite.leftY = sprite.axisLeft.y * leftLength;
+                sprite.leftZ = sprite.axisLeft.z * leftLength;
+                sprite.shapeScale = s;
+                sprite.shapeWidth = sprite.width;
+                sprite.shapeHeight = sprite.height;
+                sprite.shapeValid = true;
+            }
+            float ux = sprite.upX, uy = sprite.upY, uz = sprite.upZ;
+            float lx = sprite.leftX, ly = sprite.leftY, lz = sprite.leftZ;
+            float px = sprite.position.x, py = sprite.position.y, pz = sprite.position.z;
+            // Straight into the array's elements: a vector built and then copied costs twice.
             Vector3[] quad = vertices;
             int v = 4 * q;
-            quad[v] = new Vector3(p.x + ux - lx, p.y + uy - ly, p.z + uz - lz);
-            quad[v + 1] = new Vector3(p.x - ux - lx, p.y - uy - ly, p.z - uz - lz);
-            quad[v + 2] = new Vector3(p.x - ux + lx, p.y - uy + ly, p.z - uz + lz);
-            quad[v + 3] = new Vector3(p.x + ux + lx, p.y + uy + ly, p.z + uz + lz);
+            ref Vector3 a = ref quad[v];
+            a.x = px + ux - lx;
+            a.y = py + uy - ly;
+            a.z = pz + uz - lz;
+            ref Vector3 b = ref quad[v + 1];
+            b.x = px - ux - lx;
+            b.y = py - uy - ly;
+            b.z = pz - uz - lz;
+            ref Vector3 c = ref quad[v + 2];
+            c.x = px - ux + lx;
+            c.y = py - uy + ly;
+            c.z = pz - uz + lz;
+            ref Vector3 d = ref quad[v + 3];
+            d.x = px + ux + lx;
+            d.y = py + uy + ly;
+            d.z = pz + uz + lz;
             m_QuadCollapsed[q] = false;
             verticesDirty = true;
         }
@@ -640,7 +681,7 @@ public partial class SpriteBatch
             CollapseQuad(q);
             verticesDirty = true;
         }
-        all[i].dirty = false;
+        sprite.dirty = false;
     }
 
     void ComputeAxes(int i)
@@ -679,6 +720,7 @@ public partial class SpriteBatch
             sprites[i].axisUp = r * Vector3.up;
             sprites[i].axisLeft = -(r * Vector3.right);
         }
+        sprites[i].shapeValid = false;
         ++axesComputed;
     }
 

@@ -227,46 +227,50 @@ public partial class SpriteBatch
 
     public void ComposeChildren2D(int p)
     {
-        // The array in a local: this runs for every child of every moved root, every frame.
+        // References into the array: this runs for every child of every moved root, every frame.
         FSprite[] all = sprites;
-        float angleSum = all[p].inheritedAngle + all[p].angle;
-        float pivotSum = all[p].inheritedPivotAngle + all[p].pivotAngle;
-        float offsetAcc = all[p].inheritedOffsetScale * all[p].offsetScale;
-        float scaleAcc = all[p].inheritedScale * all[p].scale;
-        bool parentTurned = all[p].transformDirty;
-        Vector3 origin = all[p].position;
-        int[] children = all[p].children;
-        int childCount = all[p].childCount;
+        ref FSprite parent = ref all[p];
+        float angleSum = parent.inheritedAngle + parent.angle;
+        float pivotSum = parent.inheritedPivotAngle + parent.pivotAngle;
+        float offsetAcc = parent.inheritedOffsetScale * parent.offsetScale;
+        float scaleAcc = parent.inheritedScale * parent.scale;
+        bool parentTurned = parent.transformDirty;
+        Vector3 origin = parent.position;
+        int[] children = parent.children;
+        int childCount = parent.childCount;
         for (int k = 0; k < childCount; ++k)
         {
             int c = children[k];
             if (c < 0)
                 continue;
             ++childrenPlaced;
-            all[c].inheritedScale = all[c].inheritScale ? scaleAcc : 1f;
-            all[c].inheritedOffsetScale = offsetAcc;
-            all[c].inheritedPivotAngle = pivotSum;
-            if (Vector3.SqrMagnitude(all[c].localOffset) >= OffsetCollapse)
+            ref FSprite child = ref all[c];
+            child.inheritedScale = child.inheritScale ? scaleAcc : 1f;
+            child.inheritedOffsetScale = offsetAcc;
+            child.inheritedPivotAngle = pivotSum;
+            Vector3 offset = child.localOffset;
+            if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z >= OffsetCollapse)
             {
-                float theta = (all[c].offsetAngle - pivotSum) * DegreesToRadians;
-                float distance = all[c].offsetScale * all[c].inheritedOffsetScale * all[c].offsetDistance;
-                all[c].position = origin + new Vector3(Mathf.Sin(theta), Mathf.Cos(theta), 0f) * distance;
+                float theta = (child.offsetAngle - pivotSum) * DegreesToRadians;
+                float distance = child.offsetScale * child.inheritedOffsetScale * child.offsetDistance;
+                child.position = new Vector3(origin.x + Mathf.Sin(theta) * distance,
+                                             origin.y + Mathf.Cos(theta) * distance, origin.z + 0f * distance);
             }
             else
             {
-                all[c].position = origin;
+                child.position = origin;
             }
             if (parentTurned)
             {
-                all[c].inheritedAngle = all[c].inheritRotation ? angleSum : 0f;
-                all[c].transformDirty = true;
+                child.inheritedAngle = child.inheritRotation ? angleSum : 0f;
+                child.transformDirty = true;
             }
-            if (all[c].transformDirty)
+            if (child.transformDirty)
                 ComputeAxes(c);
             WriteQuad(c);
-            if (all[c].childCount > 0)
+            if (child.childCount > 0)
                 ComposeChildren2D(c);
-            all[c].transformDirty = false;
+            child.transformDirty = false;
         }
     }
 

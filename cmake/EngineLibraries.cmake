@@ -74,8 +74,9 @@ function(vemta_collect_test_executables)
       add_dependencies(${exe} vemta_managed)
     endif()
     # A hung test (a child player that never exits, say) fails instead of stalling the run; the
-    # limit leaves room for the slow sanitizer builds.
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+    # limits leave room for the slow sanitizer builds, whose test executables take several seconds
+    # just to list their tests on a loaded machine.
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                          PROPERTIES ENVIRONMENT "VEMTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)
   endforeach()

@@ -21,8 +21,9 @@ TEST(GameScenario, PeerSessions)
     const std::vector<std::string> arguments = {"--data", data, "--headless", "--frames", "2000000"};
     PlayerProcess first(arguments, {port, "VEMTA_GAMEKIT_PORTS=4", "VEMTA_PEER_ROLE=first"});
     PlayerProcess second(arguments, {port, "VEMTA_GAMEKIT_PORTS=4", "VEMTA_PEER_ROLE=second"});
-    const PlayerRun& a = first.Finish(20.0);
-    const PlayerRun& b = second.Finish(5.0);
+    // They end by themselves in seconds; the limits leave room for sanitizer builds on a loaded machine.
+    const PlayerRun& a = first.Finish(60.0);
+    const PlayerRun& b = second.Finish(10.0);
     SCOPED_TRACE("first:\n" + a.output + a.errors + "\nsecond:\n" + b.output + b.errors);
 
     for (const PlayerRun* run : {&a, &b})

@@ -15,6 +15,17 @@
 
 #include "Tests/Support/TempFolder.h"
 
+// A sanitizer build's player runs several times slower: a limit meant for a normal build would
+// kill a player that is only slow.
+inline double SlowBuildSeconds(double seconds)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return seconds * 5.0;
+#else
+    return seconds;
+#endif
+}
+
 inline std::string BuildFolder()
 {
     char path[4096];
@@ -96,7 +107,7 @@ public:
     // Reads output until it holds the text or the time runs out; true when it does.
     bool WaitForOutput(const std::string& text, double seconds = 60.0)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SlowBuildSeconds(seconds));
         while (m_Run.output.find(text) == std::string::npos)
         {
             if (std::chrono::steady_clock::now() > end || !Pump(100))
@@ -110,7 +121,7 @@ public:
     // Waits for the player to end (killing it after the time runs out) and answers what it did.
     const PlayerRun& Finish(double seconds = 60.0)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SlowBuildSeconds(seconds));
         while (Pump(100))
         {
             if (std::chrono::steady_clock::now() > end)

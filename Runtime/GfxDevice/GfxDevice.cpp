@@ -4,24 +4,11 @@
 
 #include "Runtime/Graphics/GraphicsResources.h"
 
-namespace
-{
-GfxDevice* s_GfxDevice = nullptr;
-}
-
-GfxDevice& GetGfxDevice()
-{
-    return *s_GfxDevice;
-}
-
-GfxDevice* GetGfxDevicePtr()
-{
-    return s_GfxDevice;
-}
+GfxDevice* gCurrentGfxDevice = nullptr;
 
 void SetGfxDevice(GfxDevice* device)
 {
-    s_GfxDevice = device;
+    gCurrentGfxDevice = device;
 }
 
 GfxDevice::GfxDevice()
@@ -35,8 +22,8 @@ GfxDevice::GfxDevice()
 
 GfxDevice::~GfxDevice()
 {
-    if (s_GfxDevice == this)
-        s_GfxDevice = nullptr;
+    if (gCurrentGfxDevice == this)
+        gCurrentGfxDevice = nullptr;
 }
 
 bool GfxDevice::IsRenderTextureSizeSupported(int width, int height, RenderTextureFormat format,

@@ -196,9 +196,16 @@ protected:
     std::atomic<int> m_TextureIDCounter;
 };
 
-// The global device: null until a device exists.
-GfxDevice& GetGfxDevice();
-GfxDevice* GetGfxDevicePtr();
+// The global device: null until a device exists. Inline, since every draw and pass fetches it.
+extern GfxDevice* gCurrentGfxDevice;
+inline GfxDevice& GetGfxDevice()
+{
+    return *gCurrentGfxDevice;
+}
+inline GfxDevice* GetGfxDevicePtr()
+{
+    return gCurrentGfxDevice;
+}
 void SetGfxDevice(GfxDevice* device);
 
 // Has whole families of objects drop and rebuild their GPU side.

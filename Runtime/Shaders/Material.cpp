@@ -173,7 +173,24 @@ const ChannelAssigns* Material::SetPass(int passIndex)
 const ChannelAssigns* Material::SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex)
 {
     ShaderForm::PropertySheet& properties = GetProperties();
-    return shader ? shader->SetPass(subShaderIndex, passIndex, &properties) : nullptr;
+    if (!shader)
+        return nullptr;
+    if (subShaderIndex != 0)
+        return shader->SetPass(subShaderIndex, passIndex, &properties);
+    // Draw after draw a material applies the same pass: skip walking the shader to it again.
+    const uint32_t stamp = Shader::GetParsedShaderStamp();
+    AppliedPass& applied = m_AppliedPass;
+    if (applied.shader != shader || applied.passIndex != passIndex || applied.parsedShaderStamp != stamp)
+    {
+        ShaderForm::Pass* pass = shader->FindPass(0, passIndex);
+        if (!pass)
+            return nullptr;
+        applied.shader = shader;
+        applied.passIndex = passIndex;
+        applied.parsedShaderStamp = stamp;
+        applied.pass = pass;
+    }
+    return applied.pass->ApplyPass(&properties, passIndex);
 }
 
 int Material::GetPassCount()

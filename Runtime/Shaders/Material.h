@@ -4,6 +4,7 @@
 // the saved values. Renderers, GUI and image effects apply its passes; scripts and animation set its
 // properties; renderer.material clones it per renderer.
 
+#include <cstdint>
 #include <string>
 
 #include "External/shaderform/Library/FastPropertyName.h"
@@ -20,6 +21,7 @@ class Shader;
 class Texture;
 namespace ShaderForm
 {
+class Pass;
 class PropertySheet;
 }
 
@@ -95,6 +97,15 @@ private:
     VemtaPropertySheet m_SavedProperties;
     ListNode<Material> m_ShaderUser;
     Shader* m_LinkedShader;  // the shader whose users m_ShaderUser is linked into
+    // The pass of subshader 0 applied last, valid while its shader keeps the parsed form of then.
+    struct AppliedPass
+    {
+        const Shader* shader = nullptr;
+        int passIndex = -1;
+        uint32_t parsedShaderStamp = 0;
+        ShaderForm::Pass* pass = nullptr;
+    };
+    AppliedPass m_AppliedPass;
     PropertySheetOverrides m_BlockOverrides;
 };
 

@@ -44,6 +44,14 @@ void LogShaderErrors(const ShaderErrors& errors, const std::string& shaderName, 
 }
 }  // namespace
 
+std::atomic<uint32_t> Shader::s_ParsedShaderStamp{0};
+
+void Shader::SetParsedShader(ShaderForm::IntShader* shader)
+{
+    m_Shader = shader;
+    s_ParsedShaderStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 ShaderForm::IntShader* Shader::GetDefaultIntShader()
 {
     if (!gDefaultIntShader)
@@ -71,13 +79,14 @@ Shader::Shader(BaseAllocator* allocator)
     // The parser is not reentrant: a shader read on the loading thread takes the error shader only
     // once it exists (graphics start-up makes it); its own text is parsed when it is awoken.
     if (gDefaultIntShader || CurrentThreadIsMainThread())
-        m_Shader = GetDefaultIntShader();
+        SetParsedShader(GetDefaultIntShader());
 }
 
 Shader::~Shader()
 {
     if (m_Shader != gDefaultIntShader)
         delete m_Shader;
+    SetParsedShader(nullptr);
     if (gDefaultShader == this)
         gDefaultShader = nullptr;
     if (!IsPersistent())
@@ -109,12 +118,12 @@ void Shader::Parse(const char* text, size_t length)
     if (m_Shader != defaultShader)
         delete m_Shader;
     // Null while parsing, so that a fallback or UsePass chain leading back here finds nothing.
-    m_Shader = nullptr;
+    SetParsedShader(nullptr);
 
     ShaderErrors errors;
     std::unique_ptr<ShaderForm::ParserShader> tree;
     ShaderForm::IntShader* parsed = ShaderForm::ParseShader(text, length, tree, errors);
-    m_Shader = parsed;
+    SetParsedShader(parsed);
     m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
     m_ParsedName = tree ? tree->name : GetCurrentShaderParseName();
     tree.reset();
@@ -123,7 +132,7 @@ void Shader::Parse(const char* text, size_t length)
     if (!m_Shader)
     {
         PrintConsole("Unsupported: %s\n", m_ParsedName.c_str());
-        m_Shader = defaultShader;
+        SetParsedShader(defaultShader);
         return;
     }
     if (m_Shader->GetSubShaders().empty())
@@ -133,7 +142,7 @@ void Shader::Parse(const char* text, size_t length)
             message.resize(254);
         ErrorStringObject(message, GetInstanceID());
         delete m_Shader;
-        m_Shader = defaultShader;
+        SetParsedShader(defaultShader);
     }
 }
 
@@ -206,7 +215,7 @@ Shader* Shader::GetDefault()
         if (!shader)
             return nullptr;
         shader->Reset();
-        shader->m_Shader = GetDefaultIntShader();
+        shader->SetParsedShader(GetDefaultIntShader());
         shader->FindShadowPasses();
         shader->SetHideFlags(13);
         gDefaultShader = shader;
@@ -224,7 +233,7 @@ void Shader::ReloadAllShaders()
         if (shader.m_Shader != gDefaultIntShader)
         {
             delete shader.m_Shader;
-            shader.m_Shader = nullptr;
+            shader.SetParsedShader(nullptr);
             shader.m_ShadowCasterPass = shader.m_ShadowCollectorPass = nullptr;
             shader.m_NeedsParsing = true;
         }
@@ -248,7 +257,7 @@ void Shader::CleanupDefault()
     {
         Shader& shader = static_cast<Shader&>(*object);
         if (shader.m_Shader == gDefaultIntShader)
-            shader.m_Shader = new ShaderForm::IntShader();
+            shader.SetParsedShader(new ShaderForm::IntShader());
     }
     delete gDefaultIntShader;
     gDefaultIntShader = nullptr;

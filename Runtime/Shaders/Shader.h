@@ -4,7 +4,9 @@
 // reset. A source that cannot be used on the running device falls back to the shared error shader,
 // which paints everything magenta; its errors are logged with the shader's name.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "External/shaderform/Library/IntShader.h"
@@ -57,6 +59,11 @@ public:
     const IntrusiveList& GetUsers() const { return m_Users; }
     // Applies pass j of subshader i with the sheet; the pass's channel assignment (null for a grab pass).
     const ChannelAssigns* SetPass(int subShaderIndex, int passIndex, const ShaderForm::PropertySheet* sheet);
+    // Pass j of subshader i; null when either index is out of range.
+    ShaderForm::Pass* FindPass(int subShaderIndex, int passIndex) const;
+    // Advances whenever any shader's parsed form is replaced or dropped: a pass found through a shader
+    // is still the one FindPass would return while this is unchanged.
+    static uint32_t GetParsedShaderStamp() { return s_ParsedShaderStamp.load(std::memory_order_relaxed); }
     // Index of the first subshader whose tag has exactly that value; -1 when none.
     int GetSubShaderWithTagValue(int tagID, int valueID) const;
 
@@ -72,6 +79,9 @@ public:
 private:
     template <class TransferFunction>
     void TransferUsedShaders(TransferFunction& transfer);
+    void SetParsedShader(ShaderForm::IntShader* shader);
+
+    static std::atomic<uint32_t> s_ParsedShaderStamp;
 
     ShaderForm::IntShader* m_Shader;
     ShaderForm::Pass* m_ShadowCasterPass;
@@ -84,9 +94,9 @@ private:
 // The first pass (over subshaders, then passes) whose "LIGHTMODE" tag names the light mode.
 ShaderForm::Pass* FindPassWithLightMode(ShaderForm::IntShader& shader, int lightMode);
 
-// Inline: it runs for every draw, and the range checks are the only work between the material and
+// Inline: they run for every draw, and the range checks are the only work between the material and
 // the pass.
-inline const ChannelAssigns* Shader::SetPass(int subShaderIndex, int passIndex, const ShaderForm::PropertySheet* sheet)
+inline ShaderForm::Pass* Shader::FindPass(int subShaderIndex, int passIndex) const
 {
     if (!m_Shader)
         return nullptr;
@@ -96,7 +106,13 @@ inline const ChannelAssigns* Shader::SetPass(int subShaderIndex, int passIndex, 
     const ShaderForm::SubShader& subShader = *subShaders[subShaderIndex];
     if (passIndex < 0 || passIndex >= subShader.GetTotalPassCount())
         return nullptr;
-    return subShader.GetPass(passIndex)->ApplyPass(sheet, passIndex);
+    return subShader.GetPass(passIndex);
+}
+
+inline const ChannelAssigns* Shader::SetPass(int subShaderIndex, int passIndex, const ShaderForm::PropertySheet* sheet)
+{
+    ShaderForm::Pass* pass = FindPass(subShaderIndex, passIndex);
+    return pass ? pass->ApplyPass(sheet, passIndex) : nullptr;
 }
 
 DECLARE_REGISTER_CLASS(Shader);

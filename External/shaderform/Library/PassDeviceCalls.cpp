@@ -92,8 +92,9 @@ void ForgetGrabTexture()
 namespace
 {
 // The state's values to the device; a pass applied for a draw hands in the device it fetched once.
-// Returns whether the pass handed the device any program.
-inline bool ApplyStateToDevice(ShaderState& state, GfxDevice& device, const PropertySheet* sheet)
+// Returns whether the pass handed the device any program. Always inlined: a pass is applied for
+// every draw, and the call would be a fair share of the work between the material and the device.
+__attribute__((always_inline)) inline bool ApplyStateToDevice(ShaderState& state, GfxDevice& device, const PropertySheet* sheet)
 {
     if (!state.blendState || !state.depthState || !state.rasterState)
         state.CreateDeviceStates();

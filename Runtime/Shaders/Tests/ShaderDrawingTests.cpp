@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,40 @@ TEST_P(ShaderDrawingTest, SeparateAlphaFactorsFallBackWhereTheDeviceLacksThem)
     const RGBA8Pixel expected = GetParam() == 1 ? MakePixel(0, 0, 1, 1) : MakePixel(0, 1, 0, 1);
     const RGBA8Pixel pixel = DrawQuadrants(*material)[0];
     EXPECT_TRUE(PixelNear(expected, pixel, 1)) << pixel;
+}
+
+// A material applies its shader's pass as the shader is now, however often it applied it before.
+TEST_P(ShaderDrawingTest, AMaterialDrawsTheCurrentPassOfItsShader)
+{
+    const auto solid = [](const char* name, const char* colour) {
+        return std::string("Shader \"") + name + "\" { SubShader { Pass { Cull Off ZTest Always Color (" + colour +
+               ") } } }";
+    };
+    Shader* shader = m_Objects->MakeShader(solid("Test/Red", "1, 0, 0, 1"));
+    Shader* other = m_Objects->MakeShader(solid("Test/Green", "0, 1, 0, 1"));
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Objects->Keep(material);
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        RGBA8Pixel expected;
+    };
+    const Step steps[] = {
+        {"none", [] {}, MakePixel(1, 0, 0, 1)},
+        {"text replaced", [&] { shader->SetScript(solid("Test/Blue", "0, 0, 1, 1"), true); }, MakePixel(0, 0, 1, 1)},
+        {"every shader parsed again", [] { Shader::ReloadAllShaders(); }, MakePixel(0, 0, 1, 1)},
+        {"another shader", [&] { material->SetShader(other); }, MakePixel(0, 1, 0, 1)},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        for (int draw = 0; draw < 2; ++draw)
+        {
+            const RGBA8Pixel pixel = DrawQuadrants(*material)[0];
+            EXPECT_TRUE(PixelNear(step.expected, pixel, 1)) << "after change: " << step.change << ", " << pixel;
+        }
+    }
 }
 
 TEST_P(ShaderDrawingTest, BuiltinTexturesAreBoundToTheirNames)

@@ -10,7 +10,7 @@ namespace
 const int kFileLayerErrorMode = 0x8011;
 // At most this many bytes and blocks per read-ahead window.
 const std::uint64_t kReadAheadBytes = 512 * 1024;
-const std::uint64_t kReadAheadBlocks = 32;
+const std::uint32_t kReadAheadBlocks = 32;
 
 struct OpenFileSlot
 {
@@ -119,6 +119,10 @@ bool FileCacherRead::LoadBlockFromReadAhead(CacheBlock& cacheBlock, std::uint32_
     const int block = cacheBlock.block;
     const bool sequential = block == m_LastLoadedBlock + 1;
     m_LastLoadedBlock = block;
+    // The window starts small and doubles while the walk goes on, so a reader that takes two
+    // neighbouring blocks and jumps elsewhere reads little more than it uses.
+    if (!sequential)
+        m_ReadAheadWindowBlocks = kFirstReadAheadBlocks;
     const bool inWindow = m_ReadAheadFirstBlock >= 0 && block >= m_ReadAheadFirstBlock &&
                           static_cast<std::uint64_t>(block - m_ReadAheadFirstBlock) * m_BlockSize + validBytes <=
                               m_ReadAheadBytes;
@@ -127,7 +131,9 @@ bool FileCacherRead::LoadBlockFromReadAhead(CacheBlock& cacheBlock, std::uint32_
         if (!sequential)
             return false;
         const std::uint64_t position = static_cast<std::uint64_t>(block) * m_BlockSize;
-        const std::uint64_t window = std::min(kReadAheadBlocks * m_BlockSize, kReadAheadBytes);
+        const std::uint64_t window =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(m_ReadAheadWindowBlocks) * m_BlockSize, kReadAheadBytes);
+        m_ReadAheadWindowBlocks = std::min<std::uint32_t>(2 * m_ReadAheadWindowBlocks, kReadAheadBlocks);
         const std::uint32_t bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(window, m_FileLength - position));
         if (bytes <= validBytes || !OpenFileForRead(m_File, m_Path))
             return false;

@@ -24,6 +24,8 @@ class FileCacherRead : public CacheBase
 {
 public:
     enum { kDefaultBlockSize = 16384 };
+    // Blocks read by the first read-ahead of a walk block after block.
+    enum { kFirstReadAheadBlocks = 4 };
 
     FileCacherRead(const std::string& path, std::uint32_t blockSize, std::uint32_t maxCachedBlocks);
     ~FileCacherRead() override;
@@ -62,6 +64,7 @@ private:
     int m_ReadAheadFirstBlock = -1;
     std::uint32_t m_ReadAheadBytes = 0;
     int m_LastLoadedBlock = -1;
+    std::uint32_t m_ReadAheadWindowBlocks = kFirstReadAheadBlocks;
 };
 
 // The program-wide table of files open through the caches (five slots, least recently used

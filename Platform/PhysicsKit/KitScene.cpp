@@ -13,6 +13,8 @@ namespace PhysicsKit
 {
 namespace
 {
+const int kManifoldPoolSize = 512;
+const int kCollisionAlgorithmPoolSize = 512;
 const std::uint32_t kDefaultSolverIterations = 4;
 // Manifolds keep points out to the contact-breaking distance; only points this close touch.
 const btScalar kContactSlop = 0.005f;
@@ -115,7 +117,12 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
       m_HasResults(false)
 {
     InstallKitCallbacks();
-    m_Configuration.reset(new btDefaultCollisionConfiguration());
+    // Pools beyond their size fall back to the heap, so their size only trades memory touched at
+    // creation against allocations later; a scene is recreated on every level load.
+    btDefaultCollisionConstructionInfo configuration;
+    configuration.m_defaultMaxPersistentManifoldPoolSize = kManifoldPoolSize;
+    configuration.m_defaultMaxCollisionAlgorithmPoolSize = kCollisionAlgorithmPoolSize;
+    m_Configuration.reset(new btDefaultCollisionConfiguration(configuration));
     m_Dispatcher.reset(new KitDispatcher(m_Configuration.get(), *this));
     m_Broadphase.reset(new KitBroadphase());
     m_BroadphaseFilter.reset(new KitBroadphaseFilter(*this));

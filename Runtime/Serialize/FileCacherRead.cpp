@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Utilities/LogAssert.h"
@@ -7,6 +8,9 @@
 namespace
 {
 const int kFileLayerErrorMode = 0x8011;
+// At most this many bytes and blocks per read-ahead window.
+const std::uint64_t kReadAheadBytes = 512 * 1024;
+const std::uint32_t kReadAheadBlocks = 32;
 
 struct OpenFileSlot
 {
@@ -93,6 +97,8 @@ bool FileCacherRead::LoadBlock(CacheBlock& cacheBlock)
         cacheBlock.loaded = true;
         return true;
     }
+    if (LoadBlockFromReadAhead(cacheBlock, validBytes))
+        return true;
     if (!OpenFileForRead(m_File, m_Path))
         return false;
 
@@ -104,6 +110,43 @@ bool FileCacherRead::LoadBlock(CacheBlock& cacheBlock)
         ErrorString("Could not read file " + m_Path);
         return false;
     }
+    cacheBlock.loaded = true;
+    return true;
+}
+
+bool FileCacherRead::LoadBlockFromReadAhead(CacheBlock& cacheBlock, std::uint32_t validBytes)
+{
+    const int block = cacheBlock.block;
+    const bool sequential = block == m_LastLoadedBlock + 1;
+    m_LastLoadedBlock = block;
+    // The window starts small and doubles while the walk goes on, so a reader that takes two
+    // neighbouring blocks and jumps elsewhere reads little more than it uses.
+    if (!sequential)
+        m_ReadAheadWindowBlocks = kFirstReadAheadBlocks;
+    const bool inWindow = m_ReadAheadFirstBlock >= 0 && block >= m_ReadAheadFirstBlock &&
+                          static_cast<std::uint64_t>(block - m_ReadAheadFirstBlock) * m_BlockSize + validBytes <=
+                              m_ReadAheadBytes;
+    if (!inWindow)
+    {
+        if (!sequential)
+            return false;
+        const std::uint64_t position = static_cast<std::uint64_t>(block) * m_BlockSize;
+        const std::uint64_t window =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(m_ReadAheadWindowBlocks) * m_BlockSize, kReadAheadBytes);
+        m_ReadAheadWindowBlocks = std::min<std::uint32_t>(2 * m_ReadAheadWindowBlocks, kReadAheadBlocks);
+        const std::uint32_t bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(window, m_FileLength - position));
+        if (bytes <= validBytes || !OpenFileForRead(m_File, m_Path))
+            return false;
+        m_ReadAhead.resize(bytes);
+        m_ReadAheadFirstBlock = -1;
+        const int read = m_File.Read(static_cast<int>(position), m_ReadAhead.data(), static_cast<int>(bytes));
+        if (read != static_cast<int>(bytes))
+            return false;
+        m_ReadAheadFirstBlock = block;
+        m_ReadAheadBytes = bytes;
+    }
+    memcpy(cacheBlock.data, m_ReadAhead.data() + static_cast<std::size_t>(block - m_ReadAheadFirstBlock) * m_BlockSize,
+           validBytes);
     cacheBlock.loaded = true;
     return true;
 }

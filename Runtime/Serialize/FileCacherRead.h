@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Runtime/Serialize/CacheBase.h"
 #include "Runtime/Utilities/File.h"
@@ -23,6 +24,8 @@ class FileCacherRead : public CacheBase
 {
 public:
     enum { kDefaultBlockSize = 16384 };
+    // Blocks read by the first read-ahead of a walk block after block.
+    enum { kFirstReadAheadBlocks = 4 };
 
     FileCacherRead(const std::string& path, std::uint32_t blockSize, std::uint32_t maxCachedBlocks);
     ~FileCacherRead() override;
@@ -42,6 +45,9 @@ public:
 private:
     void EvictOne();
     bool LoadBlock(CacheBlock& cacheBlock);
+    // Copies the block's valid bytes from the read-ahead window, refilled with one read from the
+    // block on when the file is walked block after block; false when the window is not used.
+    bool LoadBlockFromReadAhead(CacheBlock& cacheBlock, std::uint32_t validBytes);
 
     typedef std::map<int, CacheBlock> CachedBlocks;
     CachedBlocks m_CachedBlocks;
@@ -53,6 +59,12 @@ private:
     File m_File;
     // The buffer of the last evicted block, kept for the next block to load.
     std::uint8_t* m_SpareBlockData = nullptr;
+    // Reading a file block after block costs one read per window instead of one per block.
+    std::vector<std::uint8_t> m_ReadAhead;
+    int m_ReadAheadFirstBlock = -1;
+    std::uint32_t m_ReadAheadBytes = 0;
+    int m_LastLoadedBlock = -1;
+    std::uint32_t m_ReadAheadWindowBlocks = kFirstReadAheadBlocks;
 };
 
 // The program-wide table of files open through the caches (five slots, least recently used

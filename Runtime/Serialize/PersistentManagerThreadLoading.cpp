@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 // Objects read on the loading thread are produced outside the instance-ID map, get their threaded
 // awake there and wait in the thread-loaded list until the main thread registers and wakes them.
@@ -20,6 +23,7 @@ namespace
 const char* const kPersistentManagerFileIdentifier = "Runtime/Serialize/PersistentManager";
 const int kThreadLoadedAwakeMode = 3;
 const double kIntegrationWaitSeconds = 0.1;
+const std::int64_t kLargestInstanceID = 0x7FFFFFFE;
 
 ThreadLoadedObject& AddRecord(ThreadLoadedObjects& loaded, Mutex& integrationMutex, int instanceID, int fileIndex)
 {
@@ -125,11 +129,20 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
 
     if (loadAsNonPersistent)
     {
-        const int largestLocalID = std::max(file->GetLastObjectID(), 0);
-        const int first = m_Remapper->GetHighestInstanceID() + 2;
-        const int last = first + 2 * largestLocalID;
-        m_Remapper->SetPreallocatedRange(fileIndex, first, last);
-        m_Remapper->SetHighestInstanceID(last);
+        const std::int64_t largestLocalID = std::max(file->GetLastObjectID(), 0);
+        const std::int64_t first = static_cast<std::int64_t>(m_Remapper->GetHighestInstanceID()) + 2;
+        const std::int64_t last = first + 2 * largestLocalID;
+        // A damaged file may number an object near the top of the 32-bit range: its range would
+        // run past the last instance ID and wrap into the negative IDs of runtime objects.
+        if (last > kLargestInstanceID)
+        {
+            ErrorString(FormatString("The serialized file \"%s\" numbers its objects up to %d, past the instance IDs "
+                                     "left; it was not loaded.",
+                                     path.c_str(), file->GetLastObjectID()));
+            return kLoadFileDamagedObjects;
+        }
+        m_Remapper->SetPreallocatedRange(fileIndex, static_cast<int>(first), static_cast<int>(last));
+        m_Remapper->SetHighestInstanceID(static_cast<int>(last));
     }
     // Inside the range the remapper answers first + 2 * local, or 0 for a local ID the file
     // cannot hold; an object already mapped persistently keeps its ID and is filtered out here.

@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/Remapper.h"
 
+#include <algorithm>
+
 Remapper::Remapper()
     : m_HighestInstanceID(0),
       m_PreallocatedFirst(0),
@@ -8,33 +10,100 @@ Remapper::Remapper()
 {
 }
 
+namespace
+{
+// A file's table grows only while it stays at least a quarter full (after a small start), so its
+// size follows the number of IDs stored in it, however the file numbers its objects.
+const size_t kDirectTableSlack = 64;
+const size_t kDirectTableSpread = 4;
+} // namespace
+
+int* Remapper::FindDirectSlot(int fileIndex, int localID, bool grow)
+{
+    if (localID <= 0)
+        return nullptr;
+    const size_t file = static_cast<size_t>(fileIndex);
+    const size_t local = static_cast<size_t>(localID);
+    if (file < m_Direct.size() && local < m_Direct[file].ids.size())
+        return &m_Direct[file].ids[local];
+    if (!grow)
+        return nullptr;
+    if (file >= m_Direct.size())
+        m_Direct.resize(file + 1);
+    DirectTable& table = m_Direct[file];
+    const size_t limit = kDirectTableSpread * (table.count + kDirectTableSlack);
+    if (local >= limit)
+        return nullptr;
+    table.ids.resize(std::max(local + 1, std::min(2 * table.ids.size(), limit)), 0);
+    return &table.ids[local];
+}
+
+Remapper::FileAndLocal* Remapper::FindReverseSlot(int instanceID, bool grow)
+{
+    if (instanceID <= 0)
+        return nullptr;
+    const size_t page = static_cast<size_t>(instanceID) >> kReversePageBits;
+    if (page >= m_Reverse.size())
+    {
+        if (!grow)
+            return nullptr;
+        m_Reverse.resize(page + 1);
+    }
+    std::unique_ptr<ReversePage>& entries = m_Reverse[page];
+    if (entries == nullptr)
+    {
+        if (!grow)
+            return nullptr;
+        entries.reset(new ReversePage);
+        std::fill(entries->entries, entries->entries + kReversePageSize, FileAndLocal(-1, 0));
+    }
+    return &entries->entries[instanceID & (kReversePageSize - 1)];
+}
+
+int Remapper::FindInstanceID(int fileIndex, int localID) const
+{
+    if (localID > 0 && static_cast<size_t>(fileIndex) < m_Direct.size())
+    {
+        const std::vector<int>& ids = m_Direct[fileIndex].ids;
+        if (static_cast<size_t>(localID) < ids.size())
+            return ids[localID];
+    }
+    ForwardMap::const_iterator found = m_Forward.find(PackKey(fileIndex, localID));
+    return found != m_Forward.end() ? found->second : 0;
+}
+
 int Remapper::GetOrCreateInstanceID(int fileIndex, int localID)
 {
     // Indices of files are never negative; no object lives in such a "file".
     if (fileIndex < 0)
         return 0;
-    const std::uint64_t key = PackKey(fileIndex, localID);
+    if (const int mapped = FindInstanceID(fileIndex, localID))
+        return mapped;
     if (fileIndex == m_PreallocatedFileIndex)
     {
-        // A pair mapped before the range was set (an object of the file that is also loaded
-        // persistently) keeps its ID; anything outside the range names no object, so a damaged
-        // reference cannot reach an ID that is later handed to another object.
-        ForwardMap::const_iterator found = m_Forward.find(key);
-        if (found != m_Forward.end())
-            return found->second;
+        // Outside the range a local ID names no object, so a damaged reference cannot reach an
+        // ID that is later handed to another object.
         const std::int64_t id = static_cast<std::int64_t>(m_PreallocatedFirst) + 2 * static_cast<std::int64_t>(localID);
         if (localID <= 0 || id > m_PreallocatedLast)
             return 0;
         return static_cast<int>(id);
     }
 
-    std::pair<ForwardMap::iterator, bool> inserted = m_Forward.insert(ForwardMap::value_type(key, 0));
-    if (!inserted.second)
-        return inserted.first->second;
     const int id = m_HighestInstanceID + 2;
+    FileAndLocal* reverse = FindReverseSlot(id, true);
+    if (reverse == nullptr)
+        return 0;
     m_HighestInstanceID = id;
-    inserted.first->second = id;
-    m_Reverse.insert(ReverseMap::value_type(id, FileAndLocal(fileIndex, localID)));
+    *reverse = FileAndLocal(fileIndex, localID);
+    if (int* slot = FindDirectSlot(fileIndex, localID, true))
+    {
+        *slot = id;
+        ++m_Direct[fileIndex].count;
+    }
+    else
+    {
+        m_Forward.insert(ForwardMap::value_type(PackKey(fileIndex, localID), id));
+    }
     return id;
 }
 
@@ -46,25 +115,34 @@ bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, Serialized
         identifier.localIdentifierInFile = (instanceID - m_PreallocatedFirst) / 2;
         return true;
     }
-    ReverseMap::const_iterator found = m_Reverse.find(instanceID);
-    if (found == m_Reverse.end())
+    const FileAndLocal* found = const_cast<Remapper*>(this)->FindReverseSlot(instanceID, false);
+    if (found == nullptr || found->first < 0)
     {
         identifier.fileIndex = -1;
         identifier.localIdentifierInFile = 0;
         return false;
     }
-    identifier.fileIndex = found->second.first;
-    identifier.localIdentifierInFile = found->second.second;
+    identifier.fileIndex = found->first;
+    identifier.localIdentifierInFile = found->second;
     return true;
 }
 
 void Remapper::RemoveInstanceID(int instanceID)
 {
-    ReverseMap::iterator found = m_Reverse.find(instanceID);
-    if (found == m_Reverse.end())
+    FileAndLocal* found = FindReverseSlot(instanceID, false);
+    if (found == nullptr || found->first < 0)
         return;
-    m_Forward.erase(PackKey(found->second.first, found->second.second));
-    m_Reverse.erase(found);
+    int* slot = FindDirectSlot(found->first, found->second, false);
+    if (slot != nullptr && *slot == instanceID)
+    {
+        *slot = 0;
+        --m_Direct[found->first].count;
+    }
+    else
+    {
+        m_Forward.erase(PackKey(found->first, found->second));
+    }
+    *found = FileAndLocal(-1, 0);
 }
 
 void Remapper::SetPreallocatedRange(int fileIndex, int first, int last)

@@ -2,10 +2,12 @@
 // The two-way map between the instance IDs of objects stored in files and their (file index,
 // local ID) pairs; IDs are positive, even and handed out upward, never reused.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
-#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Utilities/RunHashMap.h"
 
 struct SerializedObjectIdentifier
@@ -51,7 +53,24 @@ private:
         }
     };
     typedef RunHashMap<std::uint64_t, int, FileAndLocalKeyTraits> ForwardMap;
-    typedef RunHashMap<int, FileAndLocal, InstanceIDKeyTraits> ReverseMap;
+
+    // Files number their objects 1, 2, 3, ... and instance IDs are handed out upward, so both
+    // directions are mostly plain array lookups: per file, a table indexed by local ID, and a
+    // paged table indexed by instance ID. Local IDs far beyond a file's table (a sparse or damaged
+    // numbering) go to the hash map instead, so no input can make a table huge.
+    static const int kReversePageBits = 12;
+    static const int kReversePageSize = 1 << kReversePageBits;
+    struct ReversePage
+    {
+        FileAndLocal entries[kReversePageSize];
+    };
+
+    // The slot of a local ID in its file's table; null when the ID lies outside it and may not
+    // grow it (grow: the caller is about to store an ID).
+    int* FindDirectSlot(int fileIndex, int localID, bool grow);
+    FileAndLocal* FindReverseSlot(int instanceID, bool grow);
+    // 0 when the pair has no ID.
+    int FindInstanceID(int fileIndex, int localID) const;
 
     static std::uint64_t PackKey(int fileIndex, int localID)
     {
@@ -59,8 +78,18 @@ private:
                static_cast<std::uint32_t>(localID);
     }
 
+    struct DirectTable
+    {
+        // Instance ID by local ID, 0 for none.
+        std::vector<int> ids;
+        // How many IDs the table holds.
+        size_t count = 0;
+    };
+    // By file index.
+    std::vector<DirectTable> m_Direct;
     ForwardMap m_Forward;
-    ReverseMap m_Reverse;
+    // Instance ID >> kReversePageBits -> page of (file index, local ID); file index -1 for none.
+    std::vector<std::unique_ptr<ReversePage>> m_Reverse;
     int m_HighestInstanceID;
     int m_PreallocatedFirst;
     int m_PreallocatedLast;

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -157,6 +158,59 @@ TEST(FileCacherRead, AFileThatShrankAfterOpeningFailsItsBlocksWithZeroBytes)
     cache.ReleaseBlock(1);
     EXPECT_TRUE(cache.AcquireBlock(0, start, end));
     cache.ReleaseBlock(0);
+}
+
+TEST(FileCacherRead, BlocksReadInAnyOrderHoldTheirOwnBytes)
+{
+    // 70 blocks and a partial one: a walk block after block crosses read-ahead windows and ends
+    // on the short block; jumps land inside and outside the last window.
+    const std::uint32_t kBlockSize = 64;
+    const std::uint32_t kLength = 70 * kBlockSize + 10;
+    TempFolder folder("vemta-cache");
+    FileCacherRead cache(WritePattern(folder, "data", kLength), kBlockSize, 2);
+
+    std::vector<int> order;
+    for (int block = 0; block <= 70; ++block)
+        order.push_back(block);
+    for (int block : {69, 3, 40, 41, 0, 1, 2, 70, 68})
+        order.push_back(block);
+    for (int block : order)
+    {
+        SCOPED_TRACE(testing::Message() << "block " << block);
+        std::uint8_t* start = nullptr;
+        std::uint8_t* end = nullptr;
+        ASSERT_TRUE(cache.AcquireBlock(block, start, end));
+        const std::uint32_t first = block * kBlockSize;
+        const std::vector<std::uint8_t> pattern = Pattern(std::min(kLength, first + kBlockSize));
+        const std::vector<std::uint8_t> expected(pattern.begin() + first, pattern.end());
+        EXPECT_EQ(std::vector<std::uint8_t>(start, end), expected);
+        cache.ReleaseBlock(block);
+    }
+}
+
+TEST(FileCacherRead, AWalkOverAFileThatShrankFailsFromTheMissingBytesOn)
+{
+    TempFolder folder("vemta-cache");
+    const std::string path = WritePattern(folder, "shrinking", 40 * 64);
+    FileCacherRead cache(path, 64, 2);
+    ASSERT_EQ(truncate(path.c_str(), 1000), 0);
+
+    ScopedLogCapture capture;
+    for (int block = 0; block < 20; ++block)
+    {
+        SCOPED_TRACE(testing::Message() << "block " << block);
+        std::uint8_t* start = nullptr;
+        std::uint8_t* end = nullptr;
+        const bool loaded = cache.AcquireBlock(block, start, end);
+        // 1000 bytes hold 15 whole blocks.
+        EXPECT_EQ(loaded, block < 15);
+        if (loaded)
+            EXPECT_EQ(start[63], PatternByte(block * 64 + 63));
+        else
+            EXPECT_EQ(std::vector<std::uint8_t>(start, end), std::vector<std::uint8_t>(64, 0));
+        cache.ReleaseBlock(block);
+    }
+    EXPECT_TRUE(capture.Contains("Could not read file " + path));
 }
 
 TEST(FileCacherRead, ReadDirectPastTheEndReportsAndZeroFillsTheRest)

@@ -81,6 +81,70 @@ TEST(RemapperTest, APreallocatedRangeIsArithmeticInsideItsBounds)
     EXPECT_EQ(104, remapper.GetOrCreateInstanceID(3, 4));
 }
 
+TEST(RemapperTest, EveryPairKeepsItsOwnIDHoweverAFileNumbersItsObjects)
+{
+    Remapper remapper;
+    // Dense runs of two files interleaved (their tables grow under each other), then numbers far
+    // from any run, zero and negatives, which a damaged file may hold.
+    std::vector<std::pair<int, int>> pairs;
+    for (int local = 1; local <= 5000; ++local)
+    {
+        pairs.emplace_back(0, local);
+        pairs.emplace_back(1, local);
+    }
+    for (int local : {1 << 20, 1 << 30, 0x7FFFFFFF, 0, -5})
+    {
+        pairs.emplace_back(0, local);
+        pairs.emplace_back(7, local);
+    }
+    std::map<std::pair<int, int>, int> ids;
+    for (const std::pair<int, int>& pair : pairs)
+        ids[pair] = remapper.GetOrCreateInstanceID(pair.first, pair.second);
+    ASSERT_EQ(ids.size(), pairs.size());
+
+    std::map<int, std::pair<int, int>> owners;
+    for (const auto& entry : ids)
+    {
+        SCOPED_TRACE(testing::Message() << "file " << entry.first.first << " local " << entry.first.second);
+        EXPECT_GT(entry.second, 0);
+        EXPECT_TRUE(owners.emplace(entry.second, entry.first).second) << "ID handed out twice";
+        EXPECT_EQ(entry.second, remapper.GetOrCreateInstanceID(entry.first.first, entry.first.second));
+        SerializedObjectIdentifier identifier;
+        ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(entry.second, identifier));
+        EXPECT_EQ(entry.first.first, identifier.fileIndex);
+        EXPECT_EQ(entry.first.second, identifier.localIdentifierInFile);
+    }
+
+    // Removing every other pair frees exactly those: the rest keep their IDs, and a removed pair
+    // asked for again gets a new one.
+    const int highest = remapper.GetHighestInstanceID();
+    bool remove = true;
+    for (const auto& entry : ids)
+    {
+        if (remove)
+            remapper.RemoveInstanceID(entry.second);
+        remove = !remove;
+    }
+    remove = true;
+    int next = highest;
+    for (const auto& entry : ids)
+    {
+        SCOPED_TRACE(testing::Message() << "file " << entry.first.first << " local " << entry.first.second);
+        SerializedObjectIdentifier identifier;
+        EXPECT_EQ(!remove, remapper.InstanceIDToSerializedObjectIdentifier(entry.second, identifier));
+        const int expected = remove ? (next += 2) : entry.second;
+        EXPECT_EQ(expected, remapper.GetOrCreateInstanceID(entry.first.first, entry.first.second));
+        remove = !remove;
+    }
+    // IDs no pair ever had name nothing.
+    for (int id : {-2, 0, 1, next + 2, 0x7FFFFFFE})
+    {
+        SerializedObjectIdentifier identifier;
+        EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(id, identifier)) << id;
+        remapper.RemoveInstanceID(id);
+    }
+}
+
 // Object values as the tests compare them: value, text and the instance IDs referred to.
 struct Snapshot
 {

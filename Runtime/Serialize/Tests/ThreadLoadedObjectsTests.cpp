@@ -332,6 +332,30 @@ TEST_F(ThreadLoadedObjectsTest, ANonPersistentReadNumbersObjectsInsideTheFilesRa
     EXPECT_EQ(first + 6, IDOf("level1", 1));
 }
 
+TEST_F(ThreadLoadedObjectsTest, ANonPersistentReadOfAFileNumberedPastTheLastInstanceIDsIsRefused)
+{
+    Template<ThreadLoadTestObject> object(-1000);
+    SerializedFileWriter writer;
+    writer.AddObject(object.object, 0x7FFFFFF0);
+    ASSERT_TRUE(writer.WriteToFile(m_Data->File("level1")));
+    const int highestBefore = m_Data->Manager().GetRemapper().GetHighestInstanceID();
+
+    ScopedLogCapture capture;
+    const int localIDs[] = {0x7FFFFFF0};
+    int instanceIDs[] = {0};
+    int result = PersistentManager::kLoadFileDone;
+    RunOnOtherThread([&] {
+        result = m_Data->Manager().LoadFileCompletelyThreaded("level1", localIDs, instanceIDs, 1, true);
+    });
+    EXPECT_EQ(PersistentManager::kLoadFileDamagedObjects, result);
+    EXPECT_TRUE(capture.Contains("numbers its objects up to 2147483632, past the instance IDs left"));
+    EXPECT_EQ(0, instanceIDs[0]);
+    EXPECT_FALSE(m_Data->Manager().HasThreadLoadedObjects());
+    // The IDs handed out next are the ones that came next before.
+    EXPECT_EQ(highestBefore, m_Data->Manager().GetRemapper().GetHighestInstanceID());
+    EXPECT_EQ(highestBefore + 2, IDOf("other", 1));
+}
+
 TEST_F(ThreadLoadedObjectsTest, AnObjectLoadedThroughAReferenceDuringTheBatchIsReadOnce)
 {
     // Object 1 refers to object 3, which its threaded awake resolves.

@@ -9,7 +9,7 @@
 // dismissed, both avatars beat level 2's waves, the results rank the two players, and a tap on
 // their hub leads back to the main menu with level 3 centred.
 // The log must show the steps in order with no exception and no error; the frames named in
-// kShots match the device's goldens, the two devices draw alike, and a second run repeats the
+// shots.txt match the device's goldens, the two devices draw alike, and a second run repeats the
 // first byte for byte.
 // A third test plays the same input on a copy of the debug data with a trace in the start scene's
 // place: it starts the game as that scene does and logs "Trace <frame> ..." lines for every event
@@ -22,7 +22,7 @@
 // The goldens are the scenario's own screenshots, taken once each picture was checked by eye:
 //   build/bin/vemta-player --data build/data/game-debug --headless --fixed-clock --gles N
 //     --screen 1024x768 --frames 5500 --input Data/Tests/Acceptance/full-run.txt
-//     --screenshot F:Data/Tests/Acceptance/frame-F-glesN.png   (for each F of kShots)
+//     --screenshot F:Data/Tests/Acceptance/frame-F-glesN.png   (for each F of shots.txt)
 // with XDG_DATA_HOME pointing at an empty folder.
 
 #include <gtest/gtest.h>
@@ -47,18 +47,32 @@ const int kTolerance = 2;
 // pixels, or a larger difference, is a real disagreement.
 const int kDeviceEdgePixels = 64;
 const int kDeviceEdgeTolerance = 8;
-// The main menu with level 1 centred, the four choices, the bottom seat's panel with the avatar
-// in colour 0 and the start button shown, play with the first wave out, the fight, the results
-// of the won level, and the main menu after them with level 2 centred; then level 2's choices,
-// the two side seats taken with the start button shown, play with a banner pair, the match menu
-// open, the results with two ranking rows, and the main menu with level 3 centred.
-const int kShots[] = {200, 399, 580, 899, 1200, 2300, 2799, 3049, 3230, 3450, 3480, 5200, 5499};
-
 const std::string kFolder = VEMTA_ACCEPTANCE_FOLDER;
 const std::string kShippedData = BuildFolder() + "/data/game-debug";
 const std::string kTraceData = VEMTA_ACCEPTANCE_TRACE_DATA;
 const std::string kTracePrefix = "Trace ";
 const std::string kUsageHeader = ", (dict count ";
+
+// The frames compared with goldens, one per line of shots.txt beside the input ('#' starts a
+// comment). A file that names no frame fails every test that reads it.
+const std::vector<int>& ShotFrames()
+{
+    static const std::vector<int> frames = [] {
+        std::vector<int> read;
+        std::ifstream file(kFolder + "/shots.txt");
+        std::string line;
+        while (std::getline(file, line))
+        {
+            line = line.substr(0, line.find('#'));
+            std::istringstream words(line);
+            int frame = 0;
+            if (words >> frame)
+                read.push_back(frame);
+        }
+        return read;
+    }();
+    return frames;
+}
 
 std::string ShotName(int frame, const std::string& api)
 {
@@ -70,7 +84,7 @@ PlayerRun Play(const std::string& api, const std::string& folder, const std::str
     std::vector<std::string> arguments = {"--data", data, "--headless", "--fixed-clock",
                                           "--gles", api, "--screen", "1024x768", "--frames", std::to_string(kFrames),
                                           "--input", kFolder + "/full-run.txt"};
-    for (int frame : kShots)
+    for (int frame : ShotFrames())
     {
         arguments.push_back("--screenshot");
         arguments.push_back(std::to_string(frame) + ":" + folder + "/" + ShotName(frame, api));
@@ -195,7 +209,8 @@ void ExpectAlike(const DecodedPNG& frame, const DecodedPNG& other, const std::st
 
 void ExpectGoldens(const std::string& api, const std::string& folder)
 {
-    for (int frame : kShots)
+    ASSERT_FALSE(ShotFrames().empty()) << kFolder << "/shots.txt names no frame";
+    for (int frame : ShotFrames())
     {
         const DecodedPNG shot = DecodePNGFile(folder + "/" + ShotName(frame, api));
         ASSERT_TRUE(shot.ok) << "frame " << frame;
@@ -222,7 +237,7 @@ TEST(AcceptanceScenario, PlaysOnDevice2AsOnDevice1)
     ExpectSteps(run);
     ExpectGoldens("2", folder.Path());
     Play("1", folder.Path());
-    for (int frame : kShots)
+    for (int frame : ShotFrames())
         ExpectAlike(DecodePNGFile(folder.File(ShotName(frame, "2"))), DecodePNGFile(folder.File(ShotName(frame, "1"))),
                     "frame " + std::to_string(frame) + " of the two devices", kDeviceEdgePixels, kDeviceEdgeTolerance);
 }
@@ -242,7 +257,8 @@ TEST(AcceptanceScenario, RepeatsByteForByte)
     const PlayerRun one = Play("2", first.Path());
     const PlayerRun two = Play("2", second.Path());
     EXPECT_EQ(one.output, two.output);
-    for (int frame : kShots)
+    ASSERT_FALSE(ShotFrames().empty()) << kFolder << "/shots.txt names no frame";
+    for (int frame : ShotFrames())
         EXPECT_EQ(FileBytes(first.File(ShotName(frame, "2"))), FileBytes(second.File(ShotName(frame, "2"))))
             << "frame " << frame;
 }

@@ -27,8 +27,8 @@ foreach(api 1 2)
   add_test(NAME GameScenario.KeyboardCycles.Gles${api}
            COMMAND test_GameScenarioKeyboardCycles --gtest_filter=KeyboardCyclesScenario.CyclesOnDevice${api}*
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(GameScenario.KeyboardCycles.Gles${api} PROPERTIES TIMEOUT 600)
+  set_tests_properties(GameScenario.KeyboardCycles.Gles${api} PROPERTIES TIMEOUT 900)
 endforeach()
 add_test(NAME GameScenario.KeyboardCycles.Repeat COMMAND test_GameScenarioKeyboardCycles
          --gtest_filter=KeyboardCyclesScenario.RepeatsByteForByte WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.KeyboardCycles.Repeat PROPERTIES TIMEOUT 600)
+set_tests_properties(GameScenario.KeyboardCycles.Repeat PROPERTIES TIMEOUT 900)

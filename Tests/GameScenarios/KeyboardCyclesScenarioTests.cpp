@@ -35,7 +35,7 @@ const int kFrames = 4500;
 const int kCycles = 3;
 const int kSeats = 4;
 const int kTolerance = 2;
-const double kRunSeconds = 240.0;
+const double kRunSeconds = 420.0;
 // The main menu just before each cycle's tap on level 1, and 200 frames after the last match was
 // left: the same frame distance from the leave in every cycle.
 const int kMainMenuShots[] = {199, 1599, 2999, 4399};

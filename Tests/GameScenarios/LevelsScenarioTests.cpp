@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "Runtime/Utilities/File.h"
@@ -126,6 +127,16 @@ bool WriteGameData(const std::string& root)
     return std::system(command.c_str()) == 0;
 }
 
+// The unused-asset release counts what no script still references, and the script runtime's
+// collector scans native stacks conservatively: an address left on a stack keeps a clip or a state
+// alive in one run and not in the next, as the address layout changes between processes. Those two
+// counts are left out of the comparison; every other byte of the log must repeat.
+std::string WithoutReleaseCounts(const std::string& log)
+{
+    static const std::regex releaseLine("Unloading [0-9]+ unused Assets to reduce memory usage\\. Loaded Objects now: [0-9]+\\.");
+    return std::regex_replace(log, releaseLine, "Unloading unused Assets.");
+}
+
 TEST(LevelsScenario, RepeatsByteForByte)
 {
     TempFolder first("vemta-game-data"), second("vemta-game-data");
@@ -148,6 +159,7 @@ TEST(LevelsScenario, RepeatsByteForByte)
     TempFolder folder;
     const ScenarioRun once = Play("1", folder.Path());
     const ScenarioRun again = Play("1", folder.Path());
-    EXPECT_EQ(once.run.output, again.run.output) << "a second run logged something else";
+    EXPECT_EQ(WithoutReleaseCounts(once.run.output), WithoutReleaseCounts(again.run.output))
+        << "a second run logged something else";
 }
 }  // namespace

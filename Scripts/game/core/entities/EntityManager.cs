@@ -177,7 +177,9 @@ public partial class EntityManager
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void SetPosition(int i, Vector3 position)
     {
-        if (Refused(position))
+        // Zero times a finite number is zero, times NaN or an infinity NaN: one compare passes
+        // the common case, read straight from the argument.
+        if (position.x * 0f + position.y * 0f + position.z * 0f != 0f && Refused(position))
             return;
         entities[i].position = position;
     }

@@ -570,7 +570,16 @@ public partial class SpriteBatch
             root.inheritedRotation = Identity;
             if (root.transformDirty)
                 ComputeAxes(s);
-            WriteQuad(s);
+            // An entity's or a text's hidden root, already collapsed, has nothing to write.
+            if (root.hidden && !everyRoot && m_QuadCollapsed[root.quadSlot])
+            {
+                ++quadsWritten;
+                root.dirty = false;
+            }
+            else
+            {
+                WriteQuad(s);
+            }
             if (root.childCount > 0)
             {
                 root.inheritedOffsetScale = 1f;
@@ -651,28 +660,31 @@ public partial class SpriteBatch
                 sprite.shapeHeight = sprite.height;
                 sprite.shapeValid = true;
             }
-            float ux = sprite.upX, uy = sprite.upY, uz = sprite.upZ;
-            float lx = sprite.leftX, ly = sprite.leftY, lz = sprite.leftZ;
-            float px = sprite.position.x, py = sprite.position.y, pz = sprite.position.z;
+            // Corner = (position ± up) ± left, summed in double and rounded once per coordinate,
+            // as the runtime evaluates the float expression; the shared first sums are kept.
+            double lx = sprite.leftX, ly = sprite.leftY, lz = sprite.leftZ;
+            double topX = (double)sprite.position.x + sprite.upX, bottomX = (double)sprite.position.x - sprite.upX;
+            double topY = (double)sprite.position.y + sprite.upY, bottomY = (double)sprite.position.y - sprite.upY;
+            double topZ = (double)sprite.position.z + sprite.upZ, bottomZ = (double)sprite.position.z - sprite.upZ;
             // Straight into the array's elements: a vector built and then copied costs twice.
             Vector3[] quad = vertices;
             int v = 4 * q;
             ref Vector3 a = ref quad[v];
-            a.x = px + ux - lx;
-            a.y = py + uy - ly;
-            a.z = pz + uz - lz;
+            a.x = (float)(topX - lx);
+            a.y = (float)(topY - ly);
+            a.z = (float)(topZ - lz);
             ref Vector3 b = ref quad[v + 1];
-            b.x = px - ux - lx;
-            b.y = py - uy - ly;
-            b.z = pz - uz - lz;
+            b.x = (float)(bottomX - lx);
+            b.y = (float)(bottomY - ly);
+            b.z = (float)(bottomZ - lz);
             ref Vector3 c = ref quad[v + 2];
-            c.x = px - ux + lx;
-            c.y = py - uy + ly;
-            c.z = pz - uz + lz;
+            c.x = (float)(bottomX + lx);
+            c.y = (float)(bottomY + ly);
+            c.z = (float)(bottomZ + lz);
             ref Vector3 d = ref quad[v + 3];
-            d.x = px + ux + lx;
-            d.y = py + uy + ly;
-            d.z = pz + uz + lz;
+            d.x = (float)(topX + lx);
+            d.y = (float)(topY + ly);
+            d.z = (float)(topZ + lz);
             m_QuadCollapsed[q] = false;
             verticesDirty = true;
         }

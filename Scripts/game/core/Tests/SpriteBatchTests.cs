@@ -160,6 +160,40 @@ public class SpriteBatchTests
         batch.Destroy();
     }
 
+    // Sprites become children, leave and come back in reused slots: each rebuild draws every live
+    // sprite once, roots in order of addition with their children right after them.
+    [Test]
+    public void RootsLeadTheRebuildThroughAttachingRemovingAndReusedSlots()
+    {
+        SpriteBatch batch = NewBatch(5, true, true);
+        FFrame frame = new FFrame(0, 0, 2, 2);
+        int a = batch.AddSprite(10f, 0f, 0f, frame);
+        int b = batch.AddSprite(20f, 0f, 0f, frame);
+        int c = batch.AddSprite(30f, 0f, 0f, frame);
+        batch.AttachChild(b, c);
+        batch.RemoveSprite(a);
+        batch.AddSprite(40f, 0f, 0f, frame);
+        AssertDrawn(batch, "a child and a root in a freed slot", 21f, 31f, 41f);
+
+        batch.RemoveChildren(b);
+        int again = batch.AddSprite(50f, 0f, 0f, frame);
+        Assert.AreEqual(c, again, "the child's slot is handed out again");
+        AssertDrawn(batch, "the child's slot as a root", 21f, 41f, 51f);
+
+        batch.RemoveAll();
+        batch.AddSprite(60f, 0f, 0f, frame);
+        AssertDrawn(batch, "after removing all", 61f);
+        batch.Destroy();
+    }
+
+    static void AssertDrawn(SpriteBatch batch, string name, params float[] rightEdges)
+    {
+        batch.RebuildMesh();
+        Assert.AreEqual(4 * rightEdges.Length, batch.mesh.vertices.Length, name + ": one quad a live sprite");
+        for (int q = 0; q < rightEdges.Length; ++q)
+            Assert.AreEqual(V(rightEdges[q], 1), Quad(batch, q)[0], 1e-5f, name + ": quad " + q);
+    }
+
     [Test]
     public void SlotsComeFromTheTopAndRemovedSpritesCollapseKeepingUvAndColour()
     {

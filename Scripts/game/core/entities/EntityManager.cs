@@ -426,14 +426,13 @@ public partial class EntityManager
     public void SyncVisual(int i)
     {
         ref FEntity entity = ref entities[i];
-        Vector3 position = entity.position;
         FSpriteRef[] roots = entity.visual.sprites;
         int count = entity.visual.spriteCount;
         for (int k = 0; k < count; ++k)
-            roots[k].batch.MoveRootTo(roots[k].spriteIndex, position);
+            roots[k].batch.MoveRootTo(roots[k].spriteIndex, ref entity.position);
         GameObject attached = entity.visual.gameObject;
         if ((object)attached != null && attached != null)
-            attached.transform.position = position;
+            attached.transform.position = entity.position;
     }
 
     // Physics, collision, body.

@@ -52,6 +52,11 @@ public partial class SpriteBatch
     // Per quad slot: true while its four vertices hold the hidden position, so that a hidden
     // sprite (an entity's or a text's root) costs nothing per frame once collapsed.
     bool[] m_QuadCollapsed;
+    // The live sprites without a parent, in order of addition: the only ones the rebuild visits
+    // itself (it reaches the others through their roots). m_RootListed marks the slots in it.
+    int[] m_Roots;
+    int m_RootCount;
+    bool[] m_RootListed;
     int[] m_SortedSlots;
     int[] m_TweenedSprites;
 
@@ -76,6 +81,8 @@ public partial class SpriteBatch
         }
         order = new int[capacity];
         orderCount = 0;
+        m_Roots = new int[capacity];
+        m_RootListed = new bool[capacity];
         m_SortedSlots = new int[capacity];
         m_TweenedSprites = new int[capacity];
         this.rebuildMode = rebuildMode;
@@ -224,6 +231,9 @@ public partial class SpriteBatch
         ++count;
         order[orderCount] = i;
         ++orderCount;
+        m_Roots[m_RootCount] = i;
+        ++m_RootCount;
+        m_RootListed[i] = true;
         return i;
     }
 
@@ -258,6 +268,7 @@ public partial class SpriteBatch
             order[orderCount] = -1;
             break;
         }
+        Unroot(i);
 
         StopTweens(i);
         for (int k = 0; k < sprites[i].childCount; ++k)
@@ -287,7 +298,9 @@ public partial class SpriteBatch
             }
             StopTweens(i);
             freeSlots[i] = i;
+            m_RootListed[i] = false;
         }
+        m_RootCount = 0;
         if (rebuildMode)
         {
             structureDirty = true;
@@ -426,7 +439,7 @@ public partial class SpriteBatch
     // The entity store's per-frame follow: a root sprite moves, and is marked for the rebuild, only
     // when its position differs by the engine's vector inequality.
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
-    public void MoveRootTo(int i, Vector3 position)
+    public void MoveRootTo(int i, ref Vector3 position)
     {
         ref FSprite sprite = ref sprites[i];
         float dx = sprite.position.x - position.x, dy = sprite.position.y - position.y;
@@ -557,14 +570,13 @@ public partial class SpriteBatch
 
         FSprite[] all = sprites;
         bool everyRoot = structureDirty || resortNeeded;
-        int[] drawn = order;
-        for (int k = 0; k < orderCount; ++k)
+        int[] roots = m_Roots;
+        int rootCount = m_RootCount;
+        for (int k = 0; k < rootCount; ++k)
         {
-            int s = drawn[k];
-            if (s < 0)
-                continue;
+            int s = roots[k];
             ref FSprite root = ref all[s];
-            if (!root.active || root.parent != -1 || !(root.dirty || everyRoot))
+            if (!(root.dirty || everyRoot))
                 continue;
             root.inheritedScale = 1f;
             root.inheritedRotation = Identity;
@@ -763,6 +775,23 @@ public partial class SpriteBatch
     Quaternion FacingRotation()
     {
         return facingSource != null ? facingSource.transform.rotation : Quaternion.identity;
+    }
+
+    // Takes a sprite out of the root list (it got a parent or went), keeping the others' order.
+    void Unroot(int i)
+    {
+        if (!m_RootListed[i])
+            return;
+        m_RootListed[i] = false;
+        // Searched from the end: a sprite is mostly made a child, or removed, soon after it was added.
+        for (int k = m_RootCount - 1; k >= 0; --k)
+        {
+            if (m_Roots[k] != i)
+                continue;
+            --m_RootCount;
+            System.Array.Copy(m_Roots, k + 1, m_Roots, k, m_RootCount - k);
+            return;
+        }
     }
 
     void WriteQuadTriangles(int q)

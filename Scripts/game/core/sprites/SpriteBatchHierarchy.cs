@@ -23,6 +23,7 @@ public partial class SpriteBatch
             sprites[parent].children = grown;
         }
         sprites[child].parent = parent;
+        Unroot(child);
         SetPosition(child, sprites[child].position - sprites[parent].position, true);
         sprites[child].inheritScale = inheritScale;
         sprites[child].inheritColor = inheritColor;
@@ -248,7 +249,7 @@ public partial class SpriteBatch
             child.inheritedScale = child.inheritScale ? scaleAcc : 1f;
             child.inheritedOffsetScale = offsetAcc;
             child.inheritedPivotAngle = pivotSum;
-            Vector3 offset = child.localOffset;
+            ref Vector3 offset = ref child.localOffset;
             if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z >= OffsetCollapse)
             {
                 float theta = (child.offsetAngle - pivotSum) * DegreesToRadians;

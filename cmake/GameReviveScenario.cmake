@@ -2,7 +2,7 @@
 # knocks player 2 out, player 1 walks over a score pickup onto player 2's revive pad and player 2
 # comes back; its script logs what happens and where the players are drawn. Played once on each
 # GL device (the test reads the frames back and checks the colours at the logged points) and
-# twice for the repeat check (identical logs).
+# twice for the repeat check (the same log, Tests/GameScenarios/RepeatLog.h).
 
 if(NOT TARGET vemta-player OR NOT TARGET managed_GameReviveScenario_dll)
   return()

@@ -1,6 +1,17 @@
 # Game scenarios: the player run on a small game scene with scripted input, its log checked.
 # CTest names them GameScenario.<Name>[.Repeat].
 
+# Two runs of a scenario are compared under one rule (Tests/GameScenarios/RepeatLog.h): by the
+# scenario tests themselves, and through vemta-repeat-log by the player-run script.
+add_executable(vemta-repeat-log ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/RepeatLogCompare.cpp)
+target_link_libraries(vemta-repeat-log PRIVATE vemta_engine)
+set_target_properties(vemta-repeat-log PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_executable(test_GameScenarioRepeatLog ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/RepeatLogTests.cpp)
+target_link_libraries(test_GameScenarioRepeatLog PRIVATE vemta_engine GTest::gtest GTest::gtest_main)
+set_target_properties(test_GameScenarioRepeatLog PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(test_GameScenarioRepeatLog vemta-repeat-log)
+add_test(NAME GameScenario.RepeatLog COMMAND test_GameScenarioRepeatLog)
+
 # vemta_add_game_scenario(<Name> DATA <data folder> FRAMES <n> [OPTIONS <player option> ...]
 #                         [EXPECT <text> ...] [REPEAT])
 function(vemta_add_game_scenario name)
@@ -14,6 +25,7 @@ function(vemta_add_game_scenario name)
   add_test(NAME ${test_name}
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${ARG_DATA} -DFRAMES=${ARG_FRAMES}
                    "-DOPTIONS=${options}" "-DEXPECT=${expect}" -DREPEAT=${ARG_REPEAT}
+                   -DCOMPARE_LOGS=$<TARGET_FILE:vemta-repeat-log> -DNAME=${test_name}
                    -P ${CMAKE_SOURCE_DIR}/cmake/RunGameScenario.cmake)
   set_tests_properties(${test_name} PROPERTIES TIMEOUT 240)
 endfunction()

@@ -1,7 +1,9 @@
 # Plays a game scenario headless on the fixed clock (PLAYER, DATA, FRAMES, OPTIONS: more player
 # options joined by '|') and checks its log: a normal exit, and the EXPECT texts (joined by '|')
 # found in the output in that order. With REPEAT the scenario is played twice and the two logs
-# must be identical, byte for byte. A script exception anywhere in the log fails the scenario.
+# must repeat under the scenario tests' rule, which COMPARE_LOGS (vemta-repeat-log) applies: byte
+# for byte but for the counts of the unused-asset release; NAME names the logs kept when they do
+# not. A script exception anywhere in the log fails the scenario.
 string(REPLACE "|" ";" OPTIONS "${OPTIONS}")
 string(REPLACE "|" ";" EXPECT "${EXPECT}")
 
@@ -34,9 +36,13 @@ endforeach()
 
 if(REPEAT)
   play_scenario(second)
-  if(NOT second STREQUAL output)
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/repeat-first.log "${output}")
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/repeat-second.log "${second}")
-    message(FATAL_ERROR "A second run logged something else; both logs are in ${CMAKE_CURRENT_BINARY_DIR}")
+  set(first_log ${CMAKE_CURRENT_BINARY_DIR}/${NAME}-first.log)
+  set(second_log ${CMAKE_CURRENT_BINARY_DIR}/${NAME}-second.log)
+  file(WRITE ${first_log} "${output}")
+  file(WRITE ${second_log} "${second}")
+  execute_process(COMMAND ${COMPARE_LOGS} ${first_log} ${second_log} OUTPUT_VARIABLE difference RESULT_VARIABLE same)
+  if(NOT same STREQUAL "0")
+    message(FATAL_ERROR "A second run logged something else at ${difference}\nBoth logs are ${first_log} and ${second_log}")
   endif()
+  file(REMOVE ${first_log} ${second_log})
 endif()

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -26,9 +27,24 @@ const double kWaitForOperationsSeconds = 0.02;
 const double kStopWaitSeconds = 0.01;
 
 const int kPreloadDataLocalID = 1;
+// An operation's frames take a few tens of kilobytes below the loading thread's own; half of the
+// stack is cleared after each.
+const size_t kLoadingThreadStackCleared = kLoadingThreadStackSize / 2;
 const int kLevelGameManagerClassID = 3;
 const int kGlobalGameManagerClassID = 6;
 const int kLightmapSettingsClassID = 157;
+
+// Zeroes the loading thread's stack below the caller, where the finished operation's frames were.
+// The script runtime's collector scans the stack of a thread it suspends conservatively, from the
+// frames the suspension pushes there; what those leave unwritten still holds the operation's
+// addresses, among them script objects it made while loading. One of them would keep an asset
+// alive in one run and not in the next, whichever way the thread was suspended.
+__attribute__((noinline)) void ClearStackBelowCaller()
+{
+    char dead[kLoadingThreadStackCleared];
+    std::memset(dead, 0, sizeof(dead));
+    asm volatile("" : : "r"(dead) : "memory");
+}
 } // namespace
 
 // ---- Operations -----------------------------------------------------------------------------
@@ -258,6 +274,7 @@ void PreloadManager::LoadingThreadMain()
 
         m_OperationMutex.Lock();
         operation->Perform();
+        ClearStackBelowCaller();
         if (operation->HasIntegrateMainThread())
         {
             m_IntegrationRequest.store(operation);

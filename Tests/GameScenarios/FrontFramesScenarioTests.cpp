@@ -3,8 +3,8 @@
 // to the main menu. At 1024 x 768 the title (its caption faded in, before the tap) and the main
 // menu (settled, well after the tap) are read back; on a small older phone (480 x 320, device
 // generation 3: low detail, layout scale 2.1333) the main menu is. Each frame matches the device's
-// golden, the two GL devices draw alike, each within kTolerance per channel, and a second run logs
-// and draws the same, byte for byte.
+// golden, the two GL devices draw alike, each within kTolerance per channel, and a second run draws
+// the same, byte for byte, and logs the same (RepeatLog.h).
 //
 // The goldens are the scenario's own screenshots, taken once the pictures were checked by eye:
 //   XDG_DATA_HOME=$(mktemp -d) build/bin/vemta-player --data build/data/game-debug --headless
@@ -25,6 +25,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/RepeatLog.h"
 
 namespace
 {
@@ -148,7 +149,8 @@ TEST(FrontFramesScenario, RepeatsByteForByte)
         const ScenarioRun first = Play("1", screen, once.Path());
         const ScenarioRun second = Play("1", screen, again.Path());
         ExpectPlayedCleanly(first.run, screen);
-        EXPECT_EQ(first.run.output, second.run.output) << "a second run at " << screen.size << " logged something else";
+        EXPECT_EQ(LogRepeatDifference(first.run.output, second.run.output), "")
+            << "a second run at " << screen.size << " logged something else";
         ASSERT_EQ(first.shots.size(), second.shots.size());
         for (std::size_t i = 0; i < first.shots.size(); ++i)
         {

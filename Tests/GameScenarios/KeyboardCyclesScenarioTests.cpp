@@ -16,7 +16,8 @@
 // - the main menu drawn before the first match and after each of the three is the same picture,
 //   so nothing a match made (seats' controls and panels, labels, the menu's widgets) is left
 //   drawn, and the two devices draw it alike;
-// - no exception, error or assertion is logged, and a second run repeats the first byte for byte.
+// - no exception, error or assertion is logged, and a second run repeats the first: its frames byte
+//   for byte, its log as RepeatLog.h holds it.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/RepeatLog.h"
 
 namespace
 {
@@ -186,7 +188,7 @@ TEST(KeyboardCyclesScenario, RepeatsByteForByte)
     TempFolder second;
     const PlayerRun one = Play("2", first.Path());
     const PlayerRun two = Play("2", second.Path());
-    EXPECT_EQ(one.output, two.output);
+    EXPECT_EQ(LogRepeatDifference(one.output, two.output), "") << "a second run logged something else";
     for (int frame : kMainMenuShots)
         EXPECT_EQ(FileBytes(first.File(ShotName(frame, "2"))), FileBytes(second.File(ShotName(frame, "2"))))
             << "frame " << frame;

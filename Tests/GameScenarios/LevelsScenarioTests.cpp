@@ -10,13 +10,12 @@
 // draw that frame alike. The game data itself (data/game) starts from its first scene: the host
 // finds the objects it keeps, the menu backdrop loads behind the title, and nothing fails. Two
 // data builds from the same sources, scenes and scripts included, are byte for byte the same, and
-// two runs of the scenario log the same.
+// two runs of the scenario log the same (RepeatLog.h).
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "Runtime/Utilities/File.h"
@@ -24,6 +23,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/RepeatLog.h"
 
 namespace
 {
@@ -127,16 +127,6 @@ bool WriteGameData(const std::string& root)
     return std::system(command.c_str()) == 0;
 }
 
-// The unused-asset release counts what no script still references, and the script runtime's
-// collector scans native stacks conservatively: an address left on a stack keeps a clip or a state
-// alive in one run and not in the next, as the address layout changes between processes. Those two
-// counts are left out of the comparison; every other byte of the log must repeat.
-std::string WithoutReleaseCounts(const std::string& log)
-{
-    static const std::regex releaseLine("Unloading [0-9]+ unused Assets to reduce memory usage\\. Loaded Objects now: [0-9]+\\.");
-    return std::regex_replace(log, releaseLine, "Unloading unused Assets.");
-}
-
 TEST(LevelsScenario, RepeatsByteForByte)
 {
     TempFolder first("vemta-game-data"), second("vemta-game-data");
@@ -159,7 +149,6 @@ TEST(LevelsScenario, RepeatsByteForByte)
     TempFolder folder;
     const ScenarioRun once = Play("1", folder.Path());
     const ScenarioRun again = Play("1", folder.Path());
-    EXPECT_EQ(WithoutReleaseCounts(once.run.output), WithoutReleaseCounts(again.run.output))
-        << "a second run logged something else";
+    EXPECT_EQ(LogRepeatDifference(once.run.output, again.run.output), "") << "a second run logged something else";
 }
 }  // namespace

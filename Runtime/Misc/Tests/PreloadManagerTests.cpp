@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -182,6 +183,50 @@ private:
     }
 };
 
+// Leaves a marked buffer in the loading thread's stack, as reading a level leaves there the
+// addresses of the script objects it made; its main-thread step, run while the loading thread
+// waits for it, counts the marked bytes still there.
+class StackMarkingOperation : public PreloadManagerOperation
+{
+public:
+    static const size_t kMarkedSize = 4096;
+    static const char kMark = 0x5a;
+
+    void Perform() override { Mark(); }
+    void IntegrateMainThread() override
+    {
+        const volatile char* marked = m_Marked;
+        for (size_t i = 0; i < kMarkedSize; ++i)
+            m_MarkedLeft += marked[i] == kMark;
+        SetProgress(1.0f);
+        SetDone();
+    }
+    bool HasIntegrateMainThread() override { return true; }
+
+    bool m_OnThreadStack = false;
+    size_t m_MarkedLeft = 0;
+
+private:
+    __attribute__((noinline)) void Mark()
+    {
+        char buffer[kMarkedSize];
+        std::memset(buffer, kMark, sizeof(buffer));
+        asm volatile("" : : "r"(buffer) : "memory");
+        m_Marked = buffer;
+        pthread_attr_t attributes;
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0)
+        {
+            pthread_attr_getstack(&attributes, &low, &size);
+            pthread_attr_destroy(&attributes);
+        }
+        m_OnThreadStack = buffer >= static_cast<char*>(low) && buffer + kMarkedSize <= static_cast<char*>(low) + size;
+    }
+
+    const char* m_Marked = nullptr;
+};
+
 bool WaitUntil(const std::atomic<bool>& flag)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -294,6 +339,20 @@ TEST_F(PreloadManagerTest, TheLoadingThreadStartsWithTheFirstOperationAttachedTo
     EXPECT_EQ(1, operation->GetReferenceCount());
     operation->Release();
     EXPECT_EQ(1, gDeleted.load());
+}
+
+TEST_F(PreloadManagerTest, AnOperationLeavesNothingOnTheLoadingThreadsStackForTheMainThreadStep)
+{
+    PreloadManager manager;
+    StackMarkingOperation* operation = new StackMarkingOperation();
+    manager.AddToQueue(operation);
+    manager.WaitForAllAsyncOperationsToComplete();
+    manager.StopLoadingThread();
+    ASSERT_TRUE(operation->IsDone());
+    if (!operation->m_OnThreadStack)
+        GTEST_SKIP() << "this build keeps locals off the thread's stack";
+    EXPECT_EQ(0u, operation->m_MarkedLeft);
+    operation->Release();
 }
 
 TEST_F(PreloadManagerTest, IntegrationTimeSliceFollowsThePriorityType)

@@ -9,14 +9,14 @@
 #include "Runtime/GfxDevice/opengles20/ShaderGeneratorGLES20.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-FixedFunctionStateKey BuildFixedFunctionStateKey(const DeviceStateGLES20& state, int fogMode)
+FixedFunctionStateKey BuildFixedFunctionStateKey(const FixedFunctionInputsGLES20& state, int fogMode)
 {
     FixedFunctionStateKey key;
     if (state.lighting == 1)
     {
         const int lights = state.lightCount;
         bool allDirectional = true;
-        for (int i = 0; i < lights && i < kMaxLightsGLES20; ++i)
+        for (int i = 0; i < lights && i < kFFRecordLights; ++i)
             if (state.lightType[i] != kLightDirectional)
                 allDirectional = false;
         key.onlyDirectionalLights = allDirectional ? 1 : 0;
@@ -49,7 +49,7 @@ FixedFunctionStateKey BuildFixedFunctionStateKey(const DeviceStateGLES20& state,
 
     for (int i = 0; i < kFFMaxTexUnits; ++i)
     {
-        const TextureUnitStateGLES20& unit = state.textures[i];
+        const FixedFunctionUnitGLES20& unit = state.units[i];
         key.texUnitEnabled[i] = unit.enabled ? 1 : 0;
         if (unit.enabled)
         {
@@ -231,7 +231,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool immediateMode)
     UpdateModelViewMatrix();
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
 
-    if (m_State.lighting == 1)
+    if (m_State.ff.Get().lighting == 1)
     {
         SetVectorColor(values, kShaderVecFFMatEmission, m_State.matEmissive);
         SetVectorColor(values, kShaderVecFFMatAmbient, m_State.matAmbient);
@@ -261,11 +261,10 @@ void GfxDeviceGLES20::BeforeDrawCall(bool immediateMode)
     {
         SetVectorColor(values, kShaderVecFFColor, m_State.color);
         for (int i = 0; i < kMaxTexUnitsGLES20; ++i)
-            if (m_State.textures[i].enabled)
+            if (m_State.ff.Get().units[i].enabled)
                 SetVectorColor(values, kShaderVecFFTextureEnvColor0 + i, m_State.textures[i].constantColor);
 
-        const FixedFunctionStateKey key = BuildFixedFunctionStateKey(m_State, m_FogMode);
-        FixedFunctionProgramGLES20& program = m_FFPrograms->GetProgram(key);
+        FixedFunctionProgramGLES20& program = CurrentFixedFunctionProgram();
         const ShaderForm::PropertySheet* sheet =
             m_State.activeProgramProps ? m_State.activeProgramProps : GetGlobalPropertySheetGLES20();
         ApplyGpuProgramParameters(program.program, program.params, sheet, program.uniforms);
@@ -274,6 +273,16 @@ void GfxDeviceGLES20::BeforeDrawCall(bool immediateMode)
     }
     std::memcpy(m_BuiltinMatrixParams, matrixBindings, sizeof(m_BuiltinMatrixParams));
     ApplyBuiltinMatrices(matrixBindings, *uniforms);
+}
+
+FixedFunctionProgramGLES20& GfxDeviceGLES20::CurrentFixedFunctionProgram()
+{
+    if (m_State.ff.TakeChanged() || m_FFProgramFogMode != m_FogMode || !m_FFProgram)
+    {
+        m_FFProgram = &m_FFPrograms->GetProgram(BuildFixedFunctionStateKey(m_State.ff.Get(), m_FogMode));
+        m_FFProgramFogMode = m_FogMode;
+    }
+    return *m_FFProgram;
 }
 
 void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bindings, UniformCacheGLES20& uniforms)
@@ -348,11 +357,12 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bind
 void GfxDeviceGLES20::ApplyTextureMatrix(int unit, int location, UniformCacheGLES20& uniforms)
 {
     const TextureUnitStateGLES20& state = m_State.textures[unit];
+    const FixedFunctionUnitGLES20& recorded = m_State.ff.Get().units[unit];
     Matrix4x4f value;  // identity for disabled units and unknown modes
-    if (state.enabled)
+    if (recorded.enabled)
     {
         const Matrix4x4f& modelView = m_State.modelViewMatrix;
-        switch (state.texGen)
+        switch (recorded.texGen)
         {
         case kTexGenDisabled:
         case kTexGenObject:
@@ -392,7 +402,7 @@ void GfxDeviceGLES20::ApplyTextureMatrix(int unit, int location, UniformCacheGLE
         default:
         {
             char message[64];
-            std::snprintf(message, sizeof(message), "Unknown TexGen mode %d", state.texGen);
+            std::snprintf(message, sizeof(message), "Unknown TexGen mode %d", recorded.texGen);
             ErrorString(message);
             break;
         }

@@ -7,10 +7,10 @@
 
 #include "External/shaderform/Library/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionRecordGLES20.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionStateKey.h"
 #include "Runtime/GfxDevice/opengles20/UniformCacheGLES20.h"
 
-struct DeviceStateGLES20;
 
 struct FixedFunctionProgramGLES20
 {
@@ -24,7 +24,7 @@ struct FixedFunctionProgramGLES20
 };
 
 // The key of the recorded state (fogMode: the device's fog mode).
-FixedFunctionStateKey BuildFixedFunctionStateKey(const DeviceStateGLES20& state, int fogMode);
+FixedFunctionStateKey BuildFixedFunctionStateKey(const FixedFunctionInputsGLES20& state, int fogMode);
 
 class FixedFunctionProgramCacheGLES20
 {

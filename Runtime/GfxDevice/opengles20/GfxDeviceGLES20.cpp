@@ -105,15 +105,10 @@ GfxDeviceGLES20& GetGLES20Device()
 void TextureUnitStateGLES20::Reset()
 {
     texID = -1;
-    texDim = 0;
-    colorCombiner = 0xFFFFFFFFu;
-    alphaCombiner = 0xFFFFFFFFu;
     CopyColor(constantColor, kInvalidColor);
-    texGen = -1;
     matrix.SetIdentity();
     bias = 1000000.0f;
     identityMatrix = true;
-    enabled = false;
     needsPosition = false;
     needsNormal = false;
 }
@@ -277,24 +272,21 @@ void GfxDeviceGLES20::InvalidateState()
     static uint32_t s_UniformGenerations = 0;
     m_UniformGeneration = ++s_UniformGenerations;
 
-    s.alphaFunc = -1;
+    FixedFunctionInputsGLES20& ff = s.ff.Edit();
+    ff = FixedFunctionInputsGLES20();
+    for (int& type : ff.lightType)
+        type = kLightDirectional;
     s.alphaValue = -1.0f;
-    s.lighting = s.separateSpecular = -1;
     CopyColor(s.matDiffuse, kInvalidColor);
     CopyColor(s.matAmbient, kInvalidColor);
     CopyColor(s.matSpecular, kInvalidColor);
     CopyColor(s.matEmissive, kInvalidColor);
     CopyColor(s.ambient, kInvalidColor);
     s.shininess = -1.0f;
-    s.colorMaterial = -1;
     // The constant colour has no cache to invalidate (every SetColor records it); white until set.
     const float white[4] = {1, 1, 1, 1};
     CopyColor(s.color, white);
-    s.lightCount = 0;
-    for (int& type : s.lightType)
-        type = kLightDirectional;
     s.positionTexGen = s.normalTexGen = 0;
-    s.vertexColorsPresent = true;
     s.backface = s.userBackface = false;
     for (TextureUnitStateGLES20& unit : s.textures)
         unit.Reset();
@@ -480,7 +472,8 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* baseState, float alp
     int alphaFunc = desc.alphaTestFunc;
     if (alphaFunc == kFuncGreater && alphaRef <= 0.01f)
         alphaFunc = kFuncDisabled;
-    m_State.alphaFunc = alphaFunc;
+    if (m_State.ff.Get().alphaFunc != alphaFunc)
+        m_State.ff.Edit().alphaFunc = alphaFunc;
     m_State.alphaValue = alphaRef;
 }
 
@@ -668,9 +661,14 @@ void GfxDeviceGLES20::GetWorldViewMatrix(float outMatrix[16]) const
 
 void GfxDeviceGLES20::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
 {
-    m_State.lighting = on ? 1 : 0;
-    m_State.separateSpecular = separateSpecular ? 1 : 0;
-    m_State.colorMaterial = colorMaterial;
+    const FixedFunctionInputsGLES20& now = m_State.ff.Get();
+    const int lighting = on ? 1 : 0, specular = separateSpecular ? 1 : 0;
+    if (now.lighting == lighting && now.separateSpecular == specular && now.colorMaterial == int(colorMaterial))
+        return;
+    FixedFunctionInputsGLES20& ff = m_State.ff.Edit();
+    ff.lighting = lighting;
+    ff.separateSpecular = specular;
+    ff.colorMaterial = colorMaterial;
 }
 
 void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
@@ -761,14 +759,19 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle textureCombiner
         TexEnvData data;
         env->PrepareData(stage.texName, props, data);
         ApplyTexEnvData(i, data);
-        TextureUnitStateGLES20& unit = m_State.textures[i];
-        stage.constantColor.Evaluate(props, unit.constantColor);
-        unit.colorCombiner = stage.colorCombiner;
-        unit.alphaCombiner = stage.alphaCombiner;
+        stage.constantColor.Evaluate(props, m_State.textures[i].constantColor);
+        const FixedFunctionUnitGLES20& unit = m_State.ff.Get().units[i];
+        if (unit.colorCombiner != stage.colorCombiner || unit.alphaCombiner != stage.alphaCombiner)
+        {
+            FixedFunctionUnitGLES20& edited = m_State.ff.Edit().units[i];
+            edited.colorCombiner = stage.colorCombiner;
+            edited.alphaCombiner = stage.alphaCombiner;
+        }
     }
     for (int i = count; i < kMaxTexUnitsGLES20; ++i)
     {
-        m_State.textures[i].enabled = false;
+        if (m_State.ff.Get().units[i].enabled)
+            m_State.ff.Edit().units[i].enabled = false;
         UpdateTexGenMasks(i);
     }
     m_State.activeProgram = nullptr;
@@ -783,8 +786,9 @@ void GfxDeviceGLES20::ActivateTextureUnit(int unit)
 void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
 {
     const TextureUnitStateGLES20& state = m_State.textures[unit];
-    SetUnitBit(m_State.positionTexGen, unit, state.enabled && state.needsPosition);
-    SetUnitBit(m_State.normalTexGen, unit, state.enabled && state.needsNormal);
+    const bool enabled = m_State.ff.Get().units[unit].enabled;
+    SetUnitBit(m_State.positionTexGen, unit, enabled && state.needsPosition);
+    SetUnitBit(m_State.normalTexGen, unit, enabled && state.needsNormal);
 }
 
 void GfxDeviceGLES20::SetTexture(int unit, TextureID texture, TextureDimension dim)
@@ -792,19 +796,24 @@ void GfxDeviceGLES20::SetTexture(int unit, TextureID texture, TextureDimension d
     if (unit < 0 || unit >= kMaxTexUnitsGLES20)
         return;
     TextureUnitStateGLES20& state = m_State.textures[unit];
+    const FixedFunctionUnitGLES20& recorded = m_State.ff.Get().units[unit];
     ActivateTextureUnit(unit);
-    if (state.enabled && state.texID == texture && state.texDim == dim)
+    if (recorded.enabled && state.texID == texture && recorded.texDim == dim)
     {
         m_Stats.AddRedundant(kStatTextureChanges);
         return;
     }
     GL().BindTexture(dim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, GLuint(texture));
     m_Stats.AddChange(kStatTextureChanges);
-    state.enabled = true;
     state.texID = texture;
-    state.texDim = dim;
-    if (state.texGen == -1)
-        state.texGen = 0;
+    if (!recorded.enabled || recorded.texDim != dim || recorded.texGen == -1)
+    {
+        FixedFunctionUnitGLES20& edited = m_State.ff.Edit().units[unit];
+        edited.enabled = true;
+        edited.texDim = dim;
+        if (edited.texGen == -1)
+            edited.texGen = 0;
+    }
     UpdateTexGenMasks(unit);
 }
 
@@ -812,15 +821,14 @@ void GfxDeviceGLES20::DisableTextureUnit(int unit)
 {
     if (unit < 0 || unit >= kMaxTexUnitsGLES20)
         return;
-    TextureUnitStateGLES20& state = m_State.textures[unit];
-    if (!state.enabled)
+    if (!m_State.ff.Get().units[unit].enabled)
     {
         m_Stats.AddRedundant(kStatTextureChanges);
         return;
     }
     ActivateTextureUnit(unit);
     m_Stats.AddChange(kStatTextureChanges);
-    state.enabled = false;
+    m_State.ff.Edit().units[unit].enabled = false;
     UpdateTexGenMasks(unit);
 }
 
@@ -845,7 +853,8 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGen
     if (unit < 0 || unit >= kMaxTexUnitsGLES20)
         return;
     TextureUnitStateGLES20& state = m_State.textures[unit];
-    state.texGen = texGen;
+    if (m_State.ff.Get().units[unit].texGen != texGen)
+        m_State.ff.Edit().units[unit].texGen = texGen;
     if (identity || !matrix)
         state.matrix.SetIdentity();
     else
@@ -858,17 +867,17 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGen
 
 bool GfxDeviceGLES20::IsPositionRequiredForTexGenUnit(int unit) const
 {
-    if (unit < 0 || unit >= kMaxTexUnitsGLES20 || m_State.activeProgram || !m_State.textures[unit].enabled)
+    if (unit < 0 || unit >= kMaxTexUnitsGLES20 || m_State.activeProgram || !m_State.ff.Get().units[unit].enabled)
         return false;
-    const int mode = m_State.textures[unit].texGen;
+    const int mode = m_State.ff.Get().units[unit].texGen;
     return mode == kTexGenObject || mode == kTexGenEyeLinear;
 }
 
 bool GfxDeviceGLES20::IsNormalRequiredForTexGenUnit(int unit) const
 {
-    if (unit < 0 || unit >= kMaxTexUnitsGLES20 || m_State.activeProgram || !m_State.textures[unit].enabled)
+    if (unit < 0 || unit >= kMaxTexUnitsGLES20 || m_State.activeProgram || !m_State.ff.Get().units[unit].enabled)
         return false;
-    const int mode = m_State.textures[unit].texGen;
+    const int mode = m_State.ff.Get().units[unit].texGen;
     return mode == kTexGenSphereMap || mode == kTexGenCubeReflect || mode == kTexGenCubeNormal;
 }
 
@@ -926,7 +935,9 @@ void GfxDeviceGLES20::OnGLProgramDeleted(GLuint program)
 void GfxDeviceGLES20::DisableLights(int startLight)
 {
     const int first = std::max(startLight, 0);
-    m_State.lightCount = std::min(std::min(first, gGraphicsCaps.maxLights), int(kMaxLightsGLES20));
+    const int count = std::min(std::min(first, gGraphicsCaps.maxLights), int(kMaxLightsGLES20));
+    if (m_State.ff.Get().lightCount != count)
+        m_State.ff.Edit().lightCount = count;
     for (int i = first; i < kBuiltinLightsGLES20; ++i)
     {
         SetBuiltinVector(m_BuiltinParamValues, kShaderVecLight0Diffuse + i, 0, 0, 0, 0);
@@ -939,8 +950,13 @@ void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
     if (light < 0 || light >= kBuiltinLightsGLES20)
         return;
     // Setting a light enables it: the active lights reach at least up to this one.
-    m_State.lightCount = std::max(m_State.lightCount, light + 1);
-    m_State.lightType[light] = data.type;
+    const FixedFunctionInputsGLES20& recorded = m_State.ff.Get();
+    if (recorded.lightCount < light + 1 || recorded.lightType[light] != data.type)
+    {
+        FixedFunctionInputsGLES20& ff = m_State.ff.Edit();
+        ff.lightCount = std::max(ff.lightCount, light + 1);
+        ff.lightType[light] = data.type;
+    }
     const Matrix4x4f& view = m_State.viewMatrix;
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
 
@@ -1121,6 +1137,7 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
         if (m_State.textures[i].texID == texture)
         {
             m_State.textures[i].Reset();
+            m_State.ff.Edit().units[i] = FixedFunctionUnitGLES20();
             UpdateTexGenMasks(i);
         }
     }
@@ -1172,6 +1189,7 @@ void GfxDeviceGLES20::ReleaseAllResources()
 void GfxDeviceGLES20::ForgetFixedFunctionPrograms()
 {
     m_FFPrograms->Clear();
+    m_FFProgram = nullptr;
     m_State.currentProgram = -1;
 }
 
@@ -1278,7 +1296,7 @@ void GfxDeviceGLES20::ImmediateEnd()
     for (int i = 0; i < units && 3 + i < gGraphicsCaps.maxVertexAttributes; ++i)
         gl.VertexAttribPointer(3 + i, 2, GL_FLOAT, GL_FALSE, stride, vertices->texCoords[i]);
 
-    m_State.vertexColorsPresent = true;
+    SetVertexColorsPresent(true);
     BeforeDrawCall(true);
 
     const int64_t start = GetGfxTicks();

@@ -8,11 +8,13 @@
 #include "Runtime/GfxDevice/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionRecordGLES20.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 class DynamicGLES2VBO;
 class GlslGpuProgramGLES20;
 class FixedFunctionProgramCacheGLES20;
+struct FixedFunctionProgramGLES20;
 class UniformCacheGLES20;
 
 // The GL entry points of the OpenGL ES 2.0 device (loaded when the device is made; tests count through it).
@@ -44,16 +46,13 @@ struct TextureUnitStateGLES20
     TextureUnitStateGLES20() { Reset(); }
     void Reset();
 
+    // Whether the unit is enabled, its dimension, coordinate source and combiners are in the
+    // fixed-function record.
     TextureID texID;
-    int texDim;
-    uint32_t colorCombiner;
-    uint32_t alphaCombiner;
     float constantColor[4];
-    int texGen;
     Matrix4x4f matrix;
     float bias;
     bool identityMatrix;
-    bool enabled;
     bool needsPosition;
     bool needsNormal;
 };
@@ -64,6 +63,9 @@ enum
     kMaxLightsGLES20 = 8,
     kBuiltinLightsGLES20 = 4
 };
+
+static_assert(int(kMaxTexUnitsGLES20) == int(kFFMaxTexUnits) && int(kMaxLightsGLES20) == int(kFFRecordLights),
+              "the fixed-function record holds every unit and light of the device");
 
 enum TransformDirtyBits
 {
@@ -91,21 +93,15 @@ struct DeviceStateGLES20
     int activeTextureUnit;
     int currentProgram;
 
-    // Fixed-function record, read at draw time
-    int alphaFunc;
+    // Fixed-function state read at draw time: what picks the generated program, and the values it is fed
+    FixedFunctionRecordGLES20 ff;
     float alphaValue;
-    int lighting;
-    int separateSpecular;
     float matDiffuse[4], matAmbient[4], matSpecular[4], matEmissive[4];
     float ambient[4];
     float shininess;
-    int colorMaterial;
     float color[4];
-    int lightCount;
-    int lightType[kMaxLightsGLES20];
     uint32_t positionTexGen;
     uint32_t normalTexGen;
-    bool vertexColorsPresent;
 
     bool backface;
     bool userBackface;
@@ -253,7 +249,11 @@ public:
     // Used by the buffers, programs and texture code of this device.
     GLFunctions& GL() const { return GetGLES20Functions(); }
     const DeviceStateGLES20& GetState() const { return m_State; }
-    void SetVertexColorsPresent(bool present) { m_State.vertexColorsPresent = present; }
+    void SetVertexColorsPresent(bool present)
+    {
+        if (m_State.ff.Get().vertexColorsPresent != present)
+            m_State.ff.Edit().vertexColorsPresent = present;
+    }
     // glUseProgram unless the program is current already (then only counted as redundant).
     void UseProgram(GLuint program);
     // Forgets a GL program name that is being deleted, so that a later program with the name binds again.
@@ -274,6 +274,7 @@ private:
     void ApplyTextureMatrix(int unit, int location, UniformCacheGLES20& uniforms);
     void UpdateTexGenMasks(int unit);
     void ForgetFixedFunctionPrograms();
+    FixedFunctionProgramGLES20& CurrentFixedFunctionProgram();
 
     DeviceStateGLES20 m_State;
     std::map<GfxBlendStateDesc, DeviceBlendStateGLES20, MemoryLess<GfxBlendStateDesc>> m_BlendStates;
@@ -285,6 +286,9 @@ private:
     uint16_t* m_ImmediateQuadIndices;
     DynamicGLES2VBO* m_DynamicVBO;
     std::unique_ptr<FixedFunctionProgramCacheGLES20> m_FFPrograms;
+    // The generated program of the recorded state, looked up again after the record or the fog mode changed.
+    FixedFunctionProgramGLES20* m_FFProgram = nullptr;
+    int m_FFProgramFogMode = -1;
     uint32_t m_UniformGeneration = 0;
 };
 

@@ -281,20 +281,24 @@ void ApplyGpuProgramParameters(GLuint program, const GpuProgramParameters& param
 
     // Built-in names resolve to the device's values whatever the sheet holds: read them directly.
     const BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    static const float kNoValue[4] = {0, 0, 0, 0};
     int slot = kValueParamUniformSlot;
     for (const GpuProgramParameters::ValueParameter& value : params.GetValueParams())
     {
-        float v[4];
-        if (value.name.IsBuiltin())
+        const float* v = kNoValue;
+        float fromSheet[4];
+        if (value.name.IsBuiltinVector())
         {
-            const float* builtin = value.name.IsBuiltinVector() ? builtins.GetVector(value.name.BuiltinIndex()) : nullptr;
-            for (int i = 0; i < 4; ++i)
-                v[i] = builtin ? builtin[i] : 0.0f;
+            v = builtins.GetVector(value.name.BuiltinIndex());
         }
-        else if (value.dim == 1)
-            v[0] = sheet->GetFloat(value.name);
-        else
-            sheet->GetVector(value.name, v);
+        else if (!value.name.IsBuiltin())
+        {
+            if (value.dim == 1)
+                fromSheet[0] = sheet->GetFloat(value.name);
+            else
+                sheet->GetVector(value.name, fromSheet);
+            v = fromSheet;
+        }
         if (!uniforms.Changed(slot++, v, value.dim))
             continue;
         if (value.dim == 1)

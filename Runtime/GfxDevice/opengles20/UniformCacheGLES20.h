@@ -16,16 +16,12 @@ public:
         if (unsigned(slot) >= m_Slots.size() || unsigned(count - 1) >= 16u)
             return ChangedSlow(slot, values, count);
         Slot& cached = m_Slots[size_t(slot)];
-        bool differ = !cached.known;
-        for (int i = 0; i < count; ++i)
-        {
-            uint32_t bits;
-            std::memcpy(&bits, values + i, sizeof(bits));
-            differ |= bits != cached.bits[i];
-            cached.bits[i] = bits;
-        }
+        const size_t bytes = size_t(count) * sizeof(float);
+        if (cached.known && std::memcmp(cached.bits, values, bytes) == 0)
+            return false;
+        std::memcpy(cached.bits, values, bytes);
         cached.known = true;
-        return differ;
+        return true;
     }
     // Forgets one slot (its uniform was written past the cache).
     void Forget(int slot);

@@ -270,3 +270,87 @@ TEST_F(FixedFunctionGLES20, UniformValuesReachGLOnlyWhenTheyChangeAndAgainAfterI
     }
     EXPECT_EQ(gfx.TakeGLError(), GLenum(GL_NO_ERROR));
 }
+
+TEST_F(FixedFunctionGLES20, EveryStateTheGeneratedProgramDependsOnSwitchesTheProgramAtTheNextDraw)
+{
+    GfxDevice& device = gfx.Device();
+    GLFunctions& gl = GetGLES20Functions();
+    const float white[4] = {1, 1, 1, 1};
+    const uint8_t cubeFaces[24] = {};
+    const TextureID cube = device.CreateTextureID();
+    device.UploadTextureCube(cube, cubeFaces, 4, 1, kTexFormatRGBA32, 1);
+    const uint8_t grey[4] = {128, 128, 128, 255};
+    const TextureID doomed = CreateTestTexture(device, 1, 1, grey);
+
+    auto combiners = [&](uint32_t word) {
+        ShaderForm::TextureBinding stage;
+        stage.texName = resources.solidName;
+        stage.colorCombiner = stage.alphaCombiner = word;
+        TextureCombinersHandle handle = device.CreateTextureCombiners(1, &stage, &resources.sheet);
+        device.SetTextureCombiners(handle, &resources.sheet);
+        device.DeleteTextureCombiners(handle);
+    };
+    const uint32_t replace = CombinerWord(0, kCombSrcTexture, kCombOpColor);
+    const uint32_t modulate = CombinerWord(1, kCombSrcTexture, kCombOpColor, kCombSrcPrimary, kCombOpColor);
+    auto lit = [&] { SetLitMaterial(device); };
+    auto oneLight = [&] {
+        lit();
+        device.SetLight(0, MakeDirectionalLight(0, 0, -1, 1));
+    };
+    GfxBlendStateDesc alphaTest;
+    alphaTest.alphaTestFunc = kFuncLess;
+    GfxFogParams fog = {kFogLinear, {0, 0, 1, 1}, 1.0f, 10.0f, 0.0f};
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> before;  // from the reset state to the first draw's
+        std::function<void()> change;  // what changes before the second draw
+        bool secondDrawWithoutColours;
+    } cases[] = {
+        {"lighting on", [] {}, [&] { device.SetFFLighting(true, false, kColorMatDisabled); }, false},
+        {"separate specular", oneLight, [&] { device.SetFFLighting(true, true, kColorMatDisabled); }, false},
+        {"colour material", oneLight, [&] { device.SetFFLighting(true, false, kColorMatAmbientAndDiffuse); }, false},
+        {"second light", oneLight, [&] { device.SetLight(1, MakeDirectionalLight(0, 1, 0, 1)); }, false},
+        {"lights disabled", oneLight, [&] { device.DisableLights(0); }, false},
+        {"point light", oneLight, [&] { device.SetLight(0, MakePointLight(0, 0, 1, 0)); }, false},
+        {"alpha test", [] {}, [&] { device.SetBlendState(device.CreateBlendState(alphaTest), 0.5f); }, false},
+        {"fog on", [] {}, [&] { device.EnableFog(fog); }, false},
+        {"fog off", [&] { device.EnableFog(fog); }, [&] { device.DisableFog(); }, false},
+        {"texture unit on", [] {}, [&] { combiners(replace); }, false},
+        {"texture unit off", [&] { combiners(replace); }, [&] { device.DisableTextureUnit(0); }, false},
+        {"cube texture", [&] { combiners(replace); }, [&] { device.SetTexture(0, cube, kTexDimCUBE); }, false},
+        {"texture coordinates generated",
+         [&] { combiners(replace); },
+         [&] { device.SetTextureTransform(0, kTexDim2D, kTexGenSphereMap, true, nullptr); }, false},
+        {"combiner", [&] { combiners(replace); }, [&] { combiners(modulate); }, false},
+        {"texture deleted",
+         [&] {
+             combiners(replace);
+             device.SetTexture(0, doomed, kTexDim2D);
+         },
+         [&] { device.DeleteTexture(doomed); }, false},
+        {"no vertex colours", [] {}, [] {}, true},
+    };
+    auto programOfDraw = [&](bool withoutColours) {
+        if (withoutColours)
+            DrawDynamicQuadPositionsNormals(device, 0);
+        else
+            DrawImmediateQuad(device, 0, white);
+        GLint program = 0;
+        gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+        return program;
+    };
+    for (const Case& c : cases)
+    {
+        ResetFixedFunctionState(device, gfx.Width(), gfx.Height());
+        c.before();
+        const GLint first = programOfDraw(false);
+        c.change();
+        const GLint second = programOfDraw(c.secondDrawWithoutColours);
+        EXPECT_NE(first, 0) << c.name;
+        EXPECT_NE(second, first) << c.name;
+        // The state drawn again keeps its program.
+        EXPECT_EQ(programOfDraw(c.secondDrawWithoutColours), second) << c.name;
+    }
+}

@@ -8,15 +8,13 @@
 
 namespace
 {
-DeviceStateGLES20 PlainState()
+FixedFunctionInputsGLES20 PlainState()
 {
-    DeviceStateGLES20 state = DeviceStateGLES20();
+    FixedFunctionInputsGLES20 state;
     state.lighting = 0;
     state.alphaFunc = -1;
     state.colorMaterial = kColorMatDisabled;
     state.vertexColorsPresent = true;
-    for (TextureUnitStateGLES20& unit : state.textures)
-        unit.Reset();
     for (int& type : state.lightType)
         type = kLightDirectional;
     return state;
@@ -45,7 +43,7 @@ TEST(FixedFunctionStateKey, LightsGiveCountsThatShareProgramsAcrossOneToFourPoin
     };
     for (const Case& c : cases)
     {
-        DeviceStateGLES20 state = PlainState();
+        FixedFunctionInputsGLES20 state = PlainState();
         state.lighting = 1;
         state.separateSpecular = 1;
         state.lightCount = c.lights;
@@ -58,7 +56,7 @@ TEST(FixedFunctionStateKey, LightsGiveCountsThatShareProgramsAcrossOneToFourPoin
         EXPECT_EQ(key.specularEnabled, 1) << c.name;
     }
 
-    DeviceStateGLES20 off = PlainState();
+    FixedFunctionInputsGLES20 off = PlainState();
     off.lightCount = 3;
     off.lightType[0] = kLightPoint;
     const FixedFunctionStateKey key = BuildFixedFunctionStateKey(off, 0);
@@ -87,7 +85,7 @@ TEST(FixedFunctionStateKey, AlphaFogAndColourFieldsFoldTheirUnknownValues)
     };
     for (const Case& c : cases)
     {
-        DeviceStateGLES20 state = PlainState();
+        FixedFunctionInputsGLES20 state = PlainState();
         state.lighting = 1;
         state.alphaFunc = c.alphaFunc;
         state.colorMaterial = c.colorMaterial;
@@ -101,7 +99,7 @@ TEST(FixedFunctionStateKey, AlphaFogAndColourFieldsFoldTheirUnknownValues)
     }
 
     ScopedLogCapture log;
-    DeviceStateGLES20 state = PlainState();
+    FixedFunctionInputsGLES20 state = PlainState();
     state.lighting = 1;
     state.colorMaterial = 7;
     const FixedFunctionStateKey key = BuildFixedFunctionStateKey(state, 0);
@@ -111,19 +109,19 @@ TEST(FixedFunctionStateKey, AlphaFogAndColourFieldsFoldTheirUnknownValues)
 
 TEST(FixedFunctionStateKey, DisabledUnitsKeepNeutralValuesWhateverTheyHeld)
 {
-    DeviceStateGLES20 state = PlainState();
-    state.textures[1].enabled = true;
-    state.textures[1].texDim = kTexDimCUBE;
-    state.textures[1].texGen = kTexGenCubeReflect;
-    state.textures[1].colorCombiner = 0x01020304u;
-    state.textures[1].alphaCombiner = 0x05060708u;
+    FixedFunctionInputsGLES20 state = PlainState();
+    state.units[1].enabled = true;
+    state.units[1].texDim = kTexDimCUBE;
+    state.units[1].texGen = kTexGenCubeReflect;
+    state.units[1].colorCombiner = 0x01020304u;
+    state.units[1].alphaCombiner = 0x05060708u;
     FixedFunctionStateKey enabled = BuildFixedFunctionStateKey(state, 0);
     EXPECT_EQ(enabled.texUnitEnabled[1], 1);
     EXPECT_EQ(enabled.texUnitCube[1], 1);
     EXPECT_EQ(enabled.texGenMode[1], kTexGenCubeReflect);
     EXPECT_EQ(enabled.colorCombiners[1], 0x01020304u);
 
-    state.textures[1].enabled = false;  // stale unit state
+    state.units[1].enabled = false;  // stale unit state
     const FixedFunctionStateKey disabled = BuildFixedFunctionStateKey(state, 0);
     const FixedFunctionStateKey plain = BuildFixedFunctionStateKey(PlainState(), 0);
     EXPECT_EQ(disabled.texUnitCube[1], 0);

@@ -155,7 +155,7 @@ TEST_F(GfxDeviceGLES20Test, BlendStateRecordsTheAlphaTestForTheGeneratedPrograms
         GfxBlendStateDesc desc;
         desc.alphaTestFunc = c.func;
         device.SetBlendState(device.CreateBlendState(desc), c.ref);
-        EXPECT_EQ(Device().GetState().alphaFunc, c.recorded) << c.func << " " << c.ref;
+        EXPECT_EQ(Device().GetState().ff.Get().alphaFunc, c.recorded) << c.func << " " << c.ref;
         EXPECT_FLOAT_EQ(Device().GetState().alphaValue, c.ref);
     }
     // Blending is off for One, Zero, One, Zero even with a state set.
@@ -193,17 +193,17 @@ TEST_F(GfxDeviceGLES20Test, LightsAreWrittenIntoTheBuiltinParameters)
     device.SetLight(2, MakeDirectionalLight(0, 1, 0, 0.5f));
     ExpectVector(Builtin(kShaderVecLight0Position + 2), 0, -1, 0, 0, "directional: towards the light");
     ExpectVector(Builtin(kShaderVecLight0Diffuse + 2), 0.5f, 0.5f, 0.5f, 1, "colour");
-    EXPECT_EQ(Device().GetState().lightCount, 3);
+    EXPECT_EQ(Device().GetState().ff.Get().lightCount, 3);
 
     // Index 4 has no built-in slot: nothing changes.
     const BuiltinShaderParamValues before = Device().GetBuiltinParamValues();
     device.SetLight(4, MakeDirectionalLight(1, 0, 0, 1));
     device.SetLight(-1, MakeDirectionalLight(1, 0, 0, 1));
     EXPECT_EQ(std::memcmp(before.vectors, Device().GetBuiltinParamValues().vectors, sizeof(before.vectors)), 0);
-    EXPECT_EQ(Device().GetState().lightCount, 3);
+    EXPECT_EQ(Device().GetState().ff.Get().lightCount, 3);
 
     device.DisableLights(0);
-    EXPECT_EQ(Device().GetState().lightCount, 0);
+    EXPECT_EQ(Device().GetState().ff.Get().lightCount, 0);
     for (int i = 0; i < 4; ++i)
     {
         ExpectVector(Builtin(kShaderVecLight0Diffuse + i), 0, 0, 0, 0, "disabled colour");

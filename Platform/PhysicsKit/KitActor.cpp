@@ -326,6 +326,33 @@ void ActorImpl::ShapesChanged()
     ApplySweptCollision();
 }
 
+void ActorImpl::ShapeMoved(ShapeImpl& shape)
+{
+    if (shape.IsTrigger())
+    {
+        // Only the trigger's own object moves; the solid shapes are untouched.
+        if (btCollisionObject* trigger = shape.GetTriggerObject())
+        {
+            trigger->setWorldTransform(GetActorTransform() * shape.GetLocalTransform());
+            if (m_InWorld)
+                m_Scene.GetWorld().updateSingleAabb(trigger);
+        }
+        return;
+    }
+    // A static actor's frame may sit on its shape, and what it touches is only woken by a rebuild.
+    const int child = ChildIndexOf(shape);
+    if (!m_Dynamic || m_Compound == nullptr || child < 0 || m_CompoundChildren.size() < 2)
+    {
+        ShapesChanged();
+        return;
+    }
+    m_Compound->updateChildTransform(child, m_MassLocalPose.inverse() * shape.GetLocalTransform(), true);
+    if (m_InWorld)
+        m_Scene.GetWorld().updateSingleAabb(m_Body.get());
+    if (IsSimulated())
+        m_Body->activate(true);
+}
+
 void ActorImpl::PlaceTriggerObjects()
 {
     const btTransform actorTransform = GetActorTransform();

@@ -107,6 +107,9 @@ public:
     // Rebuilds the collision object after a shape was added, removed, moved, resized or turned into
     // a trigger or back.
     void ShapesChanged();
+    // After one shape moved within the actor: a trigger or a part of a moving body's compound takes
+    // its new place and the body keeps its contact pairs; any other move rebuilds as above.
+    void ShapeMoved(ShapeImpl& shape);
     // Before each step: kinematic targets and trigger objects take their places.
     void PrepareStep(float dt);
     // After a step: the trigger objects of a body follow it to where the step left it.

@@ -347,6 +347,7 @@ void ActorImpl::ShapeMoved(ShapeImpl& shape)
         return;
     }
     m_Compound->updateChildTransform(child, m_MassLocalPose.inverse() * shape.GetLocalTransform(), true);
+    MarkPosed();
     if (m_InWorld)
         m_Scene.GetWorld().updateSingleAabb(m_Body.get());
     if (IsSimulated())
@@ -441,6 +442,8 @@ Shape* const* ActorImpl::GetShapes() const
 
 void ActorImpl::SetActorTransform(const btTransform& actorTransform, bool teleport)
 {
+    if (teleport)
+        MarkPosed();
     m_Body->setWorldTransform(actorTransform * m_MassLocalPose);
     if (teleport)
         m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
@@ -537,8 +540,16 @@ void ActorImpl::MoveGlobalOrientationQuat(const Quat& rotation)
     m_HasMoveTarget = true;
 }
 
+void ActorImpl::MarkPosed()
+{
+    m_Posed = true;
+    if (m_InWorld)
+        m_Scene.BodyPosed();
+}
+
 void ActorImpl::PrepareStep(float dt)
 {
+    m_Posed = false;
     if (IsKinematic() && m_HasMoveTarget && dt > 0.0f)
     {
         // Bullet gives a kinematic body the velocity from its last pose to this one over the step.

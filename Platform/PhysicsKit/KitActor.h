@@ -112,6 +112,8 @@ public:
     void ShapeMoved(ShapeImpl& shape);
     // Before each step: kinematic targets and trigger objects take their places.
     void PrepareStep(float dt);
+    // Set to a new pose, or a part moved, since the last step.
+    bool WasPosed() const { return m_Posed; }
     // After a step: the trigger objects of a body follow it to where the step left it.
     void FinishStep()
     {
@@ -129,6 +131,7 @@ private:
     void AddToWorld();
     void RemoveFromWorld();
     void SetActorTransform(const btTransform& actorTransform, bool teleport);
+    void MarkPosed();
     void ApplyBodyFlags();
     void ApplyMassProperties();
     void ApplySweptCollision();
@@ -141,6 +144,7 @@ private:
     std::uint32_t m_ID;
     bool m_Dynamic;
     bool m_InWorld;
+    bool m_Posed = false;
     std::uint32_t m_BodyFlags;
     std::uint16_t m_Group;
     float m_Mass;

@@ -294,14 +294,14 @@ TEST_F(ColliderTest, ShapesMovedWithTheirBodyOrWithinItAreMetWhereTheyNowAre)
     {
         const char* name;
         // Builds the body at the origin and returns the game object that moves.
-        std::function<GameObject&(ColliderTest&)> build;
+        std::function<GameObject&()> build;
         std::function<void(Transform&)> move;
         Vector3f hitAbove, missAbove;
         float massCentreZ;
     };
-    auto part = [](ColliderTest& test, GameObject& body, const char* component, bool trigger) -> GameObject& {
-        GameObject& made = test.Make("Part", Vector3f(2, 0, 0), {});
-        test.TransformOf(made).SetParent(&test.TransformOf(body));
+    auto part = [this](GameObject& body, const char* component, bool trigger) -> GameObject& {
+        GameObject& made = Make("Part", Vector3f(2, 0, 0), {});
+        TransformOf(made).SetParent(&TransformOf(body));
         std::string error;
         Collider& collider = *static_cast<Collider*>(AddComponentByName(made, component, &error));
         if (trigger)
@@ -313,24 +313,24 @@ TEST_F(ColliderTest, ShapesMovedWithTheirBodyOrWithinItAreMetWhereTheyNowAre)
     };
     const Case cases[] = {
         {"the body turned",
-         [](ColliderTest& test) -> GameObject& {
-             GameObject& body = test.Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "BoxCollider"});
-             test.Get<BoxCollider>(body).SetSize(Vector3f(4, 0.2f, 0.2f));
+         [this]() -> GameObject& {
+             GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "BoxCollider"});
+             Get<BoxCollider>(body).SetSize(Vector3f(4, 0.2f, 0.2f));
              return body;
          },
          [&](Transform& moved) { moved.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), quarterTurn)); },
          Vector3f(0, 5, 1.5f), Vector3f(1.5f, 5, 0), 0.0f},
         {"a solid part moved within its body",
-         [&](ColliderTest& test) -> GameObject& {
-             GameObject& body = test.Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "SphereCollider"});
-             return part(test, body, "SphereCollider", false);
+         [&]() -> GameObject& {
+             GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "SphereCollider"});
+             return part(body, "SphereCollider", false);
          },
          [](Transform& moved) { moved.SetLocalPosition(Vector3f(0, 0, 3)); },
          Vector3f(0, 5, 3), Vector3f(2, 5, 0), 1.5f},
         {"a trigger part moved within its body",
-         [&](ColliderTest& test) -> GameObject& {
-             GameObject& body = test.Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "SphereCollider"});
-             return part(test, body, "SphereCollider", true);
+         [&]() -> GameObject& {
+             GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "SphereCollider"});
+             return part(body, "SphereCollider", true);
          },
          [](Transform& moved) { moved.SetLocalPosition(Vector3f(0, 0, 3)); },
          Vector3f(0, 5, 3), Vector3f(2, 5, 0), 0.0f},
@@ -342,7 +342,7 @@ TEST_F(ColliderTest, ShapesMovedWithTheirBodyOrWithinItAreMetWhereTheyNowAre)
         TearDown();
         SetUp();
         Manager().SetRaycastsHitTriggers(true);
-        GameObject& moved = c.build(*this);
+        GameObject& moved = c.build();
         Rigidbody& body = *moved.QueryComponent<Collider>()->GetRigidbody();
         body.SetUseGravity(false);
         EXPECT_TRUE(Manager().RaycastTest(Ray(c.missAbove, down), 10.0f, -1)) << "before the move";

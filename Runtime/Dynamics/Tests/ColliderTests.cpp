@@ -299,11 +299,13 @@ TEST_F(ColliderTest, ShapesMovedWithTheirBodyOrWithinItAreMetWhereTheyNowAre)
         Vector3f hitAbove, missAbove;
         float massCentreZ;
     };
-    auto part = [this](GameObject& body, const char* component, bool trigger) -> GameObject& {
+    // A body with a sphere of its own and a sphere part at (2, 0, 0); the part is what moves.
+    auto bodyWithPart = [this](bool trigger) -> GameObject& {
+        GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "SphereCollider"});
         GameObject& made = Make("Part", Vector3f(2, 0, 0), {});
         TransformOf(made).SetParent(&TransformOf(body));
         std::string error;
-        Collider& collider = *static_cast<Collider*>(AddComponentByName(made, component, &error));
+        Collider& collider = *static_cast<Collider*>(AddComponentByName(made, "SphereCollider", &error));
         if (trigger)
         {
             collider.SetIsTrigger(true);
@@ -321,17 +323,11 @@ TEST_F(ColliderTest, ShapesMovedWithTheirBodyOrWithinItAreMetWhereTheyNowAre)
          [&](Transform& moved) { moved.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), quarterTurn)); },
          Vector3f(0, 5, 1.5f), Vector3f(1.5f, 5, 0), 0.0f},
         {"a solid part moved within its body",
-         [&]() -> GameObject& {
-             GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "SphereCollider"});
-             return part(body, "SphereCollider", false);
-         },
+         [&]() -> GameObject& { return bodyWithPart(false); },
          [](Transform& moved) { moved.SetLocalPosition(Vector3f(0, 0, 3)); },
          Vector3f(0, 5, 3), Vector3f(2, 5, 0), 1.5f},
         {"a trigger part moved within its body",
-         [&]() -> GameObject& {
-             GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "SphereCollider"});
-             return part(body, "SphereCollider", true);
-         },
+         [&]() -> GameObject& { return bodyWithPart(true); },
          [](Transform& moved) { moved.SetLocalPosition(Vector3f(0, 0, 3)); },
          Vector3f(0, 5, 3), Vector3f(2, 5, 0), 0.0f},
     };

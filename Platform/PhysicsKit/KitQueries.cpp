@@ -822,12 +822,7 @@ std::uint32_t SceneImpl::OverlapSphereShapes(const Sphere& sphere, std::uint32_t
         return 0;
     }
     const btVector3 center = ToBullet(sphere.center), extent(sphere.radius, sphere.radius, sphere.radius);
-    std::vector<Shape*> shapes = ShapesTouchingBounds(center - extent, center + extent, activeGroups);
-    // The tree hands shapes over in its own order, which changes whenever it is rebuilt; callers act
-    // on the shapes one by one, so they get them in the order the shapes were made.
-    std::sort(shapes.begin(), shapes.end(), [](const Shape* a, const Shape* b) {
-        return static_cast<const ShapeImpl*>(a)->GetID() < static_cast<const ShapeImpl*>(b)->GetID();
-    });
+    const std::vector<Shape*> shapes = ShapesTouchingBounds(center - extent, center + extent, activeGroups);
     if (!shapes.empty())
         report.OnEvent(static_cast<std::uint32_t>(shapes.size()), shapes.data());
     return static_cast<std::uint32_t>(shapes.size());

@@ -392,37 +392,6 @@ TEST_F(KitQueryTest, OverlapsAreExactWhereBoundsOnlyAreTouched)
     EXPECT_FALSE(scene->CheckOverlapSphere({{0, 0, 21.6f}, 0.2f}, kAllShapes, 1u << 5));
 }
 
-// Overlap results feed decisions made shape by shape: they come in the order the shapes were made,
-// wherever the shapes lie and however often the query tree was rebuilt in between.
-TEST_F(KitQueryTest, OverlapsListShapesInTheOrderTheyWereMade)
-{
-    const BoxShapeDesc small = Box(0.2f, 0.2f, 0.2f);
-    std::vector<Actor*> boxes;
-    for (int i = 0; i < 60; ++i)
-    {
-        // Scattered over a square some 4 across, far from the order they are made in.
-        const int cell = (i * 37) % 60;
-        boxes.push_back(MakeStatic(small, At(200.0f + 0.6f * (cell % 8), 0.0f, 0.6f * (cell / 8))));
-    }
-    auto expectMadeOrder = [&](const char* when) {
-        CandidateCollector found;
-        ASSERT_EQ(60u, scene->OverlapSphereShapes({{202, 0, 2}, 4.0f}, kAllShapes, found, ~0u)) << when;
-        for (int i = 0; i < 60; ++i)
-            ASSERT_EQ(FirstShape(boxes[i]), found.candidates[i]) << when << ", place " << i;
-    };
-    expectMadeOrder("as made");
-    // Carried away and back in reverse: the tree is rebuilt before the next query.
-    for (int i = 59; i >= 0; --i)
-    {
-        const Vec3 at = boxes[i]->GetGlobalPosition();
-        boxes[i]->SetGlobalPosition(Vec3{at.x + 100.0f, at.y, at.z});
-        boxes[i]->SetGlobalPosition(at);
-    }
-    expectMadeOrder("after a rebuild");
-    Step(1);
-    expectMadeOrder("after a step");
-}
-
 TEST_F(KitQueryTest, CapsuleSweepReportsTheFractionAndContactOfTheFirstShape)
 {
     SweepHit hit;

@@ -326,6 +326,34 @@ void ActorImpl::ShapesChanged()
     ApplySweptCollision();
 }
 
+void ActorImpl::ShapeMoved(ShapeImpl& shape)
+{
+    if (shape.IsTrigger())
+    {
+        // Only the trigger's own object moves; the solid shapes are untouched.
+        if (btCollisionObject* trigger = shape.GetTriggerObject())
+        {
+            trigger->setWorldTransform(GetActorTransform() * shape.GetLocalTransform());
+            if (m_InWorld)
+                m_Scene.GetWorld().updateSingleAabb(trigger);
+        }
+        return;
+    }
+    // A static actor's frame may sit on its shape, and what it touches is only woken by a rebuild.
+    const int child = ChildIndexOf(shape);
+    if (!m_Dynamic || m_Compound == nullptr || child < 0 || m_CompoundChildren.size() < 2)
+    {
+        ShapesChanged();
+        return;
+    }
+    m_Compound->updateChildTransform(child, m_MassLocalPose.inverse() * shape.GetLocalTransform(), true);
+    MarkPosed();
+    if (m_InWorld)
+        m_Scene.GetWorld().updateSingleAabb(m_Body.get());
+    if (IsSimulated())
+        m_Body->activate(true);
+}
+
 void ActorImpl::PlaceTriggerObjects()
 {
     const btTransform actorTransform = GetActorTransform();
@@ -414,6 +442,8 @@ Shape* const* ActorImpl::GetShapes() const
 
 void ActorImpl::SetActorTransform(const btTransform& actorTransform, bool teleport)
 {
+    if (teleport)
+        MarkPosed();
     m_Body->setWorldTransform(actorTransform * m_MassLocalPose);
     if (teleport)
         m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
@@ -510,8 +540,16 @@ void ActorImpl::MoveGlobalOrientationQuat(const Quat& rotation)
     m_HasMoveTarget = true;
 }
 
+void ActorImpl::MarkPosed()
+{
+    m_Posed = true;
+    if (m_InWorld)
+        m_Scene.BodyPosed();
+}
+
 void ActorImpl::PrepareStep(float dt)
 {
+    m_Posed = false;
     if (IsKinematic() && m_HasMoveTarget && dt > 0.0f)
     {
         // Bullet gives a kinematic body the velocity from its last pose to this one over the step.

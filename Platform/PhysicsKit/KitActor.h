@@ -107,8 +107,13 @@ public:
     // Rebuilds the collision object after a shape was added, removed, moved, resized or turned into
     // a trigger or back.
     void ShapesChanged();
+    // After one shape moved within the actor: a trigger or a part of a moving body's compound takes
+    // its new place and the body keeps its contact pairs; any other move rebuilds as above.
+    void ShapeMoved(ShapeImpl& shape);
     // Before each step: kinematic targets and trigger objects take their places.
     void PrepareStep(float dt);
+    // Set to a new pose, or a part moved, since the last step.
+    bool WasPosed() const { return m_Posed; }
     // After a step: the trigger objects of a body follow it to where the step left it.
     void FinishStep()
     {
@@ -126,6 +131,7 @@ private:
     void AddToWorld();
     void RemoveFromWorld();
     void SetActorTransform(const btTransform& actorTransform, bool teleport);
+    void MarkPosed();
     void ApplyBodyFlags();
     void ApplyMassProperties();
     void ApplySweptCollision();
@@ -138,6 +144,7 @@ private:
     std::uint32_t m_ID;
     bool m_Dynamic;
     bool m_InWorld;
+    bool m_Posed = false;
     std::uint32_t m_BodyFlags;
     std::uint16_t m_Group;
     float m_Mass;

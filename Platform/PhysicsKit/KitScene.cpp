@@ -425,6 +425,25 @@ void SceneImpl::WakeActorOf(const btCollisionObject& object)
         actor->GetBody()->activate(true);
 }
 
+// Points kept from before a pose was set would be pushed on and rubbed at where the body no
+// longer is; one pass over the contacts per step, however many poses were set.
+void SceneImpl::ForgetContactPointsOfPosedBodies()
+{
+    if (!m_BodyPosed)
+        return;
+    m_BodyPosed = false;
+    auto posed = [](const btCollisionObject& object) {
+        return object.getUserIndex() == kActorObject && static_cast<const ActorImpl*>(object.getUserPointer())->WasPosed();
+    };
+    const int count = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < count; ++i)
+    {
+        btPersistentManifold& manifold = *m_Dispatcher->getManifoldByIndexInternal(i);
+        if (posed(*manifold.getBody0()) || posed(*manifold.getBody1()))
+            manifold.clearManifold();
+    }
+}
+
 void SceneImpl::ClearPairsOf(const btCollisionObject& object)
 {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
@@ -491,6 +510,7 @@ void SceneImpl::Simulate(float elapsedTime)
         m_FilterChanged = false;
     }
 
+    ForgetContactPointsOfPosedBodies();
     std::uint32_t iterations = 0;
     for (JointImpl* joint : m_Joints)
         joint->PrepareStep(elapsedTime);

@@ -121,6 +121,9 @@ public:
     bool ObjectsMayCollide(const btCollisionObject& object0, const btCollisionObject& object1, bool withShapes) const;
     // Filter settings changed: cached pairs are checked again before the next step.
     void FilterChanged() { m_FilterChanged = true; }
+    // A body was set to a new pose between steps: before the next step, the contact points it
+    // kept from the old pose are dropped (its pairs stay), so they are found afresh.
+    void BodyPosed() { m_BodyPosed = true; }
     // Drops the cached contacts of one collision object and wakes the bodies it touched, so that
     // the next step finds their contacts afresh.
     void ClearPairsOf(const btCollisionObject& object);
@@ -157,6 +160,7 @@ private:
                                              std::uint32_t activeGroups) const;
     void RecheckCachedPairs();
     void WakeActorOf(const btCollisionObject& object);
+    void ForgetContactPointsOfPosedBodies();
     void ReportStep();
     void ReportJointBreaks();
     void ReportTriggerOverlaps(const btPersistentManifold& manifold, bool firstIsTrigger);
@@ -184,6 +188,7 @@ private:
     std::uint32_t m_GroupPairFlags[kGroupCount][kGroupCount];
     std::unordered_set<std::uint64_t> m_IgnoredShapePairs;
     bool m_FilterChanged;
+    bool m_BodyPosed = false;
 
     TriggerReport* m_TriggerReport;
     ContactReport* m_ContactReport;

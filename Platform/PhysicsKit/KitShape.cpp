@@ -10,7 +10,34 @@ namespace PhysicsKit
 namespace
 {
 const float kPi = 3.14159265358979f;
+// A pose worked out again from transforms that kept their places differs from the last one only by
+// rounding, which grows with the distance from the world's origin; taking it as a move would rebuild
+// the body for nothing.
+const btScalar kSamePoseTolerance = 1e-6f;
+
+btScalar LargestComponent(const btVector3& v)
+{
+    const btVector3 magnitude = v.absolute();
+    return magnitude[magnitude.maxAxis()];
 }
+
+bool IsWithinTolerance(const btVector3& a, const btVector3& b, btScalar tolerance)
+{
+    return LargestComponent(a - b) <= tolerance;
+}
+
+bool IsSamePose(const btTransform& a, const btTransform& b, const btVector3& actorPosition)
+{
+    for (int row = 0; row < 3; ++row)
+    {
+        if (!IsWithinTolerance(a.getBasis()[row], b.getBasis()[row], kSamePoseTolerance))
+            return false;
+    }
+    const btScalar scale =
+        btMax(btScalar(1), btMax(LargestComponent(a.getOrigin()), LargestComponent(actorPosition)));
+    return IsWithinTolerance(a.getOrigin(), b.getOrigin(), kSamePoseTolerance * scale);
+}
+} // namespace
 
 ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc, std::uint32_t id)
     : m_Actor(actor),
@@ -105,8 +132,7 @@ void ShapeImpl::SetLocalPose(const Pose& pose)
         ReportRefusal(Output(), "Shape::SetLocalPose", "pose is not finite or too large");
         return;
     }
-    m_LocalPose = ToBullet(pose);
-    m_Actor.ShapesChanged();
+    MoveInActor(ToBullet(pose));
 }
 
 void ShapeImpl::SetGlobalPose(const Pose& pose)
@@ -116,8 +142,15 @@ void ShapeImpl::SetGlobalPose(const Pose& pose)
         ReportRefusal(Output(), "Shape::SetGlobalPose", "pose is not finite or too large");
         return;
     }
-    m_LocalPose = m_Actor.GetActorTransform().inverse() * ToBullet(pose);
-    m_Actor.ShapesChanged();
+    MoveInActor(m_Actor.GetActorTransform().inverse() * ToBullet(pose));
+}
+
+void ShapeImpl::MoveInActor(const btTransform& localPose)
+{
+    if (IsSamePose(localPose, m_LocalPose, m_Actor.GetActorTransform().getOrigin()))
+        return;
+    m_LocalPose = localPose;
+    m_Actor.ShapeMoved(*this);
 }
 
 Pose ShapeImpl::GetGlobalPose() const

@@ -68,6 +68,8 @@ public:
 
 private:
     void RebuildCollisionShape();
+    // A pose equal to the current one but for rounding changes nothing.
+    void MoveInActor(const btTransform& localPose);
     OutputStream* Output() const;
 
     ActorImpl& m_Actor;

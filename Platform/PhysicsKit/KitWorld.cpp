@@ -103,7 +103,13 @@ btBroadphaseProxy* KitBroadphase::createProxy(const btVector3& aabbMin, const bt
 void KitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                             btDispatcher* dispatcher)
 {
-    CountChange();
+    // Bounds that still meet their leaf move the way every step moves them (Bullet keeps the tree
+    // in shape for those); only a leaf carried off to somewhere else, or taken out of the resting
+    // set, is a change that may leave the tree lopsided.
+    const btDbvtProxy* leafProxy = static_cast<const btDbvtProxy*>(proxy);
+    if (!m_Stepping && (leafProxy->stage == STAGECOUNT ||
+                        !Intersect(leafProxy->leaf->volume, btDbvtVolume::FromMM(aabbMin, aabbMax))))
+        CountChange();
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
 }
 

@@ -33,7 +33,9 @@ protected:
 // Bullet's tree of bounds grows by insertion; bounds that the kit adds or moves between steps in
 // bulk (a scene being loaded, objects made at the origin and then placed) leave it deep and lopsided,
 // and every query walks it. Stepping tidies only a little per step, so the tree is rebuilt once,
-// before the next query, when such changes reach half the proxies (at least kRebuildChanges).
+// before the next query, when such changes reach half the proxies (at least kRebuildChanges). Bounds
+// moved a little (a body turned or nudged between steps) are not such changes: Bullet updates those
+// in place, and counting them would rebuild the tree again and again in a busy frame.
 class KitBroadphase : public btDbvtBroadphase
 {
 public:

@@ -31,6 +31,15 @@ void OnLayersChanged(Object* receiver, int, MessageData&)
         shape->SetGroup(static_cast<std::uint16_t>(collider.GetGameObject().GetLayer()));
 }
 
+// The shape keeps its stored pose when a new one differs only by rounding, so an unchanged stored
+// pose means the shape did not move.
+bool IsSamePose(const PhysicsKit::Pose& a, const PhysicsKit::Pose& b)
+{
+    return a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
+           a.rotation.w == b.rotation.w && a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.position.z == b.position.z;
+}
+
 // A rigidbody woken by its game object's activation asks the colliders below it to attach to it;
 // colliders of inactive game objects stay without a shape.
 void OnForceRecreateCollider(Object* receiver, int, MessageData&)
@@ -356,13 +365,21 @@ void Collider::PrimitiveTransformChanged(int mask)
         return;
     if (Rigidbody* body = GetRigidbody())
     {
+        // The body's own transform change moves the body; the shape moves only when it moved
+        // within the body, and only then does the body's mass lie differently.
         Matrix4x4f local;
         PhysicsKit::Pose pose;
+        bool movedInBody = false;
         if (ComputeLocalPoseInBody(GetTransform(), *body->QueryComponent<Transform>(), local) &&
             ToValidPose(local, pose))
+        {
+            const PhysicsKit::Pose before = m_Shape->GetLocalPose();
             m_Shape->SetLocalPose(pose);
+            movedInBody = !IsSamePose(before, m_Shape->GetLocalPose());
+        }
         const std::uint32_t bits = static_cast<std::uint32_t>(mask);
-        if (body->GetGameObjectPtr() != GetGameObjectPtr() || (bits & TransformChangeMask::ScaleChanged) != 0 ||
+        if ((movedInBody && body->GetGameObjectPtr() != GetGameObjectPtr()) ||
+            (bits & TransformChangeMask::ScaleChanged) != 0 ||
             (bits & static_cast<std::uint32_t>(kOwnShapeChanged)) != 0)
             RecomputeBodyMass();
     }

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Math/Ray.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/LogCapture.h"
 
@@ -282,6 +283,72 @@ TEST_F(ColliderTest, StaticShapesFollowTheirTransformsAndAParentChangeRemakesThe
     TransformOf(wall).SetParent(&TransformOf(body));
     EXPECT_EQ(&Get<Rigidbody>(body), box.GetRigidbody());
     EXPECT_EQ(&Get<Rigidbody>(body), capsule.GetRigidbody());
+}
+
+// A move of the body, or of one part within it, is seen by the next query; a moved solid part also
+// moves the body's centre of mass.
+TEST_F(ColliderTest, ShapesMovedWithTheirBodyOrWithinItAreMetWhereTheyNowAre)
+{
+    const float quarterTurn = 1.5707964f;
+    struct Case
+    {
+        const char* name;
+        // Builds the body at the origin and returns the game object that moves.
+        std::function<GameObject&()> build;
+        std::function<void(Transform&)> move;
+        Vector3f hitAbove, missAbove;
+        float massCentreZ;
+    };
+    // A body with a sphere of its own and a sphere part at (2, 0, 0); the part is what moves.
+    auto bodyWithPart = [this](bool trigger) -> GameObject& {
+        GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "SphereCollider"});
+        GameObject& made = Make("Part", Vector3f(2, 0, 0), {});
+        TransformOf(made).SetParent(&TransformOf(body));
+        std::string error;
+        Collider& collider = *static_cast<Collider*>(AddComponentByName(made, "SphereCollider", &error));
+        if (trigger)
+        {
+            collider.SetIsTrigger(true);
+            collider.ReCreate();
+        }
+        return made;
+    };
+    const Case cases[] = {
+        {"the body turned",
+         [this]() -> GameObject& {
+             GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "BoxCollider"});
+             Get<BoxCollider>(body).SetSize(Vector3f(4, 0.2f, 0.2f));
+             return body;
+         },
+         [&](Transform& moved) { moved.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), quarterTurn)); },
+         Vector3f(0, 5, 1.5f), Vector3f(1.5f, 5, 0), 0.0f},
+        {"a solid part moved within its body",
+         [&]() -> GameObject& { return bodyWithPart(false); },
+         [](Transform& moved) { moved.SetLocalPosition(Vector3f(0, 0, 3)); },
+         Vector3f(0, 5, 3), Vector3f(2, 5, 0), 1.5f},
+        {"a trigger part moved within its body",
+         [&]() -> GameObject& { return bodyWithPart(true); },
+         [](Transform& moved) { moved.SetLocalPosition(Vector3f(0, 0, 3)); },
+         Vector3f(0, 5, 3), Vector3f(2, 5, 0), 0.0f},
+    };
+    const Vector3f down(0, -1, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Manager().SetRaycastsHitTriggers(true);
+        GameObject& moved = c.build();
+        Rigidbody& body = *moved.QueryComponent<Collider>()->GetRigidbody();
+        body.SetUseGravity(false);
+        EXPECT_TRUE(Manager().RaycastTest(Ray(c.missAbove, down), 10.0f, -1)) << "before the move";
+        c.move(TransformOf(moved));
+        EXPECT_TRUE(Manager().RaycastTest(Ray(c.hitAbove, down), 10.0f, -1));
+        EXPECT_FALSE(Manager().RaycastTest(Ray(c.missAbove, down), 10.0f, -1));
+        EXPECT_NEAR(c.massCentreZ, body.GetActor()->GetCMassLocalPose().position.z, 1e-5f);
+        Step(1);
+        EXPECT_TRUE(Manager().RaycastTest(Ray(c.hitAbove, down), 10.0f, -1)) << "after a step";
+    }
 }
 
 TEST_F(ColliderTest, MaterialsAndLayersReachTheShape)

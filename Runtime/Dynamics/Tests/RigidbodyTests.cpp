@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -288,6 +289,52 @@ TEST_F(RigidbodyTest, LayerMatrixDecidesWhichShapesMeetAlsoWithinOneBody)
             EXPECT_LT(TransformOf(body).GetPosition().y, -1.0f);
         else
             EXPECT_NEAR(c.restingY, TransformOf(body).GetPosition().y, 0.05f);
+    }
+}
+
+// Turned by its transform between steps, the way scripts steer, a resting body stays where it rests:
+// its one shape or its parts keep their places in it, and its contact with the ground holds.
+TEST_F(RigidbodyTest, BodiesTurnedEveryFrameKeepRestingOnTheGround)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> parts;  // positions of box parts in the body; none: a box on the body
+    };
+    const Case cases[] = {
+        {"a box", {}},
+        {"two box parts", {Vector3f(-0.6f, 0.0f, 0.0f), Vector3f(0.6f, 0.0f, 0.0f)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Ground();
+        GameObject& body = Make("Body", Vector3f(1.0f, 0.5f, 2.0f),
+                                c.parts.empty() ? std::vector<std::string>{"Rigidbody", "BoxCollider"}
+                                                : std::vector<std::string>{"Rigidbody"});
+        for (const Vector3f& at : c.parts)
+        {
+            GameObject& part = Make("Part", Vector3f(1.0f, 0.5f, 2.0f) + at, {"BoxCollider"});
+            TransformOf(part).SetParent(&TransformOf(body));
+        }
+        Step(30);
+        Quaternionf turned = Quaternionf::identity;
+        for (int frame = 0; frame < 90; ++frame)
+        {
+            turned = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.05f * static_cast<float>(frame));
+            TransformOf(body).SetRotation(turned);
+            Step(1);
+            const Vector3f at = TransformOf(body).GetPosition();
+            ASSERT_NEAR(0.5f, at.y, 0.02f) << "frame " << frame;
+            ASSERT_NEAR(1.0f, at.x, 0.02f) << "frame " << frame;
+            ASSERT_NEAR(2.0f, at.z, 0.02f) << "frame " << frame;
+        }
+        const Quaternionf shown = TransformOf(body).GetRotation();
+        EXPECT_NEAR(1.0f, std::fabs(Dot(turned, shown)), 1e-3f);
+        const PhysicsKit::Vec3 centre = Get<Rigidbody>(body).GetActor()->GetCMassLocalPose().position;
+        EXPECT_NEAR(0.0f, std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z), 1e-4f);
     }
 }
 

@@ -97,6 +97,10 @@ public class WavesScenario : MonoBehaviour
         gun.ejectionPoint = gun.mainMuzzle;
         // The gun reaches across the whole floor: shooters keep their distance.
         gun.aimRange = AimRange;
+        // Every shot flies at the enemy the gun aims at. Spread sideways, shots hit by the luck of
+        // the draws, and whether the last enemy went down within the run hung on the least change
+        // in how bodies push on each other.
+        gun.sideJitter = 0f;
         Health health = player.AddComponent<Health>();
         health.slotIndex = slot;
         health.revivePadPrefab = padTemplate;

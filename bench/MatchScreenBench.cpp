@@ -5,7 +5,9 @@
 // (bench/ManagedMatchScreen/MatchScreenBench.cs): the median time of each side's per-frame work
 // over alternating rounds.
 // Counters: "match_ms" and "writes_ms" per frame, "changes" = sprites changed a frame,
-// "ratio" = match / writes.
+// "ratio" = match / writes; the parts before the rebuilds, to follow one side's work apart from the
+// shared mesh rebuilds: "ring_ms" = the ring's updates of the match side, "setters_ms" = the writes
+// of the anchor side.
 
 #include "BenchPlayerRun.h"
 
@@ -18,7 +20,7 @@ namespace
 {
 void BM_MatchScreenFrameToSpriteWrites(benchmark::State& state)
 {
-    double match = 0.0, writes = 0.0;
+    double match = 0.0, writes = 0.0, ring = 0.0, setters = 0.0;
     int changes = 0;
     for (auto _ : state)
     {
@@ -31,12 +33,14 @@ void BM_MatchScreenFrameToSpriteWrites(benchmark::State& state)
         }
         std::istringstream words(output.substr(at));
         std::string word;
-        words >> word >> word >> changes >> word >> match >> word >> writes;
+        words >> word >> word >> changes >> word >> match >> word >> writes >> word >> ring >> word >> setters;
     }
     state.counters["match_ms"] = match;
     state.counters["writes_ms"] = writes;
     state.counters["changes"] = changes;
     state.counters["ratio"] = writes > 0.0 ? match / writes : 0.0;
+    state.counters["ring_ms"] = ring;
+    state.counters["setters_ms"] = setters;
 }
 }
 

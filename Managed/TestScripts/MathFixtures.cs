@@ -249,6 +249,19 @@ public static class MathFixtures
         return new float[] { q.x, q.y, q.z, q.w, up.x, up.y, up.z, up.w };
     }
 
+    // Quaternion.Euler of each (x, y, z) triple: four floats each.
+    public static float[] EulerRotations(float[] degrees)
+    {
+        float[] q = new float[degrees.Length / 3 * 4];
+        for (int i = 0; i + 3 <= degrees.Length; i += 3)
+        {
+            Quaternion r = Quaternion.Euler(degrees[i], degrees[i + 1], degrees[i + 2]);
+            int k = i / 3 * 4;
+            q[k] = r.x; q[k + 1] = r.y; q[k + 2] = r.z; q[k + 3] = r.w;
+        }
+        return q;
+    }
+
     public static float[] Rotations()
     {
         Quaternion a = Quaternion.Euler(10f, 20f, 30f);

@@ -95,14 +95,22 @@ namespace VemtaEngine
             set { this = Internal_FromEulerRad(value * 0.0174532924f); }
         }
 
+        // A turn about z alone (every 2D sprite's) takes the engine's shorter path, which gives the
+        // same bits: only x and y that are +0 exactly, as -0 changes the signs of the zero parts.
         public static Quaternion Euler(float x, float y, float z)
         {
+            if (ValueTypeHash.Bits(x) == 0 && ValueTypeHash.Bits(y) == 0)
+            {
+                Quaternion result;
+                INTERNAL_CALL_Internal_FromEulerRadZ((float)(z * 0.0174532924f), out result);
+                return result;
+            }
             return Internal_FromEulerRad(new Vector3(x, y, z) * 0.0174532924f);
         }
 
         public static Quaternion Euler(Vector3 euler)
         {
-            return Internal_FromEulerRad(euler * 0.0174532924f);
+            return Euler(euler.x, euler.y, euler.z);
         }
 
         static Vector3 Internal_ToEulerRad(Quaternion rotation)
@@ -192,6 +200,9 @@ namespace VemtaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_Internal_FromEulerRad(ref Vector3 euler, out Quaternion value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_Internal_FromEulerRadZ(float z, out Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_Internal_ToEulerRad(ref Quaternion rotation, out Vector3 value);

@@ -23,6 +23,7 @@ public class MatchScreenBench : MonoBehaviour
     const float DegreesToRadians = 0.017453292f;
 
     readonly System.Diagnostics.Stopwatch m_Clock = new System.Diagnostics.Stopwatch();
+    readonly System.Diagnostics.Stopwatch m_Part = new System.Diagnostics.Stopwatch();
     readonly Vector3[] m_RingEvents = new Vector3[RingEntries];
     Camera m_Camera;
 
@@ -43,6 +44,7 @@ public class MatchScreenBench : MonoBehaviour
         ScreenHost.LayoutScale = 1f / ScreenHost.PixelScale;
         EventBus.Init();
         List<double> matchFrames = new List<double>(), writeFrames = new List<double>();
+        List<double> ringFrames = new List<double>(), setterFrames = new List<double>();
         int changes = 0;
         for (int round = 0; round < rounds; ++round)
         {
@@ -56,13 +58,17 @@ public class MatchScreenBench : MonoBehaviour
                 Drag(match, frame);
                 Vector3[] events = RingEvents(frame);
                 m_Clock.Reset();
+                m_Part.Reset();
                 m_Clock.Start();
+                m_Part.Start();
                 MoveRing(match.notifiers, ring, events);
+                m_Part.Stop();
                 match.Update();
                 m_Clock.Stop();
                 if (frame >= warmUpFrames)
                 {
                     matchFrames.Add(m_Clock.Elapsed.TotalMilliseconds);
+                    ringFrames.Add(m_Part.Elapsed.TotalMilliseconds);
                     written.Add(Changes(batches, before));
                     changes += written[written.Count - 1].Length;
                 }
@@ -75,20 +81,28 @@ public class MatchScreenBench : MonoBehaviour
             {
                 SpriteChange[] frameChanges = written[frame % written.Count];
                 m_Clock.Reset();
+                m_Part.Reset();
                 m_Clock.Start();
+                m_Part.Start();
                 Write(frameChanges);
+                m_Part.Stop();
                 foreach (SpriteBatch batch in batches)
                     batch.RebuildMesh();
                 m_Clock.Stop();
                 if (frame >= warmUpFrames)
+                {
                     writeFrames.Add(m_Clock.Elapsed.TotalMilliseconds);
+                    setterFrames.Add(m_Part.Elapsed.TotalMilliseconds);
+                }
                 yield return 0;
             }
             match.Leave();
         }
         CultureInfo invariant = CultureInfo.InvariantCulture;
         Debug.Log("MatchScreenBench changes " + changes / (rounds * measuredFrames) + " match_ms " +
-                  Median(matchFrames).ToString("F4", invariant) + " writes_ms " + Median(writeFrames).ToString("F4", invariant));
+                  Median(matchFrames).ToString("F4", invariant) + " writes_ms " + Median(writeFrames).ToString("F4", invariant) +
+                  " ring_ms " + Median(ringFrames).ToString("F4", invariant) + " setters_ms " +
+                  Median(setterFrames).ToString("F4", invariant));
         Application.Quit();
     }
 

@@ -10,6 +10,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cmath>
+
 static const float kVectorEpsilon = 0.00001f;
 
 static void Quaternion_CUSTOM_INTERNAL_CALL_Inverse(const Quaternionf* rotation, Quaternionf* result)
@@ -74,6 +76,19 @@ static void Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad(const Vector3f
     *result = EulerToQuaternion(*euler);
 }
 
+// EulerToQuaternion of (+0, +0, z), term by term with cos 0 = 1 and sin +0 = +0 written in: the
+// products with 1 and +0 are exact, so every bit (the signs of the zero parts too) is the general
+// formula's, for two of its six half-angle functions.
+static void Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRadZ(float z, Quaternionf* result)
+{
+    const float one = 1.0f, zero = 0.0f;
+    const float cz = std::cos(z * 0.5f), sz = std::sin(z * 0.5f);
+    *result = Quaternionf(zero * one * cz + one * zero * sz,
+                          one * zero * cz - zero * one * sz,
+                          one * one * sz - zero * zero * cz,
+                          one * one * cz + zero * zero * sz);
+}
+
 static void Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad(const Quaternionf* rotation, Vector3f* result)
 {
     *result = QuaternionToEuler(NormalizeQuaternionSafe(*rotation));
@@ -107,6 +122,7 @@ void RegisterBindings_Math()
     RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation>("VemtaEngine.Quaternion::INTERNAL_CALL_FromToRotation");
     RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis>("VemtaEngine.Quaternion::INTERNAL_CALL_AngleAxis");
     RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad>("VemtaEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad");
+    RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRadZ>("VemtaEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRadZ");
     RegisterThreadSafeInternalCall<&Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad>("VemtaEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad");
     RegisterThreadSafeInternalCall<&Vector3_CUSTOM_INTERNAL_CALL_RotateTowards>("VemtaEngine.Vector3::INTERNAL_CALL_RotateTowards");
     RegisterThreadSafeInternalCall<&Matrix4x4_CUSTOM_INTERNAL_CALL_TRS>("VemtaEngine.Matrix4x4::INTERNAL_CALL_TRS");

@@ -2,6 +2,8 @@
 // golden values, errors, and seeded cases compared bit for bit (a NaN with any NaN) with a native
 // reference written from the same formulas. The fixtures live in Managed/TestScripts/MathFixtures.cs.
 
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -529,6 +531,38 @@ TEST(ManagedMathGoldens, RotationsInterpolateInvertAndStepWithoutNaN)
     EXPECT_EQ(std::vector<float>(r.begin() + 13, r.begin() + 21),
               (std::vector<float>{-1.0f, -2.0f, -3.0f, 4.0f, -0.0f, -0.0f, -0.0f, 2.0f}));
     EXPECT_EQ(r[21], 0.0f) << "the absolute dot product is taken";
+}
+
+// A turn about z alone takes a shorter native path; every bit, zero signs and NaN included, must be
+// the general rotation's (sprites turned either way must draw the same).
+TEST(ManagedMathGoldens, EulerAboutZAloneMatchesTheGeneralRotationBitForBit)
+{
+    const float z[] = {0.0f, -0.0f, 45.0f, 90.0f, 135.5f, 180.0f, 270.0f, 359.99f, 360.0f, 405.0f, 721.25f,
+                       -45.0f, -90.0f, -180.0f, -359.5f, -1000.0f, 123456.7f, 1e-40f, 3.0e38f, -kInf, kInf, kNaN};
+    const float xy[][2] = {{0.0f, 0.0f}, {-0.0f, 0.0f}, {0.0f, -0.0f}, {-0.0f, -0.0f}, {0.0f, 30.0f}, {15.0f, 0.0f}};
+    std::vector<float> degrees;
+    for (const auto& pair : xy)
+    {
+        for (float angle : z)
+            degrees.insert(degrees.end(), {pair[0], pair[1], angle});
+    }
+    const std::vector<float> managed =
+        ArrayValues<float>(CallMath("EulerRotations", {NewArray(mono_get_single_class(), degrees)}));
+    ASSERT_EQ(managed.size(), degrees.size() / 3 * 4);
+    for (size_t c = 0; c < degrees.size() / 3; ++c)
+    {
+        const Vector3f e(degrees[c * 3], degrees[c * 3 + 1], degrees[c * 3 + 2]);
+        // The script side's degree factor (Deg2Rad(1) is one bit above it).
+        const Quaternionf native = EulerToQuaternion(e * 0.0174532924f);
+        const float expected[] = {native.x, native.y, native.z, native.w};
+        for (int k = 0; k < 4; ++k)
+        {
+            const float got = managed[c * 4 + k];
+            if (std::isnan(expected[k]) && std::isnan(got))
+                continue;
+            EXPECT_EQ(Bits(got), Bits(expected[k])) << "Euler(" << e.x << ", " << e.y << ", " << e.z << ") part " << k;
+        }
+    }
 }
 
 TEST(ManagedMathGoldens, VectorRotateTowardsTurnsByTheAngleAndMovesTheLength)

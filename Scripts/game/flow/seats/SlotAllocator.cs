@@ -64,6 +64,17 @@ public class SlotAllocator
     readonly float[] m_LaidReference = new float[Capacity];
     readonly Vector3[] m_LaidPlace = new Vector3[Capacity];
 
+    // The event place and table turn each angle was worked out from: an event that stays put keeps
+    // its angle without the arc tangent.
+    readonly bool[] m_Aimed = new bool[Capacity];
+    readonly Vector3[] m_AimedOffset = new Vector3[Capacity];
+    readonly float[] m_AimedTurn = new float[Capacity];
+
+    // The turn last given to each entry's icon sprite: an unchanged turn is not written again, as
+    // the batch would build the rotation anew and redraw the icon for it.
+    readonly int[] m_TurnedIcon = new int[Capacity];
+    readonly float[] m_IconTurn = new float[Capacity];
+
     public SlotAllocator(MatchController owner)
     {
         this.owner = owner;
@@ -73,6 +84,7 @@ public class SlotAllocator
             fresh[i] = true;
             // No icon yet: removing one must never reach another owner's sprite 0.
             icon[i] = -1;
+            m_TurnedIcon[i] = -1;
         }
         for (int s = 0; s < SectorCount; ++s)
             sectors[s] = -1;
@@ -93,6 +105,7 @@ public class SlotAllocator
             return -1;
         kind[i] = type;
         m_LaidOut[i] = false;
+        m_Aimed[i] = false;
         fresh[i] = true;
         active[i] = true;
         marked[i] = false;
@@ -131,7 +144,7 @@ public class SlotAllocator
     // bring back an icon nobody frees.
     public void UpdateSlot(int entry, Vector3 worldPosition)
     {
-        if (!IsActive(entry) || !NetworkStateBuffer.IsFinite(worldPosition) || !shown)
+        if (!IsActive(entry) || !IsFinite(worldPosition) || !shown)
             return;
         ReadFrameInputs();
         UpdateEntry(entry, worldPosition);
@@ -206,9 +219,13 @@ public class SlotAllocator
         return -1;
     }
 
+    // Rounded down without the library floor, which is a call into the runtime: the quotient is
+    // rounded to single precision first, as the floor's argument was.
     public static int SectorOf(float degrees)
     {
-        return (int)Mathf.Floor(degrees / SectorWidth);
+        float q = (float)(degrees / SectorWidth);
+        int s = (int)q;
+        return q < s ? s - 1 : s;
     }
 
     static int Next(int s)
@@ -329,12 +346,18 @@ public class SlotAllocator
         offset[i] = local;
 
         float previous = angle[i];
-        float degrees = Mathf.Atan2(local.z, local.x) * RadiansToDegrees + turn;
-        while (degrees > 360f)
-            degrees -= 360f;
-        while (degrees < 0f)
-            degrees += 360f;
-        angle[i] = degrees;
+        if (!m_Aimed[i] || !SameVector(m_AimedOffset[i], local) || m_AimedTurn[i] != turn)
+        {
+            float degrees = Mathf.Atan2(local.z, local.x) * RadiansToDegrees + turn;
+            while (degrees > 360f)
+                degrees -= 360f;
+            while (degrees < 0f)
+                degrees += 360f;
+            angle[i] = degrees;
+            m_Aimed[i] = true;
+            m_AimedOffset[i] = local;
+            m_AimedTurn[i] = turn;
+        }
 
         int n = Mathf.Min(SectorOf(angle[i]), SectorCount - 1);
         int o = Mathf.Min(SectorOf(previous), SectorCount - 1);
@@ -445,11 +468,21 @@ public class SlotAllocator
         SetIcon(batch, icon[i], i, LayoutEntry(i));
     }
 
+    // Writes only what differs from the sprite: a setter marks the icon for redrawing even when the
+    // value is the same. The scale is compared with the sprite's own, which its grow tween drives.
     void SetIcon(SpriteBatch batch, int sprite, int i, Vector3 place)
     {
-        batch.SetRotation(sprite, new Vector3(0f, 0f, angle[i] + 45f));
-        batch.SetScale(sprite, scale[i]);
-        batch.SetPosition(sprite, place, false);
+        float turn = angle[i] + 45f;
+        if (m_TurnedIcon[i] != sprite || m_IconTurn[i] != turn)
+        {
+            batch.SetRotation(sprite, new Vector3(0f, 0f, turn));
+            m_TurnedIcon[i] = sprite;
+            m_IconTurn[i] = turn;
+        }
+        if (batch.sprites[sprite].scale != scale[i])
+            batch.SetScale(sprite, scale[i]);
+        if (!SameVector(batch.sprites[sprite].position, place))
+            batch.SetPosition(sprite, place, false);
     }
 
     int CreateIcon(int i)
@@ -462,6 +495,7 @@ public class SlotAllocator
         if (sprite < 0)
             return -1;
         icon[i] = sprite;
+        m_TurnedIcon[i] = -1;
         SetIcon(batch, sprite, i, place);
         batch.AddTween(sprite, TweenScale, EaseGrow, Vector3.zero, new Vector3(scale[i], 0f, 0f), 1f, 0f);
         batch.SetAlpha(sprite, 0.8f);
@@ -498,6 +532,13 @@ public class SlotAllocator
     {
         RemoveIcon(i);
         visible[i] = false;
+    }
+
+    // x - x is 0 for every finite x and NaN for infinities and NaN: one subtraction a component
+    // where the general check costs two calls.
+    static bool IsFinite(Vector3 v)
+    {
+        return v.x - v.x == 0f && v.y - v.y == 0f && v.z - v.z == 0f;
     }
 
     bool IsActive(int i)

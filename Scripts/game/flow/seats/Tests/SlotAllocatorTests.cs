@@ -65,6 +65,8 @@ class SlotAllocatorTests
         var cases = new[] {
             new { angle = 0f, sector = 0 }, new { angle = 24.99f, sector = 0 }, new { angle = 25f, sector = 1 },
             new { angle = 349.9f, sector = 13 }, new { angle = 350f, sector = 14 }, new { angle = 360f, sector = 14 },
+            new { angle = -0f, sector = 0 }, new { angle = -1f, sector = -1 }, new { angle = -25f, sector = -1 },
+            new { angle = -25.5f, sector = -2 }, new { angle = 24.9999981f, sector = 0 },
         };
         foreach (var c in cases)
             Assert.AreEqual(c.sector, SlotAllocator.SectorOf(c.angle), "sector of " + c.angle);
@@ -239,6 +241,41 @@ class SlotAllocatorTests
             FrameTable.SetFrame(31, picture);
             fixture.Done();
         }
+    }
+
+    // A still event leaves its icon as drawn; a moved one is placed and turned anew, and an icon made
+    // again after hiding is turned again even at the angle it had.
+    [Test]
+    IEnumerator StillIconIsLeftAsDrawnAndAMadeAgainIconIsTurned()
+    {
+        SeatsFixture fixture = new SeatsFixture();
+        SlotAllocator ring = fixture.controller.notifiers;
+        SpriteBatch batch = fixture.controller.backSprites;
+        ring.ShowAll();
+        int entry = Place(ring, NotifierType.Threat, 30f);
+        // Past the icon's one-second grow tween, which redraws it each frame.
+        for (int frame = 0; frame < 70; ++frame)
+        {
+            ring.UpdateSlot(entry, At(30f, Far));
+            batch.RebuildMesh();
+            yield return 0;
+        }
+        Assert.AreEqual(0.2f, batch.sprites[ring.icon[entry]].scale, 1e-6, "grown to its scale");
+        ring.UpdateSlot(entry, At(30f, Far));
+        Assert.IsFalse(batch.sprites[ring.icon[entry]].dirty, "a still icon is not redrawn");
+
+        ring.UpdateSlot(entry, At(40f, Far));
+        Assert.IsTrue(batch.sprites[ring.icon[entry]].dirty, "a moved icon is redrawn");
+        Assert.AreEqual(85f, SeatsFixture.TurnOf(batch, ring.icon[entry]), 1e-3, "and turned");
+
+        ring.HideAll();
+        ring.ShowAll();
+        Assert.AreEqual(85f, SeatsFixture.TurnOf(batch, ring.icon[entry]), 1e-3, "made again, turned");
+        ring.Free(entry);
+        int again = Place(ring, NotifierType.Threat, 40f);
+        Assert.AreEqual(entry, again, "the freed entry is taken again");
+        Assert.AreEqual(85f, SeatsFixture.TurnOf(batch, ring.icon[again]), 1e-3, "a new icon at the old angle, turned");
+        fixture.Done();
     }
 
     static Vector3 IconAt(SeatsFixture fixture, SlotAllocator ring, int entry)

@@ -3,7 +3,6 @@
 // unlocked ones evicted; all file caches share a table of at most five open files.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,8 @@ struct CacheBlock
     std::uint32_t lastUsed;
     // False until the block's bytes were read; such a block is read again on its next acquire.
     bool loaded;
+    // False while data points into the read-ahead window instead of a buffer of the block's own.
+    bool ownsData;
 };
 
 class FileCacherRead : public CacheBase
@@ -40,16 +41,22 @@ public:
     std::string GetSourcePath() const override { return m_Path; }
 
     size_t GetCachedBlockCount() const { return m_CachedBlocks.size(); }
-    bool IsBlockCached(int block) const { return m_CachedBlocks.count(block) != 0; }
+    bool IsBlockCached(int block) const;
 
 private:
     void EvictOne();
     bool LoadBlock(CacheBlock& cacheBlock);
-    // Copies the block's valid bytes from the read-ahead window, refilled with one read from the
-    // block on when the file is walked block after block; false when the window is not used.
-    bool LoadBlockFromReadAhead(CacheBlock& cacheBlock, std::uint32_t validBytes);
+    // The block's bytes inside the read-ahead window, refilled with one read from the block on
+    // when the file is walked block after block; null when the window is not used.
+    std::uint8_t* FindInReadAhead(int block, std::uint32_t validBytes);
+    // Gives every cached block that views the read-ahead window a copy of its bytes, so that the
+    // window can be refilled under blocks that readers hold.
+    void DetachFromReadAhead();
 
-    typedef std::map<int, CacheBlock> CachedBlocks;
+    // A handful of blocks (the cache's limit, one more while all are held): a list searched in
+    // place costs less per acquire than a tree.
+    typedef std::vector<CacheBlock> CachedBlocks;
+    CachedBlocks::iterator FindCached(int block);
     CachedBlocks m_CachedBlocks;
     std::uint32_t m_BlockSize;
     std::uint32_t m_MaxCachedBlocks;

@@ -138,29 +138,38 @@ std::uint8_t* FileCacherRead::FindInReadAhead(int block, std::uint32_t validByte
         if (bytes <= validBytes || !OpenFileForRead(m_File, m_Path))
             return nullptr;
         DetachFromReadAhead();
-        m_ReadAhead.resize(bytes);
+        m_ReadAhead->resize(bytes);
         m_ReadAheadFirstBlock = -1;
-        const int read = m_File.Read(static_cast<int>(position), m_ReadAhead.data(), static_cast<int>(bytes));
+        const int read = m_File.Read(static_cast<int>(position), m_ReadAhead->data(), static_cast<int>(bytes));
         if (read != static_cast<int>(bytes))
             return nullptr;
         m_ReadAheadFirstBlock = block;
         m_ReadAheadBytes = bytes;
     }
-    return m_ReadAhead.data() + static_cast<std::size_t>(block - m_ReadAheadFirstBlock) * m_BlockSize;
+    return m_ReadAhead->data() + static_cast<std::size_t>(block - m_ReadAheadFirstBlock) * m_BlockSize;
 }
 
 void FileCacherRead::DetachFromReadAhead()
 {
+    bool held = false;
     for (CacheBlock& cacheBlock : m_CachedBlocks)
     {
-        if (cacheBlock.ownsData)
+        if (cacheBlock.ownsData || cacheBlock.window != m_ReadAhead)
             continue;
+        if (cacheBlock.lockCount != 0)
+        {
+            held = true;
+            continue;
+        }
         std::uint8_t* data = m_SpareBlockData != nullptr ? m_SpareBlockData : new std::uint8_t[m_BlockSize];
         m_SpareBlockData = nullptr;
         memcpy(data, cacheBlock.data, ValidBytesInBlock(cacheBlock.block, m_FileLength));
         cacheBlock.data = data;
         cacheBlock.ownsData = true;
+        cacheBlock.window.reset();
     }
+    if (held || m_ReadAhead == nullptr)
+        m_ReadAhead = std::make_shared<std::vector<std::uint8_t>>();
 }
 
 bool FileCacherRead::AcquireBlock(int block, std::uint8_t*& start, std::uint8_t*& end)
@@ -177,6 +186,7 @@ bool FileCacherRead::AcquireBlock(int block, std::uint8_t*& start, std::uint8_t*
         if (std::uint8_t* view = validBytes != 0 ? FindInReadAhead(block, validBytes) : nullptr)
         {
             fresh.data = view;
+            fresh.window = m_ReadAhead;
             fresh.loaded = true;
         }
         else

@@ -3,6 +3,7 @@
 // unlocked ones evicted; all file caches share a table of at most five open files.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ struct CacheBlock
     std::uint32_t lastUsed;
     // False until the block's bytes were read; such a block is read again on its next acquire.
     bool loaded;
-    // False while data points into the read-ahead window instead of a buffer of the block's own.
+    // False while data points into a read-ahead window instead of a buffer of the block's own;
+    // window then keeps that window alive for as long as the block views it.
     bool ownsData;
+    std::shared_ptr<std::vector<std::uint8_t>> window;
 };
 
 class FileCacherRead : public CacheBase
@@ -49,8 +52,9 @@ private:
     // The block's bytes inside the read-ahead window, refilled with one read from the block on
     // when the file is walked block after block; null when the window is not used.
     std::uint8_t* FindInReadAhead(int block, std::uint32_t validBytes);
-    // Gives every cached block that views the read-ahead window a copy of its bytes, so that the
-    // window can be refilled under blocks that readers hold.
+    // Before the window is refilled: blocks that view it and nobody holds get a copy of their
+    // bytes; while a held block still views it, the refill goes to a new window and the old one
+    // lives on with the held blocks.
     void DetachFromReadAhead();
 
     // A handful of blocks (the cache's limit, one more while all are held): a list searched in
@@ -67,7 +71,7 @@ private:
     // The buffer of the last evicted block, kept for the next block to load.
     std::uint8_t* m_SpareBlockData = nullptr;
     // Reading a file block after block costs one read per window instead of one per block.
-    std::vector<std::uint8_t> m_ReadAhead;
+    std::shared_ptr<std::vector<std::uint8_t>> m_ReadAhead;
     int m_ReadAheadFirstBlock = -1;
     std::uint32_t m_ReadAheadBytes = 0;
     int m_LastLoadedBlock = -1;

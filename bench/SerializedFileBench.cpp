@@ -1,10 +1,12 @@
 // Reading a 50 MB serialized file of 100,000 small objects through the persistent manager, against
 // reading the same file's bytes into memory; the manager's time per byte-read time is the
-// counter "ratio_to_byte_read".
+// counter "ratio_to_byte_read". Both sides are timed in this thread's CPU time (system time
+// included), side by side in each iteration, and the ratio is the median of the iterations'
+// ratios, so that a busy machine pausing or crowding one iteration does not move it.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tests/Support/TempFolder.h"
 #include "bench/BenchChainFile.h"
+#include "bench/BenchThreadTime.h"
 
 class BenchObject : public Object
 {
@@ -59,6 +62,9 @@ struct BenchData
 
         WriteBenchChainFile<BenchObject>(folder.File("bench.assets"), kObjectCount, "object", kPayloadBytes);
         fileLength = GetFileLength(folder.File("bench.assets"));
+        // Both sides read from a warm page cache, also when a filter runs the manager side alone.
+        std::vector<std::uint8_t> warm(fileLength);
+        ReadFileIntoBuffer(folder.File("bench.assets"), warm.data(), fileLength);
     }
 
     TempFolder folder{"vemta-bench"};
@@ -73,9 +79,7 @@ BenchData& Data()
 
 double ReadBytesOnce(std::vector<std::uint8_t>& buffer)
 {
-    const auto start = std::chrono::steady_clock::now();
-    ReadFileIntoBuffer(Data().folder.File("bench.assets"), buffer.data(), Data().fileLength);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return SecondsOf([&] { ReadFileIntoBuffer(Data().folder.File("bench.assets"), buffer.data(), Data().fileLength); });
 }
 
 void BM_ReadFileBytes(benchmark::State& state)
@@ -89,40 +93,55 @@ void BM_ReadFileBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().fileLength));
 }
 
+double LoadAllObjects(PathNamePersistentManager& manager)
+{
+    return SecondsOf([&] {
+        for (int i = 1; i <= kObjectCount; ++i)
+            benchmark::DoNotOptimize(LoadObjectByInstanceID(manager.GetInstanceIDFromPathAndFileID("bench.assets", i)));
+    });
+}
+
+void DeleteAllObjects()
+{
+    Mutex::AutoLock lock(GetObjectMutex());
+    std::vector<Object*> objects;
+    Object::FindObjectsDerivedFrom(BenchObject::kClassID, &objects);
+    for (Object* object : objects)
+        Object::DeleteThroughAllocator(object);
+}
+
 void BM_ReadObjectsThroughPersistentManager(benchmark::State& state)
 {
     std::vector<std::uint8_t> buffer(Data().fileLength);
-    double byteReadSeconds = 0;
-    double managerSeconds = 0;
+    std::vector<double> ratios;
     SetCurrentDirectory(Data().folder.Path());
+    // The byte read's buffer is touched before it is timed; one untimed load touches the heap
+    // the objects take in the same way.
+    {
+        PathNamePersistentManager manager(0, 2);
+        LoadAllObjects(manager);
+        DeleteAllObjects();
+    }
     for (auto _ : state)
     {
         state.PauseTiming();
-        byteReadSeconds += ReadBytesOnce(buffer);
+        const double byteReadSeconds = ReadBytesOnce(buffer);
         PathNamePersistentManager* manager = new PathNamePersistentManager(0, 2);
         state.ResumeTiming();
 
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 1; i <= kObjectCount; ++i)
-            benchmark::DoNotOptimize(LoadObjectByInstanceID(manager->GetInstanceIDFromPathAndFileID("bench.assets", i)));
-        managerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ratios.push_back(LoadAllObjects(*manager) / byteReadSeconds);
 
         state.PauseTiming();
-        {
-            Mutex::AutoLock lock(GetObjectMutex());
-            std::vector<Object*> objects;
-            Object::FindObjectsDerivedFrom(BenchObject::kClassID, &objects);
-            for (Object* object : objects)
-                Object::DeleteThroughAllocator(object);
-        }
+        DeleteAllObjects();
         delete manager;
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().fileLength));
     state.SetItemsProcessed(state.iterations() * kObjectCount);
-    state.counters["ratio_to_byte_read"] = managerSeconds / byteReadSeconds;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_to_byte_read"] = ratios[ratios.size() / 2];
 }
 
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadObjectsThroughPersistentManager)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadObjectsThroughPersistentManager)->Unit(benchmark::kMillisecond)->Iterations(9);
 } // namespace

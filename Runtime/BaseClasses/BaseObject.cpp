@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -38,9 +39,15 @@ struct CStringLess
 typedef std::map<int, Object::RTTI> RTTIMap;
 typedef std::map<const char*, int, CStringLess> ClassNameMap;
 
+// Class IDs below this are found through a table indexed by the ID; larger ones in the map.
+const int kDirectClassIDLimit = 65536;
+
 struct ClassRegistry
 {
     RTTIMap rtti;
+    // The records of registered IDs below kDirectClassIDLimit (map nodes do not move), null for
+    // IDs that are not registered: producing an object does not walk the map.
+    std::vector<Object::RTTI*> rttiByClassID;
     ClassNameMap classNames;  // keys point at the names held in the RTTI records
     std::unique_ptr<std::vector<ClassCallbacks>> callbacks;  // null until the first registration
     BitSet registeredClasses;
@@ -61,6 +68,7 @@ struct ObjectIdentity
     Mutex mutex;
     InstanceIDMap instanceIDMap;
     int runtimeInstanceIDCounter = -10;
+    std::atomic<std::uint32_t> releasedCount{0};
 };
 
 ObjectIdentity& GetObjectIdentity()
@@ -170,6 +178,12 @@ void Object::RegisterClass(int classID, int baseClassID, const std::string& name
     record.size = size;
     record.isAbstract = isAbstract;
     registry.classNames[record.className.c_str()] = classID;
+    if (classID >= 0 && classID < kDirectClassIDLimit)
+    {
+        if (registry.rttiByClassID.size() <= static_cast<size_t>(classID))
+            registry.rttiByClassID.resize(classID + 1, nullptr);
+        registry.rttiByClassID[classID] = &record;
+    }
 }
 
 void Object::RegisterObjectClass()
@@ -246,9 +260,11 @@ void Object::CallClassCleanupCallbacks()
 
 Object::RTTI* Object::FindClassRTTI(int classID)
 {
-    RTTIMap& rtti = GetClassRegistry().rtti;
-    RTTIMap::iterator it = rtti.find(classID);
-    return it != rtti.end() ? &it->second : nullptr;
+    ClassRegistry& registry = GetClassRegistry();
+    if (classID >= 0 && classID < kDirectClassIDLimit)
+        return static_cast<size_t>(classID) < registry.rttiByClassID.size() ? registry.rttiByClassID[classID] : nullptr;
+    RTTIMap::iterator it = registry.rtti.find(classID);
+    return it != registry.rtti.end() ? &it->second : nullptr;
 }
 
 int Object::GetSuperClassID(int classID)
@@ -392,6 +408,7 @@ void Object::ReleaseObjectIdentity()
             if (it != identity.instanceIDMap.end() && it->second == this)
                 identity.instanceIDMap.erase(it);
         }
+        identity.releasedCount.fetch_add(1, std::memory_order_relaxed);
     }
     if (m_ScriptingHandle != 0)
         SetCachedScriptingObject(nullptr);
@@ -432,6 +449,11 @@ void ResetRuntimeInstanceIDCounter()
     Mutex::AutoLock lock(identity.mutex);
     if (identity.runtimeInstanceIDCounter > -10000)
         identity.runtimeInstanceIDCounter = -10000;
+}
+
+std::uint32_t GetReleasedObjectCount()
+{
+    return GetObjectIdentity().releasedCount.load(std::memory_order_relaxed);
 }
 
 Mutex& GetObjectMutex()

@@ -163,6 +163,9 @@ private:
 
 // Runtime instance IDs: -12, -14, ... from start-up; -10002, -10004, ... once the counter moved.
 void ResetRuntimeInstanceIDCounter();
+// Counts every object identity released so far: a caller that saw the same count before and
+// after some work knows that no object was destroyed meanwhile.
+std::uint32_t GetReleasedObjectCount();
 Mutex& GetObjectMutex();
 void LockObjectMutex();
 void UnlockObjectMutex();

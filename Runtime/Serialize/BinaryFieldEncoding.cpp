@@ -2,9 +2,8 @@
 
 #include <limits>
 
-bool ReadBinaryArraySize(CacheBlockReader& reader, std::int32_t& count, std::uint32_t minimumElementSize)
+bool CheckBinaryArraySize(CacheBlockReader& reader, std::int32_t& count, std::uint32_t minimumElementSize)
 {
-    ReadBinaryValue(reader, count);
     const std::uint64_t needed = count < 0 ? std::numeric_limits<std::uint64_t>::max() / 2
                                            : static_cast<std::uint64_t>(count) * minimumElementSize;
     if (!reader.CheckRange(reader.GetPosition(), needed))

@@ -46,7 +46,17 @@ inline void ReadBinaryValue(CacheBlockReader& reader, bool& value)
 // The element count of an array or string (`size`, SInt32). A negative count, or one whose
 // elements of at least minimumElementSize bytes each cannot fit in the rest of the object's
 // range, marks the reader out of range (logged as corrupted) and reads as 0.
-bool ReadBinaryArraySize(CacheBlockReader& reader, std::int32_t& count, std::uint32_t minimumElementSize = 1);
+inline bool ReadBinaryArraySize(CacheBlockReader& reader, std::int32_t& count, std::uint32_t minimumElementSize = 1);
+// ReadBinaryArraySize's check for a count whose elements do not all lie in the current block.
+bool CheckBinaryArraySize(CacheBlockReader& reader, std::int32_t& count, std::uint32_t minimumElementSize);
+
+inline bool ReadBinaryArraySize(CacheBlockReader& reader, std::int32_t& count, std::uint32_t minimumElementSize)
+{
+    ReadBinaryValue(reader, count);
+    if (count >= 0 && reader.HasInBlock(static_cast<std::uint64_t>(count) * minimumElementSize))
+        return true;
+    return CheckBinaryArraySize(reader, count, minimumElementSize);
+}
 
 // String: its byte count, the bytes (no terminator), then alignment.
 void WriteBinaryString(CacheBlockWriter& writer, const std::string& value);

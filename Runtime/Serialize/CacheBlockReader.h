@@ -38,6 +38,13 @@ public:
     // reader is still in range. Readers of counts use it to refuse sizes the range cannot hold.
     bool CheckRange(std::uint32_t position, std::uint64_t size);
     bool IsOutOfRange() const { return m_OutOfRange; }
+    // Whether the next size bytes lie in the part of the current block inside the range, so that
+    // a read of them needs no range check.
+    bool HasInBlock(std::uint64_t size) const
+    {
+        const std::ptrdiff_t left = m_BlockEnd - m_Cursor;
+        return !m_OutOfRange && left >= 0 && size <= static_cast<std::uint64_t>(left);
+    }
     // A probing read expects that it may run out of data and handles that itself: leaving the
     // range marks the reader as usual but logs nothing. Off by default; kept across Start.
     void SetProbing(bool probing) { m_Probing = probing; }

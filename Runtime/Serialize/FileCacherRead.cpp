@@ -81,8 +81,11 @@ FileCacherRead::FileCacherRead(const std::string& path, std::uint32_t blockSize,
 
 FileCacherRead::~FileCacherRead()
 {
-    for (CachedBlocks::value_type& cached : m_CachedBlocks)
-        delete[] cached.second.data;
+    for (CacheBlock& cached : m_CachedBlocks)
+    {
+        if (cached.ownsData)
+            delete[] cached.data;
+    }
     m_CachedBlocks.clear();
     delete[] m_SpareBlockData;
     m_SpareBlockData = nullptr;
@@ -97,8 +100,6 @@ bool FileCacherRead::LoadBlock(CacheBlock& cacheBlock)
         cacheBlock.loaded = true;
         return true;
     }
-    if (LoadBlockFromReadAhead(cacheBlock, validBytes))
-        return true;
     if (!OpenFileForRead(m_File, m_Path))
         return false;
 
@@ -114,9 +115,8 @@ bool FileCacherRead::LoadBlock(CacheBlock& cacheBlock)
     return true;
 }
 
-bool FileCacherRead::LoadBlockFromReadAhead(CacheBlock& cacheBlock, std::uint32_t validBytes)
+std::uint8_t* FileCacherRead::FindInReadAhead(int block, std::uint32_t validBytes)
 {
-    const int block = cacheBlock.block;
     const bool sequential = block == m_LastLoadedBlock + 1;
     m_LastLoadedBlock = block;
     // The window starts small and doubles while the walk goes on, so a reader that takes two
@@ -129,44 +129,79 @@ bool FileCacherRead::LoadBlockFromReadAhead(CacheBlock& cacheBlock, std::uint32_
     if (!inWindow)
     {
         if (!sequential)
-            return false;
+            return nullptr;
         const std::uint64_t position = static_cast<std::uint64_t>(block) * m_BlockSize;
         const std::uint64_t window =
             std::min<std::uint64_t>(static_cast<std::uint64_t>(m_ReadAheadWindowBlocks) * m_BlockSize, kReadAheadBytes);
         m_ReadAheadWindowBlocks = std::min<std::uint32_t>(2 * m_ReadAheadWindowBlocks, kReadAheadBlocks);
         const std::uint32_t bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(window, m_FileLength - position));
         if (bytes <= validBytes || !OpenFileForRead(m_File, m_Path))
-            return false;
-        m_ReadAhead.resize(bytes);
+            return nullptr;
+        DetachFromReadAhead();
+        m_ReadAhead->resize(bytes);
         m_ReadAheadFirstBlock = -1;
-        const int read = m_File.Read(static_cast<int>(position), m_ReadAhead.data(), static_cast<int>(bytes));
+        const int read = m_File.Read(static_cast<int>(position), m_ReadAhead->data(), static_cast<int>(bytes));
         if (read != static_cast<int>(bytes))
-            return false;
+            return nullptr;
         m_ReadAheadFirstBlock = block;
         m_ReadAheadBytes = bytes;
     }
-    memcpy(cacheBlock.data, m_ReadAhead.data() + static_cast<std::size_t>(block - m_ReadAheadFirstBlock) * m_BlockSize,
-           validBytes);
-    cacheBlock.loaded = true;
-    return true;
+    return m_ReadAhead->data() + static_cast<std::size_t>(block - m_ReadAheadFirstBlock) * m_BlockSize;
+}
+
+void FileCacherRead::DetachFromReadAhead()
+{
+    bool held = false;
+    for (CacheBlock& cacheBlock : m_CachedBlocks)
+    {
+        if (cacheBlock.ownsData || cacheBlock.window != m_ReadAhead)
+            continue;
+        if (cacheBlock.lockCount != 0)
+        {
+            held = true;
+            continue;
+        }
+        std::uint8_t* data = m_SpareBlockData != nullptr ? m_SpareBlockData : new std::uint8_t[m_BlockSize];
+        m_SpareBlockData = nullptr;
+        memcpy(data, cacheBlock.data, ValidBytesInBlock(cacheBlock.block, m_FileLength));
+        cacheBlock.data = data;
+        cacheBlock.ownsData = true;
+        cacheBlock.window.reset();
+    }
+    if (held || m_ReadAhead == nullptr)
+        m_ReadAhead = std::make_shared<std::vector<std::uint8_t>>();
 }
 
 bool FileCacherRead::AcquireBlock(int block, std::uint8_t*& start, std::uint8_t*& end)
 {
-    CachedBlocks::iterator found = m_CachedBlocks.find(block);
+    CachedBlocks::iterator found = FindCached(block);
     if (found == m_CachedBlocks.end())
     {
         if (m_CachedBlocks.size() >= m_MaxCachedBlocks)
             EvictOne();
-        // A block's bytes are served only once loaded (and only its valid bytes), so a recycled
-        // buffer needs no clearing.
-        std::uint8_t* data = m_SpareBlockData != nullptr ? m_SpareBlockData : new std::uint8_t[m_BlockSize];
-        m_SpareBlockData = nullptr;
-        CacheBlock fresh = {data, block, 0, 0, false};
-        found = m_CachedBlocks.insert(std::make_pair(block, fresh)).first;
+        CacheBlock fresh = {nullptr, block, 0, 0, false, false};
+        const std::uint32_t validBytes = ValidBytesInBlock(block, m_FileLength);
+        // Blocks of a file walked block after block are read from the window where they lie,
+        // without a copy of their own.
+        if (std::uint8_t* view = validBytes != 0 ? FindInReadAhead(block, validBytes) : nullptr)
+        {
+            fresh.data = view;
+            fresh.window = m_ReadAhead;
+            fresh.loaded = true;
+        }
+        else
+        {
+            // A block's bytes are served only once loaded (and only its valid bytes), so a
+            // recycled buffer needs no clearing.
+            fresh.data = m_SpareBlockData != nullptr ? m_SpareBlockData : new std::uint8_t[m_BlockSize];
+            fresh.ownsData = true;
+            m_SpareBlockData = nullptr;
+        }
+        m_CachedBlocks.push_back(fresh);
+        found = m_CachedBlocks.end() - 1;
     }
 
-    CacheBlock& cacheBlock = found->second;
+    CacheBlock& cacheBlock = *found;
     const bool loaded = cacheBlock.loaded || LoadBlock(cacheBlock);
 
     ++m_UseCounter;
@@ -185,12 +220,24 @@ void FileCacherRead::AcquireBlockForWrite(int block, std::uint8_t*& start, std::
 
 void FileCacherRead::ReleaseBlock(int block)
 {
-    CachedBlocks::iterator found = m_CachedBlocks.find(block);
+    CachedBlocks::iterator found = FindCached(block);
     if (found == m_CachedBlocks.end())
         return;
-    --found->second.lockCount;
-    if (found->second.lockCount == 0 && m_CachedBlocks.size() > m_MaxCachedBlocks)
+    --found->lockCount;
+    if (found->lockCount == 0 && m_CachedBlocks.size() > m_MaxCachedBlocks)
         EvictOne();
+}
+
+FileCacherRead::CachedBlocks::iterator FileCacherRead::FindCached(int block)
+{
+    return std::find_if(m_CachedBlocks.begin(), m_CachedBlocks.end(),
+                        [block](const CacheBlock& cached) { return cached.block == block; });
+}
+
+bool FileCacherRead::IsBlockCached(int block) const
+{
+    return std::any_of(m_CachedBlocks.begin(), m_CachedBlocks.end(),
+                       [block](const CacheBlock& cached) { return cached.block == block; });
 }
 
 void FileCacherRead::EvictOne()
@@ -198,19 +245,20 @@ void FileCacherRead::EvictOne()
     CachedBlocks::iterator oldest = m_CachedBlocks.end();
     for (CachedBlocks::iterator it = m_CachedBlocks.begin(); it != m_CachedBlocks.end(); ++it)
     {
-        if (it->second.lockCount != 0)
+        if (it->lockCount != 0)
             continue;
-        if (oldest == m_CachedBlocks.end() || it->second.lastUsed < oldest->second.lastUsed)
+        if (oldest == m_CachedBlocks.end() || it->lastUsed < oldest->lastUsed)
             oldest = it;
     }
     if (oldest == m_CachedBlocks.end())
         return;
     // Reading walks a file block after block: the evicted buffer takes the next block.
-    if (m_SpareBlockData == nullptr)
-        m_SpareBlockData = oldest->second.data;
-    else
-        delete[] oldest->second.data;
-    m_CachedBlocks.erase(oldest);
+    if (oldest->ownsData && m_SpareBlockData == nullptr)
+        m_SpareBlockData = oldest->data;
+    else if (oldest->ownsData)
+        delete[] oldest->data;
+    *oldest = m_CachedBlocks.back();
+    m_CachedBlocks.pop_back();
 }
 
 bool FileCacherRead::ReadDirect(void* buffer, std::uint32_t position, std::uint32_t size)

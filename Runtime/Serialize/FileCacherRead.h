@@ -3,7 +3,7 @@
 // unlocked ones evicted; all file caches share a table of at most five open files.
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,10 @@ struct CacheBlock
     std::uint32_t lastUsed;
     // False until the block's bytes were read; such a block is read again on its next acquire.
     bool loaded;
+    // False while data points into a read-ahead window instead of a buffer of the block's own;
+    // window then keeps that window alive for as long as the block views it.
+    bool ownsData;
+    std::shared_ptr<std::vector<std::uint8_t>> window;
 };
 
 class FileCacherRead : public CacheBase
@@ -40,16 +44,23 @@ public:
     std::string GetSourcePath() const override { return m_Path; }
 
     size_t GetCachedBlockCount() const { return m_CachedBlocks.size(); }
-    bool IsBlockCached(int block) const { return m_CachedBlocks.count(block) != 0; }
+    bool IsBlockCached(int block) const;
 
 private:
     void EvictOne();
     bool LoadBlock(CacheBlock& cacheBlock);
-    // Copies the block's valid bytes from the read-ahead window, refilled with one read from the
-    // block on when the file is walked block after block; false when the window is not used.
-    bool LoadBlockFromReadAhead(CacheBlock& cacheBlock, std::uint32_t validBytes);
+    // The block's bytes inside the read-ahead window, refilled with one read from the block on
+    // when the file is walked block after block; null when the window is not used.
+    std::uint8_t* FindInReadAhead(int block, std::uint32_t validBytes);
+    // Before the window is refilled: blocks that view it and nobody holds get a copy of their
+    // bytes; while a held block still views it, the refill goes to a new window and the old one
+    // lives on with the held blocks.
+    void DetachFromReadAhead();
 
-    typedef std::map<int, CacheBlock> CachedBlocks;
+    // A handful of blocks (the cache's limit, one more while all are held): a list searched in
+    // place costs less per acquire than a tree.
+    typedef std::vector<CacheBlock> CachedBlocks;
+    CachedBlocks::iterator FindCached(int block);
     CachedBlocks m_CachedBlocks;
     std::uint32_t m_BlockSize;
     std::uint32_t m_MaxCachedBlocks;
@@ -60,7 +71,7 @@ private:
     // The buffer of the last evicted block, kept for the next block to load.
     std::uint8_t* m_SpareBlockData = nullptr;
     // Reading a file block after block costs one read per window instead of one per block.
-    std::vector<std::uint8_t> m_ReadAhead;
+    std::shared_ptr<std::vector<std::uint8_t>> m_ReadAhead;
     int m_ReadAheadFirstBlock = -1;
     std::uint32_t m_ReadAheadBytes = 0;
     int m_LastLoadedBlock = -1;

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/TransferFunctions/FileFormIDConverter.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -60,6 +61,26 @@ public:
 };
 
 PersistentManagerHookAdapter gHookAdapter;
+
+// The references of an object that the manager reads from one file, under its lock: resolved
+// in that file without another trip through the hook and the lock.
+class FileReferenceForms : public FileFormIDConverter
+{
+public:
+    FileReferenceForms(PersistentManager& manager, int fileIndex) : m_Manager(manager), m_FileIndex(fileIndex) {}
+    int FileIDPathIDToInstanceID(int fileID, int pathID) override
+    {
+        return m_Manager.LocalToInstanceIDInFile(m_FileIndex, fileID, pathID);
+    }
+    void InstanceIDToFileIDPathID(int instanceID, int& fileID, int& pathID) override
+    {
+        m_Manager.InstanceIDToLocal(instanceID, &fileID, &pathID);
+    }
+
+private:
+    PersistentManager& m_Manager;
+    int m_FileIndex;
+};
 
 bool RemapEntryLess(const std::pair<std::string, std::string>& entry, const std::string& path)
 {
@@ -288,13 +309,19 @@ std::string PersistentManager::GetSourcePathName(int instanceID)
 int PersistentManager::LocalToInstanceID(int fileID, int pathID)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (pathID == 0 || m_ActiveFiles.empty())
+    if (m_ActiveFiles.empty())
         return 0;
-    const int activeFile = m_ActiveFiles.back();
-    int global = activeFile;
+    return LocalToInstanceIDInFile(m_ActiveFiles.back(), fileID, pathID);
+}
+
+int PersistentManager::LocalToInstanceIDInFile(int fileIndex, int fileID, int pathID)
+{
+    if (pathID == 0)
+        return 0;
+    int global = fileIndex;
     if (fileID != 0)
     {
-        const std::map<int, int>& localToGlobal = m_LocalToGlobal[activeFile];
+        const std::map<int, int>& localToGlobal = m_LocalToGlobal[fileIndex];
         std::map<int, int>::const_iterator found = localToGlobal.find(fileID);
         if (found == localToGlobal.end())
             return 0;
@@ -485,18 +512,24 @@ int PersistentManager::GetClassIDFromPathAndFileID(const std::string& path, int 
 
 // ---- Objects --------------------------------------------------------------------------------
 
-void PersistentManager::RepairAndAwakeLoadedObject(Object* object)
+Object* PersistentManager::RepairAndAwakeLoadedObject(Object* object)
 {
     // Data from a file is outside input: the class repairs (broken hierarchies, components of
     // other game objects, out-of-range settings) run before anything uses the object.
     if (m_Repairing)
     {
         m_RepairBatch.push_back(object->GetInstanceID());
-        return;
+        return object;
     }
+    const int instanceID = object->GetInstanceID();
     m_Repairing = true;
     m_RepairBatch.clear();
-    m_RepairBatch.push_back(object->GetInstanceID());
+    m_RepairBatch.push_back(instanceID);
+    const std::uint32_t releasedBefore = GetReleasedObjectCount();
+    // Unless a repair or a wake destroyed some object (maybe this one), the object is alive.
+    auto stillAlive = [&]() {
+        return GetReleasedObjectCount() == releasedBefore ? object : FindLoadedObjectLocked(instanceID);
+    };
     // The object was just read and nothing else ran since: no need to find it again.
     object->CheckConsistency();
     // By index: the repairs append the objects they cause to be read.
@@ -508,12 +541,11 @@ void PersistentManager::RepairAndAwakeLoadedObject(Object* object)
     if (m_RepairBatch.size() == 1)
     {
         // The usual case: the repair read nothing else; the batch keeps its storage.
-        const int instanceID = m_RepairBatch[0];
         m_RepairBatch.clear();
         m_Repairing = false;
-        if (Object* member = FindLoadedObjectLocked(instanceID))
-            member->Awake(1);
-        return;
+        if (Object* alive = stillAlive())
+            alive->Awake(1);
+        return stillAlive();
     }
     std::vector<int> batch;
     batch.swap(m_RepairBatch);
@@ -524,6 +556,7 @@ void PersistentManager::RepairAndAwakeLoadedObject(Object* object)
         if (Object* member = FindLoadedObjectLocked(batch[i]))
             member->Awake(1);
     }
+    return stillAlive();
 }
 
 void PersistentManager::RepairThreadLoadedObject(Object& object, int fileIndex)
@@ -555,14 +588,15 @@ Object* PersistentManager::ReadObject(int instanceID)
 
     Object* object = nullptr;
     bool typeTreeChanged = false;
+    FileReferenceForms references(*this, identifier.fileIndex);
     m_ActiveFiles.push_back(identifier.fileIndex);
     file->ReadObject(identifier.localIdentifierInFile, instanceID, Object::kCreateObjectDefault, true,
-                     &typeTreeChanged, &object);
+                     &typeTreeChanged, &object, &references);
     m_ActiveFiles.pop_back();
 
-    if (object != nullptr)
-        RepairAndAwakeLoadedObject(object);
-    return object;
+    if (object == nullptr)
+        return nullptr;
+    return RepairAndAwakeLoadedObject(object);
 }
 
 bool PersistentManager::ReloadObjectFromDisk(Object* object)

@@ -57,6 +57,8 @@ public:
     // is being repaired, its file: what a repair's message names.
     std::string GetSourcePathName(int instanceID);
     int LocalToInstanceID(int fileID, int pathID);
+    // The same for a reference stored in the file of this index; the caller holds the lock.
+    int LocalToInstanceIDInFile(int fileIndex, int fileID, int pathID);
     void InstanceIDToLocal(int instanceID, int* fileID, int* pathID);
     void RaiseInstanceIDFloor();
     Remapper& GetRemapper() { return *m_Remapper; }
@@ -127,7 +129,8 @@ private:
     // repair causes join the batch of the outermost read instead of nesting (a deep hierarchy
     // would otherwise nest one read per level); the batch wakes once every member is repaired,
     // the objects read last first.
-    void RepairAndAwakeLoadedObject(Object* object);
+    // Answers the object, or null when its repair or wake destroyed it.
+    Object* RepairAndAwakeLoadedObject(Object* object);
     // One object's repair, with its file known to GetSourcePathName meanwhile (main thread).
     void RepairThreadLoadedObject(Object& object, int fileIndex);
     // Registers, repairs and wakes one thread-loaded object; releases the integration lock the

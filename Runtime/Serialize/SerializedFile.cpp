@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -50,6 +51,17 @@ public:
         return true;
     }
 
+    // size raw bytes, as stored.
+    bool ReadBytes(void* destination, size_t size)
+    {
+        if (m_Failed || Remaining() < size)
+            return Fail();
+        if (size != 0)
+            memcpy(destination, m_Bytes.data() + m_Position, size);
+        m_Position += size;
+        return true;
+    }
+
     size_t Remaining() const { return m_Bytes.size() - m_Position; }
     bool Failed() const { return m_Failed; }
 
@@ -64,6 +76,35 @@ private:
     size_t m_Position;
     bool m_Failed;
 };
+
+// A narrow object-table entry is five little-endian fields of 4, 4, 4, 4, 2 and 2 bytes: on a
+// little-endian machine the same bytes as SerializedObjectEntry.
+const bool kTableEntriesAreStoredForm =
+    sizeof(SerializedObjectEntry) == 20 && offsetof(SerializedObjectEntry, byteStart) == 4 &&
+    offsetof(SerializedObjectEntry, byteSize) == 8 && offsetof(SerializedObjectEntry, typeID) == 12 &&
+    offsetof(SerializedObjectEntry, classID) == 16 && offsetof(SerializedObjectEntry, destroyed) == 18 &&
+    kHostIsLittleEndian;
+
+SerializedObjectEntry ReadTableEntry(MetadataCursor& cursor, bool widePathID)
+{
+    SerializedObjectEntry entry = {};
+    if (widePathID)
+    {
+        std::int64_t wide = 0;
+        cursor.Read(wide);
+        entry.pathID = static_cast<std::int32_t>(static_cast<std::uint32_t>(wide & 0xFFFFFFFF));
+    }
+    else
+    {
+        cursor.Read(entry.pathID);
+    }
+    cursor.Read(entry.byteStart);
+    cursor.Read(entry.byteSize);
+    cursor.Read(entry.typeID);
+    cursor.Read(entry.classID);
+    cursor.Read(entry.destroyed);
+    return entry;
+}
 
 bool ByPathID(const SerializedObjectEntry& entry, int pathID)
 {
@@ -261,26 +302,21 @@ bool SerializedFile::ReadMetadata(std::uint32_t metadataSize, std::uint32_t meta
         LogDamaged(FormatString("its object count %d does not fit its metadata", objectCount));
         return false;
     }
-    m_Objects.reserve(objectCount);
-    for (std::int32_t i = 0; i < objectCount; ++i)
+    if (widePathIDs == 0 && kTableEntriesAreStoredForm)
     {
-        SerializedObjectEntry entry;
-        if (widePathIDs != 0)
-        {
-            std::int64_t widePathID = 0;
-            cursor.Read(widePathID);
-            entry.pathID = static_cast<std::int32_t>(static_cast<std::uint32_t>(widePathID & 0xFFFFFFFF));
-        }
-        else
-        {
-            cursor.Read(entry.pathID);
-        }
-        cursor.Read(entry.byteStart);
-        cursor.Read(entry.byteSize);
-        cursor.Read(entry.typeID);
-        cursor.Read(entry.classID);
-        cursor.Read(entry.destroyed);
-
+        // The narrow table is stored exactly as the entries lie in memory: one copy, then checks.
+        m_Objects.resize(objectCount);
+        cursor.ReadBytes(m_Objects.data(), m_Objects.size() * sizeof(SerializedObjectEntry));
+    }
+    else
+    {
+        m_Objects.reserve(objectCount);
+        for (std::int32_t i = 0; i < objectCount; ++i)
+            m_Objects.push_back(ReadTableEntry(cursor, widePathIDs != 0));
+    }
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+    {
+        const SerializedObjectEntry& entry = m_Objects[i];
         const std::int64_t end = static_cast<std::int64_t>(entry.byteStart) + entry.byteSize;
         if (entry.byteStart < 0 || entry.byteSize < 0 || end > INT32_MAX || end > metadataOffset)
         {
@@ -288,12 +324,11 @@ bool SerializedFile::ReadMetadata(std::uint32_t metadataSize, std::uint32_t meta
             return false;
         }
         // Objects are found by binary search on the path ID.
-        if (!m_Objects.empty() && entry.pathID <= m_Objects.back().pathID)
+        if (i != 0 && entry.pathID <= m_Objects[i - 1].pathID)
         {
             LogDamaged(FormatString("its object table is not in ascending path ID order at object %d", entry.pathID));
             return false;
         }
-        m_Objects.push_back(entry);
     }
 
     if (!m_Objects.empty() && (m_ReadOptions & kLoadingFromBuiltinResources) == 0 &&
@@ -406,7 +441,7 @@ void SerializedFile::AppendExternalReference(const ExternalFileReference& refere
 }
 
 bool SerializedFile::ReadObject(int pathID, int instanceID, int creationMode, bool persistent, bool* typeTreeChanged,
-                                Object** object)
+                                Object** object, FileFormIDConverter* references)
 {
     const SerializedObjectEntry* entry = FindEntry(pathID);
     if (entry == nullptr || entry->destroyed != 0)
@@ -435,6 +470,7 @@ bool SerializedFile::ReadObject(int pathID, int instanceID, int creationMode, bo
     CacheBlockReader reader;
     reader.Start(*m_DataSource, byteStart, byteSize);
     BinaryReadTransfer transfer(reader, options, m_Swapped ? nullptr : &m_ResourceImages);
+    transfer.SetFileFormIDConverter(references);
     if (m_Swapped)
         (*object)->ReadBinarySwapped(transfer);
     else

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/ResourceImage.h"
 
 class CacheBase;
+class FileFormIDConverter;
 class Object;
 
 struct SerializedObjectEntry
@@ -52,9 +53,10 @@ public:
 
     // Reads the object with this path ID into *object, producing it first when *object is null.
     // False when the file has no such object, it cannot be produced or its data is damaged (an
-    // object produced here is then deleted again).
+    // object produced here is then deleted again). References are resolved by references when
+    // given, else through the persistent manager.
     bool ReadObject(int pathID, int instanceID, int creationMode, bool persistent, bool* typeTreeChanged,
-                    Object** object);
+                    Object** object, FileFormIDConverter* references = nullptr);
 
     void ListObjectIDs(std::vector<std::int32_t>& out) const;
     int GetLastObjectID() const;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 template <class Key, class Value, class Traits>
@@ -298,16 +299,17 @@ private:
     {
         if (buckets < (static_cast<size_type>(2) << kGroupBits))
             buckets = static_cast<size_type>(2) << kGroupBits;
-        std::unique_ptr<value_type[]> old(std::move(m_Slots));
+        Slots old(std::move(m_Slots));
         const size_type oldCount = m_BucketCount;
-        m_Slots.reset(new value_type[buckets]);
-        m_Used.reset(new std::uint64_t[UsedWords(buckets)]);
+        m_Slots = AllocateEmptySlots(buckets);
+        m_Used.reset(new std::uint64_t[UsedWords(buckets)]());
         m_BucketCount = buckets;
         int groupBits = 0;
         while ((static_cast<size_type>(1) << (groupBits + kGroupBits)) < buckets)
             ++groupBits;
         m_GroupShift = 32 - groupBits;
-        clear();
+        m_Size = 0;
+        m_Deleted = 0;
         for (size_type i = 0; i < oldCount; ++i)
         {
             if (IsStorable(old[i].first))
@@ -318,7 +320,22 @@ private:
         }
     }
 
-    std::unique_ptr<value_type[]> m_Slots;
+    // Keys and values are plain data, so a table is raw memory written once, with empty buckets;
+    // growing and shrinking the instance-ID map then touches its megabytes once, not twice.
+    static_assert(std::is_trivially_destructible<value_type>::value, "plain keys and values only");
+    struct SlotsDeleter
+    {
+        void operator()(value_type* slots) const { ::operator delete(slots); }
+    };
+    typedef std::unique_ptr<value_type[], SlotsDeleter> Slots;
+    static Slots AllocateEmptySlots(size_type buckets)
+    {
+        value_type* slots = static_cast<value_type*>(::operator new(buckets * sizeof(value_type)));
+        std::uninitialized_fill_n(slots, buckets, value_type(Traits::EmptyKey(), Value()));
+        return Slots(slots);
+    }
+
+    Slots m_Slots;
     // One bit per bucket, set while it holds an entry.
     std::unique_ptr<std::uint64_t[]> m_Used;
     size_type m_BucketCount = 0;

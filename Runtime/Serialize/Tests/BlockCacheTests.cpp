@@ -188,6 +188,46 @@ TEST(FileCacherRead, BlocksReadInAnyOrderHoldTheirOwnBytes)
     }
 }
 
+TEST(FileCacherRead, HeldBlocksKeepTheirBytesWhileTheWalkMovesPastTheirReadAheadWindow)
+{
+    // Block 0 stays held for the whole walk, and each block until the next one is acquired, as a
+    // reader holds the block an object starts in while it reads the object's end from the next.
+    const std::uint32_t kBlockSize = 64;
+    const int kBlocks = 70;
+    TempFolder folder("vemta-cache");
+    FileCacherRead cache(WritePattern(folder, "data", kBlocks * kBlockSize), kBlockSize, 2);
+    const std::vector<std::uint8_t> pattern = Pattern(kBlocks * kBlockSize);
+    auto expectBlock = [&](int block, const std::uint8_t* start, const std::uint8_t* end) {
+        const auto first = pattern.begin() + block * kBlockSize;
+        EXPECT_EQ(std::vector<std::uint8_t>(start, end), std::vector<std::uint8_t>(first, first + kBlockSize))
+            << "block " << block;
+    };
+
+    std::uint8_t* firstStart = nullptr;
+    std::uint8_t* firstEnd = nullptr;
+    ASSERT_TRUE(cache.AcquireBlock(0, firstStart, firstEnd));
+    std::uint8_t* heldStart = nullptr;
+    std::uint8_t* heldEnd = nullptr;
+    for (int block = 1; block < kBlocks; ++block)
+    {
+        std::uint8_t* start = nullptr;
+        std::uint8_t* end = nullptr;
+        ASSERT_TRUE(cache.AcquireBlock(block, start, end));
+        expectBlock(block, start, end);
+        expectBlock(0, firstStart, firstEnd);
+        if (block > 1)
+        {
+            expectBlock(block - 1, heldStart, heldEnd);
+            cache.ReleaseBlock(block - 1);
+        }
+        heldStart = start;
+        heldEnd = end;
+    }
+    cache.ReleaseBlock(kBlocks - 1);
+    cache.ReleaseBlock(0);
+    EXPECT_EQ(2u, cache.GetCachedBlockCount());
+}
+
 TEST(FileCacherRead, AWalkOverAFileThatShrankFailsFromTheMissingBytesOn)
 {
     TempFolder folder("vemta-cache");

@@ -32,6 +32,26 @@ public:
 
 IMPLEMENT_CLASS(ChainedTestObject)
 
+// An object whose repair finds it beyond saving and destroys it. Test class ID 184.
+class SelfRemovingTestObject : public Object
+{
+    REGISTER_DERIVED_CLASS(SelfRemovingTestObject, Object, 184)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit SelfRemovingTestObject(BaseAllocator* allocator) : Object(allocator) {}
+
+    void CheckConsistency() override;
+    void Awake(int awakeMode) override;
+};
+
+IMPLEMENT_CLASS(SelfRemovingTestObject)
+
+template <class TransferFunction>
+void SelfRemovingTestObject::Transfer(TransferFunction&)
+{
+}
+IMPLEMENT_OBJECT_SERIALIZE(SelfRemovingTestObject)
+
 template <class TransferFunction>
 void ChainedTestObject::Transfer(TransferFunction& transfer)
 {
@@ -60,6 +80,17 @@ void ChainedTestObject::Awake(int awakeMode)
     gCalls.push_back(FormatString("wake %d", GetInstanceID()));
 }
 
+void SelfRemovingTestObject::CheckConsistency()
+{
+    gCalls.push_back(FormatString("repair %d", GetInstanceID()));
+    Object::DestroyAndDelete(this);
+}
+
+void SelfRemovingTestObject::Awake(int awakeMode)
+{
+    gCalls.push_back(FormatString("wake %d", GetInstanceID()));
+}
+
 namespace
 {
 class RepairBatchTest : public ::testing::Test
@@ -73,6 +104,7 @@ protected:
         {
             registered = true;
             RegisterClass_ChainedTestObject();
+            RegisterClass_SelfRemovingTestObject();
             Object::InitializeClassRegistry();
         }
         m_Data.reset(new ScopedDataFolder);
@@ -125,6 +157,34 @@ TEST_F(RepairBatchTest, ReadsCausedByRepairsJoinTheBatchAndWakeAfterEveryRepair)
     ASSERT_NE(nullptr, last);
     ASSERT_TRUE(m_Data->Manager().ReloadObjectFromDisk(last));
     EXPECT_EQ((std::vector<std::string>{FormatString("repair %d", ids.back()), FormatString("wake %d", ids.back())}),
+              gCalls);
+}
+
+TEST_F(RepairBatchTest, AnObjectItsRepairDestroysIsNeitherWokenNorHandedOut)
+{
+    // Alone, and read by the repair of another object (which then holds a dangling link).
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(BuildSerializedFileFromDescription(
+        "{\"objects\": [{\"pathID\": 1, \"class\": \"SelfRemovingTestObject\"}, {\"pathID\": 2, \"class\": "
+        "\"SelfRemovingTestObject\"}, {\"pathID\": 3, \"class\": \"ChainedTestObject\", \"fields\": {\"m_Next\": "
+        "{\"m_PathID\": 2}}}]}",
+        bytes, error))
+        << error;
+    ASSERT_TRUE(WriteFileBytes(m_Data->File("removing.assets"), bytes));
+    const int alone = m_Data->Manager().GetInstanceIDFromPathAndFileID("removing.assets", 1);
+    const int linked = m_Data->Manager().GetInstanceIDFromPathAndFileID("removing.assets", 2);
+    const int linking = m_Data->Manager().GetInstanceIDFromPathAndFileID("removing.assets", 3);
+
+    EXPECT_EQ(nullptr, LoadObjectByInstanceID(alone));
+    EXPECT_EQ(nullptr, FindLoadedObject(alone));
+    EXPECT_EQ((std::vector<std::string>{FormatString("repair %d", alone)}), gCalls);
+
+    gCalls.clear();
+    EXPECT_NE(nullptr, LoadObjectByInstanceID(linking));
+    EXPECT_EQ(nullptr, FindLoadedObject(linked));
+    EXPECT_EQ((std::vector<std::string>{FormatString("repair %d", linking), FormatString("repair %d", linked),
+                                        FormatString("wake %d", linking)}),
               gCalls);
 }
 } // namespace

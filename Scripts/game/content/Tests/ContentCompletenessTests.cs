@@ -46,17 +46,6 @@ class ContentCompletenessTests
         "Scenes.First", "Scenes.Disconnected", "Scenes.NetworkExampleArena", "Scenes.NetworkLobby",
     };
 
-    // The names the match and its screens find in every level.
-    public static readonly string[] LevelObjects =
-    {
-        GameNames.Objects.CentralObject, GameNames.Objects.WaveRunner, GameNames.Objects.GroupCameraObject,
-        GameNames.Objects.EffectCamera, GameNames.Objects.AvatarAnchorColour0, GameNames.Objects.AvatarAnchorColour1,
-        GameNames.Objects.AvatarAnchorColour2, GameNames.Objects.AvatarAnchorColour3,
-        GameNames.Objects.AvatarAnchorSingle, GameNames.Objects.AvatarAnchorTwoFirst,
-        GameNames.Objects.AvatarAnchorTwoOther, GameNames.Objects.Lobby, GameNames.Objects.LevelSetup,
-        GameNames.Objects.TableObject, GameNames.Objects.LevelStatic, GameNames.Objects.LevelDetail,
-    };
-
     static readonly string[] PeerDemoObjects =
     {
         GameNames.Objects.GameKitManager, GameNames.Objects.PeerDemoListener, GameNames.Objects.PeerStatusLine,
@@ -326,7 +315,7 @@ class ContentCompletenessTests
                 continue;
             }
             string[] lookedUp = scene == GameNames.Scenes.PeerDemo ? PeerDemoObjects
-                              : IsLevel(scene) ? LevelObjects : new string[0];
+                              : IsLevel(scene) ? LevelObjectNames.All : new string[0];
             foreach (string name in lookedUp)
             {
                 if (GameObject.Find(name) == null)
@@ -367,7 +356,7 @@ class ContentCompletenessTests
         foreach (Member member in Members("Objects"))
         {
             string name = (string)member.value;
-            if (Array.IndexOf(LevelObjects, name) < 0 && Array.IndexOf(PeerDemoObjects, name) < 0 &&
+            if (Array.IndexOf(LevelObjectNames.All, name) < 0 && Array.IndexOf(PeerDemoObjects, name) < 0 &&
                 Array.IndexOf(PrefabParts, name) < 0 && Array.IndexOf(ObjectsNotInContent, name) < 0)
                 faults.Add(member.Key + " \"" + name + "\": no scene or prefab is known to hold it");
         }

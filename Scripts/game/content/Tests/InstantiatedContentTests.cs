@@ -41,7 +41,7 @@ class InstantiatedContentTests : IEventListener
         EventBus.Unsubscribe(this);
 
         List<string> missing = new List<string>();
-        foreach (string name in ContentCompletenessTests.LevelObjects)
+        foreach (string name in LevelObjectNames.All)
         {
             if (GameObject.Find(name) == null)
                 missing.Add(name);

@@ -13,6 +13,7 @@ if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
 endif()
 
 vemta_add_managed_assembly(GameLevelsScenario.dll Scripts/game/content/Tests/LevelsScenario
+                           SOURCES ${CMAKE_SOURCE_DIR}/Scripts/game/content/Tests/LevelObjectNames.cs
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 set(levels_data ${CMAKE_BINARY_DIR}/data/game-levels)
 vemta_add_game_data_with_tests(vemta-fixture-game-levels ${levels_data} VemtaEngine.dll VemtaGameFirstPass.dll

@@ -147,9 +147,11 @@ bool LoadShaders(GameContentSources& sources, std::string& error)
     sources.spriteShaderFile = "shaders/Sprite.shader";
     sources.tintShaderFile = "shaders/Tint.shader";
     sources.aimLineShaderFile = "shaders/AimLine.shader";
+    sources.levelShaderFile = "shaders/Level.shader";
     std::string unused;
     return LoadNamedShader(sources, sources.spriteShaderFile, "Sprite", sources.spriteShaderName, error) &&
            LoadNamedShader(sources, sources.tintShaderFile, "Tint", unused, error) &&
+           LoadNamedShader(sources, sources.levelShaderFile, "Level", unused, error) &&
            LoadNamedShader(sources, sources.aimLineShaderFile, "AimLine", sources.aimLineShaderName, error);
 }
 } // namespace

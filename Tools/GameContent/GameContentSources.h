@@ -36,6 +36,7 @@ struct GameContentSources
     std::vector<GameSoundSource> sounds;    // the Sounds and Music families' files, in name order
     std::vector<GameClipSource> clips;      // clips/*.json, in file-name order
     std::string tintShaderFile;             // the flat colour of scene and prefab meshes, relative to folder
+    std::string levelShaderFile;            // the same times a texture, for the materials scripts find by name
     std::string aimLineShaderFile;          // the players' aim lines, found by name at run time
     std::string aimLineShaderName;
     std::vector<SceneSource> scenes;        // scenes/*.json and prefabs/*.json, in file-name order

@@ -330,6 +330,8 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
         input.userTags = sources.settings.userTags;
         input.resources = &resources;
         input.tintShaderPathID = assets.AddShader(sources.tintShaderFile, ResourceName(names, "Shaders", "Tint"));
+        input.levelShaderPathID = assets.AddShader(sources.levelShaderFile, ResourceName(names, "Shaders", "Level"));
+        input.whiteTexturePathID = whiteTexture;
         input.firstAssetPathID = assets.SceneIDsStart();
         if (!ExpandScenes(input, scenes, error))
             return false;

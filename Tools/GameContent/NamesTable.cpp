@@ -3,8 +3,6 @@
 #include "Tools/GameContent/GameNamesSource.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 
-namespace
-{
 bool IsResourcePath(const std::string& text)
 {
     if (text.empty() || text.front() == '/' || text.back() == '/' || text.find("//") != std::string::npos)
@@ -14,7 +12,6 @@ bool IsResourcePath(const std::string& text)
             return false;
     return true;
 }
-} // namespace
 
 bool NamesTable::Load(const std::string& sourceName, const std::string& jsonText, std::string& error)
 {

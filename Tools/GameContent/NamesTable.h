@@ -31,6 +31,9 @@ private:
     std::map<std::string, std::map<std::string, Member>> m_Families;
 };
 
+// Lower-case words, digits, '-', '_' and '/' between them: the form of a resource path.
+bool IsResourcePath(const std::string& text);
+
 // Resolves a reference "Family.Member" or a member of expectedFamily, for a source file's field.
 // A member of another family, a name that is not defined, or a value that is not a resource path
 // (lower-case words, digits, '-', '_' and '/' between them) when requirePath is set, give an error

@@ -180,19 +180,28 @@ public:
         return id;
     }
 
-    int Colour(const double rgba[4])
+    // A flat-colour material, or with a name, the textured one that scripts find by that name.
+    int Colour(const double rgba[4], const std::string& name = std::string())
     {
-        const std::string key = Number(rgba[0]) + " " + Number(rgba[1]) + " " + Number(rgba[2]) + " " + Number(rgba[3]);
+        const std::string colour =
+            Number(rgba[0]) + " " + Number(rgba[1]) + " " + Number(rgba[2]) + " " + Number(rgba[3]);
+        const std::string key = name.empty() ? "Tint " + colour : name + " " + colour;
         auto found = m_Colours.find(key);
         if (found != m_Colours.end())
             return found->second;
         const int id = NewID();
         m_Colours[key] = id;
+        std::string textures = "[]";
+        if (!name.empty())
+            textures = "[{\"first\": {\"name\": \"_MainTex\"}, \"second\": {\"m_Texture\": " +
+                       Reference(0, m_Input.whiteTexturePathID) +
+                       ", \"m_Scale\": {\"x\": 1, \"y\": 1}, \"m_Offset\": {\"x\": 0, \"y\": 0}}}]";
         m_Out.assetObjects.push_back(
             "{\"pathID\": " + std::to_string(id) + ", \"class\": \"Material\", \"fields\": {\"m_Name\": " +
-            JsonQuote("Tint " + key) + ", \"m_Shader\": " + Reference(0, m_Input.tintShaderPathID) +
-            ", \"m_SavedProperties\": {\"m_TexEnvs\": [], \"m_Floats\": [], \"m_Colors\": [{\"first\": {\"name\": "
-            "\"_Color\"}, \"second\": {\"r\": " + Number(rgba[0]) + ", \"g\": " + Number(rgba[1]) + ", \"b\": " +
+            JsonQuote(name.empty() ? key : name) + ", \"m_Shader\": " +
+            Reference(0, name.empty() ? m_Input.tintShaderPathID : m_Input.levelShaderPathID) +
+            ", \"m_SavedProperties\": {\"m_TexEnvs\": " + textures + ", \"m_Floats\": [], \"m_Colors\": [{\"first\": "
+            "{\"name\": \"_Color\"}, \"second\": {\"r\": " + Number(rgba[0]) + ", \"g\": " + Number(rgba[1]) + ", \"b\": " +
             Number(rgba[2]) + ", \"a\": " + Number(rgba[3]) + "}}]}}}");
         return id;
     }
@@ -560,13 +569,31 @@ private:
                                        "\"colour\" of four numbers from 0 to 1";
                 return false;
             }
+            std::string materialName;
+            if (const JsonValue* material = component.Find("material"))
+            {
+                if (material->GetKind() != JsonValue::kString ||
+                    !ResolveName(*m_Input.names, "Materials", material->GetString(), false, Where(*material),
+                                 materialName, error))
+                {
+                    if (error.empty())
+                        error = Where(*material) + ": \"material\" is a Materials member";
+                    return false;
+                }
+                if (IsResourcePath(materialName))
+                {
+                    error = Where(*material) + ": \"" + material->GetString() + "\" is a resource path, not the name "
+                            "of a mesh's material";
+                    return false;
+                }
+            }
             const int shared = m_AssetsFileID;
             const int filter = NewID(), renderer = NewID();
             objects.push_back("{\"pathID\": " + std::to_string(filter) + ", \"class\": \"MeshFilter\", \"fields\": {" +
                               owner + ", \"m_Mesh\": " + Reference(shared, m_Assets.Mesh(mesh->GetString())) + "}}");
             objects.push_back("{\"pathID\": " + std::to_string(renderer) + ", \"class\": \"MeshRenderer\", "
                               "\"fields\": {" + owner + ", \"m_Enabled\": 1, \"m_Materials\": [" +
-                              Reference(shared, m_Assets.Colour(rgba)) + "]}}");
+                              Reference(shared, m_Assets.Colour(rgba, materialName)) + "]}}");
             slots.emplace_back(Object::StringToClassID("MeshFilter"), filter);
             slots.emplace_back(Object::StringToClassID("MeshRenderer"), renderer);
             placed.components.emplace_back("MeshFilter", filter);
@@ -712,6 +739,45 @@ private:
     std::map<std::string, int> m_Keys;
     std::vector<PendingComponent> m_PendingComponents;
 };
+// A prefab that holds a level: its own objects, then those of the scene file its "level" names,
+// the scene's top objects placed under the prefab's root. Other prefabs are copied as they are.
+bool ComposeLevelPrefab(const SceneSource& prefab, const std::vector<SceneSource>& scenes, SceneSource& composed,
+                        std::string& error)
+{
+    composed = prefab;
+    const JsonValue* level = prefab.document.Find("level");
+    if (level == nullptr)
+        return true;
+    const auto scene = std::find_if(scenes.begin(), scenes.end(), [&](const SceneSource& candidate) {
+        return level->GetKind() == JsonValue::kString && candidate.member == level->GetString();
+    });
+    if (scene == scenes.end())
+    {
+        error = prefab.file + " line " + std::to_string(level->GetLine()) +
+                ": \"level\" is the Scenes member of one of the scene files";
+        return false;
+    }
+    const JsonValue& root = prefab.document.Find("objects")->GetElements().front();
+    const JsonValue* rootKey = root.GetKind() == JsonValue::kObject ? root.Find("name") : nullptr;
+    if (rootKey == nullptr && root.GetKind() == JsonValue::kObject)
+        rootKey = root.Find("label");
+    if (rootKey == nullptr || rootKey->GetKind() != JsonValue::kString)
+        return true;  // the prefab's own expansion reports its root
+    composed.file = prefab.file + " (with " + scene->file + ")";
+    for (auto& [key, value] : composed.document.GetMembers())
+    {
+        if (key != "objects")
+            continue;
+        for (JsonValue object : scene->document.Find("objects")->GetElements())
+        {
+            if (object.GetKind() == JsonValue::kObject && object.Find("parent") == nullptr)
+                object.Set("parent", JsonValue::String(rootKey->GetString()));
+            value.Append(object);
+        }
+        break;
+    }
+    return true;
+}
 } // namespace
 
 bool LoadSceneSources(const std::string& contentFolder, std::vector<SceneSource>& scenes,
@@ -745,7 +811,9 @@ bool ExpandScenes(const SceneExpansionInput& input, ExpandedScenes& out, std::st
     }
     for (size_t i = 0; i < input.prefabs->size(); ++i)
     {
-        const SceneSource& prefab = (*input.prefabs)[i];
+        SceneSource prefab;
+        if (!ComposeLevelPrefab((*input.prefabs)[i], *input.scenes, prefab, error))
+            return false;
         FileExpansion expansion(input, assets, prefab, prefabRoots, 0, reservedRoots[i]);
         std::vector<std::string> objects;
         if (!expansion.Expand(objects, error))

@@ -13,9 +13,15 @@
 //         {"script": "MatchClient", "fields": {"count": 3, "target": {"object": "Waves"},
 //                                              "spot": {"transform": "Floor"},
 //                                              "text": {"component": "Status", "class": "GUIText"},
-//                                              "prefab": {"resource": "Prefabs.Pool0"}}},
+//                                              "prefab": {"resource": "Prefabs.Pool00"}}},
 //         {"class": "Camera", "fields": {...}},  an engine component with its serialized fields
-//         {"mesh": "Cube", "colour": [0.3, 0.3, 0.3, 1]}]}]}   a primitive drawn in a flat colour
+//         {"mesh": "Cube", "colour": [0.3, 0.3, 0.3, 1]},     a primitive drawn in a flat colour
+//         {"mesh": "Cube", "colour": [...], "material": "LowEndSwapA"}]}]}   the same in a material
+//                                               named by a Materials member, whose texture (white
+//                                               until a script swaps it) the colour multiplies
+//
+// A prefab file may give "level": a Scenes member; the objects of that scene's file then follow
+// its own, each of the scene's top objects placed under the prefab's root: a level to instantiate.
 //
 // A prefab's first object is its root, the resource its path loads. The root is written inactive
 // and every object below it is saved so: an asset file's objects are live once it loads, so a
@@ -58,6 +64,8 @@ struct SceneExpansionInput
     // The resources the rest of the build wrote, by lower-case path: path IDs in the assets file.
     const std::multimap<std::string, int>* resources = nullptr;
     int tintShaderPathID = 0;   // the flat-colour shader in the assets file
+    int levelShaderPathID = 0;  // the textured flat colour of the named materials
+    int whiteTexturePathID = 0; // their texture until a script swaps it
     int firstAssetPathID = 0;   // the assets file's IDs from here on are the scenes'
 };
 

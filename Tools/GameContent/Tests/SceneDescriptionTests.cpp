@@ -14,6 +14,8 @@ namespace
 {
 const int kSoundPathID = 77;
 const int kTintShaderPathID = 3;
+const int kLevelShaderPathID = 4;
+const int kWhiteTexturePathID = 9;
 const int kFirstAssetPathID = 5000;
 
 // A content folder holding one scene and one prefab written for a test, expanded with the
@@ -31,6 +33,7 @@ public:
     }
 
     std::string File(const std::string& name) const { return m_Folder.File(name); }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(m_Folder.File(name)) << text; }
 
     bool Expand(ExpandedScenes& out, std::string& error)
     {
@@ -47,6 +50,8 @@ public:
         input.userTags = RepositoryContent()->settings.userTags;
         input.resources = &m_Resources;
         input.tintShaderPathID = kTintShaderPathID;
+        input.levelShaderPathID = kLevelShaderPathID;
+        input.whiteTexturePathID = kWhiteTexturePathID;
         input.firstAssetPathID = kFirstAssetPathID;
         return ExpandScenes(input, out, error);
     }
@@ -66,14 +71,14 @@ const char kScene[] = R"({
                                                       "look": {"component": "Muzzle", "class": "MeshRenderer"},
                                                       "root": {"component": "CentralObject", "class": "GameRoot"},
                                                       "clips": [{"resource": "Sounds.Click"}],
-                                                      "shot": {"resource": "Prefabs.Pool8"}}}]},
+                                                      "shot": {"resource": "Prefabs.Pool08"}}}]},
     {"name": "Muzzle", "parent": "CentralObject", "position": [1, 2, 3], "rotation": [0, 90, 0],
      "active": false, "components": [{"mesh": "Cube", "colour": [1, 0, 0, 1]}]}
   ]
 })";
 
 const char kPrefab[] = R"({
-  "prefab": "Pool8",
+  "prefab": "Pool08",
   "objects": [
     {"label": "Shot", "active": false, "components": [{"script": "Projectile"}, {"class": "SphereCollider"},
                                      {"mesh": "Sphere", "colour": [1, 0, 0, 1]}]},
@@ -173,8 +178,8 @@ TEST(SceneDescription, ObjectsTheirHierarchyAndReferencesBecomeLevelAndAssetObje
     EXPECT_EQ("0:" + std::to_string(PathID(*renderer)), Ref(*fields->Find("look")));
     EXPECT_EQ("0:" + std::to_string(PathID(*behaviour)), Ref(*fields->Find("root")));
     EXPECT_EQ("1:" + std::to_string(kSoundPathID), Ref(fields->Find("clips")->GetElements()[0]));
-    ASSERT_EQ(1u, out.resources.count("pool/enemy-shot"));
-    const int shotRoot = out.resources.find("pool/enemy-shot")->second;
+    ASSERT_EQ(1u, out.resources.count("pool/kind08"));
+    const int shotRoot = out.resources.find("pool/kind08")->second;
     EXPECT_EQ("1:" + std::to_string(shotRoot), Ref(*fields->Find("shot")));
 
     // The prefab's root is the resource; its script is listed for the script manager; meshes and
@@ -231,11 +236,17 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"prefabs/shot.json", "{\"class\": \"SphereCollider\"}", "{\"class\": \"SphereColider\"}",
          "\"SphereColider\" is no engine component class"},
         {"prefabs/shot.json", "{\"mesh\": \"Sphere\"", "{\"mesh\": \"Teapot\"", "a mesh is a primitive"},
-        {"prefabs/shot.json", "\"prefab\": \"Pool8\"", "\"prefab\": \"Muzzle\"",
+        {"prefabs/shot.json", "\"prefab\": \"Pool08\"", "\"prefab\": \"Muzzle\"",
          "\"Muzzle\" is a member of Objects, not of Prefabs"},
         {"prefabs/shot.json", "\"parent\": \"Shot\"", "\"tag\": \"Enemy\"", "a prefab has one root"},
         {"prefabs/shot.json", "\"active\": false, ", "", "a prefab's root is saved \"active\": false"},
         {"prefabs/shot.json", "{\"label\": \"Shot\",", "{\"label\": \"Shot\",,", "expected"},
+        {"prefabs/shot.json", "\"colour\": [1, 0, 0, 1]", "\"colour\": [1, 0, 0, 1], \"material\": \"Lines\"",
+         "\"Lines\" is a resource path, not the name of a mesh's material"},
+        {"prefabs/shot.json", "\"colour\": [1, 0, 0, 1]", "\"colour\": [1, 0, 0, 1], \"material\": \"Muzzle\"",
+         "\"Muzzle\" is a member of Objects, not of Materials"},
+        {"prefabs/shot.json", "\"prefab\": \"Pool08\",", "\"prefab\": \"Pool08\", \"level\": \"Level2\",",
+         "\"level\" is the Scenes member of one of the scene files"},
     };
     for (const Case& c : cases)
     {
@@ -253,4 +264,55 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         EXPECT_EQ(0u, error.find(where)) << "expected " << where << "... got " << error;
         EXPECT_NE(std::string::npos, error.find(c.message)) << "expected ..." << c.message << " got " << error;
     }
+}
+
+// A level as a prefab: the scene's objects under the prefab's root, dormant like every prefab
+// object, their own parents kept; a named material is textured white until a script swaps it.
+TEST(SceneDescription, LevelPrefabsAndNamedMaterials)
+{
+    std::string scene = kScene;
+    const std::string flat = "{\"mesh\": \"Cube\", \"colour\": [1, 0, 0, 1]}";
+    scene.replace(scene.find(flat), flat.size(),
+                  "{\"mesh\": \"Cube\", \"colour\": [1, 0, 0, 1], \"material\": \"LowEndSwapA\"}");
+    SceneFixture fixture(scene, kPrefab);
+    fixture.Write("prefabs/practice.json", R"({"prefab": "PracticeLevel", "level": "Level1",
+                                               "objects": [{"label": "Practice", "active": false}]})");
+    ExpandedScenes out;
+    std::string error;
+    ASSERT_TRUE(fixture.Expand(out, error)) << error;
+    const std::vector<JsonValue> assets = Parse(out.assetObjects);
+
+    ASSERT_EQ(1u, out.resources.count("levels/practice"));
+    const JsonValue* root = FindObject(assets, "GameObject", "Practice");
+    const JsonValue* central = FindObject(assets, "GameObject", "Match Client");
+    const JsonValue* muzzle = FindObject(assets, "GameObject", "Muzzle");
+    ASSERT_TRUE(root && central && muzzle);
+    EXPECT_EQ(out.resources.find("levels/practice")->second, PathID(*root));
+    auto transformOf = [&](const JsonValue& object) {
+        const std::string id = object.Find("fields")->Find("m_Component")->GetElements()[0].Find("second")
+                                   ->Find("m_PathID")->GetNumberText();
+        for (const JsonValue& candidate : assets)
+            if (candidate.Find("class")->GetString() == "Transform" && std::to_string(PathID(candidate)) == id)
+                return &candidate;
+        return static_cast<const JsonValue*>(nullptr);
+    };
+    const JsonValue* centralTransform = transformOf(*central);
+    const JsonValue* muzzleTransform = transformOf(*muzzle);
+    ASSERT_TRUE(centralTransform && muzzleTransform);
+    EXPECT_EQ("0:" + std::to_string(PathID(*transformOf(*root))), Ref(*centralTransform->Find("fields")->Find("m_Father")))
+        << "the scene's top object goes under the root";
+    EXPECT_EQ("0:" + std::to_string(PathID(*centralTransform)), Ref(*muzzleTransform->Find("fields")->Find("m_Father")))
+        << "a scene object keeps its own parent";
+    EXPECT_EQ("0", central->Find("fields")->Find("m_IsActive")->GetNumberText());
+
+    const JsonValue* ground = FindObject(assets, "Material", "Ground");
+    ASSERT_TRUE(ground);
+    const JsonValue* fields = ground->Find("fields");
+    EXPECT_EQ("0:" + std::to_string(kLevelShaderPathID), Ref(*fields->Find("m_Shader")));
+    const JsonValue& texture = fields->Find("m_SavedProperties")->Find("m_TexEnvs")->GetElements().at(0);
+    EXPECT_EQ("_MainTex", texture.Find("first")->Find("name")->GetString());
+    EXPECT_EQ("0:" + std::to_string(kWhiteTexturePathID), Ref(*texture.Find("second")->Find("m_Texture")));
+    const JsonValue* red = FindObject(assets, "Material", "Tint 1 0 0 1");
+    ASSERT_TRUE(red) << "the shot's red stays a flat colour apart from the named one";
+    EXPECT_EQ("0:" + std::to_string(kTintShaderPathID), Ref(*red->Find("fields")->Find("m_Shader")));
 }

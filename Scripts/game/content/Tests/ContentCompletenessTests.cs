@@ -36,15 +36,54 @@ class ContentCompletenessTests
 
     // What a later stage of the content adds: whole families and single members. Each entry is
     // turned on by deleting it here; one that already loads fails the test, so none stays unchecked.
-    static readonly string[] NotYetChecked =
+    static readonly string[] NotYetChecked = { };
+
+    // The scenes the game data does not hold: the first scene, whose place the test runner takes
+    // in this data, and the network example's three, which play from the example's own data, where
+    // the lobby is the first scene.
+    static readonly string[] ScenesElsewhere =
     {
-        "Scenes", "Objects",
-        "Prefabs.HitEffectEnemy", "Prefabs.HitEffectPlayer", "Prefabs.NetworkPlayer",
-        "Prefabs.Pool0", "Prefabs.Pool0Low", "Prefabs.Pool1", "Prefabs.Pool1Low", "Prefabs.Pool2", "Prefabs.Pool2Low",
-        "Prefabs.Pool3", "Prefabs.Pool3Low", "Prefabs.Pool4", "Prefabs.Pool5", "Prefabs.Pool6", "Prefabs.Pool7",
-        "Prefabs.Pool8", "Prefabs.Pool8Low", "Prefabs.Pool9", "Prefabs.PracticeLevel", "Prefabs.ReplacementEffect",
-        "Prefabs.SpawnWave2", "Prefabs.SpawnWave3", "Prefabs.SpawnWave4",
-        "Prefabs.SpawnWave5",
+        "Scenes.First", "Scenes.Disconnected", "Scenes.NetworkExampleArena", "Scenes.NetworkLobby",
+    };
+
+    static readonly string[] PeerDemoObjects =
+    {
+        GameNames.Objects.GameKitManager, GameNames.Objects.PeerDemoListener, GameNames.Objects.PeerStatusLine,
+        GameNames.Objects.PeerMessageLine, GameNames.Objects.MarkerHolder,
+    };
+
+    // Names of prefab objects: the parts behaviours find below their own object, and the hook's
+    // head, the root of its prefab.
+    static readonly string[] PrefabParts =
+    {
+        GameNames.Objects.Muzzle, GameNames.Objects.SecondMuzzle, GameNames.Objects.Smoke, GameNames.Objects.Glow,
+        GameNames.Objects.UpperBody, GameNames.Objects.BoneMixing, GameNames.Objects.EjectionPoint,
+        GameNames.Objects.ModelAnchor, GameNames.Objects.HookAnchorChild, GameNames.Objects.HookRope,
+        GameNames.Objects.HookHead,
+    };
+
+    // Names no content has to hold: the first scene's (the Root scenario plays that scene),
+    // objects the code makes and names itself, parts of names it joins, a component and a field
+    // name, the example's peer test listener (named by its own class), and optional look-ups that
+    // do without: the hook's scene anchor, the old-system extras, a route's mover (no level runs a
+    // route) and the heat gun's second smoke and glow emitters on a gun that has none.
+    static readonly string[] ObjectsNotInContent =
+    {
+        GameNames.Objects.Root, GameNames.Objects.SceneCamera, GameNames.Objects.KeptSecond,
+        GameNames.Objects.ReturnToMenuTarget,
+        GameNames.Objects.EnemyDirector, GameNames.Objects.EntityRoot, GameNames.Objects.PoolRoot,
+        GameNames.Objects.PromptRunner, GameNames.Objects.SpriteBatchMesh, GameNames.Objects.SpriteBatchScratch,
+        GameNames.Objects.SpriteCamera, GameNames.Objects.BakedText, GameNames.Objects.RendererToggleObject,
+        GameNames.Objects.MatchBackBatch, GameNames.Objects.MatchFrontBatch, GameNames.Objects.MatchTextBatch,
+        GameNames.Objects.MatchBatchScratch, GameNames.Objects.MatchScreenName, GameNames.Objects.MenuBackBatch,
+        GameNames.Objects.MenuPictureBatch, GameNames.Objects.MenuTextBatch, GameNames.Objects.MenuBatchScratch,
+        GameNames.Objects.MenuScreenName,
+        GameNames.Objects.EntityObjectPrefix, GameNames.Objects.EntityObjectSuffix, GameNames.Objects.FlashPrefix,
+        GameNames.Objects.FlashFallbackPrefix,
+        GameNames.Objects.SyncWatchedComponent, GameNames.Objects.SyncWatchedField,
+        GameNames.Objects.PeerListener,
+        GameNames.Objects.HookAnchor, GameNames.Objects.LegacyExtras, GameNames.Objects.Mover,
+        GameNames.Objects.SecondSmoke, GameNames.Objects.SecondGlow,
     };
 
     // The seats whose input names are the seat prefix, the seat index and one of the suffixes.
@@ -255,6 +294,73 @@ class ContentCompletenessTests
             }
         }
         FailWith(faults, "input names that do not read");
+    }
+
+    // Each scene the game data holds loads by its name, and holds the names looked up in it.
+    [Test]
+    IEnumerator EverySceneLoadsByItsNameWithTheObjectsLookedUpThere()
+    {
+        List<string> faults = new List<string>();
+        foreach (Member member in Members("Scenes"))
+        {
+            if (Array.IndexOf(ScenesElsewhere, member.Key) >= 0)
+                continue;
+            string scene = (string)member.value;
+            IEnumerator loading = SceneLoads.Load(scene, 1);
+            while (loading.MoveNext())
+                yield return loading.Current;
+            if (Application.loadedLevelName != scene)
+            {
+                faults.Add(member.Key + " \"" + scene + "\": " + Application.loadedLevelName + " is loaded instead");
+                continue;
+            }
+            string[] lookedUp = scene == GameNames.Scenes.PeerDemo ? PeerDemoObjects
+                              : IsLevel(scene) ? LevelObjectNames.All : new string[0];
+            foreach (string name in lookedUp)
+            {
+                if (GameObject.Find(name) == null)
+                    faults.Add(member.Key + " \"" + scene + "\" lacks \"" + name + "\"");
+            }
+        }
+        FailWith(faults, "scenes that do not load as the game looks them up");
+    }
+
+    static bool IsLevel(string scene)
+    {
+        for (int level = 1; level <= 6; ++level)
+        {
+            if (LevelTables.PrefsKey(level) == scene)
+                return true;
+        }
+        return false;
+    }
+
+    // Every object name is held where it is looked up: a scene checked above, or a prefab's
+    // hierarchy; or it is one the content need not hold.
+    [Test]
+    void EveryObjectNameIsPlaced()
+    {
+        List<GameObject> prefabs = new List<GameObject>();
+        foreach (Member member in Members("Prefabs"))
+        {
+            GameObject prefab = Resources.Load((string)member.value) as GameObject;
+            if (prefab != null)
+                prefabs.Add(prefab);
+        }
+        List<string> faults = new List<string>();
+        foreach (string part in PrefabParts)
+        {
+            if (!prefabs.Exists(prefab => prefab.name == part || WeaponBase.FindDeep(prefab.transform, part) != null))
+                faults.Add("\"" + part + "\": in no prefab");
+        }
+        foreach (Member member in Members("Objects"))
+        {
+            string name = (string)member.value;
+            if (Array.IndexOf(LevelObjectNames.All, name) < 0 && Array.IndexOf(PeerDemoObjects, name) < 0 &&
+                Array.IndexOf(PrefabParts, name) < 0 && Array.IndexOf(ObjectsNotInContent, name) < 0)
+                faults.Add(member.Key + " \"" + name + "\": no scene or prefab is known to hold it");
+        }
+        FailWith(faults, "object names not placed");
     }
 
     const int SceneStartFrames = 10;

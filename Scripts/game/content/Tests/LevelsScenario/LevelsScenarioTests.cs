@@ -25,16 +25,6 @@ class LevelsScenarioTests : IEventListener
     // The levels the content holds so far, in the order they are played.
     static readonly int[] BuiltLevels = { 1, 2, 3, 4, 5, 6 };
 
-    static readonly string[] NamedObjects =
-    {
-        GameNames.Objects.CentralObject, GameNames.Objects.WaveRunner, GameNames.Objects.GroupCameraObject,
-        GameNames.Objects.EffectCamera, GameNames.Objects.AvatarAnchorColour0, GameNames.Objects.AvatarAnchorColour1,
-        GameNames.Objects.AvatarAnchorColour2, GameNames.Objects.AvatarAnchorColour3,
-        GameNames.Objects.AvatarAnchorSingle, GameNames.Objects.AvatarAnchorTwoFirst,
-        GameNames.Objects.AvatarAnchorTwoOther, GameNames.Objects.Lobby, GameNames.Objects.LevelSetup,
-        GameNames.Objects.TableObject, GameNames.Objects.LevelStatic, GameNames.Objects.LevelDetail,
-    };
-
     readonly List<string> m_Heard = new List<string>();
 
     public void OnEvent(int eventIndex)
@@ -438,7 +428,7 @@ class LevelsScenarioTests : IEventListener
             }
             Assert.AreEqual(scene, Application.loadedLevelName, "the level loaded by name");
             List<string> missing = new List<string>();
-            foreach (string name in NamedObjects)
+            foreach (string name in LevelObjectNames.All)
             {
                 if (GameObject.Find(name) == null)
                     missing.Add(name);
@@ -465,7 +455,7 @@ class LevelsScenarioTests : IEventListener
                 while (shown.MoveNext())
                     yield return shown.Current;
             }
-            Debug.Log("Level " + BuiltLevels[i] + " (" + scene + ") loaded with its " + NamedObjects.Length +
+            Debug.Log("Level " + BuiltLevels[i] + " (" + scene + ") loaded with its " + LevelObjectNames.All.Length +
                       " named objects");
             IEnumerator played = BuiltLevels[i] == NestLevel ? GuardTheNests()
                                : BuiltLevels[i] == VaultLevel ? OpenTheVault()

@@ -195,9 +195,16 @@ public:
     void Perform() override { Mark(); }
     void IntegrateMainThread() override
     {
+        // Counted in whole eight-byte runs: what the thread writes after the clearing (its waits
+        // and wake-ups) may hold a single byte equal to the mark by chance, never eight in a row.
         const volatile char* marked = m_Marked;
-        for (size_t i = 0; i < kMarkedSize; ++i)
-            m_MarkedLeft += marked[i] == kMark;
+        for (size_t run = 0; run + 8 <= kMarkedSize; run += 8)
+        {
+            bool whole = true;
+            for (size_t i = run; i < run + 8; ++i)
+                whole = whole && marked[i] == kMark;
+            m_MarkedLeft += whole;
+        }
         SetProgress(1.0f);
         SetDone();
     }

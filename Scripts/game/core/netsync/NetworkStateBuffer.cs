@@ -51,9 +51,11 @@ public static class NetworkStateBuffer
         return !double.IsNaN(time) && !double.IsInfinity(time);
     }
 
+    // A finite number less itself is zero, NaN or an infinity gives NaN: one subtraction per
+    // component instead of two calls, as per-frame callers check every position they are handed.
     public static bool IsFinite(Vector3 v)
     {
-        return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z);
+        return v.x - v.x == 0f && v.y - v.y == 0f && v.z - v.z == 0f;
     }
 
     public static bool IsFinite(Quaternion q)

@@ -144,7 +144,7 @@ public class SlotAllocator
     // bring back an icon nobody frees.
     public void UpdateSlot(int entry, Vector3 worldPosition)
     {
-        if (!IsActive(entry) || !IsFinite(worldPosition) || !shown)
+        if (!IsActive(entry) || !NetworkStateBuffer.IsFinite(worldPosition) || !shown)
             return;
         ReadFrameInputs();
         UpdateEntry(entry, worldPosition);
@@ -532,13 +532,6 @@ public class SlotAllocator
     {
         RemoveIcon(i);
         visible[i] = false;
-    }
-
-    // x - x is 0 for every finite x and NaN for infinities and NaN: one subtraction a component
-    // where the general check costs two calls.
-    static bool IsFinite(Vector3 v)
-    {
-        return v.x - v.x == 0f && v.y - v.y == 0f && v.z - v.z == 0f;
     }
 
     bool IsActive(int i)

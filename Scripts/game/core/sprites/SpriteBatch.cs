@@ -447,9 +447,7 @@ public partial class SpriteBatch
         if (dx * dx + dy * dy + dz * dz < 9.99999944E-11f)
             return;
         sprite.position = position;
-        sprite.dirty = true;
-        if (sprite.root >= 0)
-            sprites[sprite.root].dirty = true;
+        MarkDirty(i);
     }
 
     public void SetPosition(int i, float x, float y, float z, bool local)

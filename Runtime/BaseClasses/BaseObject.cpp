@@ -456,6 +456,15 @@ std::uint32_t GetReleasedObjectCount()
     return GetObjectIdentity().releasedCount.load(std::memory_order_relaxed);
 }
 
+void ReserveInstanceIDs(int count)
+{
+    if (count <= 0)
+        return;
+    ObjectIdentity& identity = GetObjectIdentity();
+    Mutex::AutoLock lock(identity.mutex);
+    identity.instanceIDMap.reserve(identity.instanceIDMap.size() + static_cast<size_t>(count));
+}
+
 Mutex& GetObjectMutex()
 {
     return GetObjectIdentity().mutex;

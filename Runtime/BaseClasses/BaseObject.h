@@ -166,6 +166,9 @@ void ResetRuntimeInstanceIDCounter();
 // Counts every object identity released so far: a caller that saw the same count before and
 // after some work knows that no object was destroyed meanwhile.
 std::uint32_t GetReleasedObjectCount();
+// Makes room in the instance-ID map for count more objects (a file about to be read), so that
+// registering them does not grow it step by step; takes the object mutex.
+void ReserveInstanceIDs(int count);
 Mutex& GetObjectMutex();
 void LockObjectMutex();
 void UnlockObjectMutex();

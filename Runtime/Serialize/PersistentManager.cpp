@@ -20,6 +20,8 @@ PersistentManager* gPersistentManager = nullptr;
 const char* const kBuiltinResourcesName = "library/vemta default resources";
 const std::uint32_t kCacheBlockSize = 16384;
 const std::uint32_t kMemoryStreamReadOptions = 256;
+// Beyond this many objects a file grows the instance-ID map as its objects arrive.
+const size_t kMostObjectsReserved = 262144;
 
 // What the object model asks of the persistent manager, answered by the global one.
 class PersistentManagerHookAdapter : public PersistentManagerHook
@@ -27,9 +29,9 @@ class PersistentManagerHookAdapter : public PersistentManagerHook
 public:
     Object* ReadObject(int instanceID) override
     {
-        if (Object* loaded = FindLoadedObjectLocked(instanceID))
-            return loaded;
-        return gPersistentManager != nullptr ? gPersistentManager->ReadObject(instanceID) : nullptr;
+        // The manager answers an object already in memory itself.
+        return gPersistentManager != nullptr ? gPersistentManager->ReadObject(instanceID)
+                                             : FindLoadedObjectLocked(instanceID);
     }
     Object* ReadObjectThreaded(int instanceID) override
     {
@@ -156,8 +158,6 @@ PathNamePersistentManager::~PathNamePersistentManager() {}
 int PathNamePersistentManager::InsertPathName(const std::string& path, bool create)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (m_LastPathIndex != -1 && path == m_LastPath)
-        return m_LastPathIndex;
     const std::string key = ToLowerString(path);
     std::map<std::string, int>::const_iterator found = m_PathToIndex.find(key);
     int index;
@@ -174,8 +174,6 @@ int PathNamePersistentManager::InsertPathName(const std::string& path, bool crea
         m_PathToIndex.insert(std::make_pair(key, index));
         AddFileIndex();
     }
-    m_LastPath = path;
-    m_LastPathIndex = index;
     return index;
 }
 
@@ -280,10 +278,23 @@ void PersistentManager::BuildFileIDMaps(SerializedFileSlot& slot, int fileIndex)
 
 // ---- Instance IDs ---------------------------------------------------------------------------
 
+int PersistentManager::LookUpPathName(const std::string& path, bool create)
+{
+    if (m_LastPathIndex != -1 && path == m_LastPath)
+        return m_LastPathIndex;
+    const int index = InsertPathName(path, create);
+    if (index != -1)
+    {
+        m_LastPath = path;
+        m_LastPathIndex = index;
+    }
+    return index;
+}
+
 int PersistentManager::GetInstanceIDFromPathAndFileID(const std::string& path, int localID)
 {
     Mutex::AutoLock lock(m_Mutex);
-    return m_Remapper->GetOrCreateInstanceID(InsertPathName(path, true), localID);
+    return m_Remapper->GetOrCreateInstanceID(LookUpPathName(path, true), localID);
 }
 
 std::string PersistentManager::InstanceIDToPathName(int instanceID)
@@ -416,6 +427,10 @@ SerializedFileSlot& PersistentManager::GetSerializedFile(int fileIndex)
         slot.file.reset();
         return slot;
     }
+    // The first opening of a file sizes the instance-ID map for its objects; a reopened file's
+    // objects may still be in memory. The table's size is only a hint from the file: bounded.
+    if (slot.highestPathID == 0)
+        ReserveInstanceIDs(static_cast<int>(std::min<size_t>(slot.file->GetObjectTable().size(), kMostObjectsReserved)));
     BuildFileIDMaps(slot, fileIndex);
     return slot;
 }
@@ -423,12 +438,12 @@ SerializedFileSlot& PersistentManager::GetSerializedFile(int fileIndex)
 SerializedFile* PersistentManager::GetSerializedFileByPath(const std::string& path)
 {
     Mutex::AutoLock lock(m_Mutex);
-    return GetSerializedFile(InsertPathName(path, true)).file.get();
+    return GetSerializedFile(LookUpPathName(path, true)).file.get();
 }
 
 bool PersistentManager::IsSerializedFileOpen(const std::string& path)
 {
-    const int index = InsertPathName(path, false);
+    const int index = LookUpPathName(path, false);
     return index != -1 && m_Files[index].file != nullptr;
 }
 
@@ -443,7 +458,7 @@ bool PersistentManager::LoadExternalStream(const std::string& path, std::uint8_t
                                            std::uint32_t endOffset)
 {
     Mutex::AutoLock lock(m_Mutex);
-    const int index = InsertPathName(path, true);
+    const int index = LookUpPathName(path, true);
     if (m_Files[index].file != nullptr)
         CloseFile(index);
     SerializedFileSlot& slot = m_Files[index];
@@ -471,7 +486,7 @@ bool PersistentManager::IsExternalStreamLoaded(const std::string& path)
 void PersistentManager::UnloadExternalStream(const std::string& path)
 {
     Mutex::AutoLock lock(m_Mutex);
-    const int index = InsertPathName(path, false);
+    const int index = LookUpPathName(path, false);
     if (index == -1 || m_Files[index].file == nullptr)
         return;
     CloseFile(index);
@@ -504,7 +519,7 @@ void PersistentManager::UnloadUnusedSerializedFiles()
 int PersistentManager::GetClassIDFromPathAndFileID(const std::string& path, int localID)
 {
     Mutex::AutoLock lock(m_Mutex);
-    SerializedFile* file = GetSerializedFile(InsertPathName(path, true)).file.get();
+    SerializedFile* file = GetSerializedFile(LookUpPathName(path, true)).file.get();
     if (file == nullptr || !file->HasObject(localID))
         return -1;
     return file->GetObjectClassID(localID);
@@ -572,26 +587,47 @@ SerializedFile* PersistentManager::FindFileOfObject(int instanceID, SerializedOb
 {
     if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
         return nullptr;
+    // An open file needs no second trip through the lock.
+    if (static_cast<size_t>(identifier.fileIndex) < m_Files.size())
+    {
+        if (SerializedFile* open = m_Files[identifier.fileIndex].file.get())
+            return open;
+    }
     return GetSerializedFile(identifier.fileIndex).file.get();
 }
 
 Object* PersistentManager::ReadObject(int instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (Object* threadLoaded = ActivateThreadLoadedObject(instanceID))
-        return threadLoaded;
+    if (m_ThreadLoaded.waitingCount.load() != 0)
+    {
+        if (Object* loaded = FindLoadedObjectLocked(instanceID))
+            return loaded;
+        if (Object* threadLoaded = ActivateThreadLoadedObject(instanceID))
+            return threadLoaded;
+    }
 
     SerializedObjectIdentifier identifier;
     SerializedFile* file = FindFileOfObject(instanceID, identifier);
     if (file == nullptr)
+        return FindLoadedObjectLocked(instanceID);
+
+    Object* object;
+    {
+        // One hold of the object mutex finds an object already in memory or registers the new one.
+        Mutex::AutoLock objectLock(GetObjectMutex());
+        if (Object* loaded = FindLoadedObject(instanceID))
+            return loaded;
+        object = file->ProduceObject(identifier.localIdentifierInFile, instanceID, Object::kCreateObjectDefaultNoLock);
+    }
+    if (object == nullptr)
         return nullptr;
 
-    Object* object = nullptr;
     bool typeTreeChanged = false;
     FileReferenceForms references(*this, identifier.fileIndex);
     m_ActiveFiles.push_back(identifier.fileIndex);
-    file->ReadObject(identifier.localIdentifierInFile, instanceID, Object::kCreateObjectDefault, true,
-                     &typeTreeChanged, &object, &references);
+    file->ReadProducedObject(identifier.localIdentifierInFile, Object::kCreateObjectDefault, true, &typeTreeChanged,
+                             &object, &references);
     m_ActiveFiles.pop_back();
 
     if (object == nullptr)

@@ -78,6 +78,7 @@ public:
     int GetClassIDFromPathAndFileID(const std::string& path, int localID);
 
     // Objects (main thread).
+    // An object already in memory is answered as it is.
     Object* ReadObject(int instanceID);
     bool ReloadObjectFromDisk(Object* object);
     // Mode 0 forgets the file identity; modes 1 and 2 also mark the object destroyed in its file.
@@ -121,6 +122,9 @@ protected:
     Mutex m_Mutex;
 
 private:
+    // InsertPathName through the path asked for last (the caller holds the lock): loading asks
+    // for one file's objects many times in a row, and indices never change once handed out.
+    int LookUpPathName(const std::string& path, bool create);
     void CloseFile(int fileIndex);
     // The open file that holds the object, and where in it; null when the instance ID has no place
     // in a file or its file is closed. The caller holds the lock.
@@ -157,6 +161,9 @@ private:
     int m_RepairingInstanceID;
     int m_RepairingFileIndex;
     std::set<std::string> m_MemoryStreamNames;
+    // The path LookUpPathName was asked for last, exactly as given, and its index.
+    std::string m_LastPath;
+    int m_LastPathIndex = -1;
     // Signalled by the main thread whenever it empties the waiting list while integration is allowed.
     void SignalIfIntegrated();
 
@@ -182,10 +189,6 @@ public:
 private:
     std::map<std::string, int> m_PathToIndex;
     std::vector<std::string> m_Paths;
-    // The path asked for last, exactly as given, and its index: loading asks for one file's
-    // objects many times in a row, and indices never change once handed out.
-    std::string m_LastPath;
-    int m_LastPathIndex = -1;
     int m_Options;
 };
 

@@ -111,7 +111,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
                                                   int count, bool loadAsNonPersistent)
 {
     Mutex::AutoLock lock(m_Mutex);
-    const int fileIndex = InsertPathName(path, true);
+    const int fileIndex = LookUpPathName(path, true);
     SerializedFile* file = GetSerializedFile(fileIndex).file.get();
     if (file == nullptr)
         return kLoadFileNotAvailable;

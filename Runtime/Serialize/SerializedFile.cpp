@@ -24,14 +24,14 @@ const int kHeaderSize = 12;
 class MetadataCursor
 {
 public:
-    MetadataCursor(const std::vector<std::uint8_t>& bytes) : m_Bytes(bytes), m_Position(0), m_Failed(false) {}
+    MetadataCursor(const std::uint8_t* bytes, size_t size) : m_Bytes(bytes), m_Size(size), m_Position(0), m_Failed(false) {}
 
     template <class T>
     bool Read(T& value)
     {
         if (m_Failed || Remaining() < sizeof(T))
             return Fail();
-        memcpy(&value, m_Bytes.data() + m_Position, sizeof(T));
+        memcpy(&value, m_Bytes + m_Position, sizeof(T));
         ConvertLittleEndianInPlace(value);
         m_Position += sizeof(T);
         return true;
@@ -43,11 +43,11 @@ public:
     {
         if (m_Failed)
             return false;
-        const std::uint8_t* start = m_Bytes.data() + m_Position;
-        const std::uint8_t* end = m_Bytes.data() + m_Bytes.size();
+        const std::uint8_t* start = m_Bytes + m_Position;
+        const std::uint8_t* end = m_Bytes + m_Size;
         const std::uint8_t* terminator = std::find(start, end, 0);
         value.assign(reinterpret_cast<const char*>(start), terminator - start);
-        m_Position = terminator == end ? m_Bytes.size() : m_Position + (terminator - start) + 1;
+        m_Position = terminator == end ? m_Size : m_Position + (terminator - start) + 1;
         return true;
     }
 
@@ -57,12 +57,12 @@ public:
         if (m_Failed || Remaining() < size)
             return Fail();
         if (size != 0)
-            memcpy(destination, m_Bytes.data() + m_Position, size);
+            memcpy(destination, m_Bytes + m_Position, size);
         m_Position += size;
         return true;
     }
 
-    size_t Remaining() const { return m_Bytes.size() - m_Position; }
+    size_t Remaining() const { return m_Size - m_Position; }
     bool Failed() const { return m_Failed; }
 
 private:
@@ -72,7 +72,8 @@ private:
         return false;
     }
 
-    const std::vector<std::uint8_t>& m_Bytes;
+    const std::uint8_t* m_Bytes;
+    size_t m_Size;
     size_t m_Position;
     bool m_Failed;
 };
@@ -216,14 +217,15 @@ bool SerializedFile::ReadHeader()
 
 bool SerializedFile::ReadMetadata(std::uint32_t metadataSize, std::uint32_t metadataOffset)
 {
-    // The header check bounds the block by the data source's real length.
-    std::vector<std::uint8_t> block(metadataSize);
-    if (metadataSize != 0 && !m_DataSource->ReadDirect(block.data(), m_ContainerOffset + metadataOffset, metadataSize))
+    // The header check bounds the block by the data source's real length. A read fills every
+    // byte or fails, so the block needs no clearing first.
+    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[metadataSize]);
+    if (metadataSize != 0 && !m_DataSource->ReadDirect(block.get(), m_ContainerOffset + metadataOffset, metadataSize))
     {
         LogDamaged("its metadata cannot be read");
         return false;
     }
-    MetadataCursor cursor(block);
+    MetadataCursor cursor(block.get(), metadataSize);
 
     std::uint8_t endianness = 0;
     if (!cursor.Read(endianness))
@@ -450,14 +452,46 @@ bool SerializedFile::ReadObject(int pathID, int instanceID, int creationMode, bo
     const bool produced = *object == nullptr;
     if (produced)
     {
-        *object = Object::Produce(entry->classID, instanceID, nullptr, creationMode);
+        *object = ProduceEntry(*entry, instanceID, creationMode);
         if (*object == nullptr)
-        {
-            ErrorString(FormatString("Could not produce class with ID %d", entry->classID));
             return false;
-        }
     }
+    return ReadEntry(*entry, creationMode, persistent, typeTreeChanged, object, references, produced);
+}
 
+Object* SerializedFile::ProduceObject(int pathID, int instanceID, int creationMode) const
+{
+    const SerializedObjectEntry* entry = FindEntry(pathID);
+    if (entry == nullptr || entry->destroyed != 0)
+        return nullptr;
+    return ProduceEntry(*entry, instanceID, creationMode);
+}
+
+bool SerializedFile::ReadProducedObject(int pathID, int creationMode, bool persistent, bool* typeTreeChanged,
+                                        Object** object, FileFormIDConverter* references)
+{
+    const SerializedObjectEntry* entry = FindEntry(pathID);
+    if (entry == nullptr || entry->destroyed != 0)
+        return false;
+    return ReadEntry(*entry, creationMode, persistent, typeTreeChanged, object, references, true);
+}
+
+Object* SerializedFile::ProduceEntry(const SerializedObjectEntry& entry, int instanceID, int creationMode) const
+{
+    Object* object = Object::Produce(entry.classID, instanceID, nullptr, creationMode);
+    if (object == nullptr)
+        ErrorString(FormatString("Could not produce class with ID %d", entry.classID));
+    return object;
+}
+
+bool SerializedFile::ReadEntry(const SerializedObjectEntry& entry, int creationMode, bool persistent,
+                               bool* typeTreeChanged, Object** object, FileFormIDConverter* references, bool produced)
+{
+    // The entry is not used past this point: a read may mark objects destroyed, which can move
+    // the table.
+    const int pathID = entry.pathID;
+    const std::uint32_t byteStart = static_cast<std::uint32_t>(entry.byteStart) + m_ContainerOffset;
+    const std::uint32_t byteSize = static_cast<std::uint32_t>(entry.byteSize);
     TransferInstructionFlags options = m_ReadOptions | kReadWriteFromSerializedFile;
     if (m_Swapped)
         options |= kSwapEndianess;
@@ -465,8 +499,6 @@ bool SerializedFile::ReadObject(int pathID, int instanceID, int creationMode, bo
         options |= kThreadedSerialization;
     (*object)->SetIsPersistent(persistent);
 
-    const std::uint32_t byteStart = static_cast<std::uint32_t>(entry->byteStart) + m_ContainerOffset;
-    const std::uint32_t byteSize = static_cast<std::uint32_t>(entry->byteSize);
     CacheBlockReader reader;
     reader.Start(*m_DataSource, byteStart, byteSize);
     BinaryReadTransfer transfer(reader, options, m_Swapped ? nullptr : &m_ResourceImages);

@@ -57,6 +57,13 @@ public:
     // given, else through the persistent manager.
     bool ReadObject(int pathID, int instanceID, int creationMode, bool persistent, bool* typeTreeChanged,
                     Object** object, FileFormIDConverter* references = nullptr);
+    // The same in two steps, for a caller that produces the object under a lock of its own: the
+    // object of this path ID produced as Object::Produce does with the creation mode (null when
+    // the file has no such object or it cannot be produced), then read like a fresh ReadObject
+    // product, deleted again when its data is damaged.
+    Object* ProduceObject(int pathID, int instanceID, int creationMode) const;
+    bool ReadProducedObject(int pathID, int creationMode, bool persistent, bool* typeTreeChanged, Object** object,
+                            FileFormIDConverter* references);
 
     void ListObjectIDs(std::vector<std::int32_t>& out) const;
     int GetLastObjectID() const;
@@ -83,6 +90,10 @@ private:
     bool ReadHeader();
     bool ReadMetadata(std::uint32_t metadataSize, std::uint32_t metadataOffset);
     const SerializedObjectEntry* FindEntry(int pathID) const;
+    Object* ProduceEntry(const SerializedObjectEntry& entry, int instanceID, int creationMode) const;
+    // produced: *object was made for this read and is deleted when the data is damaged.
+    bool ReadEntry(const SerializedObjectEntry& entry, int creationMode, bool persistent, bool* typeTreeChanged,
+                   Object** object, FileFormIDConverter* references, bool produced);
     void LogDamaged(const std::string& reason) const;
 
     int m_FormatVersion;

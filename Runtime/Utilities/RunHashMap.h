@@ -11,7 +11,7 @@
 // order; a bit per bucket marks the used ones, so walking a sparse table (the instance-ID map keeps
 // at least 131072 buckets) skips 64 free buckets per step. The table grows past 50 % use (deleted
 // markers counted, which the rehash then drops) and shrinks below 20 % use at the next insert after
-// an erase, never below its minimum size.
+// an erase, never below its minimum size; reserve sizes it ahead of a known number of entries.
 //
 // Traits: static Key EmptyKey(), static Key DeletedKey(), static std::uint32_t RunBits(Key).
 // The empty and deleted keys cannot be stored; operations on them find nothing.
@@ -156,6 +156,23 @@ public:
         return m_Slots[slot.first].second;
     }
 
+    // Room for count entries without growing; a shrink that an erase left pending is settled
+    // here instead of at the next insert.
+    void reserve(size_type count)
+    {
+        size_type buckets = m_BucketCount;
+        if (m_ConsiderShrink)
+        {
+            m_ConsiderShrink = false;
+            buckets = ShrunkBucketCount();
+        }
+        count = std::max(count, m_Size);
+        while ((count + 1) * 2 > buckets)
+            buckets *= 2;
+        if (buckets != m_BucketCount)
+            Rehash(buckets);
+    }
+
     void erase(iterator it) { EraseSlot(static_cast<size_type>(it.m_Slot - m_Slots.get())); }
     size_type erase(const Key& key)
     {
@@ -176,6 +193,7 @@ public:
 
 private:
     static constexpr size_type kNotFound = ~static_cast<size_type>(0);
+    static constexpr std::size_t kLineBytes = 64;
     // log2 of the neighbouring keys kept together in one group of buckets.
     static constexpr int kGroupBits = 4;
 
@@ -185,12 +203,17 @@ private:
         return (static_cast<size_type>(mixed >> m_GroupShift) << kGroupBits) | (bits & ((1u << kGroupBits) - 1));
     }
 
-    // The home bucket of key; also starts fetching the bucket of the key one group further along
-    // the run, so that a walk along a run finds each next group already in the cache.
-    size_type HomeSlotPrefetchingNextGroup(const Key& key) const
+    // Buckets per cache line.
+    static constexpr std::uint32_t kSlotsPerLine =
+        sizeof(value_type) >= kLineBytes ? 1u : static_cast<std::uint32_t>(kLineBytes / sizeof(value_type));
+
+    // The home bucket of key; also starts fetching the cache line that holds the key one line
+    // further along the run (the next line of its group, or the next group's first), so that a
+    // walk along a run finds every line already in the cache.
+    size_type HomeSlotPrefetchingNextLine(const Key& key) const
     {
         const std::uint32_t bits = Traits::RunBits(key);
-        __builtin_prefetch(&m_Slots[HomeSlotOfBits(bits + (1u << kGroupBits))]);
+        __builtin_prefetch(&m_Slots[HomeSlotOfBits(bits + kSlotsPerLine)]);
         return HomeSlotOfBits(bits);
     }
 
@@ -209,7 +232,7 @@ private:
         if (!IsStorable(key))
             return kNotFound;
         const size_type mask = m_BucketCount - 1;
-        for (size_type slot = HomeSlotPrefetchingNextGroup(key);; slot = (slot + 1) & mask)
+        for (size_type slot = HomeSlotPrefetchingNextLine(key);; slot = (slot + 1) & mask)
         {
             const Key& stored = m_Slots[slot].first;
             if (stored == key)
@@ -224,7 +247,7 @@ private:
     {
         const size_type mask = m_BucketCount - 1;
         size_type firstDeleted = kNotFound;
-        for (size_type slot = HomeSlotPrefetchingNextGroup(key);; slot = (slot + 1) & mask)
+        for (size_type slot = HomeSlotPrefetchingNextLine(key);; slot = (slot + 1) & mask)
         {
             const Key& stored = m_Slots[slot].first;
             if (stored == key)
@@ -279,13 +302,9 @@ private:
         if (m_ConsiderShrink)
         {
             m_ConsiderShrink = false;
-            if (m_BucketCount > m_MinimumBuckets && m_Size * 5 < m_BucketCount)
-            {
-                size_type buckets = m_BucketCount / 2;
-                while (buckets > m_MinimumBuckets && m_Size * 5 < buckets)
-                    buckets /= 2;
+            const size_type buckets = ShrunkBucketCount();
+            if (buckets != m_BucketCount)
                 Rehash(buckets);
-            }
         }
         if ((m_Size + m_Deleted + 1) * 2 <= m_BucketCount)
             return;
@@ -293,6 +312,15 @@ private:
         while ((m_Size + 1) * 2 > buckets)
             buckets *= 2;
         Rehash(buckets);
+    }
+
+    // Halved while below a fifth full, never below the minimum.
+    size_type ShrunkBucketCount() const
+    {
+        size_type buckets = m_BucketCount;
+        while (buckets > m_MinimumBuckets && m_Size * 5 < buckets)
+            buckets /= 2;
+        return buckets;
     }
 
     void Rehash(size_type buckets)

@@ -421,6 +421,37 @@ TEST_F(PersistentManagerTest, DestroyedPersistentObjectsAreNotReadAgain)
     EXPECT_EQ(runtime, FindLoadedObject(runtime->GetInstanceID()));
 }
 
+// Reading an ID whose object is in memory answers that object: no second object, no second wake,
+// no message, also once the object has lost its file identity. A class that cannot be produced
+// reads as nothing, with the reader's message.
+TEST_F(PersistentManagerTest, AnObjectInMemoryIsAnsweredAsItIsAndAnUnproducibleOneAsNothing)
+{
+    SerializedFileWriter writer;
+    Template present(-1, 31, "here");
+    writer.AddObject(present.object, 1);
+    writer.AddObjectBytes(2, kUnregisteredTestClassID, {});
+    ASSERT_TRUE(writer.WriteToFile(m_Data->File("a.assets")));
+    PersistentManager& manager = m_Data->Manager();
+    const int id = manager.GetInstanceIDFromPathAndFileID("a.assets", 1);
+
+    ScopedLogCapture log;
+    Object* first = Load(id);
+    ASSERT_NE(nullptr, first);
+    const std::vector<std::string> callsAfterFirstRead = SerializedTestCallLog();
+    EXPECT_EQ(first, manager.ReadObject(id));
+    EXPECT_EQ(first, LoadObjectByInstanceID(id));
+    manager.MakeObjectUnpersistent(id, 0);
+    EXPECT_EQ(first, manager.ReadObject(id));
+    EXPECT_EQ(first, LoadObjectByInstanceID(id));
+    EXPECT_EQ(callsAfterFirstRead, SerializedTestCallLog());
+    EXPECT_EQ(0u, log.Count());
+
+    const int unproducible = manager.GetInstanceIDFromPathAndFileID("a.assets", 2);
+    EXPECT_EQ(nullptr, LoadObjectByInstanceID(unproducible));
+    EXPECT_EQ(nullptr, FindLoadedObject(unproducible));
+    EXPECT_TRUE(log.Contains("Could not produce class with ID 165"));
+}
+
 TEST_F(PersistentManagerTest, AvailabilityNeedsAMappingAnOpenFileAndAProducibleClass)
 {
     SerializedFileWriter writer;

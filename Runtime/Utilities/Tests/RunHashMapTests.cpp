@@ -162,6 +162,39 @@ TEST(RunHashMap, ResizesAtHalfAndAFifthButKeepsItsMinimum)
         EXPECT_EQ(keys.size(), map.size());
     }
 
+    // Reserving sizes the table for what will come and settles a shrink an erase left pending.
+    struct ReserveCase
+    {
+        int eraseDownTo;  // -1: erase none
+        size_t reserve;
+        size_t buckets;
+    };
+    const ReserveCase reserves[] = {
+        {-1, 31, 64}, {-1, 32, 128}, {-1, 100, 256},
+        {10, 40, 128},  // an erase left a shrink pending: the reserve settles it at what it needs
+        {-1, 5, 128},   // a smaller reserve keeps the table
+        {0, 12, 64},    // never below the minimum
+    };
+    for (const ReserveCase& c : reserves)
+    {
+        SCOPED_TRACE(testing::Message() << c.eraseDownTo << " " << c.reserve);
+        while (c.eraseDownTo >= 0 && static_cast<int>(keys.size()) > c.eraseDownTo)
+        {
+            map.erase(keys.back());
+            keys.pop_back();
+        }
+        map.reserve(c.reserve);
+        EXPECT_EQ(c.buckets, map.bucket_count());
+        while (keys.size() < c.reserve)
+        {
+            keys.push_back(nextKey++);
+            map.insert(SmallMap::value_type(keys.back(), 0));
+        }
+        EXPECT_EQ(c.buckets, map.bucket_count());
+        for (int key : keys)
+            EXPECT_EQ(1u, map.count(key)) << key;
+    }
+
     // The instance-ID map keeps its preallocated buckets when a level's objects are gone.
     InstanceIDMap ids;
     EXPECT_EQ(131072u, ids.bucket_count());

@@ -577,7 +577,10 @@ public partial class SpriteBatch
             if (!(root.dirty || everyRoot))
                 continue;
             root.inheritedScale = 1f;
-            root.inheritedRotation = Identity;
+            // The inherited rotations are read by the 3D placement only: a 2D rebuild leaves them
+            // (and the cache lines they sit on) alone.
+            if (!is2D)
+                root.inheritedRotation = Identity;
             if (root.transformDirty)
                 ComputeAxes(s);
             // An entity's or a text's hidden root, already collapsed, has nothing to write.
@@ -593,12 +596,16 @@ public partial class SpriteBatch
             if (root.childCount > 0)
             {
                 root.inheritedOffsetScale = 1f;
-                root.inheritedPivot = Identity;
                 root.inheritedPivotAngle = 0f;
                 if (is2D)
+                {
                     ComposeChildren2D(s);
+                }
                 else
+                {
+                    root.inheritedPivot = Identity;
                     ComposeChildren3D(s);
+                }
             }
             root.transformDirty = false;
         }

@@ -326,6 +326,8 @@ public partial class EntityManager
                 entities[i].visual.sprites = Grown(entities[i].visual.sprites, SpriteRefStep);
             entities[i].visual.sprites[count].spriteIndex = rootSprite;
             entities[i].visual.sprites[count].batch = batch;
+            if (count == 0)
+                entities[i].visual.firstRoot = entities[i].visual.sprites[0];
             entities[i].visual.spriteCount = count + 1;
         }
         batch.AttachChild(rootSprite, sprite, true, true, true, true);
@@ -426,10 +428,14 @@ public partial class EntityManager
     public void SyncVisual(int i)
     {
         ref FEntity entity = ref entities[i];
-        FSpriteRef[] roots = entity.visual.sprites;
         int count = entity.visual.spriteCount;
-        for (int k = 0; k < count; ++k)
-            roots[k].batch.MoveRootTo(roots[k].spriteIndex, ref entity.position);
+        if (count > 0)
+        {
+            entity.visual.firstRoot.batch.MoveRootTo(entity.visual.firstRoot.spriteIndex, ref entity.position);
+            FSpriteRef[] roots = entity.visual.sprites;
+            for (int k = 1; k < count; ++k)
+                roots[k].batch.MoveRootTo(roots[k].spriteIndex, ref entity.position);
+        }
         GameObject attached = entity.visual.gameObject;
         if ((object)attached != null && attached != null)
             attached.transform.position = entity.position;

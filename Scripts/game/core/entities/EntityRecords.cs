@@ -31,6 +31,9 @@ public struct FVisual
     public int spriteCount;
     // One root sprite per batch; the entity's sprites in that batch are its children.
     public FSpriteRef[] sprites;
+    // sprites[0] while spriteCount > 0, kept in the record: most entities show one batch, and the
+    // per-frame follow reaches its root without a visit to the list's own memory.
+    public FSpriteRef firstRoot;
     public GameObject gameObject;
     public bool ownsGameObject;
     public float scale;

@@ -31,6 +31,9 @@ public struct FSprite
     public int root;
     public int parent;
     public int childCount;
+    // children[0] while childCount > 0, kept in the record: most parents have one child, and the
+    // rebuild reaches it without a visit to the list's own memory.
+    public int firstChild;
     public int[] children;
     // The quad's half axes as last written (axes times half the scaled size), with the scale and
     // size they came from.

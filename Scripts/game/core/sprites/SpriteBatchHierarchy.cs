@@ -33,6 +33,8 @@ public partial class SpriteBatch
         sprites[child].root = sprites[parent].parent == -1 ? parent : sprites[parent].root;
         SetVertexColorsDefault(child, sprites[parent].color, false);
         SetAlpha(child, sprites[parent].color.a);
+        if (sprites[parent].childCount == 0)
+            sprites[parent].firstChild = child;
         sprites[parent].children[sprites[parent].childCount] = child;
         ++sprites[parent].childCount;
         MarkDirty(parent);
@@ -70,6 +72,7 @@ public partial class SpriteBatch
                 children[j - 1] = children[j];
             --sprites[parent].childCount;
             children[sprites[parent].childCount] = -1;
+            sprites[parent].firstChild = children[0];
             return;
         }
     }
@@ -241,7 +244,7 @@ public partial class SpriteBatch
         int childCount = parent.childCount;
         for (int k = 0; k < childCount; ++k)
         {
-            int c = children[k];
+            int c = k == 0 ? parent.firstChild : children[k];
             if (c < 0)
                 continue;
             ++childrenPlaced;

@@ -155,6 +155,44 @@ public class EntityManagerTests
         manager.Dispose();
     }
 
+    // Ways an entity's tweens go before another entity starts one.
+    static readonly string[] TweenEndings = { "stopped", "stopped by kind", "ended", "destroyed" };
+
+    [Test]
+    public void ATweenStartedAfterOthersWentStillMovesItsEntity()
+    {
+        foreach (string ending in TweenEndings)
+        {
+            EntityManager manager = new EntityManager(2, null, 0);
+            manager.tweener.useFixedStep = true;
+            manager.tweener.SetFixedStep(0.25f);
+            int first = manager.CreateEntity(0);
+            int second = manager.CreateEntity(0);
+            manager.AddTween(first, EntityManager.TweenPosition, 0, Vector3.zero, Vector3.one, 0.25f, 0f);
+            manager.AddTween(first, EntityManager.TweenScale, 0, Vector3.one, Vector3.one, 0.25f, 0f);
+            if (ending == "stopped")
+                manager.StopTweens(first);
+            else if (ending == "stopped by kind")
+            {
+                manager.StopTweensOfKind(first, EntityManager.TweenPosition);
+                manager.StopTweensOfKind(first, EntityManager.TweenScale);
+            }
+            else if (ending == "destroyed")
+                manager.DestroyEntity(first);
+            else
+            {
+                manager.Update();
+                manager.Update();
+            }
+            Assert.AreEqual(0, manager.entities[first].tweenCount, ending + ": no tween left");
+            manager.AddTween(second, EntityManager.TweenPosition, 0, new Vector3(7f, 0f, 0f), new Vector3(7f, 0f, 0f),
+                             1f, 0f);
+            manager.Update();
+            Assert.AreEqual(new Vector3(7f, 0f, 0f), manager.entities[second].position, 1e-4f, ending + ": the new tween moves");
+            manager.Dispose();
+        }
+    }
+
     // Touch processing, one frame per row after an optional set-up frame.
     struct TouchCase
     {
@@ -414,5 +452,41 @@ public class EntityManagerTests
         Assert.AreEqual(3, batch.count, "the sprite that found room is taken back");
         manager.Dispose();
         batch.Destroy();
+    }
+
+    [Test]
+    public void SpritesFollowTheirEntityInEveryBatchAndAReusedIndexMovesOnlyItsOwn()
+    {
+        SpriteBatch first = SpriteBatchTests.NewBatch(4, false, true);
+        SpriteBatch second = SpriteBatchTests.NewBatch(4, false, true);
+        EntityManager manager = new EntityManager(2, null, 0);
+        int e = manager.CreateEntityAt(0, Vector3.zero);
+        int a = manager.AttachSprite(e, first, new Vector3(0f, 5f, 0f), new FFrame(0, 0, 2, 2));
+        int b = manager.AttachSprite(e, second, new Vector3(0f, -5f, 0f), new FFrame(0, 0, 2, 2));
+        manager.SetPosition(e, new Vector3(10f, 0f, 0f));
+        manager.Update();
+        first.RebuildMesh();
+        second.RebuildMesh();
+        Assert.AreEqual(new Vector3(10f, 5f, 0f), first.sprites[a].position, 1e-4f, "the sprite in the first batch");
+        Assert.AreEqual(new Vector3(10f, -5f, 0f), second.sprites[b].position, 1e-4f, "the sprite in the second batch");
+
+        manager.DestroyEntity(e);
+        // Sprites of their own in the two slots the old entity left in the first batch.
+        int[] strangers = { first.AddSprite(50f, 50f, 0f, new FFrame(0, 0, 2, 2)),
+                            first.AddSprite(50f, 50f, 0f, new FFrame(0, 0, 2, 2)) };
+        int again = manager.CreateEntityAt(0, Vector3.zero);
+        Assert.AreEqual(e, again, "the freed index comes back");
+        int c = manager.AttachSprite(again, second, Vector3.zero, new FFrame(0, 0, 2, 2));
+        manager.SetPosition(again, new Vector3(20f, 0f, 0f));
+        manager.Update();
+        first.RebuildMesh();
+        second.RebuildMesh();
+        Assert.AreEqual(new Vector3(20f, 0f, 0f), second.sprites[c].position, 1e-4f, "the new entity's sprite follows it");
+        foreach (int stranger in strangers)
+            Assert.AreEqual(new Vector3(50f, 50f, 0f), first.sprites[stranger].position, 1e-4f,
+                            "a sprite in slot " + stranger + " of the old entity's batch stays");
+        manager.Dispose();
+        first.Destroy();
+        second.Destroy();
     }
 }

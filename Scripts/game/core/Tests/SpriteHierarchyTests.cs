@@ -56,6 +56,66 @@ public class SpriteHierarchyTests
         }
     }
 
+    // Children of a root at the origin, 10 above it and 20 above it; how one of them leaves.
+    struct LeavingCase
+    {
+        public string name;
+        public bool removeFirst, removeSecond, attachAnother;
+
+        public LeavingCase(string name, bool removeFirst, bool removeSecond, bool attachAnother)
+        {
+            this.name = name;
+            this.removeFirst = removeFirst;
+            this.removeSecond = removeSecond;
+            this.attachAnother = attachAnother;
+        }
+    }
+
+    static readonly LeavingCase[] Leavings =
+    {
+        new LeavingCase("the first of two goes", true, false, false),
+        new LeavingCase("the second of two goes", false, true, false),
+        new LeavingCase("both go, a new one comes", true, true, true),
+    };
+
+    [Test]
+    public void ChildrenLeftAfterOthersGoKeepFollowingTheirParent()
+    {
+        foreach (bool angleMode in new bool[] { true, false })
+        {
+            foreach (LeavingCase c in Leavings)
+            {
+                string name = c.name + (angleMode ? " (angle mode)" : " (quaternion mode)");
+                SpriteBatch batch = SpriteBatchTests.NewBatch(5, false, angleMode);
+                int root = batch.AddSprite(0f, 0f, 0f, Square);
+                int first = batch.AddSprite(0f, 10f, 0f, Square);
+                int second = batch.AddSprite(0f, 20f, 0f, Square);
+                batch.AttachChild(root, first);
+                batch.AttachChild(root, second);
+                batch.RebuildMesh();
+                if (c.removeFirst)
+                    batch.RemoveSprite(first);
+                if (c.removeSecond)
+                    batch.RemoveSprite(second);
+                int added = c.attachAnother ? batch.AddSprite(0f, 30f, 0f, Square) : -1;
+                if (added >= 0)
+                    batch.AttachChild(root, added);
+                // A sprite of its own in a freed slot: the parent must not move it.
+                int stranger = batch.AddSprite(50f, 50f, 0f, Square);
+                batch.SetPosition(root, new Vector3(100f, 0f, 0f), false);
+                batch.RebuildMesh();
+                if (!c.removeFirst)
+                    Assert.AreEqual(new Vector3(100f, 10f, 0f), batch.sprites[first].position, 1e-4f, name + ": first");
+                if (!c.removeSecond)
+                    Assert.AreEqual(new Vector3(100f, 20f, 0f), batch.sprites[second].position, 1e-4f, name + ": second");
+                if (added >= 0)
+                    Assert.AreEqual(new Vector3(100f, 30f, 0f), batch.sprites[added].position, 1e-4f, name + ": new child");
+                Assert.AreEqual(new Vector3(50f, 50f, 0f), batch.sprites[stranger].position, 1e-4f, name + ": stranger");
+                batch.Destroy();
+            }
+        }
+    }
+
     [Test]
     public void AParentsRotationTurnsTheQuadsOfChildrenThatInheritIt()
     {

@@ -38,6 +38,9 @@ public partial class EntityManager
     // The live entities ordered along the broad-phase axis, kept apart from the draw order so that
     // a physics step does not reorder drawing and touch tests; -1 past liveCount.
     public int[] sweepOrder;
+    // Tween links held by all entities together: while there are none, the per-frame pass skips
+    // its walk for applying tweens.
+    int m_TweenLinks;
 
     public EntityManager(int capacity, Camera camera, int layer)
     {
@@ -178,10 +181,17 @@ public partial class EntityManager
     public void SetPosition(int i, Vector3 position)
     {
         // Zero times a finite number is zero, times NaN or an infinity NaN: one compare passes
-        // the common case, read straight from the argument.
-        if (position.x * 0f + position.y * 0f + position.z * 0f != 0f && Refused(position))
+        // the common case, read straight from the argument; the logging of a refusal stays out
+        // of line, so that inlined copies of this setter carry one test only.
+        if (position.x * 0f + position.y * 0f + position.z * 0f != 0f)
+        {
+            LogRefused(position);
             return;
-        entities[i].position = position;
+        }
+        ref Vector3 stored = ref entities[i].position;
+        stored.x = position.x;
+        stored.y = position.y;
+        stored.z = position.z;
     }
 
     public void Move(int i, Vector3 delta)
@@ -326,6 +336,8 @@ public partial class EntityManager
                 entities[i].visual.sprites = Grown(entities[i].visual.sprites, SpriteRefStep);
             entities[i].visual.sprites[count].spriteIndex = rootSprite;
             entities[i].visual.sprites[count].batch = batch;
+            if (count == 0)
+                entities[i].visual.firstRoot = entities[i].visual.sprites[0];
             entities[i].visual.spriteCount = count + 1;
         }
         batch.AttachChild(rootSprite, sprite, true, true, true, true);
@@ -422,14 +434,22 @@ public partial class EntityManager
         entities[i].visual.gameObject = null;
     }
 
-    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void SyncVisual(int i)
     {
-        ref FEntity entity = ref entities[i];
-        FSpriteRef[] roots = entity.visual.sprites;
+        SyncVisual(ref entities[i]);
+    }
+
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    void SyncVisual(ref FEntity entity)
+    {
         int count = entity.visual.spriteCount;
-        for (int k = 0; k < count; ++k)
-            roots[k].batch.MoveRootTo(roots[k].spriteIndex, ref entity.position);
+        if (count > 0)
+        {
+            entity.visual.firstRoot.batch.MoveRootTo(entity.visual.firstRoot.spriteIndex, ref entity.position);
+            FSpriteRef[] roots = entity.visual.sprites;
+            for (int k = 1; k < count; ++k)
+                roots[k].batch.MoveRootTo(roots[k].spriteIndex, ref entity.position);
+        }
         GameObject attached = entity.visual.gameObject;
         if ((object)attached != null && attached != null)
             attached.transform.position = entity.position;
@@ -600,6 +620,7 @@ public partial class EntityManager
         entities[i].tweens[entities[i].tweenCount].tweenId = id;
         entities[i].tweens[entities[i].tweenCount].kind = kind;
         ++entities[i].tweenCount;
+        ++m_TweenLinks;
         return id;
     }
 
@@ -612,6 +633,7 @@ public partial class EntityManager
                 tweener.Stop(id);
             entities[i].tweens[k].tweenId = -1;
         }
+        m_TweenLinks -= entities[i].tweenCount;
         entities[i].tweenCount = 0;
     }
 
@@ -639,6 +661,7 @@ public partial class EntityManager
                 entities[i].tweens[j - 1] = entities[i].tweens[j];
             entities[i].tweens[count - 1].tweenId = -1;
             entities[i].tweenCount = count - 1;
+            --m_TweenLinks;
             return;
         }
     }
@@ -689,6 +712,13 @@ public partial class EntityManager
             return false;
         Debug.LogError(GameNames.Logs.EntityValueRefused + value);
         return true;
+    }
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    static void LogRefused(Vector3 value)
+    {
+        if (!Refused(value.x) && !Refused(value.y))
+            Refused(value.z);
     }
 
     [MethodImpl(MethodImplOptions.AggressiveInlining)]

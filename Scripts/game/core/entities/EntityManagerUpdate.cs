@@ -25,7 +25,7 @@ public partial class EntityManager
         int n = liveCount;
         int[] order = drawOrder;
         FEntity[] all = entities;
-        for (int k = 0; k < n; ++k)
+        for (int k = 0; k < n && m_TweenLinks > 0; ++k)
         {
             int e = order[k];
             if (e >= 0 && all[e].tweenCount > 0)
@@ -74,7 +74,7 @@ public partial class EntityManager
                 }
             }
             if (keep && entity.hasVisual)
-                SyncVisual(e);
+                SyncVisual(ref entity);
         }
 
         if (constraintsEnabled)

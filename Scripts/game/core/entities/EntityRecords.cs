@@ -5,35 +5,40 @@ using VemtaEngine;
 
 public struct FEntity
 {
+    // The per-frame pass reads the flags, the position and the visual of every live entity: they
+    // come first, within the record's first cache lines; the rest is read when it changes.
     public bool active;
-    public int kind;
+    public bool hasBehaviour, hasPhysics, hasCollision, hasBody, hasVisual, hasTouch;
+    public int tweenCount;
     public Vector3 position;
+    public FVisual visual;
+    public IEntityBehaviour behaviour;
+    public int kind;
     // Euler angles in degrees.
     public Vector3 rotation;
     // Multiplies the visual scale, the zone offsets and the touch hit sizes.
     public float scale;
     public float sortKey;
-    public IEntityBehaviour behaviour;
-    public FVisual visual;
+    public FEntityTween[] tweens;
     public FPhysicsData physics;
     public FCollisionBody collision;
     public FTouchData touch;
     public int bodyHandle;
-    public bool hasBehaviour, hasPhysics, hasCollision, hasBody, hasVisual, hasTouch;
-    public FEntityTween[] tweens;
-    public int tweenCount;
 }
 
 public struct FVisual
 {
-    public float scale;
-    public Color color;
     public int spriteCount;
     // One root sprite per batch; the entity's sprites in that batch are its children.
     public FSpriteRef[] sprites;
-    public bool ownsGameObject;
-    public float gameObjectScale;
+    // sprites[0] while spriteCount > 0, kept in the record: most entities show one batch, and the
+    // per-frame follow reaches its root without a visit to the list's own memory.
+    public FSpriteRef firstRoot;
     public GameObject gameObject;
+    public bool ownsGameObject;
+    public float scale;
+    public float gameObjectScale;
+    public Color color;
 }
 
 public struct FSpriteRef

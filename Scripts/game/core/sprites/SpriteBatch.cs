@@ -446,8 +446,13 @@ public partial class SpriteBatch
         float dz = sprite.position.z - position.z;
         if (dx * dx + dy * dy + dz * dz < 9.99999944E-11f)
             return;
-        sprite.position = position;
-        MarkDirty(i);
+        // Component by component: a whole-vector assignment goes through a copy on the stack.
+        sprite.position.x = position.x;
+        sprite.position.y = position.y;
+        sprite.position.z = position.z;
+        sprite.dirty = true;
+        if (sprite.root >= 0)
+            sprites[sprite.root].dirty = true;
     }
 
     public void SetPosition(int i, float x, float y, float z, bool local)
@@ -577,7 +582,10 @@ public partial class SpriteBatch
             if (!(root.dirty || everyRoot))
                 continue;
             root.inheritedScale = 1f;
-            root.inheritedRotation = Identity;
+            // The inherited rotations are read by the 3D placement only: a 2D rebuild leaves them
+            // (and the cache lines they sit on) alone.
+            if (!is2D)
+                root.inheritedRotation = Identity;
             if (root.transformDirty)
                 ComputeAxes(s);
             // An entity's or a text's hidden root, already collapsed, has nothing to write.
@@ -593,12 +601,23 @@ public partial class SpriteBatch
             if (root.childCount > 0)
             {
                 root.inheritedOffsetScale = 1f;
-                root.inheritedPivot = Identity;
                 root.inheritedPivotAngle = 0f;
-                if (is2D)
+                if (is2D && root.childCount == 1)
+                {
+                    int c = root.firstChild;
+                    PlaceChild2D(c, ref all[c], ref root.position, root.inheritedAngle + root.angle,
+                                 root.inheritedPivotAngle + root.pivotAngle, root.inheritedOffsetScale * root.offsetScale,
+                                 root.inheritedScale * root.scale, root.transformDirty);
+                }
+                else if (is2D)
+                {
                     ComposeChildren2D(s);
+                }
                 else
+                {
+                    root.inheritedPivot = Identity;
                     ComposeChildren3D(s);
+                }
             }
             root.transformDirty = false;
         }
@@ -670,31 +689,27 @@ public partial class SpriteBatch
                 sprite.shapeHeight = sprite.height;
                 sprite.shapeValid = true;
             }
-            // Corner = (position ± up) ± left, summed in double and rounded once per coordinate,
-            // as the runtime evaluates the float expression; the shared first sums are kept.
-            double lx = sprite.leftX, ly = sprite.leftY, lz = sprite.leftZ;
-            double topX = (double)sprite.position.x + sprite.upX, bottomX = (double)sprite.position.x - sprite.upX;
-            double topY = (double)sprite.position.y + sprite.upY, bottomY = (double)sprite.position.y - sprite.upY;
-            double topZ = (double)sprite.position.z + sprite.upZ, bottomZ = (double)sprite.position.z - sprite.upZ;
-            // Straight into the array's elements: a vector built and then copied costs twice.
+            // Corner = (position ± up) ± left as one float expression per coordinate: the runtime
+            // sums it in double and rounds once, at the store.
             Vector3[] quad = vertices;
             int v = 4 * q;
+            ref Vector3 p = ref sprite.position;
             ref Vector3 a = ref quad[v];
-            a.x = (float)(topX - lx);
-            a.y = (float)(topY - ly);
-            a.z = (float)(topZ - lz);
+            a.x = p.x + sprite.upX - sprite.leftX;
+            a.y = p.y + sprite.upY - sprite.leftY;
+            a.z = p.z + sprite.upZ - sprite.leftZ;
             ref Vector3 b = ref quad[v + 1];
-            b.x = (float)(bottomX - lx);
-            b.y = (float)(bottomY - ly);
-            b.z = (float)(bottomZ - lz);
+            b.x = p.x - sprite.upX - sprite.leftX;
+            b.y = p.y - sprite.upY - sprite.leftY;
+            b.z = p.z - sprite.upZ - sprite.leftZ;
             ref Vector3 c = ref quad[v + 2];
-            c.x = (float)(bottomX + lx);
-            c.y = (float)(bottomY + ly);
-            c.z = (float)(bottomZ + lz);
+            c.x = p.x - sprite.upX + sprite.leftX;
+            c.y = p.y - sprite.upY + sprite.leftY;
+            c.z = p.z - sprite.upZ + sprite.leftZ;
             ref Vector3 d = ref quad[v + 3];
-            d.x = (float)(topX + lx);
-            d.y = (float)(topY + ly);
-            d.z = (float)(topZ + lz);
+            d.x = p.x + sprite.upX + sprite.leftX;
+            d.y = p.y + sprite.upY + sprite.leftY;
+            d.z = p.z + sprite.upZ + sprite.leftZ;
             m_QuadCollapsed[q] = false;
             verticesDirty = true;
         }

@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VemtaEngine;
 
 // Sprite groups and sprite tweens: a child is placed from its parent's position, pivot and offset
@@ -33,6 +34,8 @@ public partial class SpriteBatch
         sprites[child].root = sprites[parent].parent == -1 ? parent : sprites[parent].root;
         SetVertexColorsDefault(child, sprites[parent].color, false);
         SetAlpha(child, sprites[parent].color.a);
+        if (sprites[parent].childCount == 0)
+            sprites[parent].firstChild = child;
         sprites[parent].children[sprites[parent].childCount] = child;
         ++sprites[parent].childCount;
         MarkDirty(parent);
@@ -70,6 +73,7 @@ public partial class SpriteBatch
                 children[j - 1] = children[j];
             --sprites[parent].childCount;
             children[sprites[parent].childCount] = -1;
+            sprites[parent].firstChild = children[0];
             return;
         }
     }
@@ -241,38 +245,46 @@ public partial class SpriteBatch
         int childCount = parent.childCount;
         for (int k = 0; k < childCount; ++k)
         {
-            int c = children[k];
-            if (c < 0)
-                continue;
-            ++childrenPlaced;
-            ref FSprite child = ref all[c];
-            child.inheritedScale = child.inheritScale ? scaleAcc : 1f;
-            child.inheritedOffsetScale = offsetAcc;
-            child.inheritedPivotAngle = pivotSum;
-            ref Vector3 offset = ref child.localOffset;
-            if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z >= OffsetCollapse)
-            {
-                float theta = (child.offsetAngle - pivotSum) * DegreesToRadians;
-                float distance = child.offsetScale * child.inheritedOffsetScale * child.offsetDistance;
-                child.position = new Vector3(origin.x + Mathf.Sin(theta) * distance,
-                                             origin.y + Mathf.Cos(theta) * distance, origin.z + 0f * distance);
-            }
-            else
-            {
-                child.position = origin;
-            }
-            if (parentTurned)
-            {
-                child.inheritedAngle = child.inheritRotation ? angleSum : 0f;
-                child.transformDirty = true;
-            }
-            if (child.transformDirty)
-                ComputeAxes(c);
-            WriteQuad(c);
-            if (child.childCount > 0)
-                ComposeChildren2D(c);
-            child.transformDirty = false;
+            int c = k == 0 ? parent.firstChild : children[k];
+            if (c >= 0)
+                PlaceChild2D(c, ref all[c], ref origin, angleSum, pivotSum, offsetAcc, scaleAcc, parentTurned);
         }
+    }
+
+    // Places a child from its parent's position and summed angles and scales, and writes its quad
+    // and its own children's. Inlined: a root with a single child (an entity's sprite) is placed
+    // straight from the rebuild's walk.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    void PlaceChild2D(int c, ref FSprite child, ref Vector3 origin, float angleSum, float pivotSum, float offsetAcc,
+                      float scaleAcc, bool parentTurned)
+    {
+        ++childrenPlaced;
+        child.inheritedScale = child.inheritScale ? scaleAcc : 1f;
+        child.inheritedOffsetScale = offsetAcc;
+        child.inheritedPivotAngle = pivotSum;
+        ref Vector3 offset = ref child.localOffset;
+        if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z >= OffsetCollapse)
+        {
+            float theta = (child.offsetAngle - pivotSum) * DegreesToRadians;
+            float distance = child.offsetScale * child.inheritedOffsetScale * child.offsetDistance;
+            child.position = new Vector3(origin.x + Mathf.Sin(theta) * distance,
+                                         origin.y + Mathf.Cos(theta) * distance, origin.z + 0f * distance);
+        }
+        else
+        {
+            child.position = origin;
+        }
+        if (parentTurned)
+        {
+            child.inheritedAngle = child.inheritRotation ? angleSum : 0f;
+            child.transformDirty = true;
+        }
+        if (child.transformDirty)
+            ComputeAxes(c);
+        WriteQuad(c);
+        if (child.childCount > 0)
+            ComposeChildren2D(c);
+        child.transformDirty = false;
     }
 
     public void ComposeChildren3D(int p)

@@ -7,7 +7,9 @@
 // Counters: "match_ms" and "writes_ms" per frame, "changes" = sprites changed a frame,
 // "ratio" = match / writes; the parts before the rebuilds, to follow one side's work apart from the
 // shared mesh rebuilds: "ring_ms" = the ring's updates of the match side, "setters_ms" = the writes
-// of the anchor side.
+// of the anchor side; "floor_ms" = the ring's unavoidable per-entry work (angle, sector claim, icon
+// pose and its writes) as a bare loop, and "floor_ratio" = the ratio the match side would reach
+// with its ring doing only that work.
 
 #include "BenchPlayerRun.h"
 
@@ -20,7 +22,7 @@ namespace
 {
 void BM_MatchScreenFrameToSpriteWrites(benchmark::State& state)
 {
-    double match = 0.0, writes = 0.0, ring = 0.0, setters = 0.0;
+    double match = 0.0, writes = 0.0, ring = 0.0, setters = 0.0, floor = 0.0;
     int changes = 0;
     for (auto _ : state)
     {
@@ -33,7 +35,7 @@ void BM_MatchScreenFrameToSpriteWrites(benchmark::State& state)
         }
         std::istringstream words(output.substr(at));
         std::string word;
-        words >> word >> word >> changes >> word >> match >> word >> writes >> word >> ring >> word >> setters;
+        words >> word >> word >> changes >> word >> match >> word >> writes >> word >> ring >> word >> setters >> word >> floor;
     }
     state.counters["match_ms"] = match;
     state.counters["writes_ms"] = writes;
@@ -41,6 +43,8 @@ void BM_MatchScreenFrameToSpriteWrites(benchmark::State& state)
     state.counters["ratio"] = writes > 0.0 ? match / writes : 0.0;
     state.counters["ring_ms"] = ring;
     state.counters["setters_ms"] = setters;
+    state.counters["floor_ms"] = floor;
+    state.counters["floor_ratio"] = writes > 0.0 ? (match - ring + floor) / writes : 0.0;
 }
 }
 

@@ -8,7 +8,8 @@ using VemtaEngine;
 // against the same sprite changes written straight into the three batches and the same rebuilds:
 // the cost of the seats' and ring's logic over the drawing they cause. Prints the median time of
 // each side's per-frame work and quits. The sides alternate over a few rounds so that a busy
-// machine disturbs them alike.
+// machine disturbs them alike. A third phase a round times the ring's unavoidable per-entry work
+// as a bare loop (see RingFloor), the floor under the ring's part of the match side.
 public class MatchScreenBench : MonoBehaviour
 {
     public int warmUpFrames = 20;
@@ -21,10 +22,13 @@ public class MatchScreenBench : MonoBehaviour
     const float FingerCircle = 40f;
     const float RingRadius = 300f;
     const float DegreesToRadians = 0.017453292f;
+    const float RadiansToDegrees = 57.29578f;
+    const int ThreatFrameIndex = 30;
 
     readonly System.Diagnostics.Stopwatch m_Clock = new System.Diagnostics.Stopwatch();
     readonly System.Diagnostics.Stopwatch m_Part = new System.Diagnostics.Stopwatch();
     readonly Vector3[] m_RingEvents = new Vector3[RingEntries];
+    readonly int[] m_FloorSectors = new int[SlotAllocator.SectorCount];
     Camera m_Camera;
 
     // One sprite's state after a frame and what of it the frame changed, written back by the anchor
@@ -45,6 +49,7 @@ public class MatchScreenBench : MonoBehaviour
         EventBus.Init();
         List<double> matchFrames = new List<double>(), writeFrames = new List<double>();
         List<double> ringFrames = new List<double>(), setterFrames = new List<double>();
+        List<double> floorFrames = new List<double>();
         int changes = 0;
         for (int round = 0; round < rounds; ++round)
         {
@@ -96,13 +101,27 @@ public class MatchScreenBench : MonoBehaviour
                 }
                 yield return 0;
             }
+
+            for (int frame = 0; frame < warmUpFrames + measuredFrames; ++frame)
+            {
+                Vector3[] events = RingEvents(frame);
+                m_Part.Reset();
+                m_Part.Start();
+                RingFloor(match.notifiers, match.backSprites, events, m_FloorSectors);
+                m_Part.Stop();
+                // Untimed: clears the marks the loop left, so that no phase inherits them.
+                match.backSprites.RebuildMesh();
+                if (frame >= warmUpFrames)
+                    floorFrames.Add(m_Part.Elapsed.TotalMilliseconds);
+                yield return 0;
+            }
             match.Leave();
         }
         CultureInfo invariant = CultureInfo.InvariantCulture;
         Debug.Log("MatchScreenBench changes " + changes / (rounds * measuredFrames) + " match_ms " +
                   Median(matchFrames).ToString("F4", invariant) + " writes_ms " + Median(writeFrames).ToString("F4", invariant) +
                   " ring_ms " + Median(ringFrames).ToString("F4", invariant) + " setters_ms " +
-                  Median(setterFrames).ToString("F4", invariant));
+                  Median(setterFrames).ToString("F4", invariant) + " floor_ms " + Median(floorFrames).ToString("F4", invariant));
         Application.Quit();
     }
 
@@ -238,6 +257,50 @@ public class MatchScreenBench : MonoBehaviour
     static bool SameColour(Color a, Color b)
     {
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
+
+    // What the ring must do for every moving entry whatever its book-keeping, written as a bare loop
+    // over the entries with the table at the origin: the angle by the arc tangent, the sector and
+    // the claim of it and its neighbours by a threat, and for an entry with an icon its scale, its
+    // place on the screen's ellipse and its turn, scale and place written through the batch's
+    // setters. Hidden threats draw nothing, as on the ring.
+    static void RingFloor(SlotAllocator ring, SpriteBatch batch, Vector3[] events, int[] sectors)
+    {
+        float layout = ScreenHost.LayoutScale;
+        float hh = Screen.height * 0.5f * layout;
+        float hw = Screen.width * 0.5f * layout;
+        float inset = FrameTable.Frames[ThreatFrameIndex].width * 0.5f;
+        for (int s = 0; s < sectors.Length; ++s)
+            sectors[s] = -1;
+        for (int i = 0; i < events.Length; ++i)
+        {
+            Vector3 local = events[i];
+            float degrees = Mathf.Atan2(local.z, local.x) * RadiansToDegrees;
+            if (degrees < 0f)
+                degrees += 360f;
+            if (ring.kind[i] == NotifierType.Threat)
+            {
+                int n = Mathf.Min(SlotAllocator.SectorOf(degrees), SlotAllocator.SectorCount - 1);
+                int next = n == SlotAllocator.SectorCount - 1 ? 0 : n + 1;
+                int previous = n == 0 ? SlotAllocator.SectorCount - 1 : n - 1;
+                if (sectors[n] == -1 && sectors[next] == -1 && sectors[previous] == -1)
+                    sectors[n] = sectors[next] = sectors[previous] = i;
+            }
+            int sprite = ring.icon[i];
+            if (sprite < 0)
+                continue;
+            float d2 = local.x * local.x + local.z * local.z;
+            float scale = Mathf.Clamp(d2 < 0.0001f ? 0f : 1000f / d2, 0.2f, 0.65f);
+            float a = degrees * DegreesToRadians;
+            float cos = Mathf.Cos(a);
+            float sin = Mathf.Sin(a);
+            float hc = hh * cos;
+            float ws = hw * sin;
+            float r = hw * hh / Mathf.Sqrt(hc * hc + ws * ws) - (100f + inset * scale);
+            batch.SetRotation(sprite, new Vector3(0f, 0f, degrees + 45f));
+            batch.SetScale(sprite, scale);
+            batch.SetPosition(sprite, new Vector3(r * cos, r * sin, 0f), false);
+        }
     }
 
     static void Write(SpriteChange[] changes)

@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VemtaEngine;
 
 // The match's notification ring: up to 100 icons around the screen centre, each at the angle under
@@ -51,29 +52,33 @@ public class SlotAllocator
     float m_ScreenWidth;
     float m_ScreenHeight;
 
-    // The inputs each icon was last laid out from and the place that gave: an icon whose event, kind
-    // and screen did not change since is placed again without the layout maths.
-    readonly bool[] m_LaidOut = new bool[Capacity];
-    readonly float[] m_LaidAngle = new float[Capacity];
-    readonly Vector3[] m_LaidOffset = new Vector3[Capacity];
-    readonly bool[] m_LaidMarked = new bool[Capacity];
-    readonly float[] m_LaidFrameWidth = new float[Capacity];
-    readonly float[] m_LaidLayoutScale = new float[Capacity];
-    readonly float[] m_LaidScreenWidth = new float[Capacity];
-    readonly float[] m_LaidScreenHeight = new float[Capacity];
-    readonly float[] m_LaidReference = new float[Capacity];
-    readonly Vector3[] m_LaidPlace = new Vector3[Capacity];
+    // Per entry, what its angle, place and icon turn were last worked out from: an event that stays
+    // put keeps its angle without the arc tangent, an icon whose event, kind and screen did not change
+    // is placed again without the layout maths, and an unchanged turn is not written again (the batch
+    // would build the rotation anew and redraw the icon for it). One record per entry, reached once a
+    // call, rather than a dozen arrays each checked on every access.
+    struct EntryMemo
+    {
+        public bool aimed;
+        public Vector3 aimedOffset;
+        public float aimedTurn;
 
-    // The event place and table turn each angle was worked out from: an event that stays put keeps
-    // its angle without the arc tangent.
-    readonly bool[] m_Aimed = new bool[Capacity];
-    readonly Vector3[] m_AimedOffset = new Vector3[Capacity];
-    readonly float[] m_AimedTurn = new float[Capacity];
+        public bool laidOut;
+        public float laidAngle;
+        public Vector3 laidOffset;
+        public bool laidMarked;
+        public float laidFrameWidth;
+        public float laidLayoutScale;
+        public float laidScreenWidth;
+        public float laidScreenHeight;
+        public float laidReference;
+        public Vector3 laidPlace;
 
-    // The turn last given to each entry's icon sprite: an unchanged turn is not written again, as
-    // the batch would build the rotation anew and redraw the icon for it.
-    readonly int[] m_TurnedIcon = new int[Capacity];
-    readonly float[] m_IconTurn = new float[Capacity];
+        public int turnedIcon;
+        public float iconTurn;
+    }
+
+    readonly EntryMemo[] m_Memo = new EntryMemo[Capacity];
 
     public SlotAllocator(MatchController owner)
     {
@@ -84,7 +89,7 @@ public class SlotAllocator
             fresh[i] = true;
             // No icon yet: removing one must never reach another owner's sprite 0.
             icon[i] = -1;
-            m_TurnedIcon[i] = -1;
+            m_Memo[i].turnedIcon = -1;
         }
         for (int s = 0; s < SectorCount; ++s)
             sectors[s] = -1;
@@ -104,8 +109,8 @@ public class SlotAllocator
         if (i < 0)
             return -1;
         kind[i] = type;
-        m_LaidOut[i] = false;
-        m_Aimed[i] = false;
+        m_Memo[i].laidOut = false;
+        m_Memo[i].aimed = false;
         fresh[i] = true;
         active[i] = true;
         marked[i] = false;
@@ -221,6 +226,7 @@ public class SlotAllocator
 
     // Rounded down without the library floor, which is a call into the runtime: the quotient is
     // rounded to single precision first, as the floor's argument was.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static int SectorOf(float degrees)
     {
         float q = (float)(degrees / SectorWidth);
@@ -228,26 +234,31 @@ public class SlotAllocator
         return q < s ? s - 1 : s;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     static int Next(int s)
     {
         return s == SectorCount - 1 ? 0 : s + 1;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     static int Previous(int s)
     {
         return s == 0 ? SectorCount - 1 : s - 1;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     static bool InRing(int s)
     {
         return s >= 0 && s < SectorCount;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public bool CanOccupy(int s, int e)
     {
         return Holds(s, e) && Holds(Next(s), e) && Holds(Previous(s), e);
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     bool Holds(int s, int e)
     {
         return sectors[s] == -1 || sectors[s] == e;
@@ -316,13 +327,17 @@ public class SlotAllocator
         }
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     void ReadFrameInputs()
     {
-        int frame = Time.frameCount;
+        if (Time.frameCount != m_InputsFrame || !ReferenceEquals(Table(), m_InputsTable))
+            ReadNewFrameInputs();
+    }
+
+    void ReadNewFrameInputs()
+    {
         NotifierTable table = Table();
-        if (frame == m_InputsFrame && ReferenceEquals(table, m_InputsTable))
-            return;
-        m_InputsFrame = frame;
+        m_InputsFrame = Time.frameCount;
         m_InputsTable = table;
         m_HasTable = table != null;
         m_Centre = Vector3.zero;
@@ -346,7 +361,8 @@ public class SlotAllocator
         offset[i] = local;
 
         float previous = angle[i];
-        if (!m_Aimed[i] || !SameVector(m_AimedOffset[i], local) || m_AimedTurn[i] != turn)
+        ref EntryMemo memo = ref m_Memo[i];
+        if (!memo.aimed || !SameVector(ref memo.aimedOffset, ref local) || memo.aimedTurn != turn)
         {
             float degrees = Mathf.Atan2(local.z, local.x) * RadiansToDegrees + turn;
             while (degrees > 360f)
@@ -354,21 +370,25 @@ public class SlotAllocator
             while (degrees < 0f)
                 degrees += 360f;
             angle[i] = degrees;
-            m_Aimed[i] = true;
-            m_AimedOffset[i] = local;
-            m_AimedTurn[i] = turn;
+            memo.aimed = true;
+            memo.aimedOffset = local;
+            memo.aimedTurn = turn;
+        }
+
+        // The freely placed kinds need no sectors.
+        if (IsFree(kind[i]))
+        {
+            if (fresh[i] || !visible[i])
+                ShowEntry(i);
+            fresh[i] = false;
+            return;
         }
 
         int n = Mathf.Min(SectorOf(angle[i]), SectorCount - 1);
         int o = Mathf.Min(SectorOf(previous), SectorCount - 1);
-        bool free = IsFree(kind[i]);
         if (fresh[i])
         {
-            if (free)
-            {
-                ShowEntry(i);
-            }
-            else if (CanOccupy(n, -1))
+            if (CanOccupy(n, -1))
             {
                 ShowEntry(i);
                 Occupy(n, i);
@@ -380,12 +400,7 @@ public class SlotAllocator
         }
         else
         {
-            if (free)
-            {
-                if (!visible[i])
-                    ShowEntry(i);
-            }
-            else if (CanOccupy(n, i))
+            if (CanOccupy(n, i))
             {
                 if (!visible[i])
                     ShowEntry(i);
@@ -397,7 +412,7 @@ public class SlotAllocator
                 HideEntry(i);
                 Vacate(o, i);
             }
-            if (n != o && !free)
+            if (n != o)
                 ReclaimSectors(o, n);
         }
         fresh[i] = false;
@@ -412,10 +427,12 @@ public class SlotAllocator
         bool isMarked = marked[i];
         float reference = isMarked && m_HasTable ? m_InputsTable.ReferenceRadius() : 0f;
         Vector3 local = offset[i];
-        if (m_LaidOut[i] && m_LaidAngle[i] == angle[i] && SameVector(m_LaidOffset[i], local) && m_LaidMarked[i] == isMarked &&
-            m_LaidFrameWidth[i] == frameWidth && m_LaidLayoutScale[i] == layout && m_LaidScreenWidth[i] == m_ScreenWidth &&
-            m_LaidScreenHeight[i] == m_ScreenHeight && m_LaidReference[i] == reference)
-            return m_LaidPlace[i];
+        float degrees = angle[i];
+        ref EntryMemo memo = ref m_Memo[i];
+        if (memo.laidOut && memo.laidAngle == degrees && SameVector(ref memo.laidOffset, ref local) &&
+            memo.laidMarked == isMarked && memo.laidFrameWidth == frameWidth && memo.laidLayoutScale == layout &&
+            memo.laidScreenWidth == m_ScreenWidth && memo.laidScreenHeight == m_ScreenHeight && memo.laidReference == reference)
+            return memo.laidPlace;
 
         float d2 = local.sqrMagnitude;
         float s = d2 < 0.0001f ? 0f : 1000f / d2;
@@ -424,7 +441,7 @@ public class SlotAllocator
 
         float hh = m_ScreenHeight * 0.5f * layout;
         float hw = m_ScreenWidth * 0.5f * layout;
-        float a = angle[i] * DegreesToRadians;
+        float a = degrees * DegreesToRadians;
         float cos = Mathf.Cos(a);
         float sin = Mathf.Sin(a);
         float hc = hh * cos;
@@ -441,21 +458,22 @@ public class SlotAllocator
         radius[i] = ringRadius;
         Vector3 place = new Vector3(ringRadius * cos, ringRadius * sin, 0f);
 
-        m_LaidOut[i] = true;
-        m_LaidAngle[i] = angle[i];
-        m_LaidOffset[i] = local;
-        m_LaidMarked[i] = isMarked;
-        m_LaidFrameWidth[i] = frameWidth;
-        m_LaidLayoutScale[i] = layout;
-        m_LaidScreenWidth[i] = m_ScreenWidth;
-        m_LaidScreenHeight[i] = m_ScreenHeight;
-        m_LaidReference[i] = reference;
-        m_LaidPlace[i] = place;
+        memo.laidOut = true;
+        memo.laidAngle = degrees;
+        memo.laidOffset = local;
+        memo.laidMarked = isMarked;
+        memo.laidFrameWidth = frameWidth;
+        memo.laidLayoutScale = layout;
+        memo.laidScreenWidth = m_ScreenWidth;
+        memo.laidScreenHeight = m_ScreenHeight;
+        memo.laidReference = reference;
+        memo.laidPlace = place;
         return place;
     }
 
     // Exact: the engine's vector equality lets a small move through unnoticed.
-    static bool SameVector(Vector3 a, Vector3 b)
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    static bool SameVector(ref Vector3 a, ref Vector3 b)
     {
         return a.x == b.x && a.y == b.y && a.z == b.z;
     }
@@ -465,23 +483,27 @@ public class SlotAllocator
         SpriteBatch batch = Batch();
         if (icon[i] == -1 || batch == null)
             return;
-        SetIcon(batch, icon[i], i, LayoutEntry(i));
+        Vector3 place = LayoutEntry(i);
+        SetIcon(batch, icon[i], i, ref place);
     }
 
     // Writes only what differs from the sprite: a setter marks the icon for redrawing even when the
     // value is the same. The scale is compared with the sprite's own, which its grow tween drives.
-    void SetIcon(SpriteBatch batch, int sprite, int i, Vector3 place)
+    void SetIcon(SpriteBatch batch, int sprite, int i, ref Vector3 place)
     {
         float turn = angle[i] + 45f;
-        if (m_TurnedIcon[i] != sprite || m_IconTurn[i] != turn)
+        ref EntryMemo memo = ref m_Memo[i];
+        if (memo.turnedIcon != sprite || memo.iconTurn != turn)
         {
             batch.SetRotation(sprite, new Vector3(0f, 0f, turn));
-            m_TurnedIcon[i] = sprite;
-            m_IconTurn[i] = turn;
+            memo.turnedIcon = sprite;
+            memo.iconTurn = turn;
         }
-        if (batch.sprites[sprite].scale != scale[i])
-            batch.SetScale(sprite, scale[i]);
-        if (!SameVector(batch.sprites[sprite].position, place))
+        ref FSprite drawn = ref batch.sprites[sprite];
+        float iconScale = scale[i];
+        if (drawn.scale != iconScale)
+            batch.SetScale(sprite, iconScale);
+        if (!SameVector(ref drawn.position, ref place))
             batch.SetPosition(sprite, place, false);
     }
 
@@ -495,8 +517,8 @@ public class SlotAllocator
         if (sprite < 0)
             return -1;
         icon[i] = sprite;
-        m_TurnedIcon[i] = -1;
-        SetIcon(batch, sprite, i, place);
+        m_Memo[i].turnedIcon = -1;
+        SetIcon(batch, sprite, i, ref place);
         batch.AddTween(sprite, TweenScale, EaseGrow, Vector3.zero, new Vector3(scale[i], 0f, 0f), 1f, 0f);
         batch.SetAlpha(sprite, 0.8f);
         int layer = kind[i] == NotifierType.Threat ? SpriteLayerThreat
@@ -534,22 +556,26 @@ public class SlotAllocator
         visible[i] = false;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     bool IsActive(int i)
     {
         return i >= 0 && i < Capacity && active[i];
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     static bool IsFree(NotifierType type)
     {
         int k = (int)type;
         return k >= 0 && k < FreePlacementOfKind.Length && FreePlacementOfKind[k];
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     SpriteBatch Batch()
     {
         return owner != null ? owner.backSprites : null;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     NotifierTable Table()
     {
         return owner != null ? owner.notifierTable : null;

@@ -443,6 +443,8 @@ SerializedFile* PersistentManager::GetSerializedFileByPath(const std::string& pa
 
 bool PersistentManager::IsSerializedFileOpen(const std::string& path)
 {
+    // The last-path cache and the file table change on the loading thread.
+    Mutex::AutoLock lock(m_Mutex);
     const int index = LookUpPathName(path, false);
     return index != -1 && m_Files[index].file != nullptr;
 }

@@ -271,6 +271,97 @@ bool RenderEntry(const JsonValue& entry, GameSoundSource& sound, const SoundsFil
     sound.wav = WriteWav(sound.samples, sound.sampleRate);
     return true;
 }
+
+std::string NameText(const NamesTable& names, const std::string& family, const std::string& member)
+{
+    const NamesTable::Member* found = names.Find(family, member);
+    return found ? found->text : std::string();
+}
+
+// The character banks' clips: every seat colour's clip of every sound key, each colour's own voice
+// lines and the lines all colours share. Their paths are joined from the bank names as the banks
+// join them; the source gives a sound per key, and an entry is rendered once however many paths
+// play it.
+bool AddBankSounds(const JsonValue& banks, const NamesTable& names, const JsonValue& fallback,
+                   const SoundsFile& file, std::vector<GameSoundSource>& sounds, std::string& error)
+{
+    if (banks.GetKind() != JsonValue::kObject)
+    {
+        error = file.Where(banks) + "\"banks\" gives \"sounds\", \"ownVoices\" and \"sharedVoices\"";
+        return false;
+    }
+    std::vector<std::string> colours, keys;
+    for (int i = 0; !NameText(names, "SoundBanks", "Colour" + std::to_string(i)).empty(); ++i)
+        colours.push_back("Colour" + std::to_string(i));
+    for (int i = 0; !NameText(names, "SoundBanks", "Key" + std::to_string(i)).empty(); ++i)
+        keys.push_back("Key" + std::to_string(i));
+    std::map<const JsonValue*, GameSoundSource> rendered;
+    const auto add = [&](const JsonValue& entry, const std::string& member, const std::string& path) {
+        auto done = rendered.find(&entry);
+        if (done == rendered.end())
+        {
+            GameSoundSource sound;
+            if (!RenderEntry(entry, sound, file, error))
+                return false;
+            done = rendered.emplace(&entry, std::move(sound)).first;
+        }
+        GameSoundSource sound = done->second;
+        sound.member = member;
+        sound.resourceName = path;
+        sounds.push_back(std::move(sound));
+        return true;
+    };
+    // A list's members are bank keys, each with the object that describes its sound.
+    const auto list = [&](const char* name, const JsonValue*& found) {
+        found = banks.Find(name);
+        if (found == nullptr)
+            return true;
+        if (found->GetKind() != JsonValue::kObject)
+        {
+            error = file.Where(*found) + "\"" + name + "\" maps SoundBanks keys to sounds";
+            return false;
+        }
+        for (const auto& [key, entry] : found->GetMembers())
+        {
+            std::string text;
+            if (!ResolveName(names, "SoundBanks", key, false, file.name + " line " + std::to_string(entry.GetLine()),
+                             text, error))
+                return false;
+            if (key.compare(0, 3, "Key") != 0 || entry.GetKind() != JsonValue::kObject)
+            {
+                error = file.Where(entry) + key + ": a bank key (KeyN) described by an object";
+                return false;
+            }
+        }
+        return true;
+    };
+    const JsonValue *tones, *own, *shared;
+    if (!list("sounds", tones) || !list("ownVoices", own) || !list("sharedVoices", shared))
+        return false;
+    static const std::vector<std::pair<std::string, JsonValue>> kNone;
+    const auto& ownKeys = own ? own->GetMembers() : kNone;
+    const auto& sharedKeys = shared ? shared->GetMembers() : kNone;
+    const std::string soundPrefix = NameText(names, "Sounds", "SoundBankPrefix");
+    const std::string voicePrefix = NameText(names, "Sounds", "VoiceBankPrefix");
+    for (const std::string& colour : colours)
+        for (const std::string& key : keys)
+        {
+            const JsonValue* entry = tones ? tones->Find(key) : nullptr;
+            const std::string part = NameText(names, "SoundBanks", colour) + NameText(names, "SoundBanks", key);
+            if (!add(entry ? *entry : fallback, "SoundBanks." + colour + "." + key, soundPrefix + part))
+                return false;
+        }
+    for (const std::string& colour : colours)
+        for (const auto& [key, entry] : ownKeys)
+            if (!add(entry, "SoundBanks.Voice." + colour + "." + key,
+                     voicePrefix + NameText(names, "SoundBanks", colour) + NameText(names, "SoundBanks", key)))
+                return false;
+    for (const auto& [key, entry] : sharedKeys)
+        if (!add(entry, "SoundBanks.Voice.Shared." + key,
+                 voicePrefix + NameText(names, "SoundBanks", "Shared") + NameText(names, "SoundBanks", key)))
+            return false;
+    return true;
+}
 } // namespace
 
 bool LoadGameSounds(const std::string& folder, const NamesTable& names, std::vector<GameSoundSource>& sounds,
@@ -337,5 +428,6 @@ bool LoadGameSounds(const std::string& folder, const NamesTable& names, std::vec
                 return false;
             sounds.push_back(std::move(sound));
         }
-    return true;
+    const JsonValue* banks = document.Find("banks");
+    return banks == nullptr || AddBankSounds(*banks, names, *fallback, file, sounds, error);
 }

@@ -2,7 +2,8 @@
 // The game's sounds and music (Data/Game/sounds.json), rendered to WAV files for the data build:
 // effects from synthesiser voices, melodies from note scores and spoken cues from espeak-ng. Every
 // path of the Sounds and Music families gets a file; members the source does not list take its
-// default sound, and a path ending in '/' names a folder, not a file.
+// default sound, and a path ending in '/' names a folder, not a file. The character banks' clips
+// get theirs under the paths the banks join from the SoundBanks names.
 
 #include "Tools/GameContent/NamesTable.h"
 

@@ -412,11 +412,11 @@ TEST_F(WrittenGameData, EverySoundPathIsATwoDimensionalWavClipOfItsRenderedSampl
     for (const GameSoundSource& sound : sources->sounds)
     {
         const std::string name = sound.resourceName.substr(sound.resourceName.rfind('/') + 1);
-        ASSERT_TRUE(s_Assets.clips.count(name)) << sound.member << " has no clip " << name;
-        const WrittenAssets::Clip& clip = s_Assets.clips[name];
-        EXPECT_TRUE(clip.bytes == sound.wav) << sound.member;
-        EXPECT_EQ(int(AudioKit::kSoundTypeWAV), clip.type) << sound.member;
-        EXPECT_FALSE(clip.is3D) << sound.member << ": the channels sit on the root, so clips are 2D";
+        const auto [first, end] = s_Assets.clips.equal_range(name);
+        const auto clip = std::find_if(first, end, [&](const auto& c) { return c.second.bytes == sound.wav; });
+        ASSERT_TRUE(clip != end) << sound.member << " has no clip " << name << " of its samples";
+        EXPECT_EQ(int(AudioKit::kSoundTypeWAV), clip->second.type) << sound.member;
+        EXPECT_FALSE(clip->second.is3D) << sound.member << ": the channels sit on the root, so clips are 2D";
         EXPECT_NE(std::string::npos, mainData.find(sound.resourceName)) << sound.member << " is not a resource";
     }
 }

@@ -73,7 +73,7 @@ bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets)
         if (classID == AudioClip::GetClassIDStatic())
         {
             const AudioClip& clip = static_cast<AudioClip&>(*object);
-            assets.clips[clip.GetName()] = {clip.GetAudioData(), clip.GetType(), clip.Is3D()};
+            assets.clips.emplace(clip.GetName(), WrittenAssets::Clip{clip.GetAudioData(), clip.GetType(), clip.Is3D()});
             continue;
         }
         if (classID == TextAsset::GetClassIDStatic())

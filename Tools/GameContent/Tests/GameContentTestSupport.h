@@ -33,6 +33,6 @@ struct WrittenAssets
         int type = 0;
         bool is3D = false;
     };
-    std::map<std::string, Clip> clips;        // audio clips by name
+    std::multimap<std::string, Clip> clips;   // audio clips by name (two banks' clips share one)
 };
 bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets);

@@ -48,7 +48,9 @@ TEST(GameSounds, EveryPathSoundsBelowFullScaleAndLoopsJoinWithoutAStep)
     for (const char* family : {"Sounds", "Music"})
         for (const auto& [member, value] : sources->names.GetFamily(family))
             files += value.text.back() != '/';
-    ASSERT_EQ(files, sources->sounds.size()) << "one file per path; folder prefixes have none";
+    const size_t bankFiles = size_t(std::count_if(sources->sounds.begin(), sources->sounds.end(),
+        [](const GameSoundSource& s) { return s.member.compare(0, 11, "SoundBanks.") == 0; }));
+    ASSERT_EQ(files, sources->sounds.size() - bankFiles) << "one file per path; folder prefixes have none";
     for (const GameSoundSource& sound : sources->sounds)
     {
         ASSERT_FALSE(sound.samples.empty()) << sound.member;
@@ -107,6 +109,10 @@ TEST(GameSounds, BadSoundSourcesStopTheBuildNamingTheFileAndLine)
          "\"NoSuchSound\" is not defined"},
         {"other family", "{\"default\": {\"voices\": [{\"wave\": \"sine\"}]}, \"sounds\": {\n\"Menu\": {}}}",
          "is a member of Channels, not of Sounds"},
+        {"bank key", "{\"default\": {\"voices\": [{\"wave\": \"sine\"}]}, \"banks\": {\"ownVoices\": {\n\"Key99\": {}}}}",
+         "\"Key99\" is not defined"},
+        {"bank colour", "{\"default\": {\"voices\": [{\"wave\": \"sine\"}]}, \"banks\": {\"sounds\": {\n\"Colour0\": {}}}}",
+         "a bank key (KeyN)"},
         {"speech text", "{\"default\":\n {\"speech\": \"-v xx; rm\"}}", "\"speech\" is up to 200 letters"},
         {"no speaker", "{\"default\":\n {\"speech\": \"Hello\"}}", "(install the Debian package espeak-ng)",
          "vemta-no-such-speaker"},

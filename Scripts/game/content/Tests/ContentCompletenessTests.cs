@@ -59,21 +59,22 @@ class ContentCompletenessTests
         GameNames.Objects.Muzzle, GameNames.Objects.SecondMuzzle, GameNames.Objects.Smoke, GameNames.Objects.Glow,
         GameNames.Objects.UpperBody, GameNames.Objects.BoneMixing, GameNames.Objects.EjectionPoint,
         GameNames.Objects.ModelAnchor, GameNames.Objects.HookAnchorChild, GameNames.Objects.HookRope,
-        GameNames.Objects.HookHead,
+        GameNames.Objects.HookHead, GameNames.Objects.SecondSmoke, GameNames.Objects.SecondGlow,
+        GameNames.Objects.RendererToggleObject,
     };
 
     // Names no content has to hold: the first scene's (the Root scenario plays that scene),
     // objects the code makes and names itself, parts of names it joins, a component and a field
     // name, the example's peer test listener (named by its own class), and optional look-ups that
-    // do without: the hook's scene anchor, the old-system extras, a route's mover (no level runs a
-    // route) and the heat gun's second smoke and glow emitters on a gun that has none.
+    // do without: the hook's scene anchor, the old-system extras and a route's mover (no level runs
+    // a route).
     static readonly string[] ObjectsNotInContent =
     {
         GameNames.Objects.Root, GameNames.Objects.SceneCamera, GameNames.Objects.KeptSecond,
         GameNames.Objects.ReturnToMenuTarget,
         GameNames.Objects.EnemyDirector, GameNames.Objects.EntityRoot, GameNames.Objects.PoolRoot,
         GameNames.Objects.PromptRunner, GameNames.Objects.SpriteBatchMesh, GameNames.Objects.SpriteBatchScratch,
-        GameNames.Objects.SpriteCamera, GameNames.Objects.BakedText, GameNames.Objects.RendererToggleObject,
+        GameNames.Objects.SpriteCamera, GameNames.Objects.BakedText,
         GameNames.Objects.MatchBackBatch, GameNames.Objects.MatchFrontBatch, GameNames.Objects.MatchTextBatch,
         GameNames.Objects.MatchBatchScratch, GameNames.Objects.MatchScreenName, GameNames.Objects.MenuBackBatch,
         GameNames.Objects.MenuPictureBatch, GameNames.Objects.MenuTextBatch, GameNames.Objects.MenuBatchScratch,
@@ -83,7 +84,6 @@ class ContentCompletenessTests
         GameNames.Objects.SyncWatchedComponent, GameNames.Objects.SyncWatchedField,
         GameNames.Objects.PeerListener,
         GameNames.Objects.HookAnchor, GameNames.Objects.LegacyExtras, GameNames.Objects.Mover,
-        GameNames.Objects.SecondSmoke, GameNames.Objects.SecondGlow,
     };
 
     // The seats whose input names are the seat prefix, the seat index and one of the suffixes.
@@ -188,6 +188,36 @@ class ContentCompletenessTests
         }
         FailWith(faults, "resource paths that do not load as their class");
         Assert.IsTrue(loaded > 0, "no resource was checked");
+    }
+
+    // The character banks join their clips' paths from the bank names: every path of every seat
+    // colour's sounds and voice lines, and the lines all colours share, loads as a clip of its own.
+    [Test]
+    void EveryCharacterBankClipLoads()
+    {
+        CharacterSoundBank sounds = new CharacterSoundBank(null);
+        CharacterVoiceBank voices = new CharacterVoiceBank(null);
+        List<string> paths = new List<string>();
+        foreach (Dictionary<int, string> map in new[] { sounds.colour0, sounds.colour1, sounds.colour2, sounds.colour3,
+                                                        voices.colour0, voices.colour1, voices.colour2, voices.colour3 })
+            paths.AddRange(map.Values);
+        for (int key = 0; key < CharacterSoundBank.KeyCount; ++key)
+        {
+            if (CharacterVoiceBank.IsShared(key))
+                paths.Add(voices.prefix + SoundBankParts.SharedEntry(key));
+        }
+        List<string> faults = new List<string>();
+        Dictionary<string, string> seen = new Dictionary<string, string>();
+        foreach (string path in paths)
+        {
+            string fault = LoadFault(path, typeof(AudioClip));
+            if (fault != null)
+                faults.Add("\"" + path + "\": " + fault);
+            if (seen.ContainsKey(path.ToLowerInvariant()))
+                faults.Add("\"" + path + "\": two bank entries share it");
+            seen[path.ToLowerInvariant()] = path;
+        }
+        FailWith(faults, "bank clips that do not load");
     }
 
     // A pending entry that loads means its content landed: its check must be turned on.

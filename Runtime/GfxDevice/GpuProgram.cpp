@@ -181,7 +181,13 @@ void GpuProgramParameters::AddValueParam(FastPropertyName name, int index, int d
 void GpuProgramParameters::AddMatrixParam(int index, const char* name, int rows, int cols)
 {
     if (FindBuiltinGpuProgramMatrixParam(m_BuiltinMatrices, name, index, rows, cols))
+    {
+        m_BuiltinMatrixMask = 0;
+        for (int slot = 0; slot < kBuiltinGpuProgramMatrixCount; ++slot)
+            if (m_BuiltinMatrices[slot].gpuIndex >= 0)
+                m_BuiltinMatrixMask |= 1u << slot;
         return;
+    }
     FastPropertyName property;
     property.Init(name);
     m_MatrixParams.push_back({index, property, rows, cols});

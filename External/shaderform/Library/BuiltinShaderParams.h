@@ -14,7 +14,13 @@ struct BuiltinShaderParamValues
 
     float* GetVector(int index) { return vectors[index]; }
     const float* GetVector(int index) const { return vectors[index]; }
-    void SetVector(int index, float x, float y, float z, float w);
+    void SetVector(int index, float x, float y, float z, float w)
+    {
+        vectors[index][0] = x;
+        vectors[index][1] = y;
+        vectors[index][2] = z;
+        vectors[index][3] = w;
+    }
     float* GetMatrix(int index) { return matrices[index]; }
     const float* GetMatrix(int index) const { return matrices[index]; }
     ShaderForm::TexEnv& GetTexEnv(int index) { return texEnvs[index]; }

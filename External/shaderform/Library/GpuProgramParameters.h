@@ -3,6 +3,7 @@
 // built-in matrix slots), filled by the device's program loader while it collects its uniforms.
 // Texture parameters take sampler units in list order.
 
+#include <cstdint>
 #include <vector>
 
 #include "External/shaderform/Library/FastPropertyName.h"
@@ -27,7 +28,8 @@ public:
     int GetTextureParamCount() const { return int(m_TextureParams.size()); }
     const std::vector<TextureScaleOffsetParameter>& GetTextureScaleOffsetParams() const { return m_ScaleOffsets; }
     const BuiltinMatrixParamBinding* GetBuiltinMatrixParams() const { return m_BuiltinMatrices; }
-    BuiltinMatrixParamBinding* GetBuiltinMatrixParams() { return m_BuiltinMatrices; }
+    // Bit n set: the built-in matrix n has a binding (a draw walks only these).
+    uint32_t GetBuiltinMatrixMask() const { return m_BuiltinMatrixMask; }
     int GetValuesSize() const { return m_ValuesSize; }
 
 private:
@@ -36,5 +38,6 @@ private:
     std::vector<TextureParameter> m_TextureParams;
     std::vector<TextureScaleOffsetParameter> m_ScaleOffsets;
     BuiltinMatrixParamBinding m_BuiltinMatrices[kBuiltinGpuProgramMatrixCount];
+    uint32_t m_BuiltinMatrixMask = 0;
     int m_ValuesSize;
 };

@@ -47,14 +47,6 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
         vectors[kShaderVecLight0Position + i][0] = 1.0f;
 }
 
-void BuiltinShaderParamValues::SetVector(int index, float x, float y, float z, float w)
-{
-    vectors[index][0] = x;
-    vectors[index][1] = y;
-    vectors[index][2] = z;
-    vectors[index][3] = w;
-}
-
 namespace ShaderForm
 {
 // ---- Values -----------------------------------------------------------------------------------

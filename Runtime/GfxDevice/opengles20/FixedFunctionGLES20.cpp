@@ -249,12 +249,12 @@ void GfxDeviceGLES20::BeforeDrawCall(bool immediateMode)
     }
     SetVectorAll(values, kShaderVecFFAlphaTestRef, m_State.alphaValue);
 
-    const BuiltinMatrixParamBinding* matrixBindings;
+    const GpuProgramParameters* params;
     UniformCacheGLES20* uniforms;
     if (m_State.activeProgram)
     {
         const int variant = ApplyGlslProgram(*m_State.activeProgram, m_State.activeProgramProps);
-        matrixBindings = m_State.activeProgram->GetVariantParams(variant).GetBuiltinMatrixParams();
+        params = &m_State.activeProgram->GetVariantParams(variant);
         uniforms = &m_State.activeProgram->GetVariantUniforms(variant);
     }
     else
@@ -268,11 +268,11 @@ void GfxDeviceGLES20::BeforeDrawCall(bool immediateMode)
         const ShaderForm::PropertySheet* sheet =
             m_State.activeProgramProps ? m_State.activeProgramProps : GetGlobalPropertySheetGLES20();
         ApplyGpuProgramParameters(program.program, program.params, sheet, program.uniforms);
-        matrixBindings = program.params.GetBuiltinMatrixParams();
+        params = &program.params;
         uniforms = &program.uniforms;
     }
-    std::memcpy(m_BuiltinMatrixParams, matrixBindings, sizeof(m_BuiltinMatrixParams));
-    ApplyBuiltinMatrices(matrixBindings, *uniforms);
+    std::memcpy(m_BuiltinMatrixParams, params->GetBuiltinMatrixParams(), sizeof(m_BuiltinMatrixParams));
+    ApplyBuiltinMatrices(*params, *uniforms);
 }
 
 FixedFunctionProgramGLES20& GfxDeviceGLES20::CurrentFixedFunctionProgram()
@@ -285,31 +285,49 @@ FixedFunctionProgramGLES20& GfxDeviceGLES20::CurrentFixedFunctionProgram()
     return *m_FFProgram;
 }
 
-void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bindings, UniformCacheGLES20& uniforms)
+void GfxDeviceGLES20::ApplyBuiltinMatrices(const GpuProgramParameters& params, UniformCacheGLES20& uniforms)
 {
     GLFunctions& gl = GL();
+    const BuiltinMatrixParamBinding* bindings = params.GetBuiltinMatrixParams();
     const Matrix4x4f& modelView = m_State.modelViewMatrix;
     const Matrix4x4f& projection = m_State.deviceProjMatrix;
     const bool rescale = m_State.normalization == kRescaleNormals;
-    const int scaleIndex = GetScaleVectorIndex();
-    const float scale = (rescale && scaleIndex >= 0) ? m_BuiltinParamValues.vectors[scaleIndex][3] : 1.0f;
 
-    for (int slot = 0; slot < kBuiltinGpuProgramMatrixCount; ++slot)
+    for (uint32_t bound = params.GetBuiltinMatrixMask(); bound; bound &= bound - 1)
     {
+        const int slot = __builtin_ctz(bound);
         const int location = bindings[slot].gpuIndex;
-        if (location < 0)
-            continue;
         if (slot >= kShaderMatTexture0 && slot < kShaderMatTexture0 + kMaxTexUnitsGLES20)
         {
             ApplyTextureMatrix(slot - kShaderMatTexture0, location, uniforms);
             continue;
         }
+        // The two matrices of nearly every draw are built in place; the rare ones go through Matrix4x4f.
+        if (slot == kShaderMatMVP)
+        {
+            float mvp[16];
+            MultiplyMatrices4x4_NEON(projection.GetPtr(), modelView.GetPtr(), mvp);
+            if (uniforms.Changed(slot, mvp, 16))
+                gl.UniformMatrix4fv(location, 1, GL_FALSE, mvp);
+            continue;
+        }
+        if (slot == kShaderMatGlesNormalMatrix)
+        {
+            const float* m = modelView.GetPtr();
+            float normal[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+            if (rescale)
+            {
+                const float scale = RescaleNormalsFactor();
+                for (float& value : normal)
+                    value *= scale;
+            }
+            if (uniforms.Changed(slot, normal, 9))
+                gl.UniformMatrix3fv(location, 1, GL_FALSE, normal);
+            continue;
+        }
         Matrix4x4f value;
         switch (slot)
         {
-        case kShaderMatMVP:
-            value = MultiplyMatrices4x4(projection, modelView);
-            break;
         case kShaderMatModelView:
             value = modelView;
             break;
@@ -332,26 +350,20 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bind
         case kShaderMatWorld2Object:
             InvertMatrix4x4Full(m_State.worldMatrix, value);
             if (rescale)
-                ScaleUpperLeft3x3(value, scale);
+                ScaleUpperLeft3x3(value, RescaleNormalsFactor());
             break;
-        case kShaderMatGlesNormalMatrix:
-        {
-            value = modelView;
-            ClearTranslation(value);
-            if (rescale)
-                ScaleUpperLeft3x3(value, scale);
-            const float normal[9] = {value[0], value[1], value[2], value[4], value[5],
-                                     value[6], value[8], value[9], value[10]};
-            if (uniforms.Changed(slot, normal, 9))
-                gl.UniformMatrix3fv(location, 1, GL_FALSE, normal);
-            continue;
-        }
         default:
             continue;
         }
         if (uniforms.Changed(slot, value.GetPtr(), 16))
             gl.UniformMatrix4fv(location, 1, GL_FALSE, value.GetPtr());
     }
+}
+
+float GfxDeviceGLES20::RescaleNormalsFactor() const
+{
+    const int scaleIndex = GetScaleVectorIndex();
+    return scaleIndex >= 0 ? m_BuiltinParamValues.vectors[scaleIndex][3] : 1.0f;
 }
 
 void GfxDeviceGLES20::ApplyTextureMatrix(int unit, int location, UniformCacheGLES20& uniforms)

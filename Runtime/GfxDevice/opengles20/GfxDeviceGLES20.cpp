@@ -268,6 +268,7 @@ void GfxDeviceGLES20::InvalidateState()
     s.offsetFactor = s.offsetUnits = -1000.0f;
     s.activeTextureUnit = -1;
     s.currentProgram = -1;
+    s.vertexArray = -1;
     // Counted across devices, so that a program that outlived one device never trusts its values on the next.
     static uint32_t s_UniformGenerations = 0;
     m_UniformGeneration = ++s_UniformGenerations;
@@ -1160,12 +1161,21 @@ void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle colorSurface, Re
 
 void GfxDeviceGLES20::PresentFrame()
 {
+    LeaveDefaultVertexArrayBound();
     PresentFrameToShell();
 }
 
 void GfxDeviceGLES20::FinishRendering()
 {
+    LeaveDefaultVertexArrayBound();
     GL().Finish();
+}
+
+void GfxDeviceGLES20::LeaveDefaultVertexArrayBound()
+{
+    // GL code outside the device between frames sets up its arrays on the default object, not on a buffer's.
+    if (gGraphicsCaps.hasVertexArrayObjectES2)
+        BindVertexArray(0);
 }
 
 bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
@@ -1279,7 +1289,7 @@ void GfxDeviceGLES20::ImmediateEnd()
 
     GLFunctions& gl = GL();
     if (gGraphicsCaps.hasVertexArrayObjectES2)
-        gl.BindVertexArrayOES(0);  // client-memory arrays need the default vertex-array object
+        BindVertexArray(0);  // client-memory arrays need the default vertex-array object
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 

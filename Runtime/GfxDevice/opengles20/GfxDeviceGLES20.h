@@ -16,6 +16,7 @@ class GlslGpuProgramGLES20;
 class FixedFunctionProgramCacheGLES20;
 struct FixedFunctionProgramGLES20;
 class UniformCacheGLES20;
+class GpuProgramParameters;
 
 // The GL entry points of the OpenGL ES 2.0 device (loaded when the device is made; tests count through it).
 GLFunctions& GetGLES20Functions();
@@ -92,6 +93,7 @@ struct DeviceStateGLES20
     float offsetFactor, offsetUnits;
     int activeTextureUnit;
     int currentProgram;
+    int vertexArray;  // the bound vertex-array object (0: the default one)
 
     // Fixed-function state read at draw time: what picks the generated program, and the values it is fed
     FixedFunctionRecordGLES20 ff;
@@ -262,16 +264,28 @@ public:
     uint32_t GetUniformGeneration() const { return m_UniformGeneration; }
     // glActiveTexture unless the unit is active already.
     void ActivateTextureUnit(int unit);
+    // glBindVertexArrayOES unless the object is bound already. A buffer's object stays bound after its draw,
+    // so whatever changes the default object's arrays or the index buffer binding binds 0 through here first.
+    void BindVertexArray(GLuint array)
+    {
+        if (m_State.vertexArray == int(array))
+            return;
+        GL().BindVertexArrayOES(array);
+        m_State.vertexArray = int(array);
+    }
     // Number of generated programs and shaders made so far (tests).
     int GetFixedFunctionProgramCount() const;
     int GetFixedFunctionShaderCount() const;
 
 private:
     void ApplyFrontFace();
+    void LeaveDefaultVertexArrayBound();
     void ApplyColorWriteMask(int mask);
     void UpdateModelViewMatrix();
-    void ApplyBuiltinMatrices(const BuiltinMatrixParamBinding* bindings, UniformCacheGLES20& uniforms);
+    void ApplyBuiltinMatrices(const GpuProgramParameters& params, UniformCacheGLES20& uniforms);
     void ApplyTextureMatrix(int unit, int location, UniformCacheGLES20& uniforms);
+    // The inverse object scale that rescaled normals are multiplied by.
+    float RescaleNormalsFactor() const;
     void UpdateTexGenMasks(int unit);
     void ForgetFixedFunctionPrograms();
     FixedFunctionProgramGLES20& CurrentFixedFunctionProgram();

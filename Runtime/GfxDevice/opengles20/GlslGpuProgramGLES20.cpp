@@ -267,6 +267,36 @@ const ShaderForm::PropertySheet* GetGlobalPropertySheetGLES20()
     return &s_Sheet;
 }
 
+namespace
+{
+// Four floats per value parameter: built-in names read the device's values whatever the sheet holds,
+// other built-in kinds have no value (zeros), the rest come from the sheet (unused lanes zero).
+void GatherValueParameters(const std::vector<GpuProgramParameters::ValueParameter>& valueParams,
+                           const BuiltinShaderParamValues& builtins, const ShaderForm::PropertySheet& sheet,
+                           float* out)
+{
+    for (const GpuProgramParameters::ValueParameter& value : valueParams)
+    {
+        if (value.name.IsBuiltinVector())
+        {
+            std::memcpy(out, builtins.GetVector(value.name.BuiltinIndex()), 4 * sizeof(float));
+        }
+        else
+        {
+            out[0] = out[1] = out[2] = out[3] = 0.0f;
+            if (!value.name.IsBuiltin())
+            {
+                if (value.dim == 1)
+                    out[0] = sheet.GetFloat(value.name);
+                else
+                    sheet.GetVector(value.name, out);
+            }
+        }
+        out += 4;
+    }
+}
+}  // namespace
+
 void ApplyGpuProgramParameters(GLuint program, const GpuProgramParameters& params,
                                const ShaderForm::PropertySheet* sheet, UniformCacheGLES20& uniforms)
 {
@@ -279,36 +309,42 @@ void ApplyGpuProgramParameters(GLuint program, const GpuProgramParameters& param
     uniforms.Validate(device.GetUniformGeneration());
     QueueTextureScaleOffsets(params, kGpuProgramGLSL);
 
-    // Built-in names resolve to the device's values whatever the sheet holds: read them directly.
-    const BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-    static const float kNoValue[4] = {0, 0, 0, 0};
-    int slot = kValueParamUniformSlot;
-    for (const GpuProgramParameters::ValueParameter& value : params.GetValueParams())
+    // Every value of the program, four floats each, side by side: when the block equals the one sent last
+    // time, no single value changed and the per-uniform comparisons are skipped.
+    const std::vector<GpuProgramParameters::ValueParameter>& valueParams = params.GetValueParams();
+    const int valueCount = int(valueParams.size());
+    float block[4 * UniformCacheGLES20::kMaxBlockValues];
+    float* values = valueCount <= UniformCacheGLES20::kMaxBlockValues ? block : nullptr;
+    std::vector<float> largeBlock;
+    if (!values)
     {
-        const float* v = kNoValue;
-        float fromSheet[4];
-        if (value.name.IsBuiltinVector())
+        largeBlock.resize(size_t(valueCount) * 4);
+        values = largeBlock.data();
+    }
+    GatherValueParameters(valueParams, device.GetBuiltinParamValues(), *sheet, values);
+    int slot = kValueParamUniformSlot;
+    if (uniforms.SameBlock(values, valueCount))
+    {
+        slot += valueCount;
+    }
+    else
+    {
+        for (int i = 0; i < valueCount; ++i)
         {
-            v = builtins.GetVector(value.name.BuiltinIndex());
-        }
-        else if (!value.name.IsBuiltin())
-        {
+            const GpuProgramParameters::ValueParameter& value = valueParams[size_t(i)];
+            const float* v = values + 4 * i;
+            if (!uniforms.Changed(slot++, v, value.dim))
+                continue;
             if (value.dim == 1)
-                fromSheet[0] = sheet->GetFloat(value.name);
+                gl.Uniform1fv(value.index, 1, v);
+            else if (value.dim == 2)
+                gl.Uniform2fv(value.index, 1, v);
+            else if (value.dim == 3)
+                gl.Uniform3fv(value.index, 1, v);
             else
-                sheet->GetVector(value.name, fromSheet);
-            v = fromSheet;
+                gl.Uniform4fv(value.index, 1, v);
         }
-        if (!uniforms.Changed(slot++, v, value.dim))
-            continue;
-        if (value.dim == 1)
-            gl.Uniform1fv(value.index, 1, v);
-        else if (value.dim == 2)
-            gl.Uniform2fv(value.index, 1, v);
-        else if (value.dim == 3)
-            gl.Uniform3fv(value.index, 1, v);
-        else
-            gl.Uniform4fv(value.index, 1, v);
+        uniforms.StoreBlock(values, valueCount);
     }
     for (const GpuProgramParameters::MatrixParameter& matrix : params.GetMatrixParams())
     {

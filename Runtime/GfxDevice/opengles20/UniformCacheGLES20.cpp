@@ -8,15 +8,23 @@ bool UniformCacheGLES20::ChangedSlow(int slot, const float* values, int count)
     return Changed(slot, values, count);
 }
 
+void UniformCacheGLES20::StoreBlock(const float* values, int count)
+{
+    m_Block.assign(values, values + size_t(count) * 4);
+    m_BlockKnown = true;
+}
+
 void UniformCacheGLES20::Forget(int slot)
 {
     if (slot >= 0 && size_t(slot) < m_Slots.size())
         m_Slots[size_t(slot)].known = false;
+    m_BlockKnown = false;
 }
 
 void UniformCacheGLES20::ForgetAll(uint32_t deviceGeneration)
 {
     m_Generation = deviceGeneration;
+    m_BlockKnown = false;
     for (Slot& slot : m_Slots)
         slot.known = false;
 }

@@ -163,7 +163,7 @@ void UnbindVertexAttributes(GfxDeviceGLES20& device)
 {
     GLFunctions& gl = device.GL();
     if (gGraphicsCaps.hasVertexArrayObjectES2 && gl.BindVertexArrayOES)
-        gl.BindVertexArrayOES(0);
+        device.BindVertexArray(0);
     gl.DisableVertexAttribArray(0);
     gl.DisableVertexAttribArray(2);
     gl.DisableVertexAttribArray(1);
@@ -194,6 +194,9 @@ int GLES2VBO::GetVertexBufferCount() const
 
 void GLES2VBO::ForgetVertexArrayObjects()
 {
+    // Deleting the bound object binds 0 in GL: the device's record of the binding must follow.
+    if (m_VertexArrayObjects.GetCount() > 0)
+        m_Device.BindVertexArray(0);
     m_VertexArrayObjects.Delete(GetGLES20Functions());
 }
 
@@ -247,6 +250,9 @@ void GLES2VBO::UploadIndexBuffer()
     GLFunctions& gl = m_Device.GL();
     if (!m_IndexBuffer)
         gl.GenBuffers(1, &m_IndexBuffer);
+    // The index buffer binding belongs to the bound vertex-array object: never change a buffer's object.
+    if (gGraphicsCaps.hasVertexArrayObjectES2)
+        m_Device.BindVertexArray(0);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
     // Exactly the index data: nothing is read past the caller's indices.
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_Indices.size()), m_Indices.empty() ? nullptr : m_Indices.data(),
@@ -369,6 +375,8 @@ void GLES2VBO::ReleaseGpuBuffers()
     m_IndexBuffer = 0;
     if (gl.BindBuffer)
     {
+        if (gGraphicsCaps.hasVertexArrayObjectES2)
+            m_Device.BindVertexArray(0);
         gl.BindBuffer(GL_ARRAY_BUFFER, 0);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
@@ -419,17 +427,25 @@ void GLES2VBO::Draw(const ChannelAssigns& channels, const void* indices, bool ow
                         channels.IsDirectlyWired();
     bool setUp = true;
     const uint32_t maskBefore = GetEnabledVertexAttributes();
+    GLuint vertexArray = 0;
     if (useVAO)
     {
-        if (m_VertexArrayObjects.Bind(gl, channels.GetSourceMap() & ~missingChannels))
-            setUp = false;
-        else
+        const uint32_t key = channels.GetSourceMap() & ~missingChannels;
+        vertexArray = m_VertexArrayObjects.Find(key);
+        setUp = vertexArray == 0;
+        if (setUp)
+            vertexArray = m_VertexArrayObjects.Create(gl, key);
+    }
+    if (vertexArray)
+    {
+        m_Device.BindVertexArray(vertexArray);
+        if (setUp)
             SetEnabledVertexAttributesUnknownAsNone();  // a new object has every attribute disabled
         m_Device.GetFrameStats().AddChange(kStatVertexArrayChanges);
     }
     else if (gGraphicsCaps.hasVertexArrayObjectES2)
     {
-        gl.BindVertexArrayOES(0);
+        m_Device.BindVertexArray(0);
     }
 
     const bool hasColors = channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
@@ -454,12 +470,10 @@ void GLES2VBO::Draw(const ChannelAssigns& channels, const void* indices, bool ow
     const int64_t ticks = GetGfxTicks() - start;
     RecordDraw(m_Device, triangleCount, vertexCount, ticks, isStrip ? int(indexCount) - 2 : int(indexCount / 3));
 
-    if (useVAO)
-    {
-        // Back on the default object, whose arrays are those enabled before this draw.
-        gl.BindVertexArrayOES(0);
+    // The object stays bound for the next draw of this buffer; the record of enabled arrays is the default
+    // object's again.
+    if (vertexArray)
         s_EnabledTargets = maskBefore;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -484,7 +498,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels, uint32_t triangl
         return;
     GLFunctions& gl = m_Device.GL();
     if (gGraphicsCaps.hasVertexArrayObjectES2)
-        gl.BindVertexArrayOES(0);
+        m_Device.BindVertexArray(0);
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     m_Device.SetVertexColorsPresent((m_ChannelMask & (1u << kShaderChannelColor)) != 0 &&

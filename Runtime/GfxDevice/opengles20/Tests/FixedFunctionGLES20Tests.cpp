@@ -244,6 +244,8 @@ TEST_F(FixedFunctionGLES20, UniformValuesReachGLOnlyWhenTheyChangeAndAgainAfterI
         {"same state", [] {}, 1.0f, false, false},
         {"dimmer light", [] {}, 0.5f, true, false},
         {"same dimmer light", [] {}, 0.5f, false, false},
+        {"light back to full", [] {}, 1.0f, true, false},
+        {"dimmer light again", [] {}, 0.5f, true, false},
         // Outside code overwrites the light's colour in the current program; after the device is told
         // GL state is unknown its draw sends every value again.
         {"value overwritten outside, then invalidated",

@@ -1,6 +1,8 @@
 // Vertex buffers of the OpenGL ES 2.0 device: drawing from GL buffers, vertex-array objects, mapping,
 // re-creation after a context change, index ranges and the dynamic chunk buffer.
 
+#include <functional>
+
 #include "Runtime/GfxDevice/Tests/FixedFunctionTestScenes.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
@@ -95,6 +97,76 @@ TEST_F(VBOGLES20, StaticBufferDrawsAndReusesItsVertexArrayObject)
     EXPECT_TRUE(PixelNear(gfx.ReadPixel(58, 5), RGBA8Pixel{128, 128, 128, 255}, 1));
     EXPECT_EQ(gfx.TakeGLError(), GLenum(GL_NO_ERROR));
     device.DeleteVBO(vbo);
+}
+
+// A buffer's vertex-array object stays bound after its draw: whatever else changes an index binding,
+// deletes an object or hands GL to outside code must not reach into it.
+TEST_F(VBOGLES20, VertexArrayObjectsLeftBoundSurviveOtherBuffersAndFrameEnds)
+{
+    if (!gGraphicsCaps.hasVertexArrayObjectES2)
+        GTEST_SKIP() << "no vertex-array objects";
+    GfxDevice& device = gfx.Device();
+    GLFunctions& gl = GetGLES20Functions();
+    const ChannelAssigns channels = PositionColorChannels();
+    QuadMesh red(kRed), green(kGreen), blue(kBlue);
+    auto makeVBO = [&](QuadMesh& mesh) {
+        VBO* vbo = device.CreateVBO();
+        vbo->UpdateVertexData(mesh.Data());
+        vbo->UpdateIndexData(mesh.Data());
+        return vbo;
+    };
+    auto boundObject = [&] {
+        GLint bound = -1;
+        gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING_OES, &bound);
+        return bound;
+    };
+    VBO* first = makeVBO(red);
+    VBO* second = makeVBO(green);
+    const RGBA8Pixel redPixel{255, 0, 0, 255}, bluePixel{0, 0, 255, 255};
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> between;  // runs right after the first buffer's draw left its object bound
+    } cases[] = {
+        // Three indices in the second buffer's index buffer: bound into the first buffer's object, the
+        // first quad would lose its lower-right triangle.
+        {"other buffer's indices replaced",
+         [&] {
+             VertexBufferData half = green.Data();
+             half.indexCount = 3;
+             second->UpdateIndexData(half);
+         }},
+        {"client-memory draw of another buffer",
+         [&] { second->DrawCustomIndexed(channels, green.indices, 6, false, 2, 0, 4, 4, 0); }},
+        {"frame finished, outside code binds its index buffer", [&] {
+             device.FinishRendering();
+             EXPECT_EQ(boundObject(), 0);
+             gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        ClearGrey();
+        first->DrawVBO(channels, 0, 6, false, 2, 0, 4, 0);
+        c.between();
+        ClearGrey();
+        first->DrawVBO(channels, 0, 6, false, 2, 0, 4, 0);
+        EXPECT_TRUE(PixelNear(gfx.ReadPixel(58, 5), redPixel, 0)) << c.name << ": " << gfx.ReadPixel(58, 5);
+        EXPECT_TRUE(PixelNear(gfx.ReadPixel(5, 58), redPixel, 0)) << c.name << ": " << gfx.ReadPixel(5, 58);
+    }
+
+    // Deleting the buffer whose object is bound, then a new buffer (GL may hand out the same object name):
+    // the new object is bound and set up, not taken for the deleted one.
+    first->DrawVBO(channels, 0, 6, false, 2, 0, 4, 0);
+    device.DeleteVBO(first);
+    VBO* third = makeVBO(blue);
+    ClearGrey();
+    third->DrawVBO(channels, 0, 6, false, 2, 0, 4, 0);
+    EXPECT_TRUE(PixelNear(Centre(), bluePixel, 0)) << Centre();
+    EXPECT_EQ(gfx.TakeGLError(), GLenum(GL_NO_ERROR));
+    device.DeleteVBO(second);
+    device.DeleteVBO(third);
 }
 
 TEST_F(VBOGLES20, IndexRangesOutsideTheIndicesAreRefused)

@@ -356,12 +356,18 @@ void ActorImpl::ShapeMoved(ShapeImpl& shape)
 
 void ActorImpl::PlaceTriggerObjects()
 {
-    const btTransform actorTransform = GetActorTransform();
+    // Worked out at the first trigger: most actors have none, and a body moved by a script every
+    // frame passes here each time.
+    btTransform actorTransform;
+    bool placed = false;
     for (Shape* shape : m_Shapes)
     {
         btCollisionObject* trigger = static_cast<ShapeImpl*>(shape)->GetTriggerObject();
         if (trigger == nullptr)
             continue;
+        if (!placed)
+            actorTransform = GetActorTransform();
+        placed = true;
         trigger->setWorldTransform(actorTransform * static_cast<ShapeImpl*>(shape)->GetLocalTransform());
         if (m_InWorld)
             m_Scene.GetWorld().updateSingleAabb(trigger);

@@ -67,7 +67,7 @@ void BoxCollider::ScaleChanged()
         m_Shape->SetDimensions(ToKit(GetScaledHalfExtents()));
 }
 
-bool BoxCollider::ComputeLocalPoseInBody(const Transform& own, const Transform& body, Matrix4x4f& out)
+bool BoxCollider::ComputeLocalPoseInBody(const Transform& own, const Transform& body, PhysicsKit::Pose& out)
 {
     return ComputeLocalPoseAtCenter(m_Center, own, body, out);
 }

@@ -19,7 +19,7 @@ public:
     // Collider slots.
     void Create(const Rigidbody* ignore) override;
     void ScaleChanged() override;
-    bool ComputeLocalPoseInBody(const Transform& own, const Transform& body, Matrix4x4f& out) override;
+    bool ComputeLocalPoseInBody(const Transform& own, const Transform& body, PhysicsKit::Pose& out) override;
     void TransformChanged(int mask) override { PrimitiveTransformChanged(mask); }
     void FetchPoseFromTransform() override { FetchPoseAtCenter(m_Center); }
     PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale) override;

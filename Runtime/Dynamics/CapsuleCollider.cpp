@@ -120,11 +120,9 @@ void CapsuleCollider::ScaleChanged()
     m_Shape->SetHeight(GetScaledHeight());
 }
 
-bool CapsuleCollider::ComputeLocalPoseInBody(const Transform&, const Transform& body, Matrix4x4f& out)
+bool CapsuleCollider::ComputeLocalPoseInBody(const Transform&, const Transform& body, PhysicsKit::Pose& out)
 {
-    out = MultiplyMatrices4x4(body.GetWorldToLocalMatrixNoScale(), GetWorldMatrix());
-    PhysicsKit::Pose unused;
-    return ToValidPose(out, unused);
+    return ToValidPose(MultiplyMatrices4x4(body.GetWorldToLocalMatrixNoScale(), GetWorldMatrix()), out);
 }
 
 // A capsule alone on a static actor places the actor.

@@ -21,7 +21,7 @@ public:
     AABB GetBounds() override;
     void Create(const Rigidbody* ignore) override;
     void ScaleChanged() override;
-    bool ComputeLocalPoseInBody(const Transform& own, const Transform& body, Matrix4x4f& out) override;
+    bool ComputeLocalPoseInBody(const Transform& own, const Transform& body, PhysicsKit::Pose& out) override;
     void TransformChanged(int mask) override { PrimitiveTransformChanged(mask); }
     void FetchPoseFromTransform() override;
     PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale) override;

@@ -241,11 +241,9 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool setMaterial, con
     }
     body->CreateActor(true);
     PhysicsKit::Actor* actor = body->GetActor();
-    Matrix4x4f local;
     if (actor == nullptr)
         ErrorStringObject(kCouldNotCreateActorMessage, GetInstanceID());
-    else if (ComputeLocalPoseInBody(GetTransform(), *body->QueryComponent<Transform>(), local) &&
-             ToValidPose(local, desc.localPose))
+    else if (ComputeLocalPoseInBody(GetTransform(), *body->QueryComponent<Transform>(), desc.localPose))
         m_Shape = actor->CreateShape(desc);
     if (m_Shape == nullptr)
     {
@@ -312,28 +310,21 @@ bool Collider::ToValidPose(const Matrix4x4f& matrix, PhysicsKit::Pose& pose)
     return true;
 }
 
-bool Collider::ComputeLocalPoseInBody(const Transform& own, const Transform& body, Matrix4x4f& out)
+bool Collider::ComputeLocalPoseInBody(const Transform& own, const Transform& body, PhysicsKit::Pose& out)
 {
     if (&own == &body)
-    {
-        out.SetIdentity();
-        return true;
-    }
+        return ToValidPose(Matrix4x4f::identity, out);
     Matrix4x4f world;
     world.SetTR(own.GetPosition(), own.GetRotation());
-    out = MultiplyMatrices4x4(body.GetWorldToLocalMatrixNoScale(), world);
-    PhysicsKit::Pose unused;
-    return ToValidPose(out, unused);
+    return ToValidPose(MultiplyMatrices4x4(body.GetWorldToLocalMatrixNoScale(), world), out);
 }
 
 bool Collider::ComputeLocalPoseAtCenter(const Vector3f& center, const Transform& own, const Transform& body,
-                                        Matrix4x4f& out)
+                                        PhysicsKit::Pose& out)
 {
     Matrix4x4f world;
     world.SetTR(own.TransformPoint(center), own.GetRotation());
-    out = MultiplyMatrices4x4(body.GetWorldToLocalMatrixNoScale(), world);
-    PhysicsKit::Pose unused;
-    return ToValidPose(out, unused);
+    return ToValidPose(MultiplyMatrices4x4(body.GetWorldToLocalMatrixNoScale(), world), out);
 }
 
 void Collider::FetchPoseFromTransform()
@@ -358,6 +349,22 @@ void Collider::TransformChanged(int mask)
         ReCreate();
 }
 
+// A shape on the body's own game object keeps its place in the body while the object only moves and
+// turns: working the place out again would give the same pose up to rounding. Not so below a parent
+// scaled unevenly, whose scale skews the shape differently at each turn.
+bool Collider::KeepsPlaceInBody(const Rigidbody& body, int mask) const
+{
+    const std::uint32_t moveOnly = PositionChanged | RotationChanged;
+    if ((static_cast<std::uint32_t>(mask) & ~moveOnly) != 0 || body.GetGameObjectPtr() != GetGameObjectPtr())
+        return false;
+    for (const Transform* parent = GetTransform().GetParent(); parent != nullptr; parent = parent->GetParent())
+    {
+        if ((parent->GetLocalTransformType() & ScaleNonUniform) != 0)
+            return false;
+    }
+    return true;
+}
+
 void Collider::PrimitiveTransformChanged(int mask)
 {
     Collider::TransformChanged(mask);
@@ -365,13 +372,13 @@ void Collider::PrimitiveTransformChanged(int mask)
         return;
     if (Rigidbody* body = GetRigidbody())
     {
+        if (KeepsPlaceInBody(*body, mask))
+            return;
         // The body's own transform change moves the body; the shape moves only when it moved
         // within the body, and only then does the body's mass lie differently.
-        Matrix4x4f local;
         PhysicsKit::Pose pose;
         bool movedInBody = false;
-        if (ComputeLocalPoseInBody(GetTransform(), *body->QueryComponent<Transform>(), local) &&
-            ToValidPose(local, pose))
+        if (ComputeLocalPoseInBody(GetTransform(), *body->QueryComponent<Transform>(), pose))
         {
             const PhysicsKit::Pose before = m_Shape->GetLocalPose();
             m_Shape->SetLocalPose(pose);

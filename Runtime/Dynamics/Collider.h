@@ -37,7 +37,8 @@ public:
     virtual void ScaleChanged() {}
     virtual void Cleanup();
     virtual void ReCreate();
-    virtual bool ComputeLocalPoseInBody(const Transform& own, const Transform& body, Matrix4x4f& out);
+    // The shape's pose relative to the body, checked for the kit; false (logged) when not finite.
+    virtual bool ComputeLocalPoseInBody(const Transform& own, const Transform& body, PhysicsKit::Pose& out);
     virtual void TransformChanged(int mask);
     virtual void FetchPoseFromTransform();
     virtual PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale) { return nullptr; }
@@ -63,12 +64,14 @@ protected:
     void FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool setMaterial, const Rigidbody* ignore);
     // The pose relative to the body of a shape centred on a point of the transform's local space.
     bool ComputeLocalPoseAtCenter(const Vector3f& center, const Transform& own, const Transform& body,
-                                  Matrix4x4f& out);
+                                  PhysicsKit::Pose& out);
     // Checks and hands a relative pose to the kit; false (logged) when it is not finite.
     static bool ToValidPose(const Matrix4x4f& matrix, PhysicsKit::Pose& pose);
     void FetchPoseAtCenter(const Vector3f& center);
     // The transform change rule of the box, sphere, capsule and mesh colliders.
     void PrimitiveTransformChanged(int mask);
+    // True when the change leaves the shape where it was within the body.
+    bool KeepsPlaceInBody(const Rigidbody& body, int mask) const;
     // A swept-collision skeleton from points and triangles (three indices each), or null.
     static PhysicsKit::CCDSkeleton* CreateSkeleton(const Vector3f* points, int pointCount,
                                                    const std::uint32_t* triangles, int triangleCount);

@@ -75,7 +75,7 @@ void SphereCollider::ScaleChanged()
         m_Shape->SetRadius(GetScaledRadius());
 }
 
-bool SphereCollider::ComputeLocalPoseInBody(const Transform& own, const Transform& body, Matrix4x4f& out)
+bool SphereCollider::ComputeLocalPoseInBody(const Transform& own, const Transform& body, PhysicsKit::Pose& out)
 {
     return ComputeLocalPoseAtCenter(m_Center, own, body, out);
 }

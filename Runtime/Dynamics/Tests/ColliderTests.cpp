@@ -322,6 +322,30 @@ TEST_F(ColliderTest, ShapesMovedWithTheirBodyOrWithinItAreMetWhereTheyNowAre)
          },
          [&](Transform& moved) { moved.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), quarterTurn)); },
          Vector3f(0, 5, 1.5f), Vector3f(1.5f, 5, 0), 0.0f},
+        {"the body turned with an off-centre box of its own",
+         [this]() -> GameObject& {
+             GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "BoxCollider"});
+             Get<BoxCollider>(body).SetSize(Vector3f(1, 0.2f, 0.2f));
+             Get<BoxCollider>(body).SetCenter(Vector3f(1.5f, 0, 0));
+             return body;
+         },
+         [&](Transform& moved) { moved.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), quarterTurn)); },
+         Vector3f(0, 5, -1.5f), Vector3f(1.5f, 5, 0), 0.0f},
+        // The parent's scale (2, 1, 1) stretches the centre (1, 0, 0) to 2 before the turn and not
+        // after it: the box moves within its body, to (0, 0, -1) and not (0, 0, -2).
+        {"the body turned below an unevenly scaled parent",
+         [this]() -> GameObject& {
+             GameObject& stretch = Make("Stretch", Vector3f(0, 0, 0), {});
+             TransformOf(stretch).SetLocalScale(Vector3f(2, 1, 1));
+             GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody", "BoxCollider"});
+             TransformOf(body).SetParent(&TransformOf(stretch));
+             TransformOf(body).SetLocalScale(Vector3f(1, 1, 1));
+             Get<BoxCollider>(body).SetSize(Vector3f(0.4f, 0.4f, 0.4f));
+             Get<BoxCollider>(body).SetCenter(Vector3f(1, 0, 0));
+             return body;
+         },
+         [&](Transform& moved) { moved.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), quarterTurn)); },
+         Vector3f(0, 5, -1), Vector3f(2, 5, 0), 0.0f},
         {"a solid part moved within its body",
          [&]() -> GameObject& { return bodyWithPart(false); },
          [](Transform& moved) { moved.SetLocalPosition(Vector3f(0, 0, 3)); },

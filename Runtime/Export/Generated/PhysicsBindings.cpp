@@ -199,6 +199,13 @@ void StoreHit(const RaycastHit& hit, ScriptingRaycastHit& out)
     mono_gc_wbarrier_generic_store(&out.collider, ObjectToScripting(hit.collider));
 }
 
+// Clears a record's collider before a query; a null reference is nothing for the collector to
+// track, so the plain store needs no barrier.
+void ClearHitCollider(ScriptingRaycastHit& out)
+{
+    out.collider = nullptr;
+}
+
 // The unit direction of a script's ray; false when it is too short to have one.
 bool NormalizedDirection(const Vector3f& direction, Vector3f& unit)
 {
@@ -218,7 +225,7 @@ PhysicsManager* QueryManager()
 bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
                                                    ScriptingRaycastHit* hit, float distance, int layerMask)
 {
-    mono_gc_wbarrier_generic_store(&hit->collider, nullptr);
+    ClearHitCollider(*hit);
     Vector3f unit;
     PhysicsManager* manager = QueryManager();
     RaycastHit found;
@@ -265,7 +272,7 @@ bool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* point1, c
                                                        const Vector3f* direction, ScriptingRaycastHit* hit,
                                                        float distance, int layerMask)
 {
-    mono_gc_wbarrier_generic_store(&hit->collider, nullptr);
+    ClearHitCollider(*hit);
     Vector3f unit;
     PhysicsManager* manager = QueryManager();
     RaycastHit found;

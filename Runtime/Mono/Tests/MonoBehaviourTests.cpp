@@ -3,6 +3,7 @@
 // OnDisable only after Awake, and exceptions of per-frame methods.
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/MonoTestSupport.h"

@@ -171,18 +171,18 @@ TEST_F(ScriptMethodCache, MessageMethodsAreCheckedAgainstTheirMessage)
 
 TEST_F(ScriptMethodCache, ScriptsOfOneClassShareItsTablesAndEachReportsItsRefusals)
 {
-    ScopedLogCapture firstLog;
-    MonoScript& first = Build("ParameterUpdateCache", firstLog);
-    ScopedLogCapture secondLog;
-    MonoScript& second = Build("ParameterUpdateCache", secondLog);
-    EXPECT_EQ(&first.GetMethods(), &second.GetMethods());
-    for (const ScopedLogCapture* log : {&firstLog, &secondLog})
+    // Each script reports the class's refusal under its own instance ID.
+    ScopedLogCapture log;
+    std::vector<MonoScript*> built;
+    for (int i = 0; i < 2; ++i)
     {
-        ASSERT_EQ(1u, log->Count());
-        EXPECT_EQ("Script error: Update() can not take parameters.", log->Entries()[0].message);
+        built.push_back(&Build("ParameterUpdateCache", log));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("Script error: Update() can not take parameters.", log.Entries()[0].message);
+        EXPECT_EQ(built.back()->GetInstanceID(), log.Entries()[0].instanceID);
     }
-    EXPECT_EQ(first.GetInstanceID(), firstLog.Entries()[0].instanceID);
-    EXPECT_EQ(second.GetInstanceID(), secondLog.Entries()[0].instanceID);
+    MonoScript& first = *built[0];
+    EXPECT_EQ(&first.GetMethods(), &built[1]->GetMethods());
 
     // The editor flag classifies differently: it is not served the plain script's tables.
     MonoClass* klass = TestScriptClass("PlainStartCache");
@@ -211,10 +211,9 @@ TEST_F(ScriptMethodCache, ScriptsOfOneClassShareItsTablesAndEachReportsItsRefusa
     // Once the classes went away the tables are built again; a script keeps the ones it holds.
     const MonoScript::Methods* held = &first.GetMethods();
     ForgetScriptClassMethods();
-    ScopedLogCapture thirdLog;
-    MonoScript& third = Build("ParameterUpdateCache", thirdLog);
+    MonoScript& third = Build("ParameterUpdateCache", log);
     EXPECT_NE(held, &third.GetMethods());
-    EXPECT_EQ(1u, thirdLog.Count());
+    EXPECT_EQ(1u, log.Count());
     EXPECT_EQ(held, &first.GetMethods());
     EXPECT_NE(nullptr, first.FindMethod("Update"));
 }

@@ -21,6 +21,11 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 IMPLEMENT_CLASS_HAS_INIT(MonoBehaviour)
 
 namespace
@@ -39,6 +44,65 @@ bool IsScriptableObjectType(int type)
 {
     return type == kScriptTypeScriptableObjectDerived || type == kScriptTypeEditorScriptableObjectDerived;
 }
+
+// The behaviours of each script asset, by the script's instance ID, so that a script going away
+// finds its behaviours without walking every object. Behaviours are read on the loading thread too.
+struct BehavioursByScript
+{
+    Mutex mutex;
+    std::unordered_map<int, std::unordered_set<MonoBehaviour*>> behaviours;
+};
+
+BehavioursByScript& GetBehavioursByScript()
+{
+    // Never destroyed: behaviours may outlive static destruction.
+    static BehavioursByScript* byScript = new BehavioursByScript();
+    return *byScript;
+}
+
+void MoveToScript(MonoBehaviour* behaviour, int oldScriptID, int newScriptID)
+{
+    if (oldScriptID == newScriptID)
+        return;
+    BehavioursByScript& byScript = GetBehavioursByScript();
+    Mutex::AutoLock lock(byScript.mutex);
+    if (oldScriptID != 0)
+    {
+        std::unordered_map<int, std::unordered_set<MonoBehaviour*>>::iterator found =
+            byScript.behaviours.find(oldScriptID);
+        if (found != byScript.behaviours.end())
+        {
+            found->second.erase(behaviour);
+            if (found->second.empty())
+                byScript.behaviours.erase(found);
+        }
+    }
+    if (newScriptID != 0)
+        byScript.behaviours[newScriptID].insert(behaviour);
+}
+}
+
+void ReleaseBehaviourInstancesOfScript(int scriptInstanceID)
+{
+    std::vector<MonoBehaviour*> behaviours;
+    {
+        BehavioursByScript& byScript = GetBehavioursByScript();
+        Mutex::AutoLock lock(byScript.mutex);
+        std::unordered_map<int, std::unordered_set<MonoBehaviour*>>::const_iterator found =
+            byScript.behaviours.find(scriptInstanceID);
+        if (found == byScript.behaviours.end())
+            return;
+        behaviours.assign(found->second.begin(), found->second.end());
+    }
+    std::sort(behaviours.begin(), behaviours.end(), [](const MonoBehaviour* a, const MonoBehaviour* b) {
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
+    // Only behaviours in the object map: one still being read on the loading thread is not touched.
+    for (MonoBehaviour* behaviour : behaviours)
+    {
+        if (FindLoadedObject(behaviour->GetInstanceID()) == behaviour)
+            behaviour->ReleaseScriptInstanceAndCalls();
+    }
 }
 
 MonoBehaviour::MonoBehaviour(BaseAllocator* allocator)
@@ -64,6 +128,7 @@ MonoBehaviour::MonoBehaviour(BaseAllocator* allocator)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    MoveToScript(this, m_Script.GetInstanceID(), 0);
     {
         Mutex::AutoLock lock(GetObjectMutex());
         ReleaseMonoInstance();
@@ -219,6 +284,7 @@ void MonoBehaviour::SetScriptReference(PPtr<MonoScript> script, MonoObject* inst
                                       GetInstanceID());
         return;
     }
+    MoveToScript(this, m_Script.GetInstanceID(), script.GetInstanceID());
     m_Script = script;
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)

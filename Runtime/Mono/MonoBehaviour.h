@@ -138,4 +138,8 @@ private:
     bool m_IsDestroying;
 };
 
+// Releases the script instance and delayed calls of every loaded behaviour whose script is the
+// given script asset (which is going away), in instance-ID order.
+void ReleaseBehaviourInstancesOfScript(int scriptInstanceID);
+
 DECLARE_REGISTER_CLASS(MonoBehaviour);

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptClassMethods.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -220,6 +221,8 @@ int MonoManager::ReloadAssemblies(std::uint32_t mask)
             object->SetCachedScriptingObject(nullptr);
     }
 
+    // The classes of the assemblies loaded before go away with them.
+    ForgetScriptClassMethods();
     SetupScriptingSecurity();
     LoadAssemblies(mask);
     int result = kReloadSucceeded;

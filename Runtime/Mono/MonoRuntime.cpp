@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -137,6 +138,10 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
             joined += ":";
         joined += searchPaths[i];
     }
+    // A level load runs two full collections; on a player's small heap, waking the collector's
+    // parallel mark threads for them costs more than the marking they share (several times more on
+    // a busy machine). The collector reads this when the runtime starts; a value already set wins.
+    setenv("GC_MARKERS", "1", 0);
     // The class libraries stay in the system's prefix; the data folder's assemblies come through
     // the search path.
     mono_set_dirs(nullptr, nullptr);

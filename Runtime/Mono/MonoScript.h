@@ -4,12 +4,11 @@
 // of the engine's own script methods followed by one slot per engine message.
 
 #include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/Mono/ScriptClassMethods.h"
 
 #include <cstdint>
-#include <cstring>
-#include <map>
+#include <memory>
 #include <string>
-#include <vector>
 
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoDomain MonoDomain;
@@ -50,20 +49,14 @@ enum ScriptMethodIndex
     kMethodsFixedCount,   // message slots follow: kMethodsFixedCount + message ID
 };
 
-// Orders copied names byte by byte.
-struct CStringLess
-{
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-};
-
 class MonoScript : public TextAsset
 {
     REGISTER_DERIVED_CLASS(MonoScript, TextAsset, 115)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    typedef std::map<const char*, MonoMethod*, CStringLess> MethodsByName;
-    typedef std::vector<MonoMethod*> Methods;
-    typedef std::vector<void*> MethodCodes;
+    typedef ScriptClassMethods::MethodsByName MethodsByName;
+    typedef ScriptClassMethods::Methods Methods;
+    typedef ScriptClassMethods::MethodCodes MethodCodes;
 
     explicit MonoScript(BaseAllocator* allocator);
     ~MonoScript() override;
@@ -74,7 +67,8 @@ public:
     bool SkipsReferenceTracing() const override { return true; }
     const std::string& GetScriptClassName() const override { return m_ClassName; }
 
-    // Empties the tables, then classifies the class (null: not found) and fills the tables.
+    // Classifies the class (null: not found) and takes its tables, built once per class; a class's
+    // script errors are reported for every script that names it.
     void BuildMethodCache(MonoClass* klass, MonoDomain* domain);
     // Resolves the class through the script manager and builds the cache.
     void Rebuild();
@@ -85,9 +79,10 @@ public:
 
     MonoClass* GetClass() const { return m_ScriptClass; }
     int GetScriptType() const { return m_ScriptType; }
-    const Methods& GetMethods() const { return m_Methods; }
-    const MethodCodes& GetMethodCodes() const { return m_MethodCodes; }
-    const MethodsByName& GetMethodsByName() const { return m_MethodsByName; }
+    // Behaviours borrow these for as long as their script instance lives.
+    const Methods& GetMethods() const;
+    const MethodCodes& GetMethodCodes() const;
+    const MethodsByName& GetMethodsByName() const;
 
     int GetExecutionOrder() const { return m_ExecutionOrder; }
     void SetExecutionOrder(int order) { m_ExecutionOrder = order; }
@@ -100,18 +95,12 @@ public:
     void SetEditorScript(bool editor) { m_IsEditorScript = editor; }
 
 private:
-    void ClearMethodCache();
-    void FillMethodsByName(MonoClass* klass, MonoClass* stopClass);
-    bool CheckOneParameterMethod(MonoMethod* method, MonoClass* expected) const;
-    bool CheckTwoParameterMethod(MonoMethod* method, MonoClass* expected1, MonoClass* expected2) const;
-    bool CheckMessageMethod(MonoMethod* method, int messageID) const;
     void ScriptError(const std::string& message) const;
 
     std::int32_t m_ExecutionOrder;
     MonoClass* m_ScriptClass;
-    Methods m_Methods;
-    MethodCodes m_MethodCodes;
-    MethodsByName m_MethodsByName;
+    // Null until built and for a class that is not found.
+    std::shared_ptr<const ScriptClassMethods> m_ClassMethods;
     std::string m_ClassName;
     std::string m_Namespace;
     std::string m_AssemblyName;

@@ -28,9 +28,7 @@ const std::int64_t kLargestInstanceID = 0x7FFFFFFE;
 ThreadLoadedObject& AddRecord(ThreadLoadedObjects& loaded, Mutex& integrationMutex, int instanceID, int fileIndex)
 {
     Mutex::AutoLock lock(integrationMutex);
-    loaded.list.emplace_back(instanceID, fileIndex);
-    loaded.waitingCount.fetch_add(1);
-    return loaded.list.back();
+    return loaded.Add(instanceID, fileIndex);
 }
 
 // False when the file holds the object but could not read it.
@@ -65,12 +63,9 @@ void FilterAlreadyLoaded(ThreadLoadedObjects& loaded, Mutex& integrationMutex, i
 {
     {
         Mutex::AutoLock lock(integrationMutex);
-        std::set<int> waiting;
-        for (const ThreadLoadedObject& record : loaded.list)
-            waiting.insert(record.instanceID);
         for (int i = 0; i < count; ++i)
         {
-            if (waiting.count(instanceIDs[i]) != 0)
+            if (loaded.IsWaiting(instanceIDs[i]))
                 instanceIDs[i] = 0;
         }
     }
@@ -188,8 +183,7 @@ void PersistentManager::DiscardThreadLoadedObjects(const int* instanceIDs, int c
                 continue;
             }
             objects.push_back(it->object);
-            it = m_ThreadLoaded.list.erase(it);
-            m_ThreadLoaded.waitingCount.fetch_sub(1);
+            it = m_ThreadLoaded.Erase(it);
         }
     }
     // Never registered or woken: they go as the manager's own leftovers do.
@@ -230,11 +224,9 @@ Object* PersistentManager::LoadObjectAndThreadAwake(int instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock integrationLock(m_IntegrationMutex);
-        for (const ThreadLoadedObject& record : m_ThreadLoaded.list)
-        {
-            if (record.instanceID == instanceID)
-                return record.object;
-        }
+        ThreadLoadedObjects::List::iterator waiting = m_ThreadLoaded.Find(instanceID);
+        if (waiting != m_ThreadLoaded.list.end())
+            return waiting->object;
     }
 
     SerializedObjectIdentifier identifier;
@@ -310,8 +302,7 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimitSeconds)
         }
         Object* object = front.object;
         const int fileIndex = front.fileIndex;
-        m_ThreadLoaded.list.pop_front();
-        m_ThreadLoaded.waitingCount.fetch_sub(1);
+        m_ThreadLoaded.PopFront();
         IntegrateRecord(object, fileIndex);
 
         if (!m_IntegrationMutex.TryLock())
@@ -341,8 +332,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
             Object* object = record.object;
             const bool typeTreeChanged = record.typeTreeChanged != 0;
             const int fileIndex = record.fileIndex;
-            m_ThreadLoaded.list.pop_front();
-            m_ThreadLoaded.waitingCount.fetch_sub(1);
+            m_ThreadLoaded.PopFront();
             if (object == nullptr || !RegisterThreadLoadedObject(object))
                 continue;
             queue.Add(*object, typeTreeChanged);
@@ -364,21 +354,18 @@ Object* PersistentManager::ActivateThreadLoadedObject(int instanceID)
     if (m_ThreadLoaded.waitingCount.load() == 0)
         return nullptr;
     m_IntegrationMutex.Lock();
-    for (ThreadLoadedObjects::List::iterator it = m_ThreadLoaded.list.begin(); it != m_ThreadLoaded.list.end(); ++it)
+    ThreadLoadedObjects::List::iterator it = m_ThreadLoaded.Find(instanceID);
+    if (it != m_ThreadLoaded.list.end() && !it->complete.load(std::memory_order_acquire))
     {
-        if (it->instanceID != instanceID)
-            continue;
-        if (!it->complete.load(std::memory_order_acquire))
-        {
-            DebugStringToFile(
-                "Internal thread activation error. Activating object that has not been fully thread loaded.", 0,
-                kPersistentManagerFileIdentifier, 880, kLogModeError);
-            break;
-        }
+        DebugStringToFile(
+            "Internal thread activation error. Activating object that has not been fully thread loaded.", 0,
+            kPersistentManagerFileIdentifier, 880, kLogModeError);
+    }
+    else if (it != m_ThreadLoaded.list.end())
+    {
         Object* object = it->object;
         const int fileIndex = it->fileIndex;
-        m_ThreadLoaded.list.erase(it);
-        m_ThreadLoaded.waitingCount.fetch_sub(1);
+        m_ThreadLoaded.Erase(it);
         Object* integrated = IntegrateRecord(object, fileIndex);
         SignalIfIntegrated();
         return integrated;

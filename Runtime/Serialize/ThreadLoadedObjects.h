@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <list>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "Runtime/Utilities/MemoryPoolAllocator.h"
 
@@ -41,8 +43,18 @@ struct ThreadLoadedObjects
     ThreadLoadedObjects(const ThreadLoadedObjects&) = delete;
     ThreadLoadedObjects& operator=(const ThreadLoadedObjects&) = delete;
 
+    // The list changes only through these, which keep the look-up by ID and the count beside it.
+    ThreadLoadedObject& Add(std::int32_t instanceID, std::int32_t fileIndex);
+    List::iterator Erase(List::iterator record);
+    void PopFront() { Erase(list.begin()); }
+    // The first waiting record of the ID, or the list's end.
+    List::iterator Find(std::int32_t instanceID);
+    bool IsWaiting(std::int32_t instanceID) const { return recordsByID.count(instanceID) != 0; }
+
     NodePool nodePool;
     List list;
+    // Per waiting ID: its first record in the list and how many records it has.
+    std::unordered_map<std::int32_t, std::pair<List::iterator, int>> recordsByID;
     std::set<std::int32_t> idsBeingLoaded;
     // Read without the lock by the main thread's quick test.
     std::atomic<bool> allowIntegration;

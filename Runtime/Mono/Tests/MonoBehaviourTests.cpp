@@ -3,6 +3,7 @@
 // OnDisable only after Awake, and exceptions of per-frame methods.
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/MonoTestSupport.h"
@@ -215,6 +216,62 @@ TEST_F(ScriptBehaviours, AScriptThatGoesAwayReleasesTheInstancesOfItsBehaviours)
     EXPECT_EQ(nullptr, behaviour->GetInstance());
     EXPECT_EQ(nullptr, behaviour->GetMethod(kUpdate));
     RunScriptFrame();
+    DestroyTestGameObject(go);
+    TakeTrace();
+}
+
+int gDelayedCallsRun = 0;
+void CountDelayedCall(Object*, void*) { ++gDelayedCallsRun; }
+
+TEST_F(ScriptBehaviours, ManyScriptsGoingAwayReleaseExactlyTheBehavioursThatUseThemNow)
+{
+    // Scripts 0, 2, 4... go away; each has two behaviours with a pending delayed call. Behaviour
+    // "moved" was first on script 0 and now uses script 1; "early" went before its script.
+    const int kScripts = 40;
+    MonoClass* klass = TestScriptClass("LifecycleScript");
+    std::vector<MonoScript*> scripts;
+    for (int i = 0; i < kScripts; ++i)
+        scripts.push_back(CreateMonoScriptForClass(klass));
+    GameObject& go = NewTestGameObject("ManyScriptsGoAway");
+    std::vector<MonoBehaviour*> behaviours;
+    auto addBehaviour = [&](MonoScript* script) {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID));
+        behaviour->SetScriptReference(PPtr<MonoScript>(script));
+        go.AddComponentInternal(*behaviour);
+        GetDelayedCallManager().CallDelayed(&CountDelayedCall, PPtr<Object>(behaviour), 0.0f, nullptr, 0.0f,
+                                            nullptr, DelayedCallManager::kRunDynamicFrameRate);
+        return behaviour;
+    };
+    for (MonoScript* script : scripts)
+    {
+        behaviours.push_back(addBehaviour(script));
+        behaviours.push_back(addBehaviour(script));
+    }
+    MonoBehaviour* moved = addBehaviour(scripts[0]);
+    moved->SetScriptReference(PPtr<MonoScript>(scripts[1]));
+    MonoBehaviour* early = static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID));
+    early->SetScriptReference(PPtr<MonoScript>(scripts[2]));
+    Object::DestroyAndDelete(early);
+
+    for (int i = 0; i < kScripts; i += 2)
+        Object::DestroyAndDelete(scripts[i]);
+
+    for (size_t b = 0; b < behaviours.size(); ++b)
+    {
+        const bool scriptGone = (b / 2) % 2 == 0;
+        SCOPED_TRACE(b);
+        EXPECT_EQ(!scriptGone, behaviours[b]->IsScriptInstanceAlive());
+        EXPECT_EQ(!scriptGone, behaviours[b]->GetMethod(kUpdate) != nullptr);
+    }
+    EXPECT_TRUE(moved->IsScriptInstanceAlive());
+    gDelayedCallsRun = 0;
+    RunScriptFrame();
+    // The calls of the released behaviours were cancelled with their instances.
+    EXPECT_EQ(kScripts + 1, gDelayedCallsRun);
+
+    for (int i = 1; i < kScripts; i += 2)
+        Object::DestroyAndDelete(scripts[i]);
+    EXPECT_FALSE(moved->IsScriptInstanceAlive());
     DestroyTestGameObject(go);
     TakeTrace();
 }

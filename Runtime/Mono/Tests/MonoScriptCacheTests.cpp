@@ -169,6 +169,55 @@ TEST_F(ScriptMethodCache, MessageMethodsAreCheckedAgainstTheirMessage)
     EXPECT_EQ(3u, log.Count());
 }
 
+TEST_F(ScriptMethodCache, ScriptsOfOneClassShareItsTablesAndEachReportsItsRefusals)
+{
+    // Each script reports the class's refusal under its own instance ID.
+    ScopedLogCapture log;
+    std::vector<MonoScript*> built;
+    for (int i = 0; i < 2; ++i)
+    {
+        built.push_back(&Build("ParameterUpdateCache", log));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("Script error: Update() can not take parameters.", log.Entries()[0].message);
+        EXPECT_EQ(built.back()->GetInstanceID(), log.Entries()[0].instanceID);
+    }
+    MonoScript& first = *built[0];
+    EXPECT_EQ(&first.GetMethods(), &built[1]->GetMethods());
+
+    // The editor flag classifies differently: it is not served the plain script's tables.
+    MonoClass* klass = TestScriptClass("PlainStartCache");
+    struct Case
+    {
+        bool editorScript;
+        int type;
+        const char* start;
+    };
+    const Case cases[] = {{false, kScriptTypeMonoBehaviourDerived, "Start"},
+                          {true, kScriptTypeEditorScript, ""},
+                          {false, kScriptTypeMonoBehaviourDerived, "Start"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.editorScript ? "editor script" : "script");
+        MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID));
+        scripts.push_back(script);
+        script->Reset();
+        script->InitFromClass(klass);
+        script->SetEditorScript(c.editorScript);
+        script->BuildMethodCache(klass, mono_domain_get());
+        EXPECT_EQ(c.type, script->GetScriptType());
+        EXPECT_STREQ(c.start, MethodName(*script, kStart));
+    }
+
+    // Once the classes went away the tables are built again; a script keeps the ones it holds.
+    const MonoScript::Methods* held = &first.GetMethods();
+    ForgetScriptClassMethods();
+    MonoScript& third = Build("ParameterUpdateCache", log);
+    EXPECT_NE(held, &third.GetMethods());
+    EXPECT_EQ(1u, log.Count());
+    EXPECT_EQ(held, &first.GetMethods());
+    EXPECT_NE(nullptr, first.FindMethod("Update"));
+}
+
 TEST_F(ScriptMethodCache, ARunTimeScriptNamesItsClassAndSerializesItsNames)
 {
     MonoScript* script = CreateMonoScriptForClass(TestScriptClass("PlainStartCache"));

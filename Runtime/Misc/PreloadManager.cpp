@@ -38,8 +38,9 @@ const int kLightmapSettingsClassID = 157;
 // The script runtime's collector scans the stack of a thread it suspends conservatively, from the
 // frames the suspension pushes there; what those leave unwritten still holds the operation's
 // addresses, among them script objects it made while loading. One of them would keep an asset
-// alive in one run and not in the next, whichever way the thread was suspended.
-__attribute__((noinline)) void ClearStackBelowCaller()
+// alive in one run and not in the next, whichever way the thread was suspended. Left out of the
+// address checker: its guard zones around the array would stay unwritten.
+__attribute__((noinline, no_sanitize_address)) void ClearStackBelowCaller()
 {
     char dead[kLoadingThreadStackCleared];
     std::memset(dead, 0, sizeof(dead));

@@ -42,7 +42,10 @@ void WriteFuzzSeedsIfAsked(int argc, char** argv, MakeSeeds&& makeSeeds)
                 written = false;
                 continue;
             }
-            written = std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), file) == seed.bytes.size() && written;
+            // An empty seed writes nothing (its data pointer may be null).
+            written = (seed.bytes.empty() ||
+                       std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), file) == seed.bytes.size()) &&
+                      written;
             written = std::fclose(file) == 0 && written;
         }
         std::exit(written ? 0 : 1);

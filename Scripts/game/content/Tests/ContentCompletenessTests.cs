@@ -393,6 +393,91 @@ class ContentCompletenessTests
         FailWith(faults, "object names not placed");
     }
 
+    // A clip field of a prefab's behaviour: the clips it holds on the prefabs that carry it (null on
+    // the others), and the fewest it must hold.
+    struct ClipField
+    {
+        public string name;
+        public int least;
+        public Func<GameObject, AudioClip[]> read;
+
+        public ClipField(string name, int least, Func<GameObject, AudioClip[]> read)
+        {
+            this.name = name;
+            this.least = least;
+            this.read = read;
+        }
+    }
+
+    static AudioClip[] ClipsOf<T>(GameObject prefab, Func<T, bool> carries, Func<T, AudioClip[]> clips)
+        where T : Component
+    {
+        T component = prefab.GetComponent<T>();
+        if (component == null || !carries(component))
+            return null;
+        return clips(component) ?? new AudioClip[0];
+    }
+
+    // The clips behaviours play from their own fields: a player character's health, every weapon's
+    // level-up, the shot sounds of the two weapon kinds that play them, one heat sound per heat
+    // level and the cooling sound, a player shot's hit sounds (an enemy shot never plays its own)
+    // and a shooter's voice lines.
+    static readonly ClipField[] ClipFields =
+    {
+        new ClipField("Health.deathSounds", 1,
+                      p => ClipsOf<Health>(p, h => h.gameObject.CompareTag(GameNames.Tags.Player), h => h.deathSounds)),
+        new ClipField("Health.hurtSounds", 1,
+                      p => ClipsOf<Health>(p, h => h.gameObject.CompareTag(GameNames.Tags.Player), h => h.hurtSounds)),
+        new ClipField("Health.lowHealthSounds", 1,
+                      p => ClipsOf<Health>(p, h => h.gameObject.CompareTag(GameNames.Tags.Player), h => h.lowHealthSounds)),
+        new ClipField("WeaponBase.levelUpSounds", 1, p => ClipsOf<WeaponBase>(p, w => true, w => w.levelUpSounds)),
+        new ClipField("WeaponBase.shotSounds", 1,
+                      p => ClipsOf<WeaponBase>(p, w => w.weaponKind == 0 || w.weaponKind == 1, w => w.shotSounds)),
+        new ClipField("HeatGun.heatSounds", 3, p => ClipsOf<HeatGun>(p, g => true, g => g.heatSounds)),
+        new ClipField("HeatGun.coolingClip", 1, p => ClipsOf<HeatGun>(p, g => true, g => new[] { g.coolingClip })),
+        new ClipField("Projectile.hitSounds", 1,
+                      p => ClipsOf<Projectile>(p, s => s.gameObject.CompareTag(GameNames.Tags.PlayerShot), s => s.hitSounds)),
+        new ClipField("RangedAttack.voiceClips", 1, p => ClipsOf<RangedAttack>(p, a => true, a => a.voiceClips)),
+    };
+
+    // Every clip field is filled on each prefab that carries it, with clips that hold sound; their
+    // samples (not silent, below full scale) are checked where the data build renders them.
+    [Test]
+    void EveryPrefabClipFieldHoldsClipsWithSound()
+    {
+        List<string> faults = new List<string>();
+        int[] carriers = new int[ClipFields.Length];
+        foreach (Member member in Members("Prefabs"))
+        {
+            GameObject prefab = Resources.Load((string)member.value) as GameObject;
+            if (prefab == null)
+                continue;
+            for (int field = 0; field < ClipFields.Length; ++field)
+            {
+                AudioClip[] clips = ClipFields[field].read(prefab);
+                if (clips == null)
+                    continue;
+                ++carriers[field];
+                string where = member.Key + " " + ClipFields[field].name;
+                if (clips.Length < ClipFields[field].least)
+                    faults.Add(where + ": " + clips.Length + " clips, " + ClipFields[field].least + " at least");
+                for (int i = 0; i < clips.Length; ++i)
+                {
+                    if (clips[i] == null)
+                        faults.Add(where + " [" + i + "]: no clip");
+                    else if (!(clips[i].length > 0f))
+                        faults.Add(where + " [" + i + "]: a clip without sound");
+                }
+            }
+        }
+        for (int field = 0; field < ClipFields.Length; ++field)
+        {
+            if (carriers[field] == 0)
+                faults.Add(ClipFields[field].name + ": no prefab carries it");
+        }
+        FailWith(faults, "prefab clip fields not filled");
+    }
+
     const int SceneStartFrames = 10;
 
     // The peer demo scene, loaded by its name: the plug-in's manager, the panel and the listener with

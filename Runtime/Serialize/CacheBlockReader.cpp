@@ -14,7 +14,7 @@ std::uint8_t s_NoBlock[1] = {0};
 } // namespace
 
 CacheBlockReader::CacheBlockReader()
-    : m_Cursor(s_NoBlock), m_BlockStart(s_NoBlock), m_BlockEnd(s_NoBlock), m_Cache(nullptr), m_Block(-1),
+    : m_Cursor(s_NoBlock), m_BlockStart(s_NoBlock), m_BlockEnd(s_NoBlock), m_Cache(nullptr), m_CacheLength(0), m_Block(-1),
       m_BlockSize(0), m_RangeStart(0), m_RangeEnd(0), m_OutOfRange(false), m_Probing(false),
       m_HoldsBlock(false)
 {
@@ -29,16 +29,18 @@ void CacheBlockReader::Start(CacheBase& cache, std::uint32_t position, std::uint
 {
     ReleaseBlock();
     m_Cache = &cache;
+    m_CacheLength = cache.GetLength();
     m_BlockSize = cache.GetBlockSize();
     m_RangeStart = position;
     const std::uint64_t rangeEnd = static_cast<std::uint64_t>(position) + size;
     m_RangeEnd = static_cast<std::uint32_t>(std::min<std::uint64_t>(rangeEnd, UINT32_MAX));
     m_OutOfRange = false;
     AcquireBlock(static_cast<int>(position / m_BlockSize));
-    // When the first block fails, the final position still names where the object begins.
-    if (m_BlockStart != s_NoBlock)
+    // The block just acquired is the one position lies in: no seek past the range check. When
+    // the first block fails, the final position still names where the object begins.
+    const bool inRange = CheckRange(position, 0);
+    if (inRange || m_BlockStart != s_NoBlock)
         m_Cursor = m_BlockStart + position % m_BlockSize;
-    Seek(position);
 }
 
 void CacheBlockReader::AcquireBlock(int block)
@@ -94,7 +96,7 @@ bool CacheBlockReader::CheckRange(std::uint32_t position, std::uint64_t size)
     if (m_OutOfRange)
         return false;
     const std::uint64_t end = static_cast<std::uint64_t>(position) + size;
-    if (end > m_Cache->GetLength())
+    if (end > m_CacheLength)
         MarkOutOfRange();
     if (end > m_RangeEnd)
         MarkOutOfRange();
@@ -142,7 +144,7 @@ void CacheBlockReader::ReadSlow(void* buffer, std::uint32_t size)
         position += count;
     }
 
-    const std::uint64_t available = std::min<std::uint64_t>(m_Cache->GetLength(), static_cast<std::uint64_t>(position) + rest);
+    const std::uint64_t available = std::min<std::uint64_t>(m_CacheLength, static_cast<std::uint64_t>(position) + rest);
     const std::uint32_t wholeBlocks = available > position ? static_cast<std::uint32_t>((available - position) / m_BlockSize) : 0;
     if (wholeBlocks > 0 && !m_OutOfRange)
     {

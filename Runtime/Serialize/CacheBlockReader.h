@@ -17,7 +17,9 @@ public:
     CacheBlockReader(const CacheBlockReader&) = delete;
     CacheBlockReader& operator=(const CacheBlockReader&) = delete;
 
-    // Confines the reader to [position, position + size) of the cache and moves to position.
+    // Confines the reader to [position, position + size) of the cache and moves to position. The
+    // cache's length is taken here and holds until the next Start: nothing writes a source while
+    // it is read.
     void Start(CacheBase& cache, std::uint32_t position, std::uint32_t size);
     void Seek(std::uint32_t position);
     void Read(void* buffer, std::uint32_t size);
@@ -62,6 +64,7 @@ private:
     std::uint8_t* m_BlockStart;
     std::uint8_t* m_BlockEnd;
     CacheBase* m_Cache;
+    std::uint64_t m_CacheLength;
     int m_Block;
     std::uint32_t m_BlockSize;
     std::uint32_t m_RangeStart;

@@ -24,7 +24,7 @@ struct CacheBlock
     std::shared_ptr<std::vector<std::uint8_t>> window;
 };
 
-class FileCacherRead : public CacheBase
+class FileCacherRead final : public CacheBase
 {
 public:
     enum { kDefaultBlockSize = 16384 };

@@ -153,7 +153,8 @@ private:
     Remapper* m_Remapper;
     std::vector<std::pair<std::string, std::string>> m_PathRemap;
     int m_CacheBlockCount;
-    std::deque<int> m_ActiveFiles;
+    // The files being read, innermost last.
+    std::vector<int> m_ActiveFiles;
     // While a batch is being repaired: the instance IDs of its members, in reading order.
     std::vector<int> m_RepairBatch;
     bool m_Repairing;

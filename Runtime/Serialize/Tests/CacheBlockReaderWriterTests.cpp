@@ -166,6 +166,7 @@ TEST(CacheBlockReader, EveryRangeCheckFailureIsReportedSeparately)
         {100, 0, 50, 48, 8, 1},    // past the range, inside the source
         {100, 90, 10, 96, 8, 2},   // past both
         {100, 16, 50, 8, 0, 1},    // seek before the range start
+        {100, 120, 8, 0, 4, 1},    // a range that starts past the source
     };
     for (const Case& c : cases)
     {

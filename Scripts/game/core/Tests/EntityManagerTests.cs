@@ -319,6 +319,53 @@ public class EntityManagerTests
         Object.Destroy(camera.gameObject);
     }
 
+    // A second finger over an entity that finger 1 holds: the holder hears only finger 1 and takes
+    // the second finger from the entity behind only when it consumes the touches it hits.
+    [Test]
+    public void AHeldEntityLeavesOtherFingersToTheOnesBehindUnlessItConsumes()
+    {
+        Camera camera = NewCamera(true);
+        var rows = new[]
+        {
+            new { consume = false, phase = Began, behind = "0:1" },
+            new { consume = true, phase = Began, behind = "" },
+            new { consume = false, phase = Moved, behind = "3:1" },
+            new { consume = true, phase = Moved, behind = "" },
+            new { consume = false, phase = Ended, behind = "" },
+        };
+        Vector3 holderAt = Vector3.zero, behindAt = new Vector3(15f, 0f, 0f);
+        Vector3 firstFinger = new Vector3(-5f, 0f, 0f), secondFinger = new Vector3(7f, 0f, 0f);
+        foreach (var row in rows)
+        {
+            string name = "consume " + row.consume + ", second finger phase " + row.phase;
+            List<string> holderLog = new List<string>(), behindLog = new List<string>();
+            EntityManager manager = new EntityManager(2, camera, 0);
+            int behind = manager.CreateEntityAt(0, behindAt);
+            int holder = manager.CreateEntityAt(0, holderAt);
+            manager.AttachBehaviour(behind, new Recorder("b", behindLog));
+            manager.AttachBehaviour(holder, new Recorder("h", holderLog));
+            manager.SetTouchRadius(behind, 10f, false);
+            manager.SetTouchRadius(holder, 10f, row.consume);
+            NextFrame();
+            Touch(camera, firstFinger, 1, Began);
+            manager.Update();
+            holderLog.Clear();
+            behindLog.Clear();
+
+            NextFrame();
+            Touch(camera, firstFinger, 1, Moved);
+            Touch(camera, secondFinger, 2, row.phase);
+            manager.Update();
+            Assert.AreEqual("h 5:0", Joined(holderLog), name + ": the holder hears its own finger only");
+            Assert.AreEqual(("b " + row.behind).Trim(), Joined(behindLog), name + ": the entity behind");
+            Assert.AreEqual(1, manager.entities[holder].touch.touchId, name + ": still held by finger 1");
+            Assert.AreEqual(row.consume, TouchInput.touches[1].consumed, name + ": the second finger consumed");
+            manager.Dispose();
+        }
+        NextFrame();
+        Object.Destroy(camera.gameObject);
+    }
+
     // A hit radius in world units covers fewer pixels the farther the entity is.
     [Test]
     public void PerspectiveHitSizesShrinkWithDepth()

@@ -136,81 +136,91 @@ public partial class EntityManager
 
     // Tests this frame's touches against the entity's hit circle or rectangle and tells its
     // behaviour. Release events go only to the finger that pressed it; a pressing finger missing
-    // from the list (its end never reported) releases the entity elsewhere.
+    // from the list (its end never reported) releases the entity elsewhere. While a finger holds
+    // the entity, the other fingers can neither press, enter nor release it, so unless they are to
+    // be consumed they are passed over without their hit tests.
     public void ProcessTouch(int i)
     {
         if (camera == null)
             return;
-        Vector3 p = camera.WorldToScreenPoint(entities[i].position);
-        float f = camera.orthographic ? 1f : PixelsPerUnitAt(entities[i].position, p);
-        float factor = f * entities[i].scale * TouchInput.hitScale;
-        float radiusPx = entities[i].touch.hitRadius * factor;
-        Vector2 sizePx = entities[i].touch.hitSize * factor;
-        Vector2 centre = new Vector2(p.x, p.y);
-        Rect box = new Rect(p.x, p.y, sizePx.x, sizePx.y);
-
-        bool tracking = entities[i].touch.touchId != -1;
+        ref FEntity entity = ref entities[i];
+        FTouch[] touches = TouchInput.touches;
+        bool tracking = entity.touch.touchId != -1;
         bool anyHit = false;
-        for (int j = 0; j < TouchInput.touchCount; ++j)
+        if (TouchInput.touchCount > 0)
         {
-            FTouch t = TouchInput.touches[j];
-            if (t.consumed)
-                continue;
-            bool hit = radiusPx > 0f ? TouchInput.IsInCircle(j, centre, radiusPx) : TouchInput.IsInCenteredRect(j, box);
-            anyHit |= hit;
-            bool tracked = t.fingerId == entities[i].touch.touchId;
-            switch (t.phase)
+            Vector3 p = camera.WorldToScreenPoint(entity.position);
+            float f = camera.orthographic ? 1f : PixelsPerUnitAt(entity.position, p);
+            float factor = f * entity.scale * TouchInput.hitScale;
+            float radiusPx = entity.touch.hitRadius * factor;
+            Vector2 sizePx = entity.touch.hitSize * factor;
+            Vector2 centre = new Vector2(p.x, p.y);
+            Rect box = new Rect(p.x, p.y, sizePx.x, sizePx.y);
+
+            for (int j = 0; j < TouchInput.touchCount; ++j)
             {
-            case TouchInput.PhaseBegan:
-                if (hit && !tracking)
+                ref FTouch t = ref touches[j];
+                if (t.consumed)
+                    continue;
+                int finger = t.fingerId;
+                bool tracked = finger == entity.touch.touchId;
+                if (tracking && !tracked && !entity.touch.consumeTouches)
+                    continue;
+                bool hit = radiusPx > 0f ? TouchInput.IsInCircle(j, centre, radiusPx) : TouchInput.IsInCenteredRect(j, box);
+                anyHit |= hit;
+                switch (t.phase)
                 {
-                    entities[i].touch.touchId = t.fingerId;
-                    entities[i].touch.pressed = true;
-                    entities[i].touch.inside = true;
-                    if (!Notify(i, TouchPressed, j))
-                        return;
-                }
-                break;
-            case TouchInput.PhaseEnded:
-            case TouchInput.PhaseCancelled:
-                if (tracked && entities[i].touch.touchId != -1)
-                {
-                    if (!Notify(i, hit ? TouchReleasedOver : TouchReleasedElsewhere, j))
-                        return;
-                    ReleaseTouch(i);
-                }
-                break;
-            case TouchInput.PhaseMoved:
-                if (hit)
-                {
-                    if (!entities[i].touch.inside && (!tracking || tracked))
+                case TouchInput.PhaseBegan:
+                    if (hit && !tracking)
                     {
-                        if (!Notify(i, TouchEntered, j))
+                        entity.touch.touchId = finger;
+                        entity.touch.pressed = true;
+                        entity.touch.inside = true;
+                        if (!Notify(i, TouchPressed, j))
                             return;
-                        entities[i].touch.inside = true;
                     }
-                }
-                else if (entities[i].touch.inside && tracked)
-                {
-                    if (!Notify(i, TouchLeft, j))
+                    break;
+                case TouchInput.PhaseEnded:
+                case TouchInput.PhaseCancelled:
+                    if (tracked && entity.touch.touchId != -1)
+                    {
+                        if (!Notify(i, hit ? TouchReleasedOver : TouchReleasedElsewhere, j))
+                            return;
+                        ReleaseTouch(i);
+                    }
+                    break;
+                case TouchInput.PhaseMoved:
+                    if (hit)
+                    {
+                        if (!entity.touch.inside && (!tracking || tracked))
+                        {
+                            if (!Notify(i, TouchEntered, j))
+                                return;
+                            entity.touch.inside = true;
+                        }
+                    }
+                    else if (entity.touch.inside && tracked)
+                    {
+                        if (!Notify(i, TouchLeft, j))
+                            return;
+                        entity.touch.inside = false;
+                    }
+                    if (tracked && !Notify(i, TouchMoved, j))
                         return;
-                    entities[i].touch.inside = false;
+                    break;
                 }
-                if (tracked && !Notify(i, TouchMoved, j))
-                    return;
-                break;
+                if (entity.touch.consumeTouches && hit)
+                    touches[j].consumed = true;
             }
-            if (entities[i].touch.consumeTouches && hit)
-                TouchInput.touches[j].consumed = true;
         }
 
-        if (!anyHit && entities[i].touch.inside && !tracking)
+        if (!anyHit && entity.touch.inside && !tracking)
         {
             if (!Notify(i, TouchLeft, -1))
                 return;
-            entities[i].touch.inside = false;
+            entity.touch.inside = false;
         }
-        if (entities[i].touch.touchId != -1 && TouchInput.FindByFingerId(entities[i].touch.touchId) < 0)
+        if (entity.touch.touchId != -1 && TouchInput.FindByFingerId(entity.touch.touchId) < 0)
         {
             if (!Notify(i, TouchReleasedElsewhere, -1))
                 return;

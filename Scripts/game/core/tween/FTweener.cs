@@ -117,22 +117,26 @@ public class FTweener
         tweens[id].pingPong = true;
     }
 
+    // The slot is worked on in place through a reference: a copy of the record for every running
+    // tween each frame cost more than its easing.
     public void Update()
     {
         float dt = useFixedStep ? fixedStep : Time.deltaTime;
+        FTween[] slots = tweens;
+        int[] ids = activeIds;
         int n = activeCount;
         for (int i = 0; i < n; ++i)
         {
-            int id = activeIds[i];
+            int id = ids[i];
             if (id < 0)
                 continue;
-            if (tweens[id].delay > 0f)
+            ref FTween tw = ref slots[id];
+            if (tw.delay > 0f)
             {
-                tweens[id].delay -= dt;
-                tweens[id].current = tweens[id].start;
+                tw.delay -= dt;
+                tw.current = tw.start;
                 continue;
             }
-            FTween tw = tweens[id];
             // A run without a positive duration (0, negative or NaN) has no fraction to ease
             // through: it ends at once, on its end value.
             bool degenerate = !(tw.duration > 0f);
@@ -141,18 +145,18 @@ public class FTweener
             if (degenerate)
             {
                 if (tw.easing >= 0 && tw.easing <= TweenEasing.ElasticOut)
-                    tweens[id].current = tw.end;
+                    tw.current = tw.end;
             }
             else
             {
-                Ease(ref tweens[id], t, e);
+                Ease(ref tw, t, e);
             }
 
             if (t == 1f)
             {
-                if (tweens[id].repeat > 0)
-                    --tweens[id].repeat;
-                if (tweens[id].repeat == 0)
+                if (tw.repeat > 0)
+                    --tw.repeat;
+                if (tw.repeat == 0)
                 {
                     // The list closes up: the tween moving into this place still runs this frame.
                     Stop(id);
@@ -160,17 +164,17 @@ public class FTweener
                     --n;
                     continue;
                 }
-                tweens[id].elapsed = 0f;
-                if (tweens[id].pingPong)
+                tw.elapsed = 0f;
+                if (tw.pingPong)
                 {
-                    Vector3 swap = tweens[id].start;
-                    tweens[id].start = tweens[id].end;
-                    tweens[id].end = swap;
+                    Vector3 swap = tw.start;
+                    tw.start = tw.end;
+                    tw.end = swap;
                 }
             }
             else
             {
-                tweens[id].elapsed += dt;
+                tw.elapsed += dt;
             }
         }
     }
@@ -267,7 +271,7 @@ public class FTweener
             break;
         }
         case TweenEasing.ElasticOut:
-            tw.current = Elastic(tw, e, d, c);
+            tw.current = Elastic(ref tw, e, d, c);
             break;
         }
     }
@@ -291,7 +295,7 @@ public class FTweener
     }
 
     // Built from the x components alone and spread over all three: callers tween scalars with it.
-    static Vector3 Elastic(FTween tw, float e, float d, Vector3 c)
+    static Vector3 Elastic(ref FTween tw, float e, float d, Vector3 c)
     {
         if (e == 0f)
             return tw.start;

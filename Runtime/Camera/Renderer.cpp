@@ -41,6 +41,7 @@ Renderer::Renderer(BaseAllocator* allocator, RendererType type)
       m_CullingAnimation(nullptr),
       m_SceneNode(this),
       m_PendingNode(this),
+      m_WorldAABBStale(false),
       m_LastSeenFrame(-10),
       m_StaticIndex(-1)
 {
@@ -163,6 +164,16 @@ void Renderer::BoundsChanged()
 {
     if (IsInScene())
         GetRendererScene().UpdateRendererBounds(*this);
+}
+
+const AABB& Renderer::GetCachedWorldAABB()
+{
+    if (m_WorldAABBStale)
+    {
+        m_WorldAABBStale = false;
+        GetWorldAABB(m_WorldAABB);
+    }
+    return m_WorldAABB;
 }
 
 void Renderer::UpdateRenderer()

@@ -89,6 +89,8 @@ public:
     bool IsInScene() const { return m_SceneNode.IsInList(); }
     void SetPendingUpdate(bool pending);
     void RemoveFromScene();
+    // Marks the scene's box stale; it is recomputed once, when it is next read, so a renderer
+    // moved many times in a frame pays for one box.
     void BoundsChanged();
     bool IsVisibleInScene() const { return m_VisibleInScene; }
     // Culling's record of the last frame the renderer was seen in; the scene ends visibility.
@@ -108,7 +110,8 @@ public:
     static void ProcessPendingUpdates();
 
     ListNode<Renderer>& GetSceneNode() { return m_SceneNode; }
-    const AABB& GetCachedWorldAABB() const { return m_WorldAABB; }
+    // The world bounds the scene culls and sorts with, brought up to date first when stale.
+    const AABB& GetCachedWorldAABB();
 
 protected:
     bool m_Visible;
@@ -130,6 +133,7 @@ private:
     ListNode<Renderer> m_SceneNode;
     ListNode<Renderer> m_PendingNode;
     AABB m_WorldAABB;
+    bool m_WorldAABBStale;
     int m_LastSeenFrame;
     int m_StaticIndex;  // the visibility data's object index while static, else -1
 };

@@ -14,7 +14,7 @@ Renderer* Owner(const IntrusiveListNode* node)
     return static_cast<const ListNode<Renderer>*>(node)->GetOwner();
 }
 
-bool PassesLayerAndFrustum(const Renderer& renderer, const Plane planes[6], std::uint32_t cullingMask)
+bool PassesLayerAndFrustum(Renderer& renderer, const Plane planes[6], std::uint32_t cullingMask)
 {
     if ((cullingMask & (1u << (renderer.GetLayer() & 31))) == 0)
         return false;
@@ -27,6 +27,7 @@ const int kStackIndices = 2000 / sizeof(int);
 
 void RendererScene::AddRenderer(Renderer& renderer)
 {
+    renderer.m_WorldAABBStale = false;
     renderer.GetWorldAABB(renderer.m_WorldAABB);
     m_Dynamic.PushBack(renderer.m_SceneNode);
 }
@@ -43,7 +44,7 @@ void RendererScene::RemoveRenderer(Renderer& renderer)
 
 void RendererScene::UpdateRendererBounds(Renderer& renderer)
 {
-    renderer.GetWorldAABB(renderer.m_WorldAABB);
+    renderer.m_WorldAABBStale = true;
 }
 
 void RendererScene::RebuildStaticNodes(const void* owner, const std::vector<PPtr<Renderer>>& objects)

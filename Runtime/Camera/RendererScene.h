@@ -24,6 +24,7 @@ class RendererScene
 public:
     void AddRenderer(Renderer& renderer);
     void RemoveRenderer(Renderer& renderer);
+    // The renderer's box is recomputed when culling or sorting next reads it.
     void UpdateRendererBounds(Renderer& renderer);
     int GetRendererCount() const { return int(m_Dynamic.Size() + m_Static.Size()); }
 

@@ -206,6 +206,7 @@ void MonoBehaviour::ReleaseMonoInstance()
     m_Methods = nullptr;
     m_MethodCodes = nullptr;
     m_MethodsByName = nullptr;
+    m_ClassMethods.reset();
     m_ScriptType = kScriptTypeNotInitialized;
 }
 
@@ -270,6 +271,7 @@ void MonoBehaviour::RebuildScriptInstance(MonoObject* instance)
         if (exception != nullptr)
             LogException(exception, GetInstanceID());
     }
+    m_ClassMethods = script->GetClassMethods();
     m_Methods = &script->GetMethods();
     m_MethodCodes = &script->GetMethodCodes();
     m_MethodsByName = &script->GetMethodsByName();

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+#include <memory>
 #include <string>
 
 typedef struct _MonoObject MonoObject;
@@ -123,6 +124,8 @@ private:
     const MonoScript::Methods* m_Methods;
     const MonoScript::MethodCodes* m_MethodCodes;
     const MonoScript::MethodsByName* m_MethodsByName;
+    // Keeps the tables the three above point into alive while the instance lives.
+    std::shared_ptr<const ScriptClassMethods> m_ClassMethods;
     IntrusiveList m_ActiveCoroutines;
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;

@@ -113,7 +113,7 @@ MonoScript::MonoScript(BaseAllocator* allocator)
 
 MonoScript::~MonoScript()
 {
-    // Behaviours borrow the tables: let their instances go with the script.
+    // A behaviour whose script is gone keeps no script instance.
     ReleaseBehaviourInstancesOfScript(GetInstanceID());
 }
 

@@ -83,6 +83,9 @@ public:
     const Methods& GetMethods() const;
     const MethodCodes& GetMethodCodes() const;
     const MethodsByName& GetMethodsByName() const;
+    // The tables themselves, for a behaviour to hold while it uses them: building again may let
+    // the script's hold go. Null until built and for a class that is not found.
+    std::shared_ptr<const ScriptClassMethods> GetClassMethods() const { return m_ClassMethods; }
 
     int GetExecutionOrder() const { return m_ExecutionOrder; }
     void SetExecutionOrder(int order) { m_ExecutionOrder = order; }

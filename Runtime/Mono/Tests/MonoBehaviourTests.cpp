@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <gtest/gtest.h>
+#include <mono/metadata/appdomain.h>
 
 #include <functional>
 #include <vector>
@@ -217,6 +218,32 @@ TEST_F(ScriptBehaviours, AScriptThatGoesAwayReleasesTheInstancesOfItsBehaviours)
     EXPECT_EQ(nullptr, behaviour->GetMethod(kUpdate));
     RunScriptFrame();
     DestroyTestGameObject(go);
+    TakeTrace();
+}
+
+TEST_F(ScriptBehaviours, ABehaviourStillCallsItsScriptAfterTheScriptsOfItsClassBuildNewTables)
+{
+    // Once the shared tables are forgotten, every script of the class building again lets go of
+    // the first tables; the behaviour set up on them must still reach its methods.
+    MonoClass* klass = TestScriptClass("LifecycleScript");
+    MonoScript* script = CreateMonoScriptForClass(klass);
+    GameObject& go = NewTestGameObject("ScriptsBuildAgain");
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID));
+    behaviour->SetScriptReference(PPtr<MonoScript>(script));
+    go.AddComponentInternal(*behaviour);
+    ASSERT_TRUE(behaviour->IsScriptInstanceAlive());
+
+    ForgetScriptClassMethods();
+    for (MonoScript* rebuilt : {script, &TestScript("LifecycleScript")})
+        rebuilt->BuildMethodCache(klass, mono_domain_get());
+    EXPECT_NE(nullptr, behaviour->GetMethod(kUpdate));
+    EXPECT_NE(nullptr, behaviour->FindMethod("Update"));
+    TakeTrace();
+    RunScriptFrame();
+    EXPECT_NE(std::string::npos, TakeTrace().find("LifecycleScript.Update"));
+
+    DestroyTestGameObject(go);
+    Object::DestroyAndDelete(script);
     TakeTrace();
 }
 

@@ -1,6 +1,10 @@
 #include "Runtime/Misc/PreloadManager.h"
 
+#include <alloca.h>
+#include <pthread.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -39,11 +43,27 @@ const int kLightmapSettingsClassID = 157;
 // frames the suspension pushes there; what those leave unwritten still holds the operation's
 // addresses, among them script objects it made while loading. One of them would keep an asset
 // alive in one run and not in the next, whichever way the thread was suspended. Left out of the
-// address checker: its guard zones around the array would stay unwritten.
+// address checker: its guard zones around the array would stay unwritten. The clearing stops
+// short of the stack's end, which instrumented builds, with their larger frames, come close to.
 __attribute__((noinline, no_sanitize_address)) void ClearStackBelowCaller()
 {
-    char dead[kLoadingThreadStackCleared];
-    std::memset(dead, 0, sizeof(dead));
+    const size_t kMarginAboveStackEnd = 16384;
+    size_t size = kLoadingThreadStackCleared;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0)
+    {
+        void* stackEnd = nullptr;
+        size_t stackSize = 0;
+        if (pthread_attr_getstack(&attributes, &stackEnd, &stackSize) == 0)
+        {
+            const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+            const std::uintptr_t limit = reinterpret_cast<std::uintptr_t>(stackEnd) + kMarginAboveStackEnd;
+            size = here > limit ? std::min(size, static_cast<size_t>(here - limit)) : 0;
+        }
+        pthread_attr_destroy(&attributes);
+    }
+    char* dead = static_cast<char*>(alloca(size));
+    std::memset(dead, 0, size);
     asm volatile("" : : "r"(dead) : "memory");
 }
 } // namespace

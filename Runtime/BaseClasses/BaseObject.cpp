@@ -9,6 +9,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/BaseAllocator.h"
 #include "Runtime/Utilities/BitSet.h"
+#include "Runtime/Utilities/CStringLess.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -29,11 +30,6 @@ struct ClassCallbacks
     Object::ClassCallback* registerCallback;
     Object::ClassCallback* initCallback;
     Object::ClassCallback* cleanupCallback;
-};
-
-struct CStringLess
-{
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
 typedef std::map<int, Object::RTTI> RTTIMap;

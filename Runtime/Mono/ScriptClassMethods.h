@@ -3,20 +3,15 @@
 // class for as long as the class is loaded: the classification, the name map, the fixed and message
 // slots with their call thunks, and what the build had to say about refused methods.
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/Utilities/CStringLess.h"
+
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoMethod MonoMethod;
-
-// Orders copied names byte by byte.
-struct CStringLess
-{
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-};
 
 struct ScriptClassMethods
 {

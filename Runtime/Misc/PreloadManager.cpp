@@ -43,12 +43,29 @@ const int kLightmapSettingsClassID = 157;
 // frames the suspension pushes there; what those leave unwritten still holds the operation's
 // addresses, among them script objects it made while loading. One of them would keep an asset
 // alive in one run and not in the next, whichever way the thread was suspended. Left out of the
-// address checker: its guard zones around the array would stay unwritten. The clearing stops
-// short of the stack's end, which instrumented builds, with their larger frames, come close to.
+// address checker: its guard zones around the array would stay unwritten.
 __attribute__((noinline, no_sanitize_address)) void ClearStackBelowCaller()
 {
+    char dead[kLoadingThreadStackCleared];
+    std::memset(dead, 0, sizeof(dead));
+    asm volatile("" : : "r"(dead) : "memory");
+}
+
+// The same where less than that is left above the stack's end, as in instrumented builds with
+// their larger frames: clears what there is, short of the end.
+__attribute__((noinline, no_sanitize_address)) void ClearStackBelowCallerWithin(size_t size)
+{
+    char* dead = static_cast<char*>(alloca(size));
+    std::memset(dead, 0, size);
+    asm volatile("" : : "r"(dead) : "memory");
+}
+
+// Bytes of the calling thread's stack below the caller that may be cleared; the whole cleared half
+// where the thread cannot tell.
+__attribute__((noinline)) size_t StackRoomBelowCaller()
+{
     const size_t kMarginAboveStackEnd = 16384;
-    size_t size = kLoadingThreadStackCleared;
+    size_t room = kLoadingThreadStackCleared;
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) == 0)
     {
@@ -58,13 +75,11 @@ __attribute__((noinline, no_sanitize_address)) void ClearStackBelowCaller()
         {
             const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
             const std::uintptr_t limit = reinterpret_cast<std::uintptr_t>(stackEnd) + kMarginAboveStackEnd;
-            size = here > limit ? std::min(size, static_cast<size_t>(here - limit)) : 0;
+            room = here > limit ? static_cast<size_t>(here - limit) : 0;
         }
         pthread_attr_destroy(&attributes);
     }
-    char* dead = static_cast<char*>(alloca(size));
-    std::memset(dead, 0, size);
-    asm volatile("" : : "r"(dead) : "memory");
+    return room;
 }
 } // namespace
 
@@ -295,7 +310,11 @@ void PreloadManager::LoadingThreadMain()
 
         m_OperationMutex.Lock();
         operation->Perform();
-        ClearStackBelowCaller();
+        const size_t stackRoom = StackRoomBelowCaller();
+        if (stackRoom >= kLoadingThreadStackCleared)
+            ClearStackBelowCaller();
+        else
+            ClearStackBelowCallerWithin(stackRoom);
         if (operation->HasIntegrateMainThread())
         {
             m_IntegrationRequest.store(operation);

@@ -84,7 +84,9 @@ void MoveToScript(MonoBehaviour* behaviour, int oldScriptID, int newScriptID)
 
 void ReleaseBehaviourInstancesOfScript(int scriptInstanceID)
 {
-    std::vector<MonoBehaviour*> behaviours;
+    // Each behaviour's ID is read while the index lock keeps it alive (a behaviour leaves the index
+    // before it is freed); past the lock only the object map may hand the behaviour out again.
+    std::vector<std::pair<int, MonoBehaviour*>> behaviours;
     {
         BehavioursByScript& byScript = GetBehavioursByScript();
         Mutex::AutoLock lock(byScript.mutex);
@@ -92,25 +94,22 @@ void ReleaseBehaviourInstancesOfScript(int scriptInstanceID)
             byScript.behaviours.find(scriptInstanceID);
         if (found == byScript.behaviours.end())
             return;
-        behaviours.assign(found->second.begin(), found->second.end());
+        behaviours.reserve(found->second.size());
+        for (MonoBehaviour* behaviour : found->second)
+            behaviours.emplace_back(behaviour->GetInstanceID(), behaviour);
     }
-    std::sort(behaviours.begin(), behaviours.end(), [](const MonoBehaviour* a, const MonoBehaviour* b) {
-        return a->GetInstanceID() < b->GetInstanceID();
-    });
+    std::sort(behaviours.begin(), behaviours.end());
     // Only behaviours in the object map: one still being read on the loading thread is not touched.
-    for (MonoBehaviour* behaviour : behaviours)
+    for (const std::pair<int, MonoBehaviour*>& entry : behaviours)
     {
-        if (FindLoadedObject(behaviour->GetInstanceID()) == behaviour)
-            behaviour->ReleaseScriptInstanceAndCalls();
+        if (FindLoadedObject(entry.first) == entry.second)
+            entry.second->ReleaseScriptInstanceAndCalls();
     }
 }
 
 MonoBehaviour::MonoBehaviour(BaseAllocator* allocator)
     : Behaviour(allocator),
       m_ScriptClass(nullptr),
-      m_Methods(nullptr),
-      m_MethodCodes(nullptr),
-      m_MethodsByName(nullptr),
       m_UpdateNode(this),
       m_FixedUpdateNode(this),
       m_LateUpdateNode(this),
@@ -178,17 +177,18 @@ std::string MonoBehaviour::GetScriptFullClassName() const
 
 MonoMethod* MonoBehaviour::FindMethod(const char* name) const
 {
-    if (GetInstance() == nullptr || m_MethodsByName == nullptr)
+    if (GetInstance() == nullptr || m_ClassMethods == nullptr)
         return nullptr;
-    MonoScript::MethodsByName::const_iterator it = m_MethodsByName->find(name);
-    return it != m_MethodsByName->end() ? it->second : nullptr;
+    const MonoScript::MethodsByName& byName = m_ClassMethods->methodsByName;
+    MonoScript::MethodsByName::const_iterator it = byName.find(name);
+    return it != byName.end() ? it->second : nullptr;
 }
 
 MonoMethod* MonoBehaviour::GetMethod(int slot) const
 {
-    if (m_Methods == nullptr || slot < 0 || slot >= static_cast<int>(m_Methods->size()))
+    if (m_ClassMethods == nullptr || slot < 0 || slot >= static_cast<int>(m_ClassMethods->methods.size()))
         return nullptr;
-    return (*m_Methods)[slot];
+    return m_ClassMethods->methods[slot];
 }
 
 // ---- instance -------------------------------------------------------------------------------
@@ -203,9 +203,6 @@ void MonoBehaviour::ReleaseMonoInstance()
         SetCachedScriptingObject(nullptr);
     }
     m_ScriptClass = nullptr;
-    m_Methods = nullptr;
-    m_MethodCodes = nullptr;
-    m_MethodsByName = nullptr;
     m_ClassMethods.reset();
     m_ScriptType = kScriptTypeNotInitialized;
 }
@@ -272,9 +269,6 @@ void MonoBehaviour::RebuildScriptInstance(MonoObject* instance)
             LogException(exception, GetInstanceID());
     }
     m_ClassMethods = script->GetClassMethods();
-    m_Methods = &script->GetMethods();
-    m_MethodCodes = &script->GetMethodCodes();
-    m_MethodsByName = &script->GetMethodsByName();
 }
 
 void MonoBehaviour::SetScriptReference(PPtr<MonoScript> script, MonoObject* instance)
@@ -303,7 +297,7 @@ void MonoBehaviour::CallMethodSlot(int slot)
     MonoMethod* method = GetMethod(slot);
     if (method == nullptr)
         return;
-    CallMethodIfActive(method, (*m_MethodCodes)[slot]);
+    CallMethodIfActive(method, m_ClassMethods->methodCodes[slot]);
 }
 
 void MonoBehaviour::CallMethodIfActive(MonoMethod* method, void* code)
@@ -353,9 +347,9 @@ void MonoBehaviour::CallStart()
         return;
     m_DidStart = true;
     if (MonoMethod* method = GetMethod(kCoroutineMain))
-        InvokeMethodOrCoroutineChecked(method, (*m_MethodCodes)[kCoroutineMain], nullptr);
+        InvokeMethodOrCoroutineChecked(method, m_ClassMethods->methodCodes[kCoroutineMain], nullptr);
     if (MonoMethod* method = GetMethod(kCoroutineStart))
-        InvokeMethodOrCoroutineChecked(method, (*m_MethodCodes)[kCoroutineStart], nullptr);
+        InvokeMethodOrCoroutineChecked(method, m_ClassMethods->methodCodes[kCoroutineStart], nullptr);
 }
 
 void MonoBehaviour::DelayedAwakeCall(Object* object, void*)

@@ -121,10 +121,8 @@ private:
     PPtr<MonoScript> m_Script;
     std::string m_Name;
     MonoClass* m_ScriptClass;
-    const MonoScript::Methods* m_Methods;
-    const MonoScript::MethodCodes* m_MethodCodes;
-    const MonoScript::MethodsByName* m_MethodsByName;
-    // Keeps the tables the three above point into alive while the instance lives.
+    // The script class's method tables, held while the instance lives; null without an instance
+    // or when the script has no class.
     std::shared_ptr<const ScriptClassMethods> m_ClassMethods;
     IntrusiveList m_ActiveCoroutines;
     BehaviourListNode m_UpdateNode;

@@ -571,11 +571,59 @@ public partial class SpriteBatch
         if (resortNeeded)
             SortQuadsByLayer();
 
+        FSprite[] all = sprites;
         bool everyRoot = structureDirty || resortNeeded;
-        if (is2D)
-            WalkRoots2D(everyRoot);
-        else
-            WalkRoots3D(everyRoot);
+        int[] roots = m_Roots;
+        int rootCount = m_RootCount;
+        for (int k = 0; k < rootCount; ++k)
+        {
+            int s = roots[k];
+            ref FSprite root = ref all[s];
+            if (!(root.dirty || everyRoot))
+                continue;
+            if (is2D && !everyRoot && root.hidden && root.childCount == 1 && !root.transformDirty &&
+                m_QuadCollapsed[root.quadSlot] && FollowOnlyChild2D(ref root))
+                continue;
+            root.inheritedScale = 1f;
+            // The inherited rotations are read by the 3D placement only: a 2D rebuild leaves them
+            // (and the cache lines they sit on) alone.
+            if (!is2D)
+                root.inheritedRotation = Identity;
+            if (root.transformDirty)
+                ComputeAxes(s);
+            // An entity's or a text's hidden root, already collapsed, has nothing to write.
+            if (root.hidden && !everyRoot && m_QuadCollapsed[root.quadSlot])
+            {
+                ++quadsWritten;
+                root.dirty = false;
+            }
+            else
+            {
+                WriteQuad(s);
+            }
+            if (root.childCount > 0)
+            {
+                root.inheritedOffsetScale = 1f;
+                root.inheritedPivotAngle = 0f;
+                if (is2D && root.childCount == 1)
+                {
+                    int c = root.firstChild;
+                    PlaceChild2D(c, ref all[c], ref root.position, root.inheritedAngle + root.angle,
+                                 root.inheritedPivotAngle + root.pivotAngle, root.inheritedOffsetScale * root.offsetScale,
+                                 root.inheritedScale * root.scale, root.transformDirty);
+                }
+                else if (is2D)
+                {
+                    ComposeChildren2D(s);
+                }
+                else
+                {
+                    root.inheritedPivot = Identity;
+                    ComposeChildren3D(s);
+                }
+            }
+            root.transformDirty = false;
+        }
 
         if (verticesDirty)
         {
@@ -606,56 +654,6 @@ public partial class SpriteBatch
         }
     }
 
-    // The rebuild's visit of every root that moved (every root after a change of structure or
-    // order) and of its subtree, in angle mode. Kept apart from the 3D walk: the 2D walk runs for
-    // every moved entity of every frame, and a short method keeps its values in registers.
-    void WalkRoots2D(bool everyRoot)
-    {
-        FSprite[] all = sprites;
-        int[] roots = m_Roots;
-        int rootCount = m_RootCount;
-        for (int k = 0; k < rootCount; ++k)
-        {
-            int s = roots[k];
-            ref FSprite root = ref all[s];
-            if (!(root.dirty || everyRoot))
-                continue;
-            if (!everyRoot && root.hidden && root.childCount == 1 && !root.transformDirty &&
-                m_QuadCollapsed[root.quadSlot] && FollowOnlyChild2D(ref root))
-                continue;
-            root.inheritedScale = 1f;
-            if (root.transformDirty)
-                ComputeAxes(s);
-            // An entity's or a text's hidden root, already collapsed, has nothing to write.
-            if (root.hidden && !everyRoot && m_QuadCollapsed[root.quadSlot])
-            {
-                ++quadsWritten;
-                root.dirty = false;
-            }
-            else
-            {
-                WriteQuad(s);
-            }
-            if (root.childCount > 0)
-            {
-                root.inheritedOffsetScale = 1f;
-                root.inheritedPivotAngle = 0f;
-                if (root.childCount == 1)
-                {
-                    int c = root.firstChild;
-                    PlaceChild2D(c, ref all[c], ref root.position, root.inheritedAngle + root.angle,
-                                 root.inheritedPivotAngle + root.pivotAngle, root.inheritedOffsetScale * root.offsetScale,
-                                 root.inheritedScale * root.scale, root.transformDirty);
-                }
-                else
-                {
-                    ComposeChildren2D(s);
-                }
-            }
-            root.transformDirty = false;
-        }
-    }
-
     // An entity's sprite under its hidden root: a root that only moved, its one child sitting on
     // it, unturned and without children of its own. The child is placed and written as the
     // general placement would (the same values, stored in the same fields) without its offset
@@ -682,41 +680,6 @@ public partial class SpriteBatch
         child.position.z = root.position.z;
         WriteQuad(c);
         return true;
-    }
-
-    void WalkRoots3D(bool everyRoot)
-    {
-        FSprite[] all = sprites;
-        int[] roots = m_Roots;
-        int rootCount = m_RootCount;
-        for (int k = 0; k < rootCount; ++k)
-        {
-            int s = roots[k];
-            ref FSprite root = ref all[s];
-            if (!(root.dirty || everyRoot))
-                continue;
-            root.inheritedScale = 1f;
-            root.inheritedRotation = Identity;
-            if (root.transformDirty)
-                ComputeAxes(s);
-            if (root.hidden && !everyRoot && m_QuadCollapsed[root.quadSlot])
-            {
-                ++quadsWritten;
-                root.dirty = false;
-            }
-            else
-            {
-                WriteQuad(s);
-            }
-            if (root.childCount > 0)
-            {
-                root.inheritedOffsetScale = 1f;
-                root.inheritedPivotAngle = 0f;
-                root.inheritedPivot = Identity;
-                ComposeChildren3D(s);
-            }
-            root.transformDirty = false;
-        }
     }
 
     public void WriteQuad(int i)

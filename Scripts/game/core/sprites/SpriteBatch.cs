@@ -672,9 +672,11 @@ public partial class SpriteBatch
         root.inheritedOffsetScale = 1f;
         root.inheritedPivotAngle = 0f;
         ++childrenPlaced;
-        child.inheritedScale = child.inheritScale ? 1f * root.scale : 1f;
-        child.inheritedOffsetScale = 1f * root.offsetScale;
-        child.inheritedPivotAngle = 0f + root.pivotAngle;
+        // Summed from the fields as the placement sums them: a literal 0 + x may be folded to x,
+        // which keeps a pivot of -0 where the sum gives +0.
+        child.inheritedScale = child.inheritScale ? root.inheritedScale * root.scale : 1f;
+        child.inheritedOffsetScale = root.inheritedOffsetScale * root.offsetScale;
+        child.inheritedPivotAngle = root.inheritedPivotAngle + root.pivotAngle;
         child.position.x = root.position.x;
         child.position.y = root.position.y;
         child.position.z = root.position.z;

@@ -672,11 +672,13 @@ public partial class SpriteBatch
         root.inheritedOffsetScale = 1f;
         root.inheritedPivotAngle = 0f;
         ++childrenPlaced;
-        // Summed from the fields as the placement sums them: a literal 0 + x may be folded to x,
-        // which keeps a pivot of -0 where the sum gives +0.
-        child.inheritedScale = child.inheritScale ? root.inheritedScale * root.scale : 1f;
-        child.inheritedOffsetScale = root.inheritedOffsetScale * root.offsetScale;
-        child.inheritedPivotAngle = root.inheritedPivotAngle + root.pivotAngle;
+        // A root inherits scale 1, offset scale 1 and pivot 0: the child takes the root's own, the
+        // pivot as 0 + pivot (a pivot of -0 gives +0). Reading back the root's fields just written
+        // made the rebuild measurably slower.
+        child.inheritedScale = child.inheritScale ? root.scale : 1f;
+        child.inheritedOffsetScale = root.offsetScale;
+        float pivot = root.pivotAngle;
+        child.inheritedPivotAngle = pivot == 0f ? 0f : pivot;
         child.position.x = root.position.x;
         child.position.y = root.position.y;
         child.position.z = root.position.z;

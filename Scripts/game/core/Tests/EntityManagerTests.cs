@@ -536,4 +536,49 @@ public class EntityManagerTests
         first.Destroy();
         second.Destroy();
     }
+
+    // The pass runs backwards: a behaviour that moves entities takes along the sprites of those
+    // it has still to reach, the others' follow in the next frame; an entity showing a game
+    // object among plain ones moves it; flattened entities' sprites follow them to z = 0.
+    [Test]
+    public void SpritesFollowTheirEntitiesWhereThePassReachesThem()
+    {
+        SpriteBatch batch = SpriteBatchTests.NewBatch(8, false, true);
+        EntityManager manager = new EntityManager(4, null, 0);
+        FFrame frame = new FFrame(0, 0, 2, 2);
+        int early = manager.CreateEntityAt(0, Vector3.zero);
+        int mover = manager.CreateEntity(0);
+        int shown = manager.CreateEntityAt(0, Vector3.zero);
+        int late = manager.CreateEntityAt(0, Vector3.zero);
+        int earlySprite = manager.AttachSprite(early, batch, Vector3.zero, frame);
+        int lateSprite = manager.AttachSprite(late, batch, Vector3.zero, frame);
+        GameObject shownObject = manager.AttachGameObject(shown, null, 1f);
+        Recorder recorder = new Recorder("mover", new List<string>());
+        recorder.onUpdate = r =>
+        {
+            r.GetOwner().SetPosition(early, new Vector3(1f, 0f, 0f));
+            r.GetOwner().SetPosition(late, new Vector3(2f, 0f, 0f));
+        };
+        manager.AttachBehaviour(mover, recorder);
+        manager.SetPosition(shown, new Vector3(0f, 3f, 0f));
+        manager.Update();
+        batch.RebuildMesh();
+        Assert.AreEqual(new Vector3(1f, 0f, 0f), batch.sprites[earlySprite].position, 0f, "reached after the move");
+        Assert.AreEqual(Vector3.zero, batch.sprites[lateSprite].position, 0f, "reached before the move");
+        Assert.AreEqual(new Vector3(0f, 3f, 0f), shownObject.transform.position, 0f, "the game object");
+
+        recorder.onUpdate = null;
+        manager.Update();
+        batch.RebuildMesh();
+        Assert.AreEqual(new Vector3(2f, 0f, 0f), batch.sprites[lateSprite].position, 0f, "the next frame");
+
+        manager.flattenZ = true;
+        manager.SetPosition(late, new Vector3(2f, 0f, 5f));
+        manager.Update();
+        batch.RebuildMesh();
+        Assert.AreEqual(new Vector3(2f, 0f, 0f), batch.sprites[lateSprite].position, 0f, "flattened");
+        Assert.AreEqual(new Vector3(2f, 0f, 0f), manager.entities[late].position, 0f, "the entity flattened");
+        manager.Dispose();
+        batch.Destroy();
+    }
 }

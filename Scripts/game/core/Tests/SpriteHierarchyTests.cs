@@ -174,4 +174,99 @@ public class SpriteHierarchyTests
         Assert.AreEqual(0, batch.sprites[other].tweenCount, "and drops its link");
         batch.Destroy();
     }
+
+    // A hidden root with one child on it, as an entity's visual: moved from one place to another
+    // with its scale, offset scale and pivot, and the child's own flags.
+    struct FollowCase
+    {
+        public string name;
+        public Vector3 from, to;
+        public float scale, offsetScale, pivot;
+        public bool inheritScale, childHidden;
+
+        public FollowCase(string name, Vector3 from, Vector3 to, float scale, float offsetScale, float pivot,
+                          bool inheritScale, bool childHidden)
+        {
+            this.name = name;
+            this.from = from;
+            this.to = to;
+            this.scale = scale;
+            this.offsetScale = offsetScale;
+            this.pivot = pivot;
+            this.inheritScale = inheritScale;
+            this.childHidden = childHidden;
+        }
+    }
+
+    static readonly FollowCase[] Follows =
+    {
+        new FollowCase("plain", new Vector3(1f, 2f, 0f), new Vector3(10.1f, -3.7f, 0.25f), 1f, 1f, 0f, true, false),
+        new FollowCase("scaled root", Vector3.zero, new Vector3(-0f, 1e6f + 0.5f, -2f), 2f, 1f, 0f, true, false),
+        new FollowCase("scale not inherited", Vector3.zero, new Vector3(3.3f, 4.4f, 0f), 2f, 1f, 0f, false, false),
+        new FollowCase("offset scale and pivot", new Vector3(5f, 5f, 5f), new Vector3(-7.25f, 0.001f, 5f), 1f, 0.5f,
+                       -0f, true, false),
+        new FollowCase("pivot 90", Vector3.zero, new Vector3(0.1f, 0.2f, 0.3f), 1.5f, 2f, 90f, true, false),
+        new FollowCase("hidden child", Vector3.zero, new Vector3(8f, 9f, 0f), 1f, 1f, 0f, true, true),
+    };
+
+    static int Bits(float value)
+    {
+        return System.BitConverter.ToInt32(System.BitConverter.GetBytes(value), 0);
+    }
+
+    // Moves the root of the case after a first rebuild and rebuilds again; turned: the root is
+    // also given its (unchanged) rotation again, which sends it through the placement of every
+    // child instead of the follow of an only child.
+    static SpriteBatch Followed(FollowCase c, bool turned, out int child)
+    {
+        SpriteBatch batch = SpriteBatchTests.NewBatch(3, false, true);
+        int root = batch.AddSprite(c.from.x, c.from.y, c.from.z, Square);
+        child = batch.AddSprite(c.from.x, c.from.y, c.from.z, new FFrame(0, 0, 6, 4));
+        batch.AttachChild(root, child, true, c.inheritScale, true, true);
+        batch.SetVisible(root, false, false);
+        batch.SetScale(root, c.scale);
+        batch.SetOffsetScale(root, c.offsetScale);
+        batch.SetPivotRotation(root, new Vector3(0f, 0f, c.pivot));
+        if (c.childHidden)
+            batch.SetVisible(child, false, false);
+        batch.RebuildMesh();
+        Vector3 to = c.to;
+        batch.MoveRootTo(root, ref to);
+        if (turned)
+            batch.SetRotation(root, Vector3.zero);
+        batch.RebuildMesh();
+        return batch;
+    }
+
+    [Test]
+    public void AHiddenRootsOnlyChildFollowsItExactlyAsEveryChildIsPlaced()
+    {
+        foreach (FollowCase c in Follows)
+        {
+            int child, sameChild;
+            SpriteBatch followed = Followed(c, false, out child);
+            SpriteBatch placed = Followed(c, true, out sameChild);
+            FSprite a = followed.sprites[child], b = placed.sprites[sameChild];
+            float[] got = { a.position.x, a.position.y, a.position.z, a.inheritedScale, a.inheritedOffsetScale,
+                            a.inheritedPivotAngle };
+            float[] expected = { b.position.x, b.position.y, b.position.z, b.inheritedScale, b.inheritedOffsetScale,
+                                 b.inheritedPivotAngle };
+            string[] fields = { "position x", "position y", "position z", "inherited scale", "inherited offset scale",
+                                "inherited pivot" };
+            for (int k = 0; k < got.Length; ++k)
+                Assert.AreEqual(Bits(expected[k]), Bits(got[k]), c.name + ": the child's " + fields[k]);
+            Assert.AreEqual(c.to, a.position, 0f, c.name + ": the child sits on its root");
+            Vector3[] quads = followed.mesh.vertices, reference = placed.mesh.vertices;
+            for (int v = 0; v < quads.Length; ++v)
+            {
+                Assert.AreEqual(Bits(reference[v].x), Bits(quads[v].x), c.name + ": vertex " + v + " x");
+                Assert.AreEqual(Bits(reference[v].y), Bits(quads[v].y), c.name + ": vertex " + v + " y");
+                Assert.AreEqual(Bits(reference[v].z), Bits(quads[v].z), c.name + ": vertex " + v + " z");
+            }
+            Assert.AreEqual(placed.quadsWritten, followed.quadsWritten, c.name + ": quads written");
+            Assert.AreEqual(placed.childrenPlaced, followed.childrenPlaced, c.name + ": children placed");
+            followed.Destroy();
+            placed.Destroy();
+        }
+    }
 }

@@ -442,6 +442,15 @@ public partial class EntityManager
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     void SyncVisual(ref FEntity entity)
     {
+        FollowRootSprites(ref entity);
+        GameObject attached = entity.visual.gameObject;
+        if ((object)attached != null && attached != null)
+            attached.transform.position = entity.position;
+    }
+
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    void FollowRootSprites(ref FEntity entity)
+    {
         int count = entity.visual.spriteCount;
         if (count > 0)
         {
@@ -450,9 +459,6 @@ public partial class EntityManager
             for (int k = 1; k < count; ++k)
                 roots[k].batch.MoveRootTo(roots[k].spriteIndex, ref entity.position);
         }
-        GameObject attached = entity.visual.gameObject;
-        if ((object)attached != null && attached != null)
-            attached.transform.position = entity.position;
     }
 
     // Physics, collision, body.

@@ -35,8 +35,15 @@ public partial class EntityManager
         // Backwards over a count read once: a behaviour may destroy its own entity or one already
         // visited; entities created meanwhile wait for the next frame. The record array is never
         // replaced, so a reference into it stays the entity's through the behaviour's calls.
+        bool plainRuns = !flattenZ;
         for (int k = n - 1; k >= 0; --k)
         {
+            if (plainRuns)
+            {
+                k = FollowPlainEntities(k);
+                if (k < 0)
+                    break;
+            }
             int e = order[k];
             if (e < 0)
                 continue;
@@ -79,6 +86,32 @@ public partial class EntityManager
 
         if (constraintsEnabled)
             SolveConstraints();
+    }
+
+    // The pass over a stretch of entities that have nothing to do but have their sprites follow
+    // them (no behaviour, body or game object), from place k of the draw order backwards, in a
+    // loop of its own: most entities of a crowd are such. Returns the place of the first entity
+    // that needs the whole pass, -1 when none is left.
+    int FollowPlainEntities(int k)
+    {
+        int[] order = drawOrder;
+        FEntity[] all = entities;
+        for (; k >= 0; --k)
+        {
+            int e = order[k];
+            if (e < 0)
+                continue;
+            ref FEntity entity = ref all[e];
+            if (entity.hasBehaviour || entity.hasBody)
+                return k;
+            if (entity.hasVisual)
+            {
+                if (entity.visual.ownsGameObject || (object)entity.visual.gameObject != null)
+                    return k;
+                FollowRootSprites(ref entity);
+            }
+        }
+        return k;
     }
 
     // Insertion sort by sort key; equal keys keep their order.

@@ -581,6 +581,9 @@ public partial class SpriteBatch
             ref FSprite root = ref all[s];
             if (!(root.dirty || everyRoot))
                 continue;
+            if (is2D && !everyRoot && root.hidden && root.childCount == 1 && !root.transformDirty &&
+                m_QuadCollapsed[root.quadSlot] && FollowOnlyChild2D(ref root))
+                continue;
             root.inheritedScale = 1f;
             // The inherited rotations are read by the 3D placement only: a 2D rebuild leaves them
             // (and the cache lines they sit on) alone.
@@ -649,6 +652,38 @@ public partial class SpriteBatch
             SetFixedBounds();
             resortNeeded = false;
         }
+    }
+
+    // An entity's sprite under its hidden root: a root that only moved, its one child sitting on
+    // it, unturned and without children of its own. The child is placed and written as the
+    // general placement would (the same values, stored in the same fields) without its offset
+    // and angle arithmetic. False, with nothing changed, when the child is not such.
+    bool FollowOnlyChild2D(ref FSprite root)
+    {
+        int c = root.firstChild;
+        ref FSprite child = ref sprites[c];
+        ref Vector3 offset = ref child.localOffset;
+        if (child.transformDirty || child.childCount > 0 ||
+            offset.x * offset.x + offset.y * offset.y + offset.z * offset.z >= OffsetCollapse)
+            return false;
+        ++quadsWritten;
+        root.dirty = false;
+        root.inheritedScale = 1f;
+        root.inheritedOffsetScale = 1f;
+        root.inheritedPivotAngle = 0f;
+        ++childrenPlaced;
+        // A root inherits scale 1, offset scale 1 and pivot 0: the child takes the root's own, the
+        // pivot as 0 + pivot (a pivot of -0 gives +0). Reading back the root's fields just written
+        // made the rebuild measurably slower.
+        child.inheritedScale = child.inheritScale ? root.scale : 1f;
+        child.inheritedOffsetScale = root.offsetScale;
+        float pivot = root.pivotAngle;
+        child.inheritedPivotAngle = pivot == 0f ? 0f : pivot;
+        child.position.x = root.position.x;
+        child.position.y = root.position.y;
+        child.position.z = root.position.z;
+        WriteQuad(c);
+        return true;
     }
 
     public void WriteQuad(int i)

@@ -267,12 +267,24 @@ const Matrix4x4f& Camera::GetWorldToCameraMatrix()
     if (m_DirtyWorldToCamera)
     {
         m_DirtyWorldToCamera = false;
+        m_DirtyCameraToWorld = true;
         Matrix4x4f flip;
         flip.SetScale(Vector3f(1, 1, -1));
         const Transform* transform = QueryComponent<Transform>();
         m_WorldToCamera = transform ? MultiplyMatrices4x4(flip, transform->GetWorldToLocalMatrixNoScale()) : flip;
     }
     return m_WorldToCamera;
+}
+
+const Matrix4x4f& Camera::GetCameraToWorldMatrix()
+{
+    const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+    if (m_DirtyCameraToWorld)
+    {
+        m_DirtyCameraToWorld = false;
+        InvertMatrix4x4Full(worldToCamera, m_CameraToWorld);
+    }
+    return m_CameraToWorld;
 }
 
 const Matrix4x4f& Camera::GetProjectionMatrix()
@@ -360,21 +372,18 @@ Rectf PixelRectAsFloat(const Rectf& rect)
 
 Vector3f Camera::ScreenToWorldPoint(const Vector3f& p)
 {
-    Matrix4x4f cameraToWorld, clipToWorld;
-    InvertMatrix4x4Full(GetWorldToCameraMatrix(), cameraToWorld);
+    Matrix4x4f clipToWorld;
     InvertMatrix4x4Full(GetWorldToClipMatrix(), clipToWorld);
     Vector3f out;
-    CameraUnProject(p, cameraToWorld, clipToWorld, PixelRectAsFloat(GetScreenViewportRect()), out);
+    CameraUnProject(p, GetCameraToWorldMatrix(), clipToWorld, PixelRectAsFloat(GetScreenViewportRect()), out);
     return out;
 }
 
 Vector3f Camera::WorldToScreenPoint(const Vector3f& p, bool* ok)
 {
-    Matrix4x4f cameraToWorld;
-    InvertMatrix4x4Full(GetWorldToCameraMatrix(), cameraToWorld);
     Vector3f out;
     const bool projected =
-        CameraProject(p, cameraToWorld, GetWorldToClipMatrix(), PixelRectAsFloat(GetScreenViewportRect()), out);
+        CameraProject(p, GetCameraToWorldMatrix(), GetWorldToClipMatrix(), PixelRectAsFloat(GetScreenViewportRect()), out);
     if (ok)
         *ok = projected;
     return out;

@@ -90,6 +90,9 @@ public:
 
     // Matrices.
     const Matrix4x4f& GetWorldToCameraMatrix();
+    // The inverse of the world-to-camera matrix, kept until that matrix is worked out again: screen
+    // and world conversions run for many points a frame with the camera standing still.
+    const Matrix4x4f& GetCameraToWorldMatrix();
     const Matrix4x4f& GetProjectionMatrix();
     const Matrix4x4f& GetWorldToClipMatrix();
     void GetProjectionMatrixWithNear(float nearPlane, Matrix4x4f& out);
@@ -201,7 +204,9 @@ private:
     Matrix4x4f m_WorldToCamera;
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldToClip;
+    Matrix4x4f m_CameraToWorld;
     bool m_DirtyWorldToCamera;
+    bool m_DirtyCameraToWorld = true;
     bool m_DirtyProjection;
     bool m_DirtyWorldToClip;
     bool m_Culling;

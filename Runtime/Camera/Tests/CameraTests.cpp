@@ -115,6 +115,46 @@ TEST_F(CameraTest, WorldPointsProjectToThePixelRectAndBack)
     EXPECT_EQ(camera.ScreenToViewportPoint(Vector3f(360, 240, 1)), Vector3f(0.5f, 0.5f, 1));
 }
 
+// A camera that converted points before it moved or turned converts them afterwards exactly as a
+// camera placed there from the start does: nothing of its old place is kept.
+TEST_F(CameraTest, ConversionsFollowTheCameraAfterItMovesOrTurns)
+{
+    struct Move
+    {
+        const char* name;
+        Vector3f position;
+        Vector3f degrees;
+    };
+    const Move moves[] = {
+        {"moved", Vector3f(3, -2, -25), Vector3f(0, 0, 0)},
+        {"turned", Vector3f(0, 0, -10), Vector3f(10, 35, -5)},
+        {"moved and turned", Vector3f(-7, 4, 12), Vector3f(0, 180, 30)},
+    };
+    const Vector3f world(1.5f, -0.25f, 4.0f);
+    const Vector3f screen(300, 75, 12);
+    for (const Move& move : moves)
+    {
+        Camera& used = MakeCamera("Used");
+        used.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+        used.WorldToScreenPoint(world);
+        used.ScreenToWorldPoint(screen);
+        used.QueryComponent<Transform>()->SetPosition(move.position);
+        used.QueryComponent<Transform>()->SetLocalEulerAngles(move.degrees);
+
+        Camera& fresh = MakeCamera("Fresh");
+        fresh.QueryComponent<Transform>()->SetPosition(move.position);
+        fresh.QueryComponent<Transform>()->SetLocalEulerAngles(move.degrees);
+
+        const Vector3f usedScreen = used.WorldToScreenPoint(world), freshScreen = fresh.WorldToScreenPoint(world);
+        const Vector3f usedWorld = used.ScreenToWorldPoint(screen), freshWorld = fresh.ScreenToWorldPoint(screen);
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(usedScreen[k], freshScreen[k]) << move.name << " screen " << k;
+            EXPECT_EQ(usedWorld[k], freshWorld[k]) << move.name << " world " << k;
+        }
+    }
+}
+
 TEST_F(CameraTest, CamerasWithEmptyOrNonFiniteSettingsAreNotRendered)
 {
     Camera& camera = MakeCamera();

@@ -7,6 +7,8 @@ using VemtaEngine;
 public partial class SpriteBatch
 {
     public const int TweenListStep = 5;
+    // The tween kind that drives the uniform scale.
+    const int TweenKindScale = 2;
     const float OffsetCollapse = 9.99999944E-11f;
 
     public void AttachChild(int parent, int child, bool inheritRotation, bool inheritScale, bool inheritColor,
@@ -121,18 +123,26 @@ public partial class SpriteBatch
         return AddTween(i, kind, easing, start, end, duration, delay, false);
     }
 
-    // The last value of a finished tween is applied once before its link goes.
+    // The last value of a finished tween is applied once before its link goes. The runner's records
+    // are read in place, and a size tween (the most common: icons growing in and shrinking away)
+    // sets the scale without the general dispatch.
     public void ApplyTweens(int i)
     {
+        FTweener.FTween[] runs = tweener.tweens;
         for (int k = 0; k < sprites[i].tweenCount; ++k)
         {
-            FSpriteTween link = sprites[i].tweens[k];
-            if (link.tweenId < 0)
+            ref FSpriteTween link = ref sprites[i].tweens[k];
+            int id = link.tweenId;
+            if (id < 0)
                 continue;
-            ApplyTweenValue(i, link.kind, tweener.GetValue(link.tweenId));
-            if (!tweener.IsActive(link.tweenId))
+            ref FTweener.FTween run = ref runs[id];
+            if (link.kind == TweenKindScale)
+                SetScale(i, run.current.x);
+            else
+                ApplyTweenValue(i, link.kind, run.current);
+            if (!run.active)
             {
-                RemoveTween(i, link.tweenId);
+                RemoveTween(i, id);
                 // A removal that took the sprite with it left nothing more to apply.
                 if (!sprites[i].active)
                     return;
@@ -201,7 +211,7 @@ public partial class SpriteBatch
             else
                 SetPosition(i, sprites[i].position + v, false);
             break;
-        case 2:
+        case TweenKindScale:
             SetScale(i, v.x);
             break;
         case 3:

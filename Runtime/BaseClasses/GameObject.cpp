@@ -389,15 +389,15 @@ std::uint32_t GameObject::UpdateSupportedMessages()
 
 int GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
 {
-    const MessageHandler& handler = GetMessageHandler();
+    const MessageHandler::Receivers receivers = GetMessageHandler().ReceiversOf(message.messageID);
     // The size is read on every step, so components added by a handler receive the message too.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].classID;
-        if (!handler.HasMessageCallback(classID, message.messageID))
+        if (!receivers.Has(classID))
             continue;
         if (Component* component = m_Component[i].component.Get())
-            handler.HandleMessage(component, classID, message.messageID, data);
+            receivers.Deliver(component, classID, data);
     }
     return static_cast<int>(m_Component.size());
 }

@@ -188,6 +188,19 @@ bool MessageHandler::WillHandleMessage(Object* receiver, int classID, int messag
     return m_Forwarders[classID].WillHandleMessage(receiver, m_MessageIdentifiers[messageID]);
 }
 
+MessageHandler::Receivers MessageHandler::ReceiversOf(int messageID) const
+{
+    Receivers receivers;
+    if (static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
+        return receivers;
+    receivers.m_Words = m_SupportedMessages.GetWords();
+    receivers.m_Forwarders = m_Forwarders.data();
+    receivers.m_FirstBit = static_cast<std::uint32_t>(messageID) * static_cast<std::uint32_t>(m_ClassCount);
+    receivers.m_ClassCount = static_cast<unsigned>(m_ClassCount);
+    receivers.m_MessageID = messageID;
+    return receivers;
+}
+
 void MessageHandler::HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const
 {
     if (!IsValidClassAndMessage(classID, messageID))

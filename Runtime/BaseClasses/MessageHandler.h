@@ -78,6 +78,34 @@ typedef std::vector<MessageForwarder> MessageForwarders;
 class MessageHandler
 {
 public:
+    // One message's row of the bit table, for a walk over many components: a class test is a
+    // single bit read, and switching a class off during the walk still stops its later
+    // deliveries. Valid until the handler is initialized again.
+    class Receivers
+    {
+    public:
+        bool Has(int classID) const
+        {
+            const std::uint32_t bit = m_FirstBit + static_cast<std::uint32_t>(classID);
+            return static_cast<unsigned>(classID) < m_ClassCount && ((m_Words[bit >> 5] >> (bit & 31)) & 1u) != 0;
+        }
+        // For a class Has accepted.
+        void Deliver(Object* receiver, int classID, MessageData& data) const
+        {
+            m_Forwarders[classID].HandleMessage(receiver, m_MessageID, data);
+        }
+
+    private:
+        friend class MessageHandler;
+        Receivers() = default;
+
+        const std::uint32_t* m_Words = nullptr;
+        const MessageForwarder* m_Forwarders = nullptr;
+        std::uint32_t m_FirstBit = 0;
+        unsigned m_ClassCount = 0;
+        int m_MessageID = 0;
+    };
+
     MessageHandler() : m_ClassCount(0), m_MessageCount(0) {}
 
     // Numbers the messages by name in byte-wise ascending order.
@@ -94,6 +122,8 @@ public:
         return m_SupportedMessages.Test(classID + messageID * m_ClassCount);
     }
     bool WillHandleMessage(Object* receiver, int classID, int messageID) const;
+    // No class receives a message ID outside the tables.
+    Receivers ReceiversOf(int messageID) const;
     // Switches delivery of one message to one class off and on again (the handler stays
     // registered); used around the physics write-back. Nothing for IDs outside the tables.
     void SetMessageEnabled(int classID, int messageID, bool enabled);

@@ -97,6 +97,33 @@ TEST_F(GameObjectMessages, AComponentAddedByAHandlerReceivesTheSameMessageInThat
                               "late:OnDidAddComponent:late", "late:OnLayersChanged"}));
 }
 
+TEST_F(GameObjectMessages, DeliverySwitchedOffByAHandlerStopsForTheRestOfThatPass)
+{
+    GameObject& go = scope.NewGameObject("Switching");
+    TestRecorder& first = scope.Add<TestRecorder>(go, "first");
+    scope.Add<TestDerivedRecorder>(go, "derived");
+    scope.Add<TestRecorder>(go, "second");
+    MessageHandler& handler = GetMessageHandler();
+    const int recorderClass = TestRecorder::GetClassIDStatic();
+    first.onMessage = [&](TestRecorder&, const char*) {
+        handler.SetMessageEnabled(recorderClass, kOnLayersChanged.messageID, false);
+    };
+    events.clear();
+
+    EXPECT_EQ(go.SendMessage(kOnLayersChanged), 3);
+    handler.SetMessageEnabled(recorderClass, kOnLayersChanged.messageID, true);
+    // The derived class keeps its own switch.
+    EXPECT_EQ(events, (Events{"first:OnLayersChanged", "derived:DerivedOnLayersChanged"}));
+
+    first.onMessage = nullptr;
+    events.clear();
+    MessageIdentifier unnumbered = kOnLayersChanged;
+    unnumbered.messageID = handler.GetMessageCount();
+    MessageData data;
+    EXPECT_EQ(go.SendMessageToComponents(unnumbered, data), 3);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(GameObjectMessages, SendingToOneObjectOrThroughAComponentReachesOnlyHandlers)
 {
     TestRecorder& loose = scope.Make<TestRecorder>("loose");

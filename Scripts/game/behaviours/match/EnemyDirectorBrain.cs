@@ -15,6 +15,7 @@ public partial class EnemyDirector
     const int FreeDirectionSteps = 36;
     const float NoTargetDistance = 9999f;
     const float StuckDistanceSquared = 0.1f;
+    const float SameRootRatio = 1.00001f;
 
     // Sight masks: walls and players; enemies too; walls, players and the revive blast's layer.
     static readonly int SightMaskA = (1 << GameNames.Layers.Players) | (1 << GameNames.Layers.Walls);
@@ -43,7 +44,11 @@ public partial class EnemyDirector
     RaycastHit hit;
     // The living players of this frame, looked up once for all enemies.
     readonly GameObject[] livingPlayers = new GameObject[PlayerSlots];
-    readonly Vector3[] livingPositions = new Vector3[PlayerSlots];
+    // Their places by axis, and each one's squared distance from the enemy being placed.
+    readonly float[] livingX = new float[PlayerSlots];
+    readonly float[] livingY = new float[PlayerSlots];
+    readonly float[] livingZ = new float[PlayerSlots];
+    readonly float[] livingSquared = new float[PlayerSlots];
     int livingCount;
 
     void Update()
@@ -115,7 +120,10 @@ public partial class EnemyDirector
             if (health == null || health.health <= 0)
                 continue;
             livingPlayers[livingCount] = player;
-            livingPositions[livingCount] = player.transform.position;
+            Vector3 place = player.transform.position;
+            livingX[livingCount] = place.x;
+            livingY[livingCount] = place.y;
+            livingZ[livingCount] = place.z;
             livingCount += 1;
         }
     }
@@ -130,17 +138,8 @@ public partial class EnemyDirector
             if (record.enemy == null)
                 continue;
             Vector3 position = record.body.position;
-            int winner = -1;
-            float best = float.PositiveInfinity;
-            for (int k = 0; k < livingCount; ++k)
-            {
-                float d = Vector3.Distance(position, livingPositions[k]);
-                if (d < best)
-                {
-                    best = d;
-                    winner = k;
-                }
-            }
+            float best;
+            int winner = NearestLiving(position, out best);
             record.targetDistance = best;
             if (winner >= 0)
             {
@@ -161,6 +160,42 @@ public partial class EnemyDirector
                 record.targetDistance = NoTargetDistance;
             }
         }
+    }
+
+    // The slot of the nearest living player and its distance (infinity and -1 without one). The
+    // distances are compared squared and only the nearest is rooted; a player in a lower slot whose
+    // distance rounds to that same value still wins the tie. The squares are rounded to floats at
+    // the same steps as in Vector3.Distance.
+    int NearestLiving(Vector3 position, out float distance)
+    {
+        float x = position.x, y = position.y, z = position.z;
+        int winner = -1;
+        float bestSquared = float.PositiveInfinity;
+        for (int k = 0; k < livingCount; ++k)
+        {
+            float dx = (float)(x - livingX[k]), dy = (float)(y - livingY[k]), dz = (float)(z - livingZ[k]);
+            float squared = (float)(dx * dx + dy * dy + dz * dz);
+            livingSquared[k] = squared;
+            if (squared < bestSquared)
+            {
+                bestSquared = squared;
+                winner = k;
+            }
+        }
+        if (winner < 0)
+        {
+            distance = float.PositiveInfinity;
+            return -1;
+        }
+        distance = Mathf.Sqrt(bestSquared);
+        for (int k = 0; k < winner; ++k)
+        {
+            // Roots of squares more than a few units in the last place apart never round alike.
+            float squared = livingSquared[k];
+            if (squared <= bestSquared * SameRootRatio && Mathf.Sqrt(squared) == distance)
+                return k;
+        }
+        return winner;
     }
 
     void RunModeStep(EnemyRecord record, float now)

@@ -64,17 +64,23 @@ public class DirectorTests
             new object[] { new[] { 1f, 9f }, new[] { 0, 100 }, 1 },
             new object[] { new[] { 1f, 9f, -3f, 5f }, new[] { 0, 100, 1, 100 }, 2 },
             new object[] { new[] { 1f, 2f }, new[] { 0, -5 }, -1 },
+            // Slot 0 off to the side by a hair is farther, but its distance rounds to the same 2.75:
+            // the lower slot still wins the tie. A little farther off it rounds above and loses.
+            new object[] { new[] { 2.75f, -2.75f }, new[] { 100, 100 }, 0, new[] { 0.0007f, 0f } },
+            new object[] { new[] { 2.75f, -2.75f }, new[] { 100, 100 }, 1, new[] { 0.003f, 0f } },
         };
         foreach (object[] row in cases)
         {
             var xs = (float[])row[0];
             var hitPoints = (int[])row[1];
             int expected = (int)row[2];
-            string label = "players at " + string.Join(", ", xs) + " with " + string.Join(", ", hitPoints);
+            var zs = row.Length > 3 ? (float[])row[3] : new float[xs.Length];
+            string label = "players at " + string.Join(", ", xs) + " (z " + string.Join(", ", zs) + ") with " +
+                           string.Join(", ", hitPoints);
             MatchController match;
             EnemyDirector director = NewDirector(out match);
             for (int i = 0; i < xs.Length; ++i)
-                AddPlayer(match, new Vector3(xs[i], 0f, 0f), hitPoints[i]);
+                AddPlayer(match, new Vector3(xs[i], 0f, zs[i]), hitPoints[i]);
             GameObject enemy = AddEnemy(director, Vector3.zero);
             EnemyRecord record = director.records[0];
             director.recordsChanged = false;

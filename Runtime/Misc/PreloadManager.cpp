@@ -293,6 +293,9 @@ void PreloadManager::LoadingThreadMain()
 {
     ScriptingThreadAttachHook& scripting = GetScriptingThreadAttachHook();
     MonoThread* attached = scripting.AttachCurrentThread(m_ScriptingDomain);
+    // Read once: this frame and the thread's stack end stay where they are for the thread's life,
+    // and reading the thread's attributes asks the system each time.
+    const size_t stackRoom = StackRoomBelowCaller();
 
     while (!m_StopRequested.load() && !IsQuitSignaled())
     {
@@ -310,7 +313,6 @@ void PreloadManager::LoadingThreadMain()
 
         m_OperationMutex.Lock();
         operation->Perform();
-        const size_t stackRoom = StackRoomBelowCaller();
         if (stackRoom >= kLoadingThreadStackCleared)
             ClearStackBelowCaller();
         else

@@ -16,6 +16,7 @@
 
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/ShellServices.h"
 #include "Platform/Shell/ShellWindow.h"
 
 namespace
@@ -207,8 +208,9 @@ void ShellRunLoopRunOnce()
 {
     if (s_WindowEvents)
         ShellWindowPumpEvents(*s_WindowEvents);
-    // Web requests' callbacks run here, between frames.
+    // Web requests' callbacks run here, between frames, and URL openers that failed are told.
     PumpURLConnections(0.0);
+    ShellCollectURLOpeners();
     if (s_DisplayLinks.empty())
     {
         // Nothing to drive: wait a little for events or a signal.

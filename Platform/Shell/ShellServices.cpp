@@ -2,15 +2,31 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
+
+extern char** environ;
 
 namespace
 {
 std::vector<std::string> gOpenedURLs;
 bool gStatusBarHidden = true;
 int gStatusBarOrientation = kShellPortrait;
+std::string gURLOpener;
+
+struct RunningOpener
+{
+    pid_t pid;
+    std::string url;
+};
+std::vector<RunningOpener> gRunningOpeners;
 
 bool IsAbsoluteURL(const std::string& url)
 {
@@ -30,15 +46,80 @@ bool IsAbsoluteURL(const std::string& url)
     }
     return true;
 }
+
+// Starts the opener with the URL as its only argument; errno's value on failure, else 0.
+int StartOpener(const std::string& url, pid_t& pid)
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The opener must not inherit the player's blocked signals nor its handlers' dispositions.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    char* argv[] = {const_cast<char*>(gURLOpener.c_str()), const_cast<char*>(url.c_str()), nullptr};
+    const int result = posix_spawnp(&pid, gURLOpener.c_str(), &files, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return result;
 }
+}  // namespace
 
 bool ShellOpenURL(const std::string& url)
 {
     if (!IsAbsoluteURL(url))
+    {
+        ErrorString("Could not open a URL: the text is not an absolute URL.");
         return false;
+    }
+    if (gURLOpener.empty())
+    {
+        ErrorString("Could not open " + url + ": the player has no desktop to open it in (it runs without a window).");
+        return false;
+    }
+    pid_t pid = 0;
+    if (const int failure = StartOpener(url, pid))
+    {
+        ErrorString("Could not open " + url + ": " + gURLOpener + " could not be started (" + std::strerror(failure) + ").");
+        return false;
+    }
+    gRunningOpeners.push_back(RunningOpener{pid, url});
     gOpenedURLs.push_back(url);
     LogString("Open URL: " + url);
     return true;
+}
+
+void ShellSetURLOpener(const std::string& program)
+{
+    gURLOpener = program;
+}
+
+void ShellCollectURLOpeners()
+{
+    for (std::size_t i = 0; i < gRunningOpeners.size();)
+    {
+        int status = 0;
+        const pid_t ended = waitpid(gRunningOpeners[i].pid, &status, WNOHANG);
+        if (ended == 0 || (ended < 0 && errno == EINTR))
+        {
+            ++i;
+            continue;
+        }
+        if (ended > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        {
+            const std::string how = WIFEXITED(status) ? "with status " + std::to_string(WEXITSTATUS(status))
+                                                      : "by signal " + std::to_string(WTERMSIG(status));
+            ErrorString("Could not open " + gRunningOpeners[i].url + ": " + gURLOpener + " ended " + how + ".");
+        }
+        gRunningOpeners.erase(gRunningOpeners.begin() + std::ptrdiff_t(i));
+    }
 }
 
 const std::vector<std::string>& GetShellOpenedURLs()

@@ -1,15 +1,21 @@
 #pragma once
-// The shell's small system services: opening a URL in the system's handler and the status bar.
-// On Linux nothing leaves the player: an opened URL is logged and kept in a list, and the status
-// bar is a flag.
+// The shell's small system services: opening a URL in the desktop's handler and the status bar.
 
 #include <string>
 #include <vector>
 
-// False, doing nothing, for text that is not an absolute URL (no scheme, or bytes a URL cannot
-// hold unescaped).
+// Hands an absolute URL to the desktop's opener, as one argument of its own (no shell reads it).
+// True once the opener has started; false, with the reason logged, for text that is not an
+// absolute URL (no scheme, or bytes a URL cannot hold unescaped), when there is no desktop to open
+// it in, or when the opener cannot be started. An opener that ends in failure later is logged by
+// ShellCollectURLOpeners.
 bool ShellOpenURL(const std::string& url);
-// The URLs opened so far, oldest first.
+// The program that opens URLs on the desktop ("xdg-open" once a window is open); empty, the
+// default: there is no desktop, as in a headless run.
+void ShellSetURLOpener(const std::string& program);
+// Logs every opener that ended in failure since the last call; the run loop calls it each turn.
+void ShellCollectURLOpeners();
+// The URLs handed to the opener so far, oldest first.
 const std::vector<std::string>& GetShellOpenedURLs();
 void ClearShellOpenedURLs();
 

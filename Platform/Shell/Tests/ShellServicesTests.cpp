@@ -2,45 +2,123 @@
 #include "Platform/Shell/WebViewController.h"
 #include "PlatformDependent/iPhonePlayer/OpenURL.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 namespace
 {
-TEST(OpenURLTest, AbsoluteURLsAreOpenedAndOtherTextDoesNothing)
+// An opener that records how it was called: its argument count and arguments, one a line.
+class RecordingOpener
 {
-    struct Case
+public:
+    explicit RecordingOpener(const std::string& body = "printf '%s\\n' \"$#\" \"$@\" > \"$0.called\"")
     {
-        const char* text;
-        bool opened;
-    };
-    const Case cases[] = {
-        {"http://example.com/a?b=c&d=%20", true},
-        {"https://example.com:8080/path#frag", true},
-        {"mailto:someone@example.com", true},
-        {"itms-apps://x.y/app", true},
-        {"", false},
-        {"example.com", false},
-        {"http://exa mple.com", false},
-        {"://example.com", false},
-        {"1http://example.com", false},
-        {"http://example.com/<script>", false},
-        {"http://example.com/\xC3\xA9", false},
-    };
-    for (const Case& c : cases)
+        std::ofstream script(Path());
+        script << "#!/bin/sh\n" << body << "\n";
+        script.close();
+        chmod(Path().c_str(), 0755);
+        ShellSetURLOpener(Path());
+    }
+    ~RecordingOpener() { ShellSetURLOpener(""); }
+
+    std::string Path() const { return m_Folder.File("opener"); }
+
+    // Collects openers until none is left running (at most a few seconds) and answers the record.
+    std::string WaitForCall() const
     {
-        ClearShellOpenedURLs();
-        ScopedLogCapture log;
-        OpenURL(c.text);
-        EXPECT_EQ(c.opened ? 1u : 0u, GetShellOpenedURLs().size()) << c.text;
-        EXPECT_EQ(c.opened ? 1u : 0u, log.Count()) << c.text;
-        if (c.opened)
+        for (int wait = 0; wait < 500; ++wait)
         {
-            EXPECT_EQ(c.text, GetShellOpenedURLs()[0]);
-            EXPECT_TRUE(log.Contains(c.text));
+            ShellCollectURLOpeners();
+            std::ifstream called(Path() + ".called");
+            std::stringstream text;
+            text << called.rdbuf();
+            if (called && !text.str().empty())
+                return text.str();
+            usleep(10000);
+        }
+        return std::string();
+    }
+
+    void WaitForEnd() const
+    {
+        for (int wait = 0; wait < 500 && !m_Log.Contains("ended"); ++wait)
+        {
+            ShellCollectURLOpeners();
+            usleep(10000);
         }
     }
+
+    const ScopedLogCapture& Log() const { return m_Log; }
+
+private:
+    TempFolder m_Folder{"vemta-opener"};
+    ScopedLogCapture m_Log;
+};
+
+TEST(OpenURLTest, TextThatIsNotAnAbsoluteURLIsRefusedWithALine)
+{
+    const char* const notURLs[] = {
+        "", "example.com", "http://exa mple.com", "://example.com", "1http://example.com",
+        "-http://example.com", "http://example.com/<script>", "http://example.com/\xC3\xA9",
+    };
+    RecordingOpener opener;
     ClearShellOpenedURLs();
+    for (const char* text : notURLs)
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE(ShellOpenURL(text)) << text;
+        EXPECT_TRUE(log.Contains("not an absolute URL")) << text;
+    }
+    EXPECT_TRUE(GetShellOpenedURLs().empty());
+}
+
+TEST(OpenURLTest, WithoutADesktopNothingOpensAndTheRefusalIsLogged)
+{
+    ShellSetURLOpener("");
+    ClearShellOpenedURLs();
+    ScopedLogCapture log;
+    OpenURL("http://example.com/help");
+    EXPECT_FALSE(ShellOpenURL("http://example.com/help"));
+    EXPECT_EQ(2u, log.CountContaining("Could not open http://example.com/help: the player has no desktop"));
+    EXPECT_TRUE(GetShellOpenedURLs().empty());
+}
+
+// Characters a shell would act on reach the opener untouched, as its one argument.
+TEST(OpenURLTest, TheDesktopOpenerGetsTheURLAsItsOnlyArgument)
+{
+    const std::string url = "http://example.com/a?b=$(id)&c='d';e=*&f=~g#h!";
+    RecordingOpener opener;
+    ClearShellOpenedURLs();
+    EXPECT_TRUE(ShellOpenURL(url));
+    EXPECT_EQ("1\n" + url + "\n", opener.WaitForCall());
+    EXPECT_TRUE(opener.Log().Contains("Open URL: " + url));
+    EXPECT_FALSE(opener.Log().Contains("Could not open"));
+    ASSERT_EQ(1u, GetShellOpenedURLs().size());
+    EXPECT_EQ(url, GetShellOpenedURLs()[0]);
+}
+
+TEST(OpenURLTest, AnOpenerThatFailsIsReported)
+{
+    {
+        RecordingOpener opener("exit 3");
+        EXPECT_TRUE(ShellOpenURL("https://example.com/"));
+        opener.WaitForEnd();
+        EXPECT_TRUE(opener.Log().Contains("Could not open https://example.com/: " + opener.Path() + " ended with status 3."));
+    }
+    {
+        ScopedLogCapture log;
+        ShellSetURLOpener("/nonexistent/opener");
+        EXPECT_FALSE(ShellOpenURL("https://example.com/"));
+        EXPECT_TRUE(log.Contains("/nonexistent/opener could not be started (No such file or directory)"));
+        ShellSetURLOpener("");
+    }
 }
 
 int gResumeCount = 0;

@@ -22,7 +22,8 @@ struct ShellTouch
 {
     std::uint64_t touchID = 0;
     int phase = kShellTouchBegan;
-    // Window points, origin at the top left of the window in portrait.
+    // Points of the device's upright surface, origin at its top left (a window turns its mouse
+    // positions into these).
     float x = 0.0f;
     float y = 0.0f;
     float previousX = 0.0f;

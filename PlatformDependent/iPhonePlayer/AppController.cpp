@@ -38,6 +38,12 @@ AppController::~AppController()
     ReleaseShellGLContext();
 }
 
+void AppController::StopFrames()
+{
+    if (m_DisplayLink)
+        m_DisplayLink->Invalidate();
+}
+
 void AppController::RegisterAccelerometer()
 {
     // No accelerometer delegate: no samples arrive.
@@ -171,4 +177,9 @@ void AppController::TouchEvent(const ShellTouch& touch, const ShellTouch* allTou
     case kShellTouchEnded: EngineTouchesEnded(&touch, 1, allTouches, allTouchCount); break;
     default: EngineTouchesCancelled(&touch, 1, allTouches, allTouchCount); break;
     }
+}
+
+void AppController::KeyEvent(int keyCode, bool down)
+{
+    EngineKeyEvent(keyCode, down);
 }

@@ -52,8 +52,11 @@ public:
     void FocusLost() override;
     void FocusGained() override;
     void TouchEvent(const ShellTouch& touch, const ShellTouch* allTouches, std::size_t allTouchCount) override;
+    void KeyEvent(int keyCode, bool down) override;
 
     void SetFrameObserver(AppFrameObserver* observer) { m_FrameObserver = observer; }
+    // Runs no more frames: the window keeps the last one and its events still arrive (closing it quits).
+    void StopFrames();
     std::uint32_t GetFrameCount() const { return m_FrameCount; }
     bool WasPaused() const { return m_WasPaused; }
 

@@ -162,6 +162,12 @@ void EngineTouchesCancelled(const ShellTouch* touches, std::size_t touchCount, c
     ProcessTouches(touches, touchCount, allTouches, allTouchCount);
 }
 
+void EngineKeyEvent(int keyCode, bool down)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetKeyState(keyCode, down);
+}
+
 void EngineAccelerometerEvent(float x, float y, float z, double timestamp)
 {
     AddAccelerationSample(x, y, z, timestamp);

@@ -23,6 +23,9 @@ void EngineTouchesEnded(const ShellTouch* touches, std::size_t touchCount, const
                         std::size_t allTouchCount);
 void EngineTouchesCancelled(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
                             std::size_t allTouchCount);
+// A key of the input manager (its key code) went down or up, from the window or scripted input;
+// codes the input manager does not know are ignored.
+void EngineKeyEvent(int keyCode, bool down);
 void EngineAccelerometerEvent(float x, float y, float z, double timestamp);
 int EngineGetTargetResolution();
 // The quality level's anti-aliasing clamped to 0..4 once the engine runs; the default before.

@@ -9,6 +9,7 @@
 #include "Platform/Shell/ShellWindow.h"
 #include "Platform/Shell/TextEntry.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Input/TouchInput.h"
 
 namespace
@@ -75,6 +76,10 @@ bool s_DiscardSupported = false;
 bool s_MultisampleSupported = false;
 int s_MaxSamples = 0;
 ShellGLView s_View = {};
+
+const char kWindowTitle[] = "Vemta Player";
+// The last frame read back for the window, kept to spare an allocation per frame.
+std::vector<std::uint8_t> s_WindowFrame;
 
 int s_ContextAPI = 1;
 int s_OffscreenWidth = 320;
@@ -183,6 +188,14 @@ void SetDefaultFramebuffer(unsigned framebuffer)
 {
     s_DefaultFramebuffer = framebuffer;
 }
+
+// The window shows the frame turned as the device is held: by the screen orientation.
+void ShowFrameInWindow()
+{
+    int width = 0, height = 0;
+    if (ReadWindowSurfacePixels(s_WindowFrame, width, height))
+        ShellWindowPresent(s_WindowFrame.data(), width, height, GetScreenManager().GetOrientation());
+}
 }  // namespace
 
 void SetShellGLContextSettings(int api, int width, int height)
@@ -253,15 +266,20 @@ bool CreateWindowAndContext(void** window, int* width, int* height, int* api)
     const int boundsHeight = s_OffscreenHeight;
     if (s_Windowed && !s_Window)
     {
-        s_Window = ShellWindowCreate(s_ContextAPI, boundsWidth, boundsHeight, "Vemta Player");
+        std::string error;
+        s_Window = ShellWindowCreate(kWindowTitle, error);
         if (!s_Window)
-            return false;
+        {
+            std::printf("Could not open the player's window (%s); it runs without one.\n", error.c_str());
+            s_Windowed = false;
+        }
     }
     s_View = ShellGLView{float(boundsWidth), float(boundsHeight), true, 1.0f, 1.0f};
 
+    // The engine draws off-screen in a window too, so that a window shows the very frames a
+    // headless run reads back; each present hands the frame to the window.
     if (!s_Context && IsSupportedContextAPI(s_ContextAPI))
-        s_Context = s_Window ? GLContextCreateForWindow(s_ContextAPI, s_Window)
-                             : GLContextCreate(s_ContextAPI, boundsWidth, boundsHeight);
+        s_Context = GLContextCreate(s_ContextAPI, boundsWidth, boundsHeight);
     if (!s_Context)
         return false;
     if (!GLContextSetCurrent(s_Context))
@@ -453,6 +471,8 @@ void PresentSurface(WindowSurface& surface)
         s_GL.BindFramebuffer(kGLFramebuffer, surface.framebuffer);
     if (!GLContextPresent(s_Context))
         std::printf("Failed to %s. Called from %s\n", "swap renderbuffer", "PresentSurface");
+    if (s_Window)
+        ShowFrameInWindow();
 
     if (s_MultisampleSupported)
     {
@@ -525,9 +545,12 @@ bool ReadWindowSurfacePixels(std::vector<std::uint8_t>& rgba, int& width, int& h
     height = int(s_Surface.height);
     rgba.assign(std::size_t(width) * height * 4, 0);
     const GLint bound = GetInteger(kGLFramebufferBinding);
+    const GLint packAlignment = GetInteger(kGLPackAlignment);
     s_GL.BindFramebuffer(kGLFramebuffer, s_Surface.framebuffer);
     s_GL.PixelStorei(kGLPackAlignment, 1);
     s_GL.ReadPixels(0, 0, width, height, kGLRGBA, kGLUnsignedByte, rgba.data());
+    // A window reads every frame back: the engine's own state stays as it was.
+    s_GL.PixelStorei(kGLPackAlignment, packAlignment);
     s_GL.BindFramebuffer(kGLFramebuffer, GLuint(bound));
     const bool ok = s_GL.GetError() == 0;
     RestoreContext(previous);

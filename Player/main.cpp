@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Platform/AudioKit/WavSink.h"
 #include "Player/FatalSignalReport.h"
 #include "Platform/Shell/DisplayLink.h"
@@ -62,19 +65,29 @@ const char kUsage[] =
     "Options:\n"
     "  --data DIR             the folder that holds \"Data\" (default: the built-in demo data)\n"
     "  --headless             draw off-screen, without a window\n"
-    "  --window               open a window (the default when a display is there)\n"
+    "  --window               open a window (the default when a display is there); without a\n"
+    "                         display the player says so and runs headless\n"
     "  --gles 1|2             OpenGL ES 1.1 (default) or 2.0\n"
-    "  --screen WxH           a device screen of W x H pixels (default: the shell's 320x480); as on\n"
-    "                         the phone its surface is upright, and a game in landscape draws turned\n"
+    "  --screen WxH           a device screen of W x H pixels, 1 to 4096 each (default 320x480). The\n"
+    "                         device's surface is upright as the phone's is; the window shows it as the\n"
+    "                         device is held, so a game in landscape gets a landscape window of the\n"
+    "                         longer side by the shorter one\n"
     "  --frames N             quit after N frames (default: run until quit)\n"
+    "  --hold N               after frame N (counting from 0) run no more frames and keep showing\n"
+    "                         that one until the player is closed\n"
     "  --fixed-clock          each frame advances the clock by exactly 1/60 s, frames run at once\n"
     "  --input FILE           play scripted touches and keys from FILE, by frame number\n"
-    "  --screenshot N:FILE    after frame N (counting from 0) write the frame to FILE as PNG;\n"
-    "                         may be given more than once\n"
+    "  --screenshot N:FILE    after frame N (counting from 0) write the frame to FILE as PNG, as the\n"
+    "                         upright device surface holds it (a landscape game lies on its side);\n"
+    "                         may be given more than once; a write that fails ends the run (status 1)\n"
     "  --audio-wav FILE       write the sound to FILE (WAV, 32-bit float), 1/60 s of it per frame\n"
-    "  --platform N           the platform value scripts read, 0 to 8 (default 8, the phone)\n"
+    "  --platform N           the platform value scripts read, 0 to 8 (default 8, the phone, played\n"
+    "                         by touch); any other value gives the game's keyboard controls\n"
     "  --generation N         the device generation scripts read, 0 to 9 (default: from the machine)\n"
-    "  --help                 show this text\n";
+    "  --help                 show this text\n"
+    "\n"
+    "In the window the left mouse button is a finger on the screen; keys go to the game as scripts\n"
+    "name them; Escape pauses a match and resumes it; closing the window quits.\n";
 
 struct Screenshot
 {
@@ -96,6 +109,7 @@ struct PlayerOptions
     std::string audioWav;
     int platform = 8;
     int generation = -1;  // -1: the machine's own
+    long long holdFrame = -1;  // -1: never
 };
 
 bool ParseCount(const char* text, long long& value)
@@ -122,6 +136,20 @@ bool ParseScreenSize(const std::string& text, int& width, int& height)
     width = int(w);
     height = int(h);
     return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsWritableFolder(const std::string& folder)
+{
+    struct stat info;
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && access(folder.c_str(), W_OK) == 0;
 }
 
 // 0: run; 1: usage error; 2: help shown.
@@ -186,6 +214,17 @@ int ParseOptions(int argc, char** argv, PlayerOptions& options, std::string& err
             }
             ++i;
         }
+        else if (option == "--hold")
+        {
+            if (!needValue("a frame number"))
+                return 1;
+            if (!ParseCount(value, options.holdFrame) || options.holdFrame > 0xFFFFFFFFll)
+            {
+                error = "--hold takes the number of a frame, not \"" + std::string(value) + "\".";
+                return 1;
+            }
+            ++i;
+        }
         else if (option == "--input")
         {
             if (!needValue("a file"))
@@ -239,7 +278,15 @@ int ParseOptions(int argc, char** argv, PlayerOptions& options, std::string& err
                 error = "--screenshot takes FRAME:FILE.png, for example 10:shot.png, not \"" + text + "\".";
                 return 1;
             }
-            options.screenshots.push_back(Screenshot{std::uint32_t(frame), text.substr(colon + 1)});
+            const std::string path = text.substr(colon + 1);
+            const std::string folder = FolderOf(path);
+            if (!IsWritableFolder(folder))
+            {
+                error = "--screenshot cannot write \"" + path + "\": the folder \"" + folder +
+                        "\" does not exist or cannot be written to.";
+                return 1;
+            }
+            options.screenshots.push_back(Screenshot{std::uint32_t(frame), path});
             ++i;
         }
         else
@@ -278,7 +325,7 @@ bool WriteScreenshot(const std::string& path)
     int width = 0, height = 0;
     if (!ReadWindowSurfacePixels(rgba, width, height))
     {
-        std::fprintf(stderr, "Could not read the frame back for the screenshot \"%s\".\n", path.c_str());
+        std::fprintf(stderr, "Could not read the frame back for the screenshot \"%s\"; the run stops.\n", path.c_str());
         return false;
     }
     // The read-back's first row is the bottom one, as the image code expects.
@@ -286,14 +333,19 @@ bool WriteScreenshot(const std::string& path)
     std::vector<std::uint8_t> png;
     if (!ConvertImageToPNGBuffer(image, png))
     {
-        std::fprintf(stderr, "Could not encode the screenshot \"%s\" as PNG.\n", path.c_str());
+        std::fprintf(stderr, "Could not encode the screenshot \"%s\" as PNG; the run stops.\n", path.c_str());
         return false;
     }
+    errno = 0;
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    // Closing writes what is buffered: a full disk shows only then.
+    file.close();
     if (!file)
     {
-        std::fprintf(stderr, "Could not write the screenshot \"%s\"; check that its folder exists.\n", path.c_str());
+        const int reason = errno;
+        std::fprintf(stderr, "Could not write the screenshot \"%s\" (%s); the run stops.\n", path.c_str(),
+                     reason != 0 ? std::strerror(reason) : "the file could not be written");
         return false;
     }
     return true;
@@ -318,16 +370,22 @@ public:
             }
         }
     }
+
+    void KeyState(int keyCode, bool down) override { EngineKeyEvent(keyCode, down); }
 };
 
 class PlayerFrames : public AppFrameObserver
 {
 public:
-    PlayerFrames(const PlayerOptions& options, ScriptedInput* input)
+    PlayerFrames(const PlayerOptions& options, ScriptedInput* input, AppController& controller)
         : m_Options(options)
         , m_Input(input)
+        , m_Controller(controller)
     {
     }
+
+    // A screenshot that was asked for and could not be written.
+    bool HasFailed() const { return m_Failed; }
 
     void WillRunFrame(std::uint32_t frame) override
     {
@@ -343,16 +401,30 @@ public:
         if (s_AudioSink)
             s_AudioSink->Pull(kAudioFramesPerFrame);
         for (const Screenshot& shot : m_Options.screenshots)
-            if (shot.frame == frame)
-                WriteScreenshot(shot.path);
+        {
+            // A run that asked for a picture and cannot have it is over: its caller would read nothing.
+            if (shot.frame == frame && !WriteScreenshot(shot.path))
+            {
+                m_Failed = true;
+                ShellRequestTerminate();
+            }
+        }
         if (m_Options.frames >= 0 && frame + 1 >= std::uint64_t(m_Options.frames))
             ShellRequestTerminate();
+        if (m_Options.holdFrame >= 0 && frame == std::uint64_t(m_Options.holdFrame))
+        {
+            m_Controller.StopFrames();
+            std::printf("Holding frame %u; close the player to quit.\n", frame);
+            std::fflush(stdout);
+        }
     }
 
 private:
     const PlayerOptions& m_Options;
     ScriptedInput* m_Input;
+    AppController& m_Controller;
     ScriptedTouchTarget m_Touches;
+    bool m_Failed = false;
 };
 }  // namespace
 
@@ -431,9 +503,10 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     AppController controller(options.dataFolder);
-    PlayerFrames frames(options, input.get());
+    PlayerFrames frames(options, input.get(), controller);
     controller.SetFrameObserver(&frames);
     if (options.frames == 0)
         ShellRequestTerminate();
-    return ShellApplicationMain(controller);
+    const int status = ShellApplicationMain(controller);
+    return frames.HasFailed() ? 1 : status;
 }

@@ -316,6 +316,10 @@ TEST(PlayerOptions, HelpAndBadOptionsAnswerWithoutStarting)
         {{"--screen", "960x5000"}, 2, "--screen takes WIDTHxHEIGHT"},
         {{"--screen", "-9x9"}, 2, "--screen takes WIDTHxHEIGHT"},
         {{"--screen"}, 2, "--screen needs WxH"},
+        {{"--help"}, 0, "1 to 4096 each"},
+        {{"--help"}, 0, "Escape pauses a match"},
+        {{"--screenshot", "3:/nonexistent/folder/shot.png"}, 2, "the folder \"/nonexistent/folder\" does not exist"},
+        {{"--hold", "soon"}, 2, "--hold takes the number of a frame"},
     };
     for (const OptionCase& c : cases)
     {
@@ -324,6 +328,24 @@ TEST(PlayerOptions, HelpAndBadOptionsAnswerWithoutStarting)
         const std::string& where = c.exitCode == 0 ? run.output : run.errors;
         EXPECT_NE(where.find(c.text), std::string::npos) << c.arguments[0] << ": " << where;
         EXPECT_EQ(run.output.find("registered mono modules"), std::string::npos) << c.arguments[0];
+    }
+}
+
+// A run that asked for a picture and did not get it must not look like one that did.
+TEST(PlayerScreenshot, AWriteThatFailsEndsTheRunWithOne)
+{
+    TempFolder scratch("vemta-player");
+    std::vector<std::string> targets = {scratch.Path()};
+    // A full device fails only when the buffered bytes are written out.
+    if (access("/dev", W_OK) == 0)
+        targets.push_back("/dev/full");
+    for (const std::string& target : targets)
+    {
+        const PlayerRun run = RunPlayer({"--headless", "--fixed-clock", "--frames", "30", "--screenshot", "1:" + target});
+        EXPECT_EQ(run.exitCode, 1) << target << "\n" << run.output << run.errors;
+        EXPECT_NE(run.errors.find("Could not write the screenshot \"" + target + "\""), std::string::npos) << run.errors;
+        // It stops at once, through the terminate path.
+        EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
     }
 }
 

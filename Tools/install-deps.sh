@@ -7,7 +7,9 @@ PACKAGES=(
   # build and test
   cmake ninja-build ccache pkg-config g++ make
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev xvfb openssl libssl-dev
+  clang libclang-rt-14-dev openssl libssl-dev
+  # windowed runs in tests: an X server, real X events and window captures
+  xvfb xdotool imagemagick
   # managed runtime
   mono-runtime mono-mcs libmono-2.0-dev libmonoboehm-2.0-dev
   # engine

@@ -116,6 +116,38 @@ public:
         return true;
     }
 
+    // Reads output until the text occurs count times or the time runs out; true when it does.
+    bool WaitForCount(const std::string& text, std::size_t count, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SlowBuildSeconds(seconds));
+        while (CountOf(text) < count)
+        {
+            if (std::chrono::steady_clock::now() > end || !Pump(100))
+                return CountOf(text) >= count;
+        }
+        return true;
+    }
+
+    // How often the text occurs in the output read so far.
+    std::size_t CountOf(const std::string& text) const
+    {
+        std::size_t count = 0;
+        for (std::size_t at = m_Run.output.find(text); at != std::string::npos; at = m_Run.output.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    // Reads what arrives for a while.
+    void Drain(double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end && Pump(50))
+        {
+        }
+    }
+
+    const std::string& Output() const { return m_Run.output; }
+
     void Signal(int signal) { kill(m_Pid, signal); }
 
     // Waits for the player to end (killing it after the time runs out) and answers what it did.

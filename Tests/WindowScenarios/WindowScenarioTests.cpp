@@ -1,0 +1,228 @@
+// The player on the game's data (build/data/game) in a real window on a virtual X server of the
+// test's own, driven by real X events and captured as the X server shows it.
+//
+// - The window shows what a person holding the device sees: the game is in landscape, so a
+//   480 x 320 screen gives a 480 x 320 window, and its capture of a held fixed-clock frame equals,
+//   pixel for pixel, the headless frame of the same frame (the upright 320 x 480 surface) turned a
+//   quarter anticlockwise; on each GL device. Closing the held window quits with status 0 and
+//   writes the preferences.
+// - Played by mouse and keyboard as `make play` runs it (a desktop platform value, the real-time
+//   clock): clicks bring the title, the main menu's level 1, the choice of one player, the bottom
+//   seat's colour and the start; in play held keys reach every seat's keyboard control (Space is
+//   logged going down and up) and move the picture on; Escape opens the match menu, under which
+//   Space reaches no control, and Escape again closes it; closing the window quits with status 0.
+//
+// Both skip, saying why, only where Xvfb is not installed; Tools/install-deps.sh installs it with
+// xdotool and ImageMagick.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tests/WindowScenarios/VirtualDesktop.h"
+
+namespace
+{
+const char* const kTitle = "Vemta Player";
+const char* const kTerminated = "-> applicationWillTerminate()";
+const char* const kGameStarted = "Screen host: pixel scale";
+const char* const kLevelLoaded = "Object pool: built";
+const char* const kStartShown = "Start button shown";
+const char* const kStartPressed = "Start button pressed";
+const char* const kAttackDown = "Keyboard attack down";
+const char* const kAttackUp = "Keyboard attack up";
+
+std::string GameData()
+{
+    return BuildFolder() + "/data/game";
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void Pause(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+#define START_DESKTOP_OR_SKIP(desktop)                                                                     \
+    if (VirtualDesktop::Missing())                                                                         \
+        GTEST_SKIP() << "Xvfb is not installed (Tools/install-deps.sh installs it): no window can be opened"; \
+    VirtualDesktop desktop;                                                                                \
+    ASSERT_TRUE(desktop.IsRunning()) << "Xvfb is installed but did not start"
+
+// The upright surface turned a quarter anticlockwise: its top-right corner comes to the top left.
+DecodedPNG TurnedAnticlockwise(const DecodedPNG& upright)
+{
+    DecodedPNG turned = upright;
+    turned.width = upright.height;
+    turned.height = upright.width;
+    for (int y = 0; y < turned.height; ++y)
+        for (int x = 0; x < turned.width; ++x)
+        {
+            const int fromX = upright.width - 1 - y, fromY = x;
+            for (int c = 0; c < 4; ++c)
+                turned.rgba[(std::size_t(y) * turned.width + x) * 4 + c] =
+                    upright.rgba[(std::size_t(fromY) * upright.width + fromX) * 4 + c];
+        }
+    return turned;
+}
+
+DecodedPNG Capture(const VirtualDesktop& desktop, const std::string& window, const std::string& path)
+{
+    const ToolRun run = desktop.Run({"import", "-window", window, "png:" + path});
+    EXPECT_EQ(0, run.exitCode) << "import could not capture the window";
+    return DecodePNGFile(path);
+}
+
+class WindowCaptureScenario : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(WindowCaptureScenario, TheWindowShowsTheHeadlessFrameTurnedAsTheDeviceIsHeld)
+{
+    START_DESKTOP_OR_SKIP(desktop);
+    const std::string api = GetParam();
+    const std::string frame = "150";
+    TempFolder folder("vemta-window-capture");
+    const std::vector<std::string> common = {"--data", GameData(), "--fixed-clock", "--gles", api,
+                                             "--screen", "480x320", "--platform", "2"};
+
+    std::vector<std::string> headless = common;
+    headless.insert(headless.end(), {"--headless", "--frames", "151", "--screenshot", frame + ":" + folder.File("headless.png")});
+    const PlayerRun headlessRun = RunPlayer(headless);
+    ASSERT_EQ(0, headlessRun.exitCode) << headlessRun.errors;
+
+    std::vector<std::string> windowed = common;
+    windowed.insert(windowed.end(), {"--window", "--hold", frame});
+    PlayerProcess player(windowed, {"DISPLAY=" + desktop.DisplayName(), "XDG_DATA_HOME=" + folder.File("home")});
+    ASSERT_TRUE(player.WaitForOutput("Holding frame " + frame, 120.0)) << player.Output();
+    const std::string window = desktop.FindWindow(kTitle, 30.0);
+    ASSERT_FALSE(window.empty()) << "no window titled \"" << kTitle << "\" is shown";
+    const ToolRun geometry = desktop.Run({"xdotool", "getwindowgeometry", window});
+    EXPECT_NE(std::string::npos, geometry.output.find("Geometry: 480x320")) << geometry.output;
+
+    const DecodedPNG captured = Capture(desktop, window, folder.File("window.png"));
+    const DecodedPNG upright = DecodePNGFile(folder.File("headless.png"));
+    ASSERT_TRUE(upright.ok);
+    ASSERT_EQ(320, upright.width);
+    ASSERT_EQ(480, upright.height);
+    ExpectFramesAlike(captured, TurnedAnticlockwise(upright), 0, "window capture against the turned headless frame");
+
+    ASSERT_TRUE(desktop.CloseWindow(window));
+    const PlayerRun& closed = player.Finish(60.0);
+    EXPECT_EQ(0, closed.exitCode) << closed.errors;
+    EXPECT_NE(std::string::npos, closed.output.find(kTerminated));
+    EXPECT_TRUE(FileExists(folder.File("home/vemta/preferences"))) << "closing did not write the preferences";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, WindowCaptureScenario, ::testing::Values("1", "2"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return "Gles" + info.param; });
+
+// Where a landscape pixel of the 1024 x 768 layout lies in a 512 x 384 window: half of it.
+std::string Half(int landscape)
+{
+    return std::to_string(landscape / 2);
+}
+
+void Click(const VirtualDesktop& desktop, const std::string& window, int x, int y)
+{
+    desktop.Run({"xdotool", "mousemove", "--window", window, Half(x), Half(y), "click", "1"});
+}
+
+void Keys(const VirtualDesktop& desktop, const std::string& action, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> arguments = {"xdotool", action};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    desktop.Run(arguments);
+}
+
+TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
+{
+    START_DESKTOP_OR_SKIP(desktop);
+    TempFolder folder("vemta-window-play");
+    PlayerProcess player({"--data", GameData(), "--window", "--screen", "512x384", "--platform", "2"},
+                         {"DISPLAY=" + desktop.DisplayName(), "XDG_DATA_HOME=" + folder.File("home")});
+    ASSERT_TRUE(player.WaitForOutput(kGameStarted, 120.0)) << player.Output();
+    const std::string window = desktop.FindWindow(kTitle, 30.0);
+    ASSERT_FALSE(window.empty()) << "no window titled \"" << kTitle << "\" is shown";
+    desktop.Run({"xdotool", "windowfocus", "--sync", window});
+
+    // The title, then the main menu's centred card (level 1): the tap at the centre is repeated
+    // until the level loads, since the title takes taps only once it is up.
+    bool loaded = false;
+    for (int attempt = 0; attempt < 40 && !loaded; ++attempt)
+    {
+        Click(desktop, window, 512, 384);
+        loaded = player.WaitForOutput(kLevelLoaded, 1.5);
+    }
+    ASSERT_TRUE(loaded) << "clicks at the centre did not bring level 1:\n" << player.Output();
+    player.Drain(3.0);
+
+    // One player (the top-left choice), then the bottom seat's first colour.
+    Click(desktop, window, 362, 234);
+    player.Drain(3.0);
+    bool seated = false;
+    for (int attempt = 0; attempt < 10 && !seated; ++attempt)
+    {
+        Click(desktop, window, 369, 602);
+        seated = player.WaitForOutput(kStartShown, 2.0);
+    }
+    ASSERT_TRUE(seated) << "the choice and the seat's colour did not bring the start button:\n" << player.Output();
+    player.Drain(1.0);
+    Click(desktop, window, 512, 384);
+    ASSERT_TRUE(player.WaitForOutput(kStartPressed, 60.0)) << "the start click did not start:\n" << player.Output();
+
+    // The seat's keyboard control comes with the countdown, once the start prompt has run out:
+    // Space is tapped until it hears it.
+    bool heard = false;
+    for (int attempt = 0; attempt < 30 && !heard; ++attempt)
+    {
+        Keys(desktop, "key", {"space"});
+        heard = player.WaitForOutput(kAttackDown, 1.0);
+    }
+    ASSERT_TRUE(heard) << "Space never reached a keyboard control:\n" << player.Output();
+
+    // Play: Space and a move key held together.
+    const DecodedPNG before = Capture(desktop, window, folder.File("before.png"));
+    const std::size_t tapped = player.CountOf(kAttackDown);
+    Keys(desktop, "keydown", {"d", "space"});
+    ASSERT_TRUE(player.WaitForCount(kAttackDown, tapped + 1, 20.0)) << "holding Space did not reach the control";
+    player.Drain(2.0);
+    Keys(desktop, "keyup", {"d", "space"});
+    ASSERT_TRUE(player.WaitForOutput(kAttackUp, 20.0)) << "releasing Space did not reach the keyboard control";
+    const DecodedPNG after = Capture(desktop, window, folder.File("after.png"));
+    ASSERT_TRUE(before.ok && after.ok);
+    EXPECT_GT(PixelsApart(before, after, 8), 100) << "the picture did not move on while keys were held";
+
+    // Escape pauses: no keyboard control is left to hear Space; Escape again resumes.
+    const std::size_t downs = player.CountOf(kAttackDown);
+    Keys(desktop, "key", {"Escape"});
+    player.Drain(2.0);
+    Keys(desktop, "key", {"space"});
+    player.Drain(2.0);
+    EXPECT_EQ(downs, player.CountOf(kAttackDown)) << "Space reached a control under the match menu";
+    Keys(desktop, "key", {"Escape"});
+    player.Drain(2.0);
+    Keys(desktop, "key", {"space"});
+    EXPECT_TRUE(player.WaitForCount(kAttackDown, downs + 1, 20.0)) << "Escape again did not resume play";
+
+    ASSERT_TRUE(desktop.CloseWindow(window));
+    const PlayerRun& closed = player.Finish(60.0);
+    EXPECT_EQ(0, closed.exitCode) << closed.errors;
+    EXPECT_NE(std::string::npos, closed.output.find(kTerminated));
+    EXPECT_EQ(std::string::npos, closed.output.find("Exception")) << closed.output;
+}
+}  // namespace

@@ -17,8 +17,9 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# A desktop player's platform value (2): the game gives every seat its keyboard control.
 play: build
-	@$(BUILD_DIR)/bin/vemta-player --data $(BUILD_DIR)/data/game --screen 960x640
+	@$(BUILD_DIR)/bin/vemta-player --data $(BUILD_DIR)/data/game --screen 960x640 --platform 2
 
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMTA_BUILD_BENCH=ON >/dev/null

@@ -69,9 +69,22 @@ public class SetupState : IState, IEventListener
 
     public void Execute()
     {
+        AnswerEscape();
         machine.Update();
         if (machine.current == loading && Time.time - loadingSince > LevelReadyLimit)
             GiveUpLoading();
+    }
+
+    // Escape is the desktop's pause key: in play it taps the menu button, in the opened menu its
+    // close button.
+    void AnswerEscape()
+    {
+        if (!Input.GetKeyDown(KeyCode.Escape))
+            return;
+        if (machine.current == countdown && countdown.menuButton != null)
+            PressFeedback.PostClick(GameNames.Events.OpenMenuEvent);
+        else if (machine.current == menu && menu.closeButton != null)
+            PressFeedback.PostClick(GameNames.Events.CloseMenuEvent);
     }
 
     // The machine keeps the sub-state as its current one, so that the next Enter starts afresh.

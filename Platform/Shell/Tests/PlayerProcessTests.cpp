@@ -255,6 +255,22 @@ TEST(PlayerDisplay, ANamedDisplayThatDoesNotAnswerGivesAHeadlessRun)
     EXPECT_EQ(run.output.find("applicationDidBecomeActive"), std::string::npos) << run.output;
 }
 
+// Asked for a window it cannot open, the player says so once and runs headless.
+TEST(PlayerDisplay, AWindowThatCannotOpenLeavesOneLineAndAHeadlessRun)
+{
+    TempFolder scratch("vemta-player");
+    const std::string shot = scratch.Path() + "/frame.png";
+    const PlayerRun run =
+        RunDisplayPlayer({"--window", "--frames", "2", "--fixed-clock", "--screenshot", "1:" + shot}, ":4321");
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const std::string line = "Could not open the player's window";
+    const std::size_t first = run.output.find(line);
+    EXPECT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(line, first + 1), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(DecodePNGFile(shot).ok);
+}
+
 TEST(PlayerStartUpFailure, WithoutMainDataExitsWithOneAfterTheEngineLine)
 {
     TempFolder scratch("vemta-player");

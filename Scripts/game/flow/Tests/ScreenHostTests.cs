@@ -33,6 +33,10 @@ class ScreenHostTests
             { 614, 400, 0, 0, "Linux 6.1", 0.5996094f, 1.667752f, 333.5505f, true, false, false, false, 15 },
             { 615, 400, 0, 0, "Linux 6.1", 0.6005859f, 1.665041f, 333.0081f, false, false, false, false, 15 },
             { 1024, 768, 0, 0, "Linux 6.1", 1f, 1f, 384f, false, false, false, false, 15 },
+            // Up to 16:9 the long side spans 1024 units; past it the short side spans 576.
+            { 1920, 1080, 8, 0, "Linux 6.1", 1.875f, 0.5333333f, 288f, false, false, false, false, 15 },
+            { 2000, 300, 8, 0, "Linux 6.1", 0.5208333f, 1.92f, 288f, false, false, false, false, 15 },
+            { 300, 2000, 8, 0, "Linux 6.1", 0.5208333f, 1.92f, 1920f, false, false, false, false, 15 },
         };
         for (int i = 0; i < cases.GetLength(0); ++i)
         {

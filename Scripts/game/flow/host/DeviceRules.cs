@@ -26,12 +26,27 @@ public static class DeviceRules
     const int UncorrectedSideMin = 1023;
     const int UncorrectedSideMax = 1025;
 
-    // Screen pixels per layout unit: the longer side over 1024. A screen that reports no size is
-    // taken as one unit per pixel rather than dividing by zero later.
+    // The layout's screens are at most this much wider than tall (16:9): its cards and panels need
+    // this many units across the short side. On a wider screen the short side sets the scale.
+    public const float ShortLayoutSide = 576f;
+
+    // Screen pixels per layout unit: the longer side over 1024, or on a screen wider than 16:9 the
+    // shorter side over 576, so that the layout stays inside the view. A screen that reports no
+    // size is taken as one unit per pixel rather than dividing by zero later.
     public static float PixelScale(int width, int height)
     {
         int longSide = width > height ? width : height;
-        return longSide > 0 ? longSide / LayoutSide : 1f;
+        int shortSide = width > height ? height : width;
+        if (longSide <= 0)
+            return 1f;
+        if (IsWiderThanLayout(longSide, shortSide))
+            return shortSide / ShortLayoutSide;
+        return longSide / LayoutSide;
+    }
+
+    static bool IsWiderThanLayout(int longSide, int shortSide)
+    {
+        return shortSide > 0 && (double)shortSide * LayoutSide < (double)longSide * ShortLayoutSide;
     }
 
     public static DeviceProfile Measure(int width, int height, int platform, int generation, string operatingSystem)
@@ -48,11 +63,15 @@ public static class DeviceRules
         return profile;
     }
 
-    // Half the screen height, stretched so that the long side spans 1024 units.
+    // Half the screen height, stretched so that the long side spans 1024 units (on a screen wider
+    // than 16:9, so that the short side spans 576).
     public static float OrthographicSize(int width, int height)
     {
         float size = height * 0.5f;
         int longSide = width > height ? width : height;
+        int shortSide = width > height ? height : width;
+        if (IsWiderThanLayout(longSide, shortSide))
+            return (float)(size * (ShortLayoutSide / (double)shortSide));
         if (longSide > 0 && (longSide < UncorrectedSideMin || longSide > UncorrectedSideMax))
             size = (float)(size * (1.0 / (longSide / 1024.0)));
         return size;

@@ -121,11 +121,14 @@ TEST_P(WindowCaptureScenario, TheWindowShowsTheHeadlessFrameTurnedAsTheDeviceIsH
     ASSERT_EQ(480, upright.height);
     ExpectFramesAlike(captured, TurnedAnticlockwise(upright), 0, "window capture against the turned headless frame");
 
+    // The preferences are written when the player closes, not before.
+    const std::string preferences = folder.File("home/vemta/preferences");
+    EXPECT_FALSE(FileExists(preferences));
     ASSERT_TRUE(desktop.CloseWindow(window));
     const PlayerRun& closed = player.Finish(60.0);
     EXPECT_EQ(0, closed.exitCode) << closed.errors;
     EXPECT_NE(std::string::npos, closed.output.find(kTerminated));
-    EXPECT_TRUE(FileExists(folder.File("home/vemta/preferences"))) << "closing did not write the preferences";
+    EXPECT_TRUE(FileExists(preferences)) << "closing did not write the preferences";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WindowCaptureScenario, ::testing::Values("1", "2"),

@@ -81,7 +81,8 @@ bool ShellOpenURL(const std::string& url)
     }
     if (gURLOpener.empty())
     {
-        ErrorString("Could not open " + url + ": the player has no desktop to open it in (it runs without a window).");
+        // A headless run is not at fault for having no desktop: a warning, not an error.
+        WarningString("Could not open " + url + ": the player has no desktop to open it in (it runs without a window).");
         return false;
     }
     pid_t pid = 0;

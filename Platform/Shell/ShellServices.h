@@ -7,7 +7,7 @@
 // Hands an absolute URL to the desktop's opener, as one argument of its own (no shell reads it).
 // True once the opener has started; false, with the reason logged, for text that is not an
 // absolute URL (no scheme, or bytes a URL cannot hold unescaped), when there is no desktop to open
-// it in, or when the opener cannot be started. An opener that ends in failure later is logged by
+// it in (a warning: headless runs have none), or when the opener cannot be started. An opener that ends in failure later is logged by
 // ShellCollectURLOpeners.
 bool ShellOpenURL(const std::string& url);
 // The program that opens URLs on the desktop ("xdg-open" once a window is open); empty, the

@@ -84,7 +84,7 @@ public class MenuCardTests
         Assert.AreEqual(0, h.Starts(3), "starts");
         Assert.AreEqual(1, CountOn(h, 36), "lock");
         Assert.AreEqual(0, PlayerPrefs.GetInt(LevelTables.PrefsKey(3), 0), "level 3 unlocked");
-        Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Web.SiteAddress), "web site opened");
+        Assert.AreEqual(0, LogCapture.Count(LogType.Warning, GameNames.Web.SiteAddress), "web site opened");
         h.TearDown();
     }
 
@@ -99,7 +99,7 @@ public class MenuCardTests
         Click(card);
         Assert.AreEqual(1, PlayerPrefs.GetInt(LevelTables.PrefsKey(5), 0), "unlock stored");
         Assert.IsTrue(h.menu.IsLevelUnlocked(5), "unlocked");
-        LogCapture.Take(LogType.Log, GameNames.Web.SiteAddress, 1);
+        LogCapture.Take(LogType.Warning, GameNames.Web.SiteAddress, 1);
         Assert.AreEqual(0, CountOn(h, 36), "lock left");
         Assert.AreEqual(-1, card.lockSprite, "lock sprite");
         Assert.IsNotNull(card.scores, "best scores");
@@ -126,7 +126,7 @@ public class MenuCardTests
         Click(card);
         h.Frame();
         Assert.AreEqual(1, h.Starts(5), "starts");
-        Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Web.SiteAddress), "web site opened again");
+        Assert.AreEqual(0, LogCapture.Count(LogType.Warning, GameNames.Web.SiteAddress), "web site opened again");
         h.TearDown();
     }
 
@@ -140,9 +140,9 @@ public class MenuCardTests
         int[] ignored = { 0, 3, 4 };
         foreach (int kind in ignored)
             link.OnItemEvent(kind, true, 1);
-        Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Web.SiteAddress), "opened by press, enter or leave");
+        Assert.AreEqual(0, LogCapture.Count(LogType.Warning, GameNames.Web.SiteAddress), "opened by press, enter or leave");
         link.OnItemEvent(1, true, 1);
-        LogCapture.Take(LogType.Log, GameNames.Web.SiteAddress, 1);
+        LogCapture.Take(LogType.Warning, GameNames.Web.SiteAddress, 1);
         Vector2 size = link.GetSize();
         Assert.AreEqual(new Vector3(540f, 540f, 0f), new Vector3(size.x, size.y, 0f), 0f, "size of its picture");
         h.TearDown();

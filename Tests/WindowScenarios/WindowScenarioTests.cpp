@@ -7,7 +7,7 @@
 //   quarter anticlockwise; on each GL device. Closing the held window quits with status 0 and
 //   writes the preferences.
 // - Played by mouse and keyboard as `make play` runs it (a desktop platform value, the real-time
-//   clock): clicks bring the title, the main menu's level 1, the choice of one player, the bottom
+//   clock; the sound goes to a file, whose size counts the frames run): clicks bring the title, the main menu's level 1, the choice of one player, the bottom
 //   seat's colour and the start; in play held keys reach every seat's keyboard control (Space is
 //   logged going down and up) and move the picture on; Escape opens the match menu, under which
 //   Space reaches no control, and Escape again closes it; closing the window quits with status 0.
@@ -152,12 +152,44 @@ void Keys(const VirtualDesktop& desktop, const std::string& action, const std::v
     desktop.Run(arguments);
 }
 
+// The frames a player has run, read from the size of its sound file: 1/60 s of stereo 32-bit
+// samples a frame. The game's screens take clicks only some frames after they come up, and a
+// loaded machine runs few frames a second: waits count frames, not seconds.
+class FrameCounter
+{
+public:
+    FrameCounter(PlayerProcess& player, const std::string& soundFile) : m_Player(player), m_SoundFile(soundFile) {}
+
+    long Played() const
+    {
+        struct stat info;
+        return stat(m_SoundFile.c_str(), &info) == 0 ? long(info.st_size / kBytesPerFrame) : 0;
+    }
+
+    // Waits (reading the player's output meanwhile) until count more frames have run.
+    bool Advance(long count, double seconds = 120.0)
+    {
+        const long target = Played() + count;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SlowBuildSeconds(seconds));
+        while (Played() < target && std::chrono::steady_clock::now() < end)
+            m_Player.Drain(0.05);
+        return Played() >= target;
+    }
+
+private:
+    static const long kBytesPerFrame = 44100 / 60 * 2 * 4;
+    PlayerProcess& m_Player;
+    std::string m_SoundFile;
+};
+
 TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
 {
     START_DESKTOP_OR_SKIP(desktop);
     TempFolder folder("vemta-window-play");
-    PlayerProcess player({"--data", GameData(), "--window", "--screen", "512x384", "--platform", "2"},
+    const std::string sound = folder.File("sound.wav");
+    PlayerProcess player({"--data", GameData(), "--window", "--screen", "512x384", "--platform", "2", "--audio-wav", sound},
                          {"DISPLAY=" + desktop.DisplayName(), "XDG_DATA_HOME=" + folder.File("home")});
+    FrameCounter frames(player, sound);
     ASSERT_TRUE(player.WaitForOutput(kGameStarted, 120.0)) << player.Output();
     const std::string window = desktop.FindWindow(kTitle, 30.0);
     ASSERT_FALSE(window.empty()) << "no window titled \"" << kTitle << "\" is shown";
@@ -172,11 +204,11 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
         loaded = player.WaitForOutput(kLevelLoaded, 1.5);
     }
     ASSERT_TRUE(loaded) << "clicks at the centre did not bring level 1:\n" << player.Output();
-    player.Drain(3.0);
+    ASSERT_TRUE(frames.Advance(150));
 
     // One player (the top-left choice), then the bottom seat's first colour.
     Click(desktop, window, 362, 234);
-    player.Drain(3.0);
+    ASSERT_TRUE(frames.Advance(90));
     bool seated = false;
     for (int attempt = 0; attempt < 10 && !seated; ++attempt)
     {
@@ -184,9 +216,10 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
         seated = player.WaitForOutput(kStartShown, 2.0);
     }
     ASSERT_TRUE(seated) << "the choice and the seat's colour did not bring the start button:\n" << player.Output();
-    player.Drain(1.0);
+    ASSERT_TRUE(frames.Advance(60));
     Click(desktop, window, 512, 384);
     ASSERT_TRUE(player.WaitForOutput(kStartPressed, 60.0)) << "the start click did not start:\n" << player.Output();
+    ASSERT_TRUE(frames.Advance(120));
 
     // The seat's keyboard control comes with the countdown, once the start prompt has run out:
     // Space is tapped until it hears it.
@@ -203,7 +236,7 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
     const std::size_t tapped = player.CountOf(kAttackDown);
     Keys(desktop, "keydown", {"d", "space"});
     ASSERT_TRUE(player.WaitForCount(kAttackDown, tapped + 1, 20.0)) << "holding Space did not reach the control";
-    player.Drain(2.0);
+    ASSERT_TRUE(frames.Advance(60));
     Keys(desktop, "keyup", {"d", "space"});
     ASSERT_TRUE(player.WaitForOutput(kAttackUp, 20.0)) << "releasing Space did not reach the keyboard control";
     const DecodedPNG after = Capture(desktop, window, folder.File("after.png"));
@@ -213,12 +246,12 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
     // Escape pauses: no keyboard control is left to hear Space; Escape again resumes.
     const std::size_t downs = player.CountOf(kAttackDown);
     Keys(desktop, "key", {"Escape"});
-    player.Drain(2.0);
+    ASSERT_TRUE(frames.Advance(30));
     Keys(desktop, "key", {"space"});
-    player.Drain(2.0);
+    ASSERT_TRUE(frames.Advance(30));
     EXPECT_EQ(downs, player.CountOf(kAttackDown)) << "Space reached a control under the match menu";
     Keys(desktop, "key", {"Escape"});
-    player.Drain(2.0);
+    ASSERT_TRUE(frames.Advance(30));
     Keys(desktop, "key", {"space"});
     EXPECT_TRUE(player.WaitForCount(kAttackDown, downs + 1, 20.0)) << "Escape again did not resume play";
 

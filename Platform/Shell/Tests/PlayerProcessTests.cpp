@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/WindowScenarios/VirtualDesktop.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -389,42 +391,21 @@ TEST(PlayerScriptedInput, AMalformedLineIsReportedAndSkipped)
     EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
 }
 
-// A window on a virtual X server.
+// A window on a virtual X server of the test's own.
 class PlayerWindowed : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!FileExists("/usr/bin/Xvfb"))
+        if (VirtualDesktop::Missing())
             GTEST_SKIP() << "Xvfb is not installed";
-        // A display number of our own, so that parallel tests do not meet.
-        m_Display = ":" + std::to_string(90 + getpid() % 400);
-        m_Server = fork();
-        if (m_Server == 0)
-        {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl("/usr/bin/Xvfb", "Xvfb", m_Display.c_str(), "-screen", "0", "640x640x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + m_Display.substr(1);
-        for (int i = 0; i < 100 && !FileExists(socket); ++i)
-            usleep(50000);
-        ASSERT_TRUE(FileExists(socket)) << "Xvfb did not start on " << m_Display;
-    }
-    void TearDown() override
-    {
-        if (m_Server > 0)
-        {
-            kill(m_Server, SIGTERM);
-            waitpid(m_Server, nullptr, 0);
-        }
+        m_Desktop.reset(new VirtualDesktop);
+        ASSERT_TRUE(m_Desktop->IsRunning()) << "Xvfb did not start";
+        m_Display = m_Desktop->DisplayName();
     }
 
+    std::unique_ptr<VirtualDesktop> m_Desktop;
     std::string m_Display;
-    pid_t m_Server = -1;
 };
 
 // The software GL driver's X11 path leaves a small heap of its own behind, and the driver is

@@ -24,9 +24,7 @@ public partial class EnemyDirector
     static readonly int WallMask = 1 << GameNames.Layers.Walls;
     static readonly int EnemyMask = 1 << GameNames.Layers.Enemies;
 
-    // Within the bite's reach (2.0) with room to spare: touching capsules and a crowd keep centres
-    // well apart, and an enemy that only engaged nearer would never bite.
-    public float closeRange = 1.9f;
+    public float closeRange = 1.34f;
     public float sightRange = 10f;
     public float pathGap = 0.6f;
     public float thinkInterval = 0.1f;

@@ -4,7 +4,8 @@
 # wave brings its nest, which releases minions; a player walks through level 4's vault: key, gate
 # and plate; level 5's endless runner, on the level's own templates, brings its next, larger wave
 # once the first is cleared; level 6's boss comes, then its reinforcements); the game data's
-# own first scene must start without an error. Played on each GL device; frame 120 must not be black.
+# own first scene must start without an error; every level's path graph is built and a path request
+# made as each walking enemy kind makes it succeeds (out of level 4's vault round its walls). Played on each GL device; frame 120 must not be black.
 # The repeat check builds the game data twice (byte for byte the same) and plays the scenario twice
 # (the same log).
 
@@ -30,6 +31,12 @@ foreach(api 1 2)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(GameScenario.Levels.Gles${api} PROPERTIES TIMEOUT 240)
 endforeach()
+# Bad scene sources (an unknown or mistyped field, a resource of the wrong kind, a wave count above its
+# cap) stop the data build naming the file and line, and no data folder is written.
+add_test(NAME GameScenario.Levels.BadSources
+         COMMAND test_GameScenarioLevels --gtest_filter=LevelsScenario.BadSceneSourcesStopTheDataBuildAtTheirFileAndLine
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(GameScenario.Levels.BadSources PROPERTIES TIMEOUT 240)
 add_test(NAME GameScenario.Levels.Repeat COMMAND test_GameScenarioLevels --gtest_filter=LevelsScenario.RepeatsByteForByte
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(GameScenario.Levels.Repeat PROPERTIES TIMEOUT 240)

@@ -154,8 +154,17 @@ public static class ScriptApiFixtures
     public static string SendPing(GameObject go, int value)
     {
         go.SendMessage("Ping", value);
-        go.SendMessage("NoSuchMethod");
         return TakeProbeTrace().Replace(go.name + ".", "");
+    }
+
+    // A message nobody handles, from the game object or from its transform, with the option given.
+    public static void SendUnhandled(GameObject go, bool fromComponent, bool required)
+    {
+        SendMessageOptions options = required ? SendMessageOptions.RequireReceiver : SendMessageOptions.DontRequireReceiver;
+        if (fromComponent)
+            go.transform.SendMessage("NoSuchMethod", null, options);
+        else
+            go.SendMessage("NoSuchMethod", null, options);
     }
 
     public static void Log(string message, Object context)

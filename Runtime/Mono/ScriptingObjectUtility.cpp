@@ -192,6 +192,20 @@ bool SendScriptMessage(GameObject& go, const char* name, MonoObject* value)
     return received;
 }
 
+void SendScriptMessageWithOptions(GameObject& go, const char* name, MonoObject* value, int options)
+{
+    const int kRequireReceiver = 0;
+    const int instanceID = go.GetInstanceID();
+    // An inactive object drops every message by design; only a live object that lacks the method
+    // is the content fault this error names.
+    const bool active = go.IsActive();
+    if (SendScriptMessage(go, name, value) || !active || options != kRequireReceiver)
+        return;
+    ErrorStringObject(std::string("SendMessage ") + name + " has no receiver on the game object \"" + go.GetName() +
+                          "\"",
+                      instanceID);
+}
+
 void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value)
 {
     int instanceID = go.GetInstanceID();

@@ -6,14 +6,18 @@
 // starts the citadel's boss wave until the boss's first reinforcements join it, then loads the
 // peer demo scene by its name),
 // nothing raises an exception or misses a message's receiver, and
-// frame 120, inside the first level, shows its floor rather than a black frame. The two devices
+// frame 120, inside the first level, shows its floor rather than a black frame; no script field is
+// nulled at load for holding the wrong kind of object. The two devices
 // draw that frame alike. The game data itself (data/game) starts from its first scene: the host
 // finds the objects it keeps, the menu backdrop loads behind the title, and nothing fails. Two
 // data builds from the same sources, scenes and scripts included, are byte for byte the same, and
-// two runs of the scenario log the same (RepeatLog.h).
+// two runs of the scenario log the same (RepeatLog.h). Bad scene sources stop the data build with
+// the file and line at fault and write no data folder.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -78,6 +82,7 @@ void ExpectLevelsLoaded(const ScenarioRun& played)
     EXPECT_EQ(played.run.exitCode, 0) << log << played.run.errors;
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
     EXPECT_EQ(log.find("SendMessage"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the field is set to null"), std::string::npos) << log;
     EXPECT_EQ(log.find("FAIL "), std::string::npos) << log;
     EXPECT_NE(log.find("1 passed, 0 failed"), std::string::npos) << log;
     const char* const scenes[] = {"Quarry", "Foundry", "Orchard", "Causeway", "Sandbar", "Citadel"};
@@ -85,6 +90,9 @@ void ExpectLevelsLoaded(const ScenarioRun& played)
     {
         const std::string line = "Level " + std::to_string(level) + " (" + scenes[level - 1] + ") loaded with its";
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        const std::string paths = "Level " + std::to_string(level) + " (" + scenes[level - 1] +
+                                  "): a path found for each of 7 walking kinds";
+        EXPECT_NE(log.find(paths), std::string::npos) << paths << "\n" << log;
     }
     EXPECT_NE(log.find("Peer demo (PeerDemo) loaded with its listener"), std::string::npos) << log;
 }
@@ -118,13 +126,69 @@ TEST(LevelsScenario, PlaysOnDevice2)
     ASSERT_TRUE(other.frame.ok);
     EXPECT_EQ(PixelsApart(played.frame, other.frame, kTolerance), 0) << "pixels apart between the devices";
 }
-// Writes the game data from the repository's sources into root, as the build does.
-bool WriteGameData(const std::string& root)
+// Writes the game data from the sources (the repository's by default) into root, as the build does;
+// the writer's messages go to output when it is given.
+bool WriteGameData(const std::string& root, const std::string& sources = std::string(VEMTA_SOURCE_ROOT) + "/Data/Game",
+                   std::string* output = nullptr)
 {
-    const std::string command = BuildFolder() + "/bin/vemta-gamecontent data " + VEMTA_SOURCE_ROOT + "/Data/Game " + root +
-                                " --scripts " + BuildFolder() + "/Managed VemtaEngine.dll VemtaGameFirstPass.dll" +
-                                " VemtaGame.dll > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    const std::string command = BuildFolder() + "/bin/vemta-gamecontent data " + sources + " " + root + " --scripts " +
+                                BuildFolder() + "/Managed VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll" +
+                                (output ? " 2>&1" : " > /dev/null 2>&1");
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        if (output)
+            output->append(buffer, n);
+    return pclose(pipe) == 0;
+}
+
+TEST(LevelsScenario, BadSceneSourcesStopTheDataBuildAtTheirFileAndLine)
+{
+    struct Case
+    {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;  // after "<file> line <n>: "
+    };
+    const Case cases[] = {
+        {"scenes/level3.json", "\"pause\": 4", "\"pauseX\": 4", "unknown field \"pauseX\""},
+        {"scenes/level3.json", "\"pause\": 4", "\"pause\": \"four\"", "field \"pause\": expected a number"},
+        {"scenes/level4.json", "\"effect\": {\"resource\": \"Prefabs.PickupTaken\"}",
+         "\"effect\": {\"resource\": \"Sounds.WaveStart\"}",
+         "the field \"effect\" of Pickup holds GameObject, and \"Sounds.WaveStart\" is AudioClip"},
+        {"scenes/level1.json", "{\"countA\": 3}", "{\"countA\": 2000000000}",
+         "the wave count \"countA\" is 2000000000, not a whole number of 0 to 200"},
+    };
+    for (const Case& c : cases)
+    {
+        // The sources' folder beside the engine's resources, as in the repository.
+        TempFolder copy("vemta-game-sources"), root("vemta-game-data");
+        const std::string sources = copy.File("Game");
+        std::filesystem::copy(std::string(VEMTA_SOURCE_ROOT) + "/Data/Game", sources,
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::create_directory_symlink(std::string(VEMTA_SOURCE_ROOT) + "/Data/Demo", copy.File("Demo"));
+        const std::string file = sources + "/" + c.file;
+        std::string text;
+        ASSERT_TRUE(ReadFileToString(text, file)) << c.file;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.file << " has no " << c.from;
+        text.replace(at, std::string(c.from).size(), c.to);
+        ASSERT_TRUE(WriteBytesToFile(text.data(), std::uint32_t(text.size()), file));
+        const int line = 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+        std::string output;
+        EXPECT_FALSE(WriteGameData(root.Path(), sources, &output)) << c.to;
+        // A level a prefab also holds may be named through that prefab: "<prefab> (with <file>) line".
+        const size_t named = output.find(file);
+        ASSERT_NE(named, std::string::npos) << c.file << " is not named in\n" << output;
+        const std::string rest = output.substr(named + file.size());
+        const std::string expected = "line " + std::to_string(line) + ": " + c.message;
+        EXPECT_TRUE(rest.rfind(" " + expected, 0) == 0 || rest.rfind(") " + expected, 0) == 0)
+            << "expected " << file << " " << expected << "\ngot " << output;
+        EXPECT_FALSE(std::filesystem::exists(root.File("Data"))) << "no data folder is written for " << c.to;
+    }
 }
 
 TEST(LevelsScenario, RepeatsByteForByte)

@@ -6,8 +6,11 @@
 #include "Tools/GameContent/JsonText.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
+#include <mono/metadata/class.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -234,7 +237,8 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
 } // namespace
 
 bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const GameDataOptions& options,
-                      const ScriptClassLookup& findScript, GameDataDescriptions& out, std::string& error)
+                      const ScriptClassLookup& findScript, GameDataDescriptions& out, std::string& error,
+                      const ScriptFieldClassLookup& fieldClass)
 {
     AssetsDescription assets;
     std::multimap<std::string, int> resources;
@@ -327,6 +331,7 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
         input.scenes = &sources.scenes;
         input.prefabs = &sources.prefabs;
         input.findScript = findScript;
+        input.fieldClass = fieldClass;
         input.userTags = sources.settings.userTags;
         input.resources = &resources;
         input.tintShaderPathID = assets.AddShader(sources.tintShaderFile, ResourceName(names, "Shaders", "Tint"));
@@ -364,14 +369,17 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
         {
             firstSceneObjects = SceneObjectsText(scenes.levels[i].objects);
             firstSceneScripts = scenes.levels[i].scripts;
+            out.sources["mainData"] = scenes.levels[i].sources;
             continue;
         }
         std::string text = "{\"externals\": [" + JsonQuote(kAssetsFile) + "], \"userInformation\": " +
                            JsonQuote(scenes.levels[i].sceneName) + ", \"objects\": [";
         text += SceneObjectsText(scenes.levels[i].objects).substr(1) + "\n]}\n";
+        out.sources["level" + std::to_string(levelFile)] = scenes.levels[i].sources;
         out.files["level" + std::to_string(levelFile++)] = text;
     }
     out.files[kAssetsFile] = assets.Text();
+    out.sources[kAssetsFile] = scenes.assetSources;
     out.files["mainData"] = MainDataText(sources, resources, shader, aimLineShader, options, scenes, firstSceneObjects,
                                          firstSceneScripts);
     return true;
@@ -401,6 +409,31 @@ bool CopyAssemblies(const GameDataOptions& options, const std::filesystem::path&
 }
 
 // Script classes of the scenes are looked up in the assemblies after the engine's.
+// A serializer message about one component ("object with path ID N (class): ... field \"name...")
+// put at the component's source line, or at its field's when the message names one; empty when
+// the message is about no component of the sources.
+std::string AtSourceLine(const ComponentSources& sources, const std::string& error)
+{
+    static const std::string kObject = "object with path ID ";
+    if (error.compare(0, kObject.size(), kObject) != 0)
+        return std::string();
+    const auto found = sources.find(std::atoi(error.c_str() + kObject.size()));
+    const size_t rest = error.find("): ");
+    if (found == sources.end() || rest == std::string::npos)
+        return std::string();
+    std::string where = found->second.where;
+    const size_t quote = error.find("field \"", rest);
+    if (quote != std::string::npos)
+    {
+        const size_t from = quote + 7;
+        const std::string name = error.substr(from, error.find_first_of(".\"[", from) - from);
+        const auto field = found->second.fields.find(name);
+        if (field != found->second.fields.end())
+            where = field->second;
+    }
+    return where + ": " + error.substr(rest + 3);
+}
+
 bool FindScriptClass(const GameDataOptions& options, const std::string& className, std::string& assembly)
 {
     MonoManager* manager = GetMonoManagerOrNull();
@@ -411,6 +444,34 @@ bool FindScriptClass(const GameDataOptions& options, const std::string& classNam
             return true;
         }
     return false;
+}
+MonoClass* FindClassInAssemblies(const GameDataOptions& options, const std::string& className)
+{
+    MonoManager* manager = GetMonoManagerOrNull();
+    for (size_t i = 1; manager && i < options.assemblies.size(); ++i)
+        if (MonoClass* found = manager->GetMonoClass(className, "", options.assemblies[i]))
+            return found;
+    return nullptr;
+}
+
+bool FindScriptFieldClass(const GameDataOptions& options, const std::string& className, const std::string& fieldName,
+                          std::string& heldClass)
+{
+    MonoManager* manager = GetMonoManagerOrNull();
+    MonoClass* engineObject = manager ? manager->GetMonoClass("Object", "VemtaEngine", options.assemblies.front()) : nullptr;
+    MonoClassField* field = nullptr;
+    for (MonoClass* owner = FindClassInAssemblies(options, className); owner && !field; owner = mono_class_get_parent(owner))
+        field = mono_class_get_field_from_name(owner, fieldName.c_str());
+    if (engineObject == nullptr || field == nullptr)
+        return false;
+    MonoType* type = mono_field_get_type(field);
+    MonoClass* held = mono_class_from_mono_type(type);
+    if (mono_type_get_type(type) == MONO_TYPE_SZARRAY)
+        held = mono_class_get_element_class(held);
+    if (held == nullptr || (held != engineObject && !mono_class_is_subclass_of(held, engineObject, false)))
+        return false;
+    heldClass = mono_class_get_name(held);
+    return true;
 }
 } // namespace
 
@@ -430,6 +491,7 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
     }
     DescriptionOptions options;
     ScriptClassLookup findScript;
+    ScriptFieldClassLookup fieldClass;
     if (!gameOptions.assemblies.empty())
     {
         const fs::path managed = partial / "Managed";
@@ -443,9 +505,12 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
         findScript = [&gameOptions](const std::string& className, std::string& assembly) {
             return FindScriptClass(gameOptions, className, assembly);
         };
+        fieldClass = [&gameOptions](const std::string& className, const std::string& field, std::string& held) {
+            return FindScriptFieldClass(gameOptions, className, field, held);
+        };
     }
     GameDataDescriptions descriptions;
-    if (!DescribeGameData(sources, style, gameOptions, findScript, descriptions, error))
+    if (!DescribeGameData(sources, style, gameOptions, findScript, descriptions, error, fieldClass))
     {
         fs::remove_all(partial, ec);
         return false;
@@ -461,7 +526,10 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
         if (!BuildSerializedFileFromDescription(text, name == kBuiltinResourcesFile ? builtinOptions : options, bytes,
                                                 error))
         {
-            error = "the description of " + name + ": " + error;
+            const auto sources = descriptions.sources.find(name);
+            const std::string located =
+                sources != descriptions.sources.end() ? AtSourceLine(sources->second, error) : std::string();
+            error = !located.empty() ? located : "the description of " + name + ": " + error;
             fs::remove_all(partial, ec);
             return false;
         }

@@ -7,6 +7,7 @@
 
 #include "Tools/GameContent/AtlasPainter.h"
 #include "Tools/GameContent/GameContentSources.h"
+#include "Tools/GameContent/SceneDescription.h"
 
 #include <cstdint>
 #include <map>
@@ -19,6 +20,7 @@ struct GameDataDescriptions
     std::map<std::string, std::string> files;
     std::map<std::string, RGBAImageData> images;
     std::map<std::string, std::vector<std::uint8_t>> sounds;  // WAV files, by the name the clips give
+    std::map<std::string, ComponentSources> sources;          // the components' sources, by file name
 };
 // What the data folder carries besides the content: script assemblies (the engine's first), found
 // in scriptFolder and copied into Data/Managed, which the scenes and prefabs need; without them the
@@ -40,9 +42,11 @@ struct GameDataOptions
 extern const char kBuiltinResourcesFile[];
 
 // The descriptions; false with the source file and line at fault in error. findScript may be empty
-// when options name no assemblies.
+// when options name no assemblies; without fieldClass the kinds of resources scripts' fields name
+// are not checked.
 bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const GameDataOptions& options,
-                      const ScriptClassLookup& findScript, GameDataDescriptions& out, std::string& error);
+                      const ScriptClassLookup& findScript, GameDataDescriptions& out, std::string& error,
+                      const ScriptFieldClassLookup& fieldClass = ScriptFieldClassLookup());
 
 // False with the reason in error; the previous folder at root (if any) is then left as it was.
 bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,

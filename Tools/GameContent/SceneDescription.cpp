@@ -19,6 +19,16 @@ const int kTransformClassID = 4;
 const int kScriptBehaviourClassID = 114;
 const int kFirstObjectPathID = 1000;
 const char* const kPrimitives[] = {"Cube", "Plane", "Sphere", "Cylinder", "Capsule"};
+// The wave runners' caps (the game's WaveSpec.MaxCount and MaxTotal): one count of a wave, and a
+// wave's counts together. A wave asking for more would exhaust the game's memory at its start.
+const char* const kWaveRunners[] = {"WaveSequence", "EndlessWaves"};
+const char* const kWaveCounts[] = {"countA", "countB", "countC", "countD", "countE", "countF"};
+const std::int64_t kMaxWaveCount = 200;
+const std::int64_t kMaxWaveTotal = 400;
+// The engine class each resource family's members are.
+const std::pair<const char*, const char*> kResourceClasses[] = {
+    {"Prefabs", "GameObject"}, {"Sounds", "AudioClip"}, {"Music", "AudioClip"}, {"Clips", "AnimationClip"},
+    {"Materials", "Material"}, {"Textures", "Texture2D"}, {"Fonts", "Font"},   {"Shaders", "Shader"}};
 
 std::string Reference(int fileID, int pathID)
 {
@@ -231,6 +241,8 @@ public:
     // A scene file holds its own script assets; prefabs share the assets file's.
     ScriptAssets& Scripts() { return m_Source.isPrefab ? m_Assets.Scripts() : m_OwnScripts; }
 
+    const ComponentSources& Sources() const { return m_Sources; }
+
     // The file's objects, its script assets first.
     bool Expand(std::vector<std::string>& objects, std::string& error)
     {
@@ -426,6 +438,8 @@ private:
                 error = Where(value) + ": a resource is named \"Family.Member\", not \"" + name + "\"";
             return false;
         }
+        if (!ResourceFitsField(name.substr(0, dot), name, value, error))
+            return false;
         auto prefab = m_PrefabRoots.find(LowerCase(path));
         if (prefab != m_PrefabRoots.end())
         {
@@ -440,6 +454,26 @@ private:
         }
         out = Reference(m_AssetsFileID, resource->second);
         return true;
+    }
+
+    // A script field that holds one class of engine object cannot take a resource of another: the
+    // engine would load it as null.
+    bool ResourceFitsField(const std::string& family, const std::string& name, const JsonValue& value,
+                           std::string& error) const
+    {
+        std::string held;
+        if (m_ScriptClass.empty() || !m_Input.fieldClass || !m_Input.fieldClass(m_ScriptClass, m_Field, held))
+            return true;
+        const auto known = std::find_if(std::begin(kResourceClasses), std::end(kResourceClasses),
+                                        [&](const auto& entry) { return family == entry.first; });
+        if (known == std::end(kResourceClasses))
+            return true;
+        const int heldID = Object::StringToClassID(held);
+        if (held == "Object" || (heldID > 0 && Object::IsDerivedFromClassID(Object::StringToClassID(known->second), heldID)))
+            return true;
+        error = Where(value) + ": the field \"" + m_Field + "\" of " + m_ScriptClass + " holds " + held + ", and \"" +
+                name + "\" is " + known->second;
+        return false;
     }
 
     static bool IsReference(const JsonValue& value)
@@ -497,8 +531,48 @@ private:
         return true;
     }
 
-    bool Fields(const JsonValue& component, std::string& out, std::string& error)
+    // Each count of a wave runner's waves an integer of 0 to the cap, and their sum within its own.
+    bool WaveCountsInRange(const std::string& className, const JsonValue& component, std::string& error) const
     {
+        if (std::find(std::begin(kWaveRunners), std::end(kWaveRunners), className) == std::end(kWaveRunners))
+            return true;
+        const JsonValue* fields = component.Find("fields");
+        const JsonValue* waves = fields ? fields->Find("waves") : nullptr;
+        if (waves == nullptr || waves->GetKind() != JsonValue::kArray)
+            return true;
+        for (const JsonValue& wave : waves->GetElements())
+        {
+            std::int64_t total = 0;
+            for (const char* name : kWaveCounts)
+            {
+                const JsonValue* count = wave.Find(name);
+                std::int64_t value = 0;
+                if (count == nullptr)
+                    continue;
+                if (count->GetKind() != JsonValue::kNumber || !count->GetInteger(value, 0, kMaxWaveCount))
+                {
+                    const std::string given = count->GetKind() == JsonValue::kNumber ? count->GetNumberText() + ","
+                                                                                      : std::string("not a number,");
+                    error = Where(*count) + ": the wave count \"" + name + "\" is " + given +
+                            " not a whole number of 0 to " + std::to_string(kMaxWaveCount);
+                    return false;
+                }
+                total += value;
+            }
+            if (total > kMaxWaveTotal)
+            {
+                error = Where(wave) + ": the wave's counts come to " + std::to_string(total) + ", more than " +
+                        std::to_string(kMaxWaveTotal);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Fields(const JsonValue& component, int id, std::string& out, std::string& error)
+    {
+        ComponentSource& source = m_Sources[id];
+        source.where = Where(component);
         const JsonValue* fields = component.Find("fields");
         if (fields == nullptr)
             return true;
@@ -509,7 +583,9 @@ private:
         }
         for (const auto& [name, value] : fields->GetMembers())
         {
+            source.fields[name] = Where(value);
             out += ", " + JsonQuote(name) + ": ";
+            m_Field = name;
             if (!WriteFields(value, out, error))
                 return false;
         }
@@ -540,7 +616,10 @@ private:
             std::string text = "{\"pathID\": " + std::to_string(id) + ", \"class\": \"MonoBehaviour\", \"fields\": {" +
                                owner + ", \"m_Enabled\": 1, \"m_Script\": " +
                                Reference(0, scriptID) + ", \"m_Name\": \"\"";
-            if (!Fields(component, text, error))
+            m_ScriptClass = script->GetString();
+            const bool written = Fields(component, id, text, error);
+            m_ScriptClass.clear();
+            if (!written || !WaveCountsInRange(script->GetString(), component, error))
                 return false;
             objects.push_back(text + "}}");
             slots.emplace_back(kScriptBehaviourClassID, id);
@@ -615,7 +694,7 @@ private:
         const int id = NewID();
         std::string text = "{\"pathID\": " + std::to_string(id) + ", \"class\": " + JsonQuote(engineClass->GetString()) +
                            ", \"fields\": {" + owner;
-        if (!Fields(component, text, error))
+        if (!Fields(component, id, text, error))
             return false;
         objects.push_back(text + "}}");
         slots.emplace_back(classID, id);
@@ -738,6 +817,10 @@ private:
     std::vector<Placed> m_Objects;
     std::map<std::string, int> m_Keys;
     std::vector<PendingComponent> m_PendingComponents;
+    ComponentSources m_Sources;
+    // The script component and field being written, for the resource kind check.
+    std::string m_ScriptClass;
+    std::string m_Field;
 };
 // A prefab that holds a level: its own objects, then those of the scene file its "level" names,
 // the scene's top objects placed under the prefab's root. Other prefabs are copied as they are.
@@ -819,6 +902,7 @@ bool ExpandScenes(const SceneExpansionInput& input, ExpandedScenes& out, std::st
         if (!expansion.Expand(objects, error))
             return false;
         out.assetObjects.insert(out.assetObjects.end(), objects.begin(), objects.end());
+        out.assetSources.insert(expansion.Sources().begin(), expansion.Sources().end());
     }
     out.scripts = assets.Scripts().IDs();
     std::set<std::string> sceneNames;
@@ -837,6 +921,7 @@ bool ExpandScenes(const SceneExpansionInput& input, ExpandedScenes& out, std::st
         if (!expansion.Expand(level.objects, error))
             return false;
         level.scripts = expansion.Scripts().IDs();
+        level.sources = expansion.Sources();
         if (scene.member == "First")
             out.levels.insert(out.levels.begin(), std::move(level));
         else

@@ -54,12 +54,18 @@ bool LoadSceneSources(const std::string& contentFolder, std::vector<SceneSource>
 // Finds a script class by name in the game's assemblies: true with the assembly's file name.
 using ScriptClassLookup = std::function<bool(const std::string& className, std::string& assembly)>;
 
+// The engine class (by name) that a script class's field holds, the element's for a list; false
+// when the class has no such field or the field holds no engine object.
+using ScriptFieldClassLookup =
+    std::function<bool(const std::string& className, const std::string& field, std::string& heldClass)>;
+
 struct SceneExpansionInput
 {
     const NamesTable* names = nullptr;
     const std::vector<SceneSource>* scenes = nullptr;
     const std::vector<SceneSource>* prefabs = nullptr;
     ScriptClassLookup findScript;
+    ScriptFieldClassLookup fieldClass;  // may be empty: resource kinds are then not checked
     std::vector<std::string> userTags;  // the settings' own tags, numbered from the first user tag
     // The resources the rest of the build wrote, by lower-case path: path IDs in the assets file.
     const std::multimap<std::string, int>* resources = nullptr;
@@ -69,11 +75,22 @@ struct SceneExpansionInput
     int firstAssetPathID = 0;   // the assets file's IDs from here on are the scenes'
 };
 
+// Where a written component came from: its place in the source and each field's, for messages
+// about the component that only a later stage of the build can give (a field its class lacks, a
+// value of the wrong type).
+struct ComponentSource
+{
+    std::string where;                          // "<file> line <n>" of the component
+    std::map<std::string, std::string> fields;  // field name -> "<file> line <n>" of its value
+};
+using ComponentSources = std::map<int, ComponentSource>;  // by the component's path ID
+
 struct ExpandedLevel
 {
     std::string sceneName;                 // the Scenes text, which also names the level
     std::vector<std::string> objects;      // description objects, file 1 the assets file
     std::vector<int> scripts;              // its script assets (in the file itself)
+    ComponentSources sources;              // of its components
 };
 
 struct ExpandedScenes
@@ -82,6 +99,7 @@ struct ExpandedScenes
     std::vector<std::string> assetObjects; // scripts, meshes, materials and prefab objects
     std::multimap<std::string, int> resources;  // prefab path (lower case) -> its root object
     std::vector<int> scripts;              // the prefabs' script assets, for the script manager's list
+    ComponentSources assetSources;         // of the prefabs' components
 };
 
 // False with the source file and line at fault in error; the output is then incomplete.

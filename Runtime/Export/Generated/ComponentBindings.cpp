@@ -76,7 +76,7 @@ static void Component_CUSTOM_SendMessage(MonoObject* self, MonoString* name, Mon
 {
     GameObject* go = GameObjectOfComponentFromScripting(self);
     if (go != nullptr)
-        SendScriptMessage(*go, StringFromScripting(name).c_str(), value);
+        SendScriptMessageWithOptions(*go, StringFromScripting(name).c_str(), value, options);
 }
 
 void RegisterBindings_Component()

@@ -207,7 +207,7 @@ static void GameObject_CUSTOM_SendMessage(MonoObject* self, MonoString* name, Mo
 {
     GameObject* go = GameObjectFromScripting(self);
     if (go != nullptr)
-        SendScriptMessage(*go, StringFromScripting(name).c_str(), value);
+        SendScriptMessageWithOptions(*go, StringFromScripting(name).c_str(), value, options);
 }
 
 static void GameObject_CUSTOM_SendMessageUpwards(MonoObject* self, MonoString* name, MonoObject* value, int options)

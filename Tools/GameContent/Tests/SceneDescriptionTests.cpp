@@ -45,7 +45,12 @@ public:
         input.prefabs = &m_Prefabs;
         input.findScript = [](const std::string& name, std::string& assembly) {
             assembly = "VemtaGame.dll";
-            return name == "GameRoot" || name == "Projectile";
+            return name == "GameRoot" || name == "Projectile" || name == "WaveSequence";
+        };
+        // As the game's classes would answer: GameRoot's "clips" holds sounds, its "shot" a prefab.
+        input.fieldClass = [](const std::string& className, const std::string& field, std::string& held) {
+            held = field == "clips" ? "AudioClip" : field == "shot" ? "GameObject" : "";
+            return className == "GameRoot" && !held.empty();
         };
         input.userTags = RepositoryContent()->settings.userTags;
         input.resources = &m_Resources;
@@ -203,6 +208,8 @@ TEST(SceneDescription, ObjectsTheirHierarchyAndReferencesBecomeLevelAndAssetObje
 
 TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
 {
+    // The central object's script made a wave runner, its waves given first.
+    const char* const kWaveRunnerFrom = "{\"script\": \"GameRoot\", \"fields\": {";
     struct Case
     {
         const char* file;      // "scenes/level.json" or "prefabs/shot.json"
@@ -226,6 +233,10 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
          "\"Objects.Muzzle\" (" /* names.json line N) is not a resource path */},
         {"scenes/level.json", "{\"resource\": \"Sounds.Click\"}", "{\"resource\": \"Sounds.Confirm\"}",
          "\"Sounds.Confirm\" (sounds/confirm) is no resource of the game data"},
+        {"scenes/level.json", "{\"resource\": \"Sounds.Click\"}", "{\"resource\": \"Prefabs.Pool08\"}",
+         "the field \"clips\" of GameRoot holds AudioClip, and \"Prefabs.Pool08\" is GameObject"},
+        {"scenes/level.json", "\"shot\": {\"resource\": \"Prefabs.Pool08\"}", "\"shot\": {\"resource\": \"Sounds.Click\"}",
+         "the field \"shot\" of GameRoot holds GameObject, and \"Sounds.Click\" is AudioClip"},
         {"scenes/level.json", "\"parent\": \"CentralObject\"", "\"parent\": \"Muzzle\"",
          "the parent is the name or label of an object written before this one"},
         {"scenes/level.json", "\"tag\": \"Enemy\"", "\"tag\": \"Foe\"", "\"Foe\" is not defined in"},
@@ -233,6 +244,17 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", "\"scene\": \"Level1\"", "\"scene\": \"Level9\"", "\"Level9\" is not defined in"},
         {"scenes/level.json", "\"position\": [1, 2, 3]", "\"position\": [1, 2]", "\"position\" is three numbers"},
         {"scenes/level.json", "\"spot\": {\"transform\": \"Muzzle\"},", "\"spot\": 1e999,", "1e999 is not a finite number"},
+        {"scenes/level.json", "\"position\": [1, 2, 3]", "\"position\": [1, 2, 3], \"scale\": [4, 1e999, 2]",
+         "\"scale\" is three finite numbers"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"WaveSequence\", \"fields\": {\"waves\": [{\"countA\": 2}, {\"countB\": 201}], ",
+         "the wave count \"countB\" is 201, not a whole number of 0 to 200"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"WaveSequence\", \"fields\": {\"waves\": [{\"countC\": -1}], ",
+         "the wave count \"countC\" is -1, not a whole number of 0 to 200"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"WaveSequence\", \"fields\": {\"waves\": [{\"countD\": \"4\"}], ",
+         "the wave count \"countD\" is not a number"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"WaveSequence\", \"fields\": {\"waves\": [{\"countA\": 200, \"countB\": 150, \"countF\": 51}], ",
+         "the wave's counts come to 401, more than 400"},
         {"prefabs/shot.json", "{\"class\": \"SphereCollider\"}", "{\"class\": \"SphereColider\"}",
          "\"SphereColider\" is no engine component class"},
         {"prefabs/shot.json", "{\"mesh\": \"Sphere\"", "{\"mesh\": \"Teapot\"", "a mesh is a primitive"},

@@ -237,7 +237,7 @@ TEST_F(ScriptApiTest, ArgumentChecksRaiseTheEngineExceptionWithTheirMessage)
     DestroyObjectNow(&go, true);
 }
 
-TEST_F(ScriptApiTest, SendMessageReachesScriptMethodsWithTheValueAndIgnoresMissingReceivers)
+TEST_F(ScriptApiTest, SendMessageReachesScriptMethodsWithTheValue)
 {
     MonoObject* go = CallFixture("MakeWithProbe", { StringToScripting("Receiver") });
     int value = 7;
@@ -245,6 +245,41 @@ TEST_F(ScriptApiTest, SendMessageReachesScriptMethodsWithTheValueAndIgnoresMissi
     EXPECT_EQ(CallFixtureText("SendPing", { go, &value }), "Ping7;");
     EXPECT_EQ(log.Count(), 0u);
     DestroyObjectNow(ScriptingObjectToObject(go), true);
+}
+
+// A required message that no script of a live object handles is a content fault: it is logged as
+// an error naming the message and the object, from both the game object's and a component's send.
+// Without the requirement, or on an inactive object (which drops every message), nothing is logged.
+TEST_F(ScriptApiTest, ARequiredMessageWithoutAReceiverIsLoggedAsAnError)
+{
+    struct Case
+    {
+        bool fromComponent;
+        bool required;
+        bool active;
+        std::size_t errors;
+    };
+    const Case cases[] = {
+        { false, true, true, 1u }, { true, true, true, 1u },   { false, false, true, 0u },
+        { true, false, true, 0u }, { false, true, false, 0u }, { true, true, false, 0u },
+    };
+    for (const Case& c : cases)
+    {
+        MonoObject* go = CallFixture("MakeWithProbe", { StringToScripting("Lonely") });
+        GameObject* native = static_cast<GameObject*>(ScriptingObjectToObject(go));
+        if (!c.active)
+            native->Deactivate(kNormalDeactivate);
+        bool fromComponent = c.fromComponent;
+        bool required = c.required;
+        ScopedLogCapture log;
+        CallFixture("SendUnhandled", { go, &fromComponent, &required });
+        EXPECT_EQ(log.CountContaining("SendMessage NoSuchMethod has no receiver on the game object \"Lonely\""), c.errors)
+            << "component " << c.fromComponent << " required " << c.required << " active " << c.active;
+        EXPECT_EQ(log.Count(), c.errors);
+        if (c.errors != 0)
+            EXPECT_EQ(log.Entries()[0].logType, kLogTypeError);
+        DestroyObjectNow(native, true);
+    }
 }
 
 TEST_F(ScriptApiTest, DebugLogReachesTheEngineLogByLevelWithTheContextInstanceID)

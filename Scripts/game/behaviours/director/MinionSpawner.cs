@@ -108,9 +108,15 @@ public class MinionSpawner : MonoBehaviour
         SendMessage(GameNames.Messages.ReturnToPool, SendMessageOptions.RequireReceiver);
     }
 
+    // A nest handed out again starts afresh: a blocker, a wave or a visibility of its last life
+    // (heard or missed while it was parked) must not hold it back.
     public void OnSpawned(PoolTicket ticket)
     {
         active = false;
+        blocked = false;
+        wave = null;
+        visible = false;
+        nextSpawn = 0f;
         FindMatchClient();
         paused = matchClient == null || !matchClient.IsRunning();
         FaceAwayFromWalls();

@@ -77,7 +77,10 @@ public class RangedAttack : CuedAttack
         shot.SetDamage(damage);
         shot.Launch(shotSpeed);
         shot.SetRanges(fullRange, maxRange);
-        shot.IgnoreWhileFlying(spawned.GetComponent<Collider>(), GetComponent<Collider>());
+        // A shot on the enemy shots' layer passes every enemy by the layer table; any other is told
+        // to pass its shooter (and undoes that on release, when the shooter may be parked already).
+        if (spawned.layer != GameNames.Layers.EnemyShots)
+            shot.IgnoreWhileFlying(spawned.GetComponent<Collider>(), GetComponent<Collider>());
         // The flight clock returns a shot that hits nothing to the pool.
         shot.BeginFlight();
     }

@@ -40,9 +40,11 @@ public class TriggerZone : MonoBehaviour
             Disable();
     }
 
+    // A player who was already in when the zone was switched on leaves without having entered:
+    // the count must not go below zero, or the next player in would not be counted as in.
     void OnTriggerExit(Collider other)
     {
-        if (Counts(other))
+        if (Counts(other) && inside > 0)
             inside -= 1;
     }
 

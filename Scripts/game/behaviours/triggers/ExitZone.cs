@@ -1,4 +1,5 @@
 using System.Collections;
+using System.Collections.Generic;
 using VemtaEngine;
 
 // The level's exit: a player who walks in is drawn onto it, sinks into it and leaves the match
@@ -10,6 +11,8 @@ public class ExitZone : MonoBehaviour
 
     public MatchClient matchClient;
     public int finishValue;
+    // A player's second collider, or a second entry while it sinks, must not finish it again.
+    readonly List<GameObject> finished = new List<GameObject>(4);
 
     void Start()
     {
@@ -21,6 +24,9 @@ public class ExitZone : MonoBehaviour
         if (other.tag != GameNames.Tags.Player)
             return;
         GameObject player = other.gameObject;
+        if (finished.Contains(player))
+            return;
+        finished.Add(player);
         Vector3 e = transform.position;
         MotionTween.MoveTween(player, MoveTime, null, e);
         MotionTween.RotateTweenTurnsWorld(player, MoveTime, MoveTime, new Vector3(0f, 1f, 0f));

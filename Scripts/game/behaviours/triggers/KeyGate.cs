@@ -24,6 +24,8 @@ public class KeyGate : MonoBehaviour
         {
             OpenTargets();
             Destroy(gameObject);
+            // Its door was a wall of the level's path graph.
+            LevelPathGrid.RescanAfterThisFrame();
             return;
         }
         taken = false;

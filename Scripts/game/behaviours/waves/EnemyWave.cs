@@ -72,7 +72,8 @@ public class EnemyWave
     // type pending, so that the wave neither loses the enemy nor waits on one that never came.
     public virtual GameObject SpawnEnemy(int type)
     {
-        if (!HasSpawnPoints())
+        // An empty pool waits quietly for a release: the wave asks again next frame.
+        if (!HasSpawnPoints() || PoolEmpty((PoolableType)type))
             return null;
         Vector3 candidate = Vector3.zero;
         bool free = false;
@@ -108,6 +109,23 @@ public class EnemyWave
         return enemy;
     }
 
+    static bool PoolEmpty(PoolableType type)
+    {
+        SinglePool pool;
+        return ObjectPool.usePools && ObjectPool.pools != null && ObjectPool.pools.TryGetValue(type, out pool)
+            && pool.available < 1;
+    }
+
+    // A spawn area is a point with a finite place and size: a non-finite one would place enemies
+    // nowhere.
+    static bool Usable(GameObject point)
+    {
+        if (point == null)
+            return false;
+        Transform t = point.transform;
+        return NetworkStateBuffer.IsFinite(t.position) && NetworkStateBuffer.IsFinite(t.localScale);
+    }
+
     // From a random start, the first spawn point far enough from the players' focus; the start
     // point itself when none is (or, when that entry is empty, the first point there is).
     GameObject PickSpawnPoint()
@@ -118,12 +136,12 @@ public class EnemyWave
         for (int step = 0; step < n; ++step)
         {
             GameObject point = spawnPoints[(start + step) % n];
-            if (point != null && (point.transform.position - focus).magnitude > FarFromFocus)
+            if (Usable(point) && (point.transform.position - focus).magnitude > FarFromFocus)
                 return point;
         }
-        if (spawnPoints[start] != null)
+        if (Usable(spawnPoints[start]))
             return spawnPoints[start];
-        return System.Array.Find(spawnPoints, point => point != null);
+        return System.Array.Find(spawnPoints, Usable);
     }
 
     public virtual void AddPending(int type, int count)
@@ -249,7 +267,7 @@ public class EnemyWave
     // Without a spawn area no enemy can be placed: the wave does not start (and says so once).
     protected bool HasSpawnPoints()
     {
-        if (spawnPoints != null && System.Array.Exists(spawnPoints, point => point != null))
+        if (spawnPoints != null && System.Array.Exists(spawnPoints, Usable))
             return true;
         if (!spawnPointsMissing)
             Debug.LogError(GameNames.Logs.WaveNoSpawnPoints + RunnerName());
@@ -283,7 +301,7 @@ public class EnemyWave
         if (matchClient == null)
             matchClient = MatchClient.Find();
         GameAssert.Check(matchClient != null);
-        ClampNegativeCounts();
+        ClampCounts();
         aliveFactor *= AliveFactor(PlayerCount());
         ScaleCountsForPlayers();
         total = CountSum();
@@ -300,23 +318,46 @@ public class EnemyWave
         voiceB = LoadClips(VoicePathsB);
     }
 
-    // A negative count in the scene's data means no enemies of that type.
-    void ClampNegativeCounts()
+    // A negative count in the scene's data means no enemies of that type; a count or a sum above
+    // the caps is cut to them, so that a wrong number cannot exhaust the memory or stall the level.
+    void ClampCounts()
     {
-        countE = NotNegative(countE, "E");
-        countA = NotNegative(countA, "A");
-        countC = NotNegative(countC, "C");
-        countB = NotNegative(countB, "B");
-        countD = NotNegative(countD, "D");
-        countF = NotNegative(countF, "F");
+        countE = InRange(countE, "E");
+        countA = InRange(countA, "A");
+        countC = InRange(countC, "C");
+        countB = InRange(countB, "B");
+        countD = InRange(countD, "D");
+        countF = InRange(countF, "F");
+        int over = CountSum() - WaveSpec.MaxTotal;
+        if (over <= 0)
+            return;
+        Debug.LogWarning(GameNames.Logs.WaveCountsCut + CountSum() + " > " + WaveSpec.MaxTotal + " in wave " + waveIndex);
+        countF = CutBy(countF, ref over);
+        countD = CutBy(countD, ref over);
+        countB = CutBy(countB, ref over);
+        countC = CutBy(countC, ref over);
+        countA = CutBy(countA, ref over);
+        countE = CutBy(countE, ref over);
     }
 
-    int NotNegative(int count, string which)
+    int InRange(int count, string which)
     {
-        if (count >= 0)
+        if (count < 0)
+        {
+            Debug.LogWarning(GameNames.Logs.WaveNegativeCount + which + " = " + count + " in wave " + waveIndex);
+            return 0;
+        }
+        if (count <= WaveSpec.MaxCount)
             return count;
-        Debug.LogWarning(GameNames.Logs.WaveNegativeCount + which + " = " + count + " in wave " + waveIndex);
-        return 0;
+        Debug.LogWarning(GameNames.Logs.WaveCountCut + which + " = " + count + " > " + WaveSpec.MaxCount + " in wave " + waveIndex);
+        return WaveSpec.MaxCount;
+    }
+
+    static int CutBy(int count, ref int over)
+    {
+        int cut = Mathf.Min(count, over);
+        over -= cut;
+        return count - cut;
     }
 
     // The clips that load; a path without a clip leaves the list shorter.

@@ -3,6 +3,11 @@
 [System.Serializable]
 public class WaveSpec
 {
+    // The most enemies one count, and one wave's counts together, may ask for (before the
+    // players' factor). The data build refuses more, and a wave clamps to them at run time.
+    public const int MaxCount = 200;
+    public const int MaxTotal = 400;
+
     public int countA;
     public int countB;
     public int countC;

@@ -42,6 +42,10 @@ class PooledKindsTests
     // Which clips, glow and anchor a type's set-up and animation rules look for.
     static readonly EnemyKind[] Enemies =
     {
+        new EnemyKind(0, new[] { GameNames.Animations.Walk, GameNames.Animations.Attack, GameNames.Animations.Death },
+                      true, false, true, false),
+        new EnemyKind(1, new[] { GameNames.Animations.Walk, GameNames.Animations.Crawl, GameNames.Animations.Hit,
+                                  GameNames.Animations.Death }, false, true, false, false),
         new EnemyKind(2, new[] { GameNames.Animations.Crawl, GameNames.Animations.Attack, GameNames.Animations.Death },
                       true, false, true, false),
         new EnemyKind(3, new[] { GameNames.Animations.Loop }, false, false, true, false),
@@ -63,7 +67,7 @@ class PooledKindsTests
 
     static readonly string[,] LowCopies =
     {
-        { GameNames.Prefabs.Pool02Low, "2" }, { GameNames.Prefabs.Pool03Low, "3" },
+        { GameNames.Prefabs.Pool00Low, "0" }, { GameNames.Prefabs.Pool01Low, "1" }, { GameNames.Prefabs.Pool02Low, "2" }, { GameNames.Prefabs.Pool03Low, "3" },
         { GameNames.Prefabs.Pool17Low, "17" }, { GameNames.Prefabs.Pool18Low, "18" },
     };
 
@@ -152,6 +156,11 @@ class PooledKindsTests
         if (controller.glowObject != null)
             Assert.IsFalse(controller.glowObject.active, label + " starts with its glow hidden");
         Assert.AreEqual(expected.anchor, controller.anchor != null, label + " anchor");
+        // Every kind walks round walls by path; all but the nest's small minions are marked at the
+        // screen's edge while off it.
+        Assert.IsTrue(enemy.GetComponent<PathSeeker>() != null, label + " walks with a path seeker");
+        Assert.AreEqual(expected.kind != (int)PoolableType.Minion, enemy.GetComponent<OffscreenMarker>() != null,
+                        label + " off-screen marker");
     }
 
     [Test]
@@ -220,6 +229,13 @@ class PooledKindsTests
                 yield return WaitFor(() => target.health < before, label + " blasted the stand-in");
             }
             Object.Destroy(target.gameObject);
+            // No match runs here: the drop a chaser or shooter leaves would ask for its players.
+            DropPoint drops = enemy.GetComponent<DropPoint>();
+            if (drops != null)
+            {
+                Object.Destroy(drops);
+                yield return 0;
+            }
 
             Health health = enemy.GetComponent<Health>();
             health.ChangeHealth(-health.maxHealth);

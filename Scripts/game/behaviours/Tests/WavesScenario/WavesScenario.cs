@@ -319,6 +319,8 @@ public class EnemyCues : MonoBehaviour
     void OnFireCue() { }
     void OnAttackCue() { }
     void OnBiteDone() { }
+    // The director tells chargers to fire too; this scene's chargers bite only.
+    void Fire() { }
 }
 
 // On the drop prefab: says where each drop landed.

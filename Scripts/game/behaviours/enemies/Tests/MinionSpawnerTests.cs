@@ -174,6 +174,15 @@ public class MinionSpawnerTests
                     inPlace = true;
             }
             Assert.IsTrue(inPlace, "the wreck stands where the nest stood");
+
+            // Parked while a blocker touched it (it cannot hear the blocker leave) and with the wave
+            // of its last life: handed out again it is free to spawn and belongs to no wave.
+            spawner.blocked = true;
+            spawner.wave = new StandardWave();
+            Assert.IsTrue(nest == ObjectPool.Spawn(PoolableType.MinionNest, Vector3.zero, Quaternion.identity), "the same nest");
+            Assert.IsFalse(spawner.blocked, "not blocked");
+            Assert.IsNull(spawner.wave, "no wave");
+            Assert.IsFalse(spawner.active, "waits for its activation");
         }
         finally
         {

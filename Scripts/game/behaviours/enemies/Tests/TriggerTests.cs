@@ -203,6 +203,9 @@ public class TriggerTests
             Collider player = NewPlayer("leaver", -1);
             player.transform.position = new Vector3(4.5f, 0f, -1f);
             Enter(zone, player);
+            // A second entry (another collider, or a step back in while sinking) finishes nobody again.
+            Enter(zone, player);
+            Assert.AreEqual(2, client.controller.calls.Count, "one finish: " + string.Join(", ", client.controller.calls.ToArray()));
             Assert.AreEqual("MarkPlayerDone 7", client.controller.calls[0], "done with the zone's value");
             Assert.AreEqual("PlayerEvent 9", client.controller.calls[1], "player event 9");
             Assert.AreEqual(GameNames.Events.PlayerExited, string.Join(" ", events.names.ToArray()), "the exit event");

@@ -167,6 +167,8 @@ public class TriggeredActionTests
             { 1, 2, 1, "+-+", "112", false },
             { 1, 1, 1, "e+", "01", false },
             { 0, -1, 2, "++", "00", true },
+            // A player inside when the zone came on leaves first: the count stays at zero.
+            { 1, -1, 1, "-+", "01", true },
         };
         for (int c = 0; c < cases.GetLength(0); ++c)
         {
@@ -187,7 +189,7 @@ public class TriggeredActionTests
                 for (int i = 0; i < steps.Length; ++i)
                 {
                     if (steps[i] == '-')
-                        WaveLevel.Exit(zone, last);
+                        WaveLevel.Exit(zone, last ?? WaveLevel.Body(GameNames.Tags.Player));
                     else
                         WaveLevel.Enter(zone, last = WaveLevel.Body(steps[i] == 'e' ? GameNames.Tags.Enemy : GameNames.Tags.Player));
                     Assert.AreEqual(((string)cases[c, 4])[i] - '0', target.executed, label + i + " (" + steps[i] + ")");

@@ -455,18 +455,88 @@ public class WaveTests
         }
     }
 
+    // The scene's counts as a wave takes them: negatives are none, a count above the cap is cut to
+    // it, and counts whose sum is above the cap lose the excess from the last types first.
     [Test]
-    public void NegativeCountsAreZero()
+    public void CountsOutsideTheirRangeAreClampedWithAWarning()
+    {
+        int max = WaveSpec.MaxCount;
+        // countA, countB, countE in, countA, countB, countE kept, total, warnings (text, number)
+        object[,] cases =
+        {
+            { -3, 2, -1, 0, 2, 0, 2, GameNames.Logs.WaveNegativeCount, 2 },
+            { 2000000000, 1, 0, max, 1, 0, max + 1, GameNames.Logs.WaveCountCut, 1 },
+            { max, max, max, max, 0, max, WaveSpec.MaxTotal, GameNames.Logs.WaveCountsCut, 1 },
+            { max, max, 0, max, max, 0, WaveSpec.MaxTotal, null, 0 },
+        };
+        for (int i = 0; i < cases.GetLength(0); ++i)
+        {
+            var level = new WaveLevel(1);
+            try
+            {
+                EnemyWave wave = level.Begin(WaveLevel.Spec((int)cases[i, 0], (int)cases[i, 1], 0, 0, (int)cases[i, 2], 0, 0), 1);
+                string row = "row " + i;
+                Assert.AreEqual((int)cases[i, 3], wave.countA, row + " countA");
+                Assert.AreEqual((int)cases[i, 4], wave.countB, row + " countB");
+                Assert.AreEqual((int)cases[i, 5], wave.countE, row + " countE");
+                Assert.AreEqual((int)cases[i, 6], wave.total, row + " total");
+                Assert.AreEqual((int)cases[i, 6], wave.pending.Count, row + " pending");
+                if (cases[i, 7] != null)
+                    LogCapture.Take(LogType.Warning, (string)cases[i, 7], (int)cases[i, 8]);
+                Assert.AreEqual(0, LogCapture.Count(LogType.Warning, "Enemy wave"), row + " no other warning");
+            }
+            finally
+            {
+                level.Restore();
+            }
+        }
+    }
+
+    // A spawn that finds its pool empty keeps the enemy pending and tries again next frame without a
+    // word; it comes once the pool has one again.
+    [Test]
+    public IEnumerator AnEmptyPoolKeepsTheEnemyPendingQuietly()
     {
         var level = new WaveLevel(1);
         try
         {
-            EnemyWave wave = level.Begin(WaveLevel.Spec(-3, 2, 0, 0, -1, 0, 0), 1);
-            Assert.AreEqual(0, wave.countA, "countA");
-            Assert.AreEqual(0, wave.countE, "countE");
-            Assert.AreEqual(2, wave.total, "total");
-            Assert.AreEqual(2, wave.pending.Count, "pending");
-            LogCapture.Take(LogType.Warning, GameNames.Logs.WaveNegativeCount, 2);
+            level.AddPool(0, 1);
+            EnemyWave wave = level.Begin(WaveLevel.Spec(2, 0, 0, 0, 0, 0, 0), 1);
+            yield return WaveLevel.Tick(wave, 4.5f);
+            Assert.AreEqual(1, wave.spawned, "the pool's one enemy came");
+            Assert.AreEqual(1, wave.pending.Count, "the other waits");
+            Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Logs.PoolExhausted), "no exhausted pool line");
+            Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Logs.WaveNoFreeSpot), "no spot search");
+            GameObject first = wave.alive[0];
+            ObjectPool.Release(first.GetComponent<PooledObject>().ticket);
+            yield return WaveLevel.Tick(wave, 0.2f);
+            Assert.AreEqual(2, wave.spawned, "the released enemy came again");
+            Assert.AreEqual(0, wave.pending.Count, "nothing pending");
+        }
+        finally
+        {
+            level.Restore();
+        }
+    }
+
+    // A spawn area whose place or size is not a finite number places nothing; the finite one is used.
+    [Test]
+    public IEnumerator ANonFiniteSpawnAreaIsNeverUsed()
+    {
+        var level = new WaveLevel(1);
+        try
+        {
+            GameObject bad = WaveLevel.SpawnArea(new Vector3(-5f, 0f, -5f), 4f);
+            bad.transform.localScale = new Vector3(float.NaN, 1f, float.PositiveInfinity);
+            level.spawnPoints = new[] { bad, level.spawnPoints[0], bad };
+            EnemyWave wave = level.Begin(WaveLevel.Spec(3, 0, 0, 0, 0, 0, 0), 1);
+            yield return WaveLevel.Tick(wave, 4.5f);
+            Assert.AreEqual(3, wave.spawned, "all came");
+            foreach (GameObject enemy in wave.alive)
+            {
+                Vector3 p = enemy.transform.position;
+                Assert.IsTrue(Mathf.Abs(p.x - 5f) <= 2f && Mathf.Abs(p.z - 5f) <= 2f, "inside the finite area: " + p);
+            }
         }
         finally
         {

@@ -1,7 +1,19 @@
 using System.Collections;
 using System.Collections.Generic;
+using AstarClasses;
 using VemtaEngine;
 using VemtaTesting;
+
+// Keeps the points of the last path its object's seeker delivered.
+class LevelPathInbox : MonoBehaviour
+{
+    public Vector3[] points;
+
+    public void OnPathComplete(Vector3[] delivered)
+    {
+        points = delivered;
+    }
+}
 
 // Each level of the game data loaded by its name, as the match set-up loads it: the named objects
 // the match screens and the level's behaviours look up are there with their components, the
@@ -218,6 +230,12 @@ class LevelsScenarioTests : IEventListener
             yield return walk.Current;
         Assert.IsTrue(gate == null, "the key opened the gate");
         Assert.AreEqual(0, bag.GetCount(ItemKindKey), "opening it spent the key");
+        // The graph learnt that the door went: enemies find their way in through the gap.
+        PathSeeker chaser = (Resources.Load(ObjectPool.prefabPaths[PoolableType.Enemy0]) as GameObject).GetComponent<PathSeeker>();
+        IEnumerator inside = ExpectPath("into the opened vault", chaser, new Vector3(-8f, 0f, -5f),
+                                        new Vector3(10f, 0f, 6.5f), p => p.x > 8.6f && p.x < 10.4f && Mathf.Abs(p.z - 4f) < 0.6f);
+        while (inside.MoveNext())
+            yield return inside.Current;
 
         Assert.IsFalse(plate.pressed, "nobody stands on the plate yet");
         health.health = health.maxHealth / 4;
@@ -408,6 +426,61 @@ class LevelsScenarioTests : IEventListener
         return false;
     }
 
+    static readonly PoolableType[] WalkingKinds =
+    {
+        PoolableType.Enemy0, PoolableType.Enemy1, PoolableType.Enemy2, PoolableType.Enemy3, PoolableType.Boss,
+        PoolableType.Minion, PoolableType.Enemy18,
+    };
+    const int PathFrames = 120;
+
+    // The level's path graph was scanned at its load, and a request made as each walking kind's
+    // seeker makes it finds a way across the level; on the causeway, from the vault's east side
+    // round its west wall, the vault being shut.
+    IEnumerator FindAPathForEveryWalkingKind(int level, string scene)
+    {
+        PathfindingManager graph = PathfindingManager.active;
+        Assert.IsTrue(graph != null && graph.nodes != null && PathfindingManager.totalNodeCount > 0,
+                      scene + ": the path graph is built");
+        bool vault = level == VaultLevel;
+        Vector3 from = vault ? new Vector3(11f, 0f, 2.5f) : new Vector3(-10f, 0f, -6f);
+        Vector3 to = vault ? new Vector3(5f, 0f, 7f) : new Vector3(10f, 0f, 6f);
+        System.Predicate<Vector3> roundTheWest = p => p.x < 6.8f && p.z > 4f;
+        foreach (PoolableType kind in WalkingKinds)
+        {
+            GameObject prefab = Resources.Load(ObjectPool.prefabPaths[kind]) as GameObject;
+            PathSeeker own = prefab != null ? prefab.GetComponent<PathSeeker>() : null;
+            Assert.IsTrue(own != null, scene + ": kind " + kind + " walks with a path seeker");
+            IEnumerator path = ExpectPath(scene + ", kind " + kind, own, from, to, vault ? roundTheWest : null);
+            while (path.MoveNext())
+                yield return path.Current;
+        }
+        Debug.Log("Level " + level + " (" + scene + "): a path found for each of " + WalkingKinds.Length + " walking kinds");
+    }
+
+    // A request with the seeker settings of own delivers a path that ends at the goal and, when
+    // via is given, passes a point it accepts.
+    static IEnumerator ExpectPath(string what, PathSeeker own, Vector3 from, Vector3 to, System.Predicate<Vector3> via)
+    {
+        GameObject asker = new GameObject("Path asker");
+        PathSeeker seeker = asker.AddComponent<PathSeeker>();
+        seeker.maxSlope = own.maxSlope;
+        seeker.slopeWeight = own.slopeWeight;
+        seeker.stepMode = own.stepMode;
+        seeker.grid = own.grid;
+        seeker.failureMode = PathSeeker.FailWithCompletionMessage;
+        LevelPathInbox inbox = asker.AddComponent<LevelPathInbox>();
+        seeker.StartPath(from, to);
+        for (int frame = 0; frame < PathFrames && inbox.points == null; ++frame)
+            yield return 0;
+        Vector3[] points = inbox.points;
+        Object.Destroy(asker);
+        Assert.IsTrue(points != null && points.Length >= 2, what + ": a path came");
+        Vector3 end = points[points.Length - 1];
+        Assert.IsTrue(Mathf.Abs(end.x - to.x) <= 1f && Mathf.Abs(end.z - to.z) <= 1f, what + ": it ends at the goal: " + end);
+        if (via != null)
+            Assert.IsTrue(System.Array.Exists(points, via), what + ": it goes the only way there is");
+    }
+
     [Test]
     IEnumerator EveryLevelLoadsByNameWithItsNamedObjects()
     {
@@ -457,6 +530,9 @@ class LevelsScenarioTests : IEventListener
             }
             Debug.Log("Level " + BuiltLevels[i] + " (" + scene + ") loaded with its " + LevelObjectNames.All.Length +
                       " named objects");
+            IEnumerator paths = FindAPathForEveryWalkingKind(BuiltLevels[i], scene);
+            while (paths.MoveNext())
+                yield return paths.Current;
             IEnumerator played = BuiltLevels[i] == NestLevel ? GuardTheNests()
                                : BuiltLevels[i] == VaultLevel ? OpenTheVault()
                                : BuiltLevels[i] == EndlessLevel ? RunEndlessWaves()

@@ -1,0 +1,138 @@
+// The shipped game (build/data/game: its own scenes, prefabs and enemies, no test script) played
+// headless at 512 x 384 on the fixed clock from its title by the scripted touches of
+// Data/Tests/ShippedLevels/<kind>-level<N>.txt (written by make-inputs.py beside them). Each run
+// starts with preferences that unlock the levels before level N, as a player who won them would
+// have; the menu's strip is swiped to level N's card, one player takes colour 0 and starts.
+//
+// - Campaign.LevelN: the player walks round in a small circle with the attack held, and wins the
+//   level within its frame budget: its usage event comes and the next level is unlocked in the
+//   stored preferences. (Levels 1 and 2 so far; the survival level would end, by its rules, in the
+//   match's results once the player is knocked out.)
+// - Idle.LevelN: the player never moves after the start: the level's enemies hunt it down, it is
+//   knocked out and the match's results come.
+//
+// The log is the proof: no exception, assertion, error text or message without its receiver may
+// show in it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace
+{
+const std::string kFolder = VEMTA_SHIPPED_LEVELS_FOLDER;
+const std::string kData = BuildFolder() + "/data/game";
+
+struct Level
+{
+    const char* key;    // its preferences key, which unlocks it
+    const char* name;   // as the usage events name it
+    const char* next;   // the key its win unlocks; null for the survival level
+    int campaignFrames; // the budget of a won level (0: no winning input yet)
+    int idleFrames;     // the budget of an idle player's knock-out and results
+};
+
+// Levels 1 to 6. The citadel opens once the causeway is played; the sandbar once the citadel is won.
+const Level kLevels[] = {
+    {"Quarry", "The Quarry", "Foundry", 3000, 4200},    {"Foundry", "The Foundry", "Orchard", 4500, 4200},
+    {"Orchard", "The Orchard", "Causeway", 0, 4200},    {"Causeway", "The Causeway", "Citadel", 0, 4200},
+    {"Sandbar", "The Sandbar", nullptr, 0, 4200},       {"Citadel", "The Citadel", "Sandbar", 0, 4200},
+};
+// The levels a player has won before reaching each one, in the order the strip shows them.
+const std::vector<std::vector<int>> kUnlockedBefore = {{}, {2}, {2, 3}, {2, 3, 4}, {2, 3, 4, 6, 5}, {2, 3, 4, 6}};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct LevelRun
+{
+    PlayerRun run;
+    std::string preferences;  // the store after the run
+};
+
+LevelRun Play(int level, const std::string& kind, int frames)
+{
+    TempFolder home("vemta-shipped-levels");
+    std::string store = "VemtaPreferences 1\n";
+    for (int unlocked : kUnlockedBefore[level - 1])
+        store += std::string("i 1 ") + kLevels[unlocked - 1].key + "\n";
+    std::filesystem::create_directories(home.File("vemta"));
+    std::ofstream(home.File("vemta/preferences")) << store;
+    const std::vector<std::string> arguments = {
+        "--data", kData, "--headless", "--fixed-clock", "--gles", "1", "--screen", "512x384", "--frames",
+        std::to_string(frames), "--input", kFolder + "/" + kind + "-level" + std::to_string(level) + ".txt"};
+    PlayerProcess player(arguments, {"XDG_DATA_HOME=" + home.Path()});
+    LevelRun played;
+    played.run = player.Finish(900.0);
+    played.preferences = ReadAll(home.File("vemta/preferences"));
+    return played;
+}
+
+void ExpectClean(const PlayerRun& run)
+{
+    const std::string& log = run.output;
+    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
+    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "has no receiver", "Ignore collision failed"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+}
+
+// Each line is looked for after the one before it.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    std::size_t from = 0;
+    for (const std::string& line : lines)
+    {
+        const std::size_t at = log.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "not found after the lines before it: \"" << line << "\"\n" << log;
+        from = at + line.size();
+    }
+}
+
+void ExpectCampaignWon(int level)
+{
+    const Level& played = kLevels[level - 1];
+    const LevelRun run = Play(level, "campaign", played.campaignFrames);
+    ExpectClean(run.run);
+    if (played.next == nullptr)
+    {
+        ExpectInOrder(run.run.output, {"Start button pressed", "Player knocked out, slot 0", "Match results, ",
+                                       std::string("run, ") + played.name});
+        return;
+    }
+    ExpectInOrder(run.run.output, {"Start button pressed", "Level complete, (dict count 3)",
+                                   std::string("level, ") + played.name, "players, 1"});
+    EXPECT_NE(run.preferences.find(std::string("i 1 ") + played.next + "\n"), std::string::npos)
+        << "the win unlocks " << played.next << ":\n" << run.preferences;
+}
+
+void ExpectIdleKnockedOut(int level)
+{
+    const Level& played = kLevels[level - 1];
+    const LevelRun run = Play(level, "idle", played.idleFrames);
+    ExpectClean(run.run);
+    ExpectInOrder(run.run.output, {"Start button pressed", "Player knocked out, slot 0", "Match results, ",
+                                   std::string("run, ") + played.name});
+}
+}  // namespace
+
+TEST(ShippedLevelsCampaign, Level1) { ExpectCampaignWon(1); }
+TEST(ShippedLevelsCampaign, Level2) { ExpectCampaignWon(2); }
+
+TEST(ShippedLevelsIdle, Level1) { ExpectIdleKnockedOut(1); }
+TEST(ShippedLevelsIdle, Level2) { ExpectIdleKnockedOut(2); }
+TEST(ShippedLevelsIdle, Level3) { ExpectIdleKnockedOut(3); }
+TEST(ShippedLevelsIdle, Level4) { ExpectIdleKnockedOut(4); }
+TEST(ShippedLevelsIdle, Level5) { ExpectIdleKnockedOut(5); }
+TEST(ShippedLevelsIdle, Level6) { ExpectIdleKnockedOut(6); }

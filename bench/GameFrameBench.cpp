@@ -6,17 +6,18 @@
 // title into the picture and holds it there.
 //
 // Each picture and device is played by a child process of this executable ("--play API PICTURE"),
-// its own player on the fixed clock: after warm-up frames it times frames of the game (process
-// CPU time from the end of one frame to the end of the next, each frame waited for, so the
-// rasteriser threads' work is counted), reads the last frame back and times the same number of
-// frames that draw only that picture. One more frame of the game is drawn with every rasterised
-// fragment counting into the stencil buffer, whose bit planes are then read back.
-// Both devices of a picture are played alternately, the fastest median of the runs kept.
+// its own player on the fixed clock: after warm-up frames it reads the last one back, then times
+// frames of the game (process CPU time from the end of one frame to the end of the next, each
+// frame waited for, so the rasteriser threads' work is counted), each followed by a timed frame
+// that draws only that picture; each side is summarised by its fastest frame. One more frame of
+// the game is drawn with every rasterised fragment counting into a stencil buffer, whose bit
+// planes are then read back. Both devices of a picture are played alternately, the run with the
+// fastest game frame kept.
 //
-// Rows: BM_GameFrameToFloor/<picture>/<api>: "floor_ratio" (median game frame / median floor
+// Rows: BM_GameFrameToFloor/<picture>/<api>: "floor_ratio" (fastest game frame / fastest floor
 // frame), "frame_ms", "floor_ms", "draw_calls" (per game frame), "overdraw" (rasterised fragments
-// over screen pixels). BM_GameFrameEs2ToEs1/<picture>: "es2_to_es1" (median ES 2.0 frame over
-// median ES 1.1 frame). Goals: floor_ratio at most 3 on both devices, es2_to_es1 at most 1.1.
+// over screen pixels). BM_GameFrameEs2ToEs1/<picture>: "es2_to_es1" (fastest ES 2.0 frame over
+// fastest ES 1.1 frame). Goals: floor_ratio at most 3 on both devices, es2_to_es1 at most 1.1.
 // BM_LevelLoadFrames/<level>: "load_frames", the frames of the fixed-clock loop from the card's tap
 // to the level's first drawn frame (goals: 3 on level 1, 5 on level 6).
 
@@ -72,6 +73,13 @@ double ProcessCpuSeconds()
     timespec now;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Other jobs on the machine only ever add to a frame's CPU time: the fastest frame of each side is
+// the steadiest measure of it.
+double Fastest(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
 double Median(std::vector<double> values)
@@ -262,6 +270,7 @@ public:
         case kWarmingUp:
             if (++m_Frames >= kWarmUpFrames)
             {
+                TakeThePicture();
                 m_Phase = kTiming;
                 m_Frames = 0;
             }
@@ -269,9 +278,10 @@ public:
         case kTiming:
             m_Game.push_back(now - m_LastFrameEnd);
             m_DrawCalls.push_back(GetGfxDevice().GetFrameStats().GetDrawStats().calls);
+            DrawTheFloor();
             if (++m_Frames >= kMeasuredFrames)
             {
-                TimeTheFloor();
+                ReleaseThePicture();
                 m_Phase = kCounting;
             }
             break;
@@ -301,7 +311,8 @@ private:
         kDone
     };
 
-    void TimeTheFloor()
+    // The floor's picture: the last warm-up frame, read back.
+    void TakeThePicture()
     {
         std::vector<std::uint8_t> rgba;
         int width = 0, height = 0;
@@ -311,24 +322,33 @@ private:
             std::exit(1);
         }
         GLFunctions& gl = DeviceGL(m_Api);
-        const GLuint picture = MakeTexture(gl, width, height, rgba.data());
+        m_Picture = MakeTexture(gl, width, height, rgba.data());
+        m_Quad.reset(new ScreenQuad(gl, m_Api));
+        for (int i = 0; i < 3; ++i)
         {
-            ScreenQuad quad(gl, m_Api);
-            for (int i = 0; i < kWarmUpFrames / 3; ++i)
-            {
-                quad.Draw(picture);
-                gl.Finish();
-            }
-            for (int i = 0; i < kMeasuredFrames; ++i)
-            {
-                const double start = ProcessCpuSeconds();
-                quad.Draw(picture);
-                GetGfxDevice().PresentFrame();
-                gl.Finish();
-                m_Floor.push_back(ProcessCpuSeconds() - start);
-            }
+            m_Quad->Draw(m_Picture);
+            gl.Finish();
         }
-        gl.DeleteTextures(1, &picture);
+        GetGfxDevice().InvalidateState();
+    }
+
+    // One frame that draws only the picture, timed between two of the game's: both sides see the
+    // machine alike. The game's next frame clears what it drew.
+    void DrawTheFloor()
+    {
+        GLFunctions& gl = DeviceGL(m_Api);
+        const double start = ProcessCpuSeconds();
+        m_Quad->Draw(m_Picture);
+        GetGfxDevice().PresentFrame();
+        gl.Finish();
+        m_Floor.push_back(ProcessCpuSeconds() - start);
+        GetGfxDevice().InvalidateState();
+    }
+
+    void ReleaseThePicture()
+    {
+        m_Quad.reset();
+        DeviceGL(m_Api).DeleteTextures(1, &m_Picture);
         GetGfxDevice().InvalidateState();
     }
 
@@ -411,7 +431,7 @@ private:
     {
         std::vector<double> calls(m_DrawCalls.begin(), m_DrawCalls.end());
         std::printf("GameFrameBench row %d %d frame_ms %.4f floor_ms %.4f draw_calls %.0f overdraw %.4f\n",
-                    s_AskedPicture, m_Api, 1e3 * Median(m_Game), 1e3 * Median(m_Floor), Median(calls), m_Overdraw);
+                    s_AskedPicture, m_Api, 1e3 * Fastest(m_Game), 1e3 * Fastest(m_Floor), Median(calls), m_Overdraw);
         std::fflush(stdout);
     }
 
@@ -425,6 +445,8 @@ private:
     std::vector<int> m_DrawCalls;
     double m_Overdraw = 0;
     GLuint m_CountingBuffer = 0;
+    GLuint m_Picture = 0;
+    std::unique_ptr<ScreenQuad> m_Quad;
 };
 
 int PlayPicture(int api, int picture)

@@ -20,6 +20,7 @@ target_compile_definitions(bench_MatchFrameBench PRIVATE VEMTA_PLAYER="$<TARGET_
 # calls by name.
 vemta_add_managed_assembly(GameFrameBench.dll bench/ManagedGameFrame
                            SOURCES ${CMAKE_SOURCE_DIR}/Scripts/game/flow/seats/Tests/CyclesWatcher/StartSceneObjects.cs
+                                   ${CMAKE_SOURCE_DIR}/bench/ManagedMatchFrame/EnemyCap.cs
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 set(game_frame_data ${CMAKE_BINARY_DIR}/data/bench-game-frame)
 vemta_add_game_data_with_tests(vemta-bench-game-frame ${game_frame_data} VemtaEngine.dll VemtaGameFirstPass.dll

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPlayerRun.h"
 #include "Platform/AudioKit/WavSink.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/InjectedInput.h"
@@ -494,16 +495,7 @@ std::string SelfPath()
 
 std::string ChildOutput(int api, int picture)
 {
-    const std::string command = SelfPath() + " --play " + std::to_string(api) + " " + std::to_string(picture) + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
+    return CommandOutput(SelfPath() + " --play " + std::to_string(api) + " " + std::to_string(picture) + " 2>&1");
 }
 
 Row PlayChild(int api, int picture)

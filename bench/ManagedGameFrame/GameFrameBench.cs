@@ -19,8 +19,6 @@ class GameFrameBench
     const int MainMenu = 1;
     const int BossWave = 2;
     const int LargestWave = 3;
-    const int ChaserKind = 0;
-    const float SpawnSpread = 1.5f;
 
     [DllImport("__Internal")]
     static extern int GameFrameBenchPicture();
@@ -108,6 +106,8 @@ class GameFrameBench
         GameFrameBenchLoadFrames(level, Time.frameCount - tapped);
     }
 
+    int m_Spawned;
+
     IEnumerator Hold(int picture, MatchController match)
     {
         GameFrameBenchHolding(picture);
@@ -117,7 +117,7 @@ class GameFrameBench
             {
                 Protect(match);
                 if (picture == LargestWave)
-                    FillToTheCap(match);
+                    m_Spawned = EnemyCap.Fill(match, m_Spawned);
             }
             yield return 0;
         }
@@ -176,27 +176,4 @@ class GameFrameBench
         }
     }
 
-    int m_Spawned;
-
-    // Chasers from the pool at the level's spawn points until the match holds its cap, each
-    // joining the match as a wave's spawn does.
-    void FillToTheCap(MatchController match)
-    {
-        WaveRunner runner = (WaveRunner)Object.FindObjectOfType(typeof(WaveRunner));
-        if (runner == null || runner.spawnPoints == null || runner.spawnPoints.Length == 0)
-            return;
-        for (int tries = 0; tries < ScreenHost.ObjectBudget && match.liveEnemies < ScreenHost.ObjectBudget; ++tries)
-        {
-            Transform point = runner.spawnPoints[m_Spawned % runner.spawnPoints.Length].transform;
-            float a = m_Spawned * 2.4f;
-            Vector3 at = point.position + new Vector3(Mathf.Cos(a), 0f, Mathf.Sin(a)) * SpawnSpread;
-            GameObject chaser = ObjectPool.Spawn((PoolableType)ChaserKind, at, Quaternion.identity);
-            if (chaser == null)
-                return;
-            ++m_Spawned;
-            EnemyController enemy = chaser.GetComponent<EnemyController>();
-            if (enemy != null)
-                enemy.Activate();
-        }
-    }
 }

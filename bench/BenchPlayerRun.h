@@ -5,13 +5,9 @@
 #include <cstdio>
 #include <string>
 
-// The player's whole console output of a fixed-clock headless run of the data folder; extra holds
-// further options.
-inline std::string RunBenchPlayer(const std::string& player, const std::string& data, int frames,
-                                  const std::string& extra = "")
+// The whole standard output of a shell command.
+inline std::string CommandOutput(const std::string& command)
 {
-    const std::string command = player + " --data " + data + " --headless --fixed-clock --frames " +
-                                std::to_string(frames) + (extra.empty() ? "" : " " + extra) + " 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {
@@ -21,4 +17,13 @@ inline std::string RunBenchPlayer(const std::string& player, const std::string& 
         pclose(pipe);
     }
     return output;
+}
+
+// The player's whole console output of a fixed-clock headless run of the data folder; extra holds
+// further options.
+inline std::string RunBenchPlayer(const std::string& player, const std::string& data, int frames,
+                                  const std::string& extra = "")
+{
+    return CommandOutput(player + " --data " + data + " --headless --fixed-clock --frames " + std::to_string(frames) +
+                         (extra.empty() ? "" : " " + extra) + " 2>&1");
 }

@@ -14,3 +14,17 @@ vemta_add_game_data_with_tests(vemta-bench-match-frame ${match_frame_data} Vemta
 add_dependencies(bench_MatchFrameBench vemta-bench-match-frame vemta-player)
 target_compile_definitions(bench_MatchFrameBench PRIVATE VEMTA_PLAYER="$<TARGET_FILE:vemta-player>"
                            VEMTA_BENCH_DATA="${match_frame_data}")
+
+# The game's busiest pictures against drawing them once: the bench script plays the game into a
+# picture and holds it; the benchmark's own player (its child processes) answers the script's
+# calls by name.
+vemta_add_managed_assembly(GameFrameBench.dll bench/ManagedGameFrame
+                           SOURCES ${CMAKE_SOURCE_DIR}/Scripts/game/flow/seats/Tests/CyclesWatcher/StartSceneObjects.cs
+                                   ${CMAKE_SOURCE_DIR}/bench/ManagedMatchFrame/EnemyCap.cs
+                           REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
+set(game_frame_data ${CMAKE_BINARY_DIR}/data/bench-game-frame)
+vemta_add_game_data_with_tests(vemta-bench-game-frame ${game_frame_data} VemtaEngine.dll VemtaGameFirstPass.dll
+                               VemtaGame.dll VemtaTestRunner.dll GameFrameBench.dll)
+add_dependencies(bench_GameFrameBench vemta-bench-game-frame)
+set_target_properties(bench_GameFrameBench PROPERTIES ENABLE_EXPORTS ON)
+target_compile_definitions(bench_GameFrameBench PRIVATE VEMTA_BENCH_DATA="${game_frame_data}")

@@ -32,3 +32,7 @@ endforeach()
 add_test(NAME GameScenario.KeyboardCycles.Repeat COMMAND test_GameScenarioKeyboardCycles
          --gtest_filter=KeyboardCyclesScenario.RepeatsByteForByte WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(GameScenario.KeyboardCycles.Repeat PROPERTIES TIMEOUT 900)
+# The longest tests start first on a fresh build folder (ctest has no times of its own yet), so
+# that none of them is left to run alone at the end on a machine of few cores.
+set_tests_properties(GameScenario.KeyboardCycles.Gles1 GameScenario.KeyboardCycles.Gles2
+                     GameScenario.KeyboardCycles.Repeat PROPERTIES COST 300)

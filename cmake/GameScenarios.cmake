@@ -12,8 +12,19 @@ set_target_properties(test_GameScenarioRepeatLog PROPERTIES RUNTIME_OUTPUT_DIREC
 add_dependencies(test_GameScenarioRepeatLog vemta-repeat-log)
 add_test(NAME GameScenario.RepeatLog COMMAND test_GameScenarioRepeatLog)
 
+# Player runs that several scenario tests need alike are played once (Tests/GameScenarios/SharedPlayerRun.h).
+if(TARGET vemta-player)
+  add_executable(test_GameScenarioSharedRun ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/SharedPlayerRunTests.cpp)
+  target_link_libraries(test_GameScenarioSharedRun PRIVATE vemta_engine GTest::gtest GTest::gtest_main)
+  set_target_properties(test_GameScenarioSharedRun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(test_GameScenarioSharedRun vemta-player)
+  add_test(NAME GameScenario.SharedRun COMMAND test_GameScenarioSharedRun)
+endif()
+
 # vemta_add_game_scenario(<Name> DATA <data folder> FRAMES <n> [OPTIONS <player option> ...]
 #                         [EXPECT <text> ...] [REPEAT])
+# With both EXPECT and REPEAT one test plays twice: the first play's log is checked for the texts and
+# the second must repeat it (cheaper than a test for each, which plays three times).
 function(vemta_add_game_scenario name)
   cmake_parse_arguments(ARG "REPEAT" "DATA;FRAMES" "OPTIONS;EXPECT" ${ARGN})
   string(JOIN "|" options ${ARG_OPTIONS})
@@ -66,8 +77,8 @@ if(TARGET vemta-player AND TARGET managed_GameRootScenario_dll)
       "Unloading 1 unused Assets"
       "B.Step at frame 20"
       "B.Update, touches: none at frame 21")
-  vemta_add_game_scenario(Root DATA ${root_data} FRAMES 24 OPTIONS --input ${root_fixture}/tap.txt EXPECT ${root_expect})
-  vemta_add_game_scenario(Root DATA ${root_data} FRAMES 24 OPTIONS --input ${root_fixture}/tap.txt REPEAT)
+  vemta_add_game_scenario(Root DATA ${root_data} FRAMES 24 OPTIONS --input ${root_fixture}/tap.txt EXPECT ${root_expect}
+                          REPEAT)
   vemta_add_game_scenario(RootPlatform0 DATA ${root_data} FRAMES 24 OPTIONS --platform 0 --input ${root_fixture}/drag.txt
                           EXPECT "platform 0, keyboard autorotation (portrait, upside down, left, right): True True True True"
                                  "A.Update, touches: 0 at frame 10"
@@ -103,15 +114,14 @@ if(TARGET vemta-player AND TARGET managed_GameFrontScenario_dll AND EXISTS ${CMA
       "front: locked levels 2 3 4 6 5"
       "front: selection sounds 1"
       "front: main menu requests 1")
-  vemta_add_game_scenario(Front DATA ${front_data} FRAMES 250 OPTIONS ${front_options} EXPECT ${front_expect})
-  vemta_add_game_scenario(Front DATA ${front_data} FRAMES 250 OPTIONS ${front_options} REPEAT)
+  vemta_add_game_scenario(Front DATA ${front_data} FRAMES 250 OPTIONS ${front_options} EXPECT ${front_expect} REPEAT)
   # Two taps 0.2 s apart ask for the main menu twice; it is entered once, at the first's time.
   vemta_add_game_scenario(FrontTwoTaps DATA ${front_data} FRAMES 250
                           OPTIONS --screen 1024x768 --input ${front_fixture}/two-taps.txt
                           EXPECT "front: main menu current at frame 162" "front: main menu requests 1")
   # Each run starts from fresh preferences of its own: tests running side by side must not see
   # each other's unlocks.
-  foreach(front_test Front Front.Repeat FrontTwoTaps)
+  foreach(front_test Front.Repeat FrontTwoTaps)
     set_tests_properties(GameScenario.${front_test} PROPERTIES ENVIRONMENT
                          "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/preferences/game-scenario-${front_test}")
   endforeach()
@@ -148,6 +158,5 @@ if(TARGET vemta-player AND TARGET managed_GameMatchKeyboardScenario_dll)
       "keyboard: frame 28 levels 2 2"
       "keyboard: frame 29 heard EndAttack StopMove")
   vemta_add_game_scenario(MatchKeyboard DATA ${keyboard_data} FRAMES 32 OPTIONS ${keyboard_options}
-                          EXPECT ${keyboard_expect})
-  vemta_add_game_scenario(MatchKeyboard DATA ${keyboard_data} FRAMES 32 OPTIONS ${keyboard_options} REPEAT)
+                          EXPECT ${keyboard_expect} REPEAT)
 endif()

@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
 #include "Tests/GameScenarios/RepeatLog.h"
+#include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
 {
@@ -62,8 +63,9 @@ struct ScenarioRun
     std::vector<Shot> shots;
 };
 
-// Each call gets fresh preferences: the player process gives every run a home of its own.
-ScenarioRun Play(const std::string& api, const Screen& screen, const std::string& folder)
+// Each play gets fresh preferences: the player process gives every run a home of its own. Copy 0
+// is the run every test shares; the repeat check plays copy 1 beside it.
+ScenarioRun Play(const std::string& api, const Screen& screen, const std::string& folder, int copy = 0)
 {
     ScenarioRun played;
     if (screen.withTitle)
@@ -82,7 +84,7 @@ ScenarioRun Play(const std::string& api, const Screen& screen, const std::string
         arguments.push_back("--screenshot");
         arguments.push_back(std::to_string(shot.atFrame) + ":" + shot.path);
     }
-    played.run = RunPlayer(arguments);
+    played.run = SharedPlayerRun(arguments, copy);
     for (Shot& shot : played.shots)
         shot.frame = DecodePNGFile(shot.path);
     return played;
@@ -147,7 +149,7 @@ TEST(FrontFramesScenario, RepeatsByteForByte)
     {
         TempFolder once, again;
         const ScenarioRun first = Play("1", screen, once.Path());
-        const ScenarioRun second = Play("1", screen, again.Path());
+        const ScenarioRun second = Play("1", screen, again.Path(), 1);
         ExpectPlayedCleanly(first.run, screen);
         EXPECT_EQ(LogRepeatDifference(first.run.output, second.run.output), "")
             << "a second run at " << screen.size << " logged something else";

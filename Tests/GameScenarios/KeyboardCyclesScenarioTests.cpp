@@ -30,6 +30,7 @@
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
 #include "Tests/GameScenarios/RepeatLog.h"
+#include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
 {
@@ -55,7 +56,8 @@ std::string ShotName(int frame, const std::string& api)
     return "main-menu-" + std::to_string(frame) + "-gles" + api + ".png";
 }
 
-PlayerRun Play(const std::string& api, const std::string& folder)
+// Copy 0 is the run every test shares; the repeat check plays copy 1 beside it.
+PlayerRun Play(const std::string& api, const std::string& folder, int copy = 0)
 {
     std::vector<std::string> arguments = {"--data", kData, "--platform", "0",
                                           "--headless", "--fixed-clock", "--gles", api, "--screen", "1024x768",
@@ -67,8 +69,7 @@ PlayerRun Play(const std::string& api, const std::string& folder)
     }
     // Three matches take half a minute alone; beside other tests the run is given longer than the
     // usual minute.
-    PlayerProcess process(arguments, {});
-    return process.Finish(kRunSeconds);
+    return SharedPlayerRun(arguments, copy, kRunSeconds);
 }
 
 std::vector<std::string> LogLines(const std::string& log)
@@ -187,7 +188,7 @@ TEST(KeyboardCyclesScenario, RepeatsByteForByte)
     TempFolder first;
     TempFolder second;
     const PlayerRun one = Play("2", first.Path());
-    const PlayerRun two = Play("2", second.Path());
+    const PlayerRun two = Play("2", second.Path(), 1);
     EXPECT_EQ(LogRepeatDifference(one.output, two.output), "") << "a second run logged something else";
     for (int frame : kMainMenuShots)
         EXPECT_EQ(FileBytes(first.File(ShotName(frame, "2"))), FileBytes(second.File(ShotName(frame, "2"))))

@@ -15,6 +15,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
 {
@@ -33,9 +34,9 @@ ScenarioRun Play(const std::string& api, const std::string& folder)
 {
     ScenarioRun played;
     const std::string shot = folder + "/match-seats-gles" + api + ".png";
-    played.run = RunPlayer({"--data", BuildFolder() + "/data/game-match-seats", "--headless", "--fixed-clock", "--gles",
-                            api, "--screen", "1024x768", "--frames", std::to_string(kFrames), "--screenshot",
-                            std::to_string(kShotFrame) + ":" + shot});
+    played.run = SharedPlayerRun({"--data", BuildFolder() + "/data/game-match-seats", "--headless", "--fixed-clock", "--gles",
+                                  api, "--screen", "1024x768", "--frames", std::to_string(kFrames), "--screenshot",
+                                  std::to_string(kShotFrame) + ":" + shot});
     played.frame = DecodePNGFile(shot);
     return played;
 }

@@ -14,6 +14,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
 {
@@ -36,10 +37,10 @@ ScenarioRun Play(const std::string& api, const std::string& folder)
     ScenarioRun played;
     const std::string pad = folder + "/revive-pad-gles" + api + ".png";
     const std::string end = folder + "/revive-end-gles" + api + ".png";
-    played.run = RunPlayer({"--data", BuildFolder() + "/data/game-revive", "--headless", "--fixed-clock", "--gles", api,
-                            "--screen", "480x320", "--frames", std::to_string(kFrames), "--screenshot",
-                            std::to_string(kPadShotFrame) + ":" + pad, "--screenshot",
-                            std::to_string(kEndShotFrame) + ":" + end});
+    played.run = SharedPlayerRun({"--data", BuildFolder() + "/data/game-revive", "--headless", "--fixed-clock", "--gles", api,
+                                  "--screen", "480x320", "--frames", std::to_string(kFrames), "--screenshot",
+                                  std::to_string(kPadShotFrame) + ":" + pad, "--screenshot",
+                                  std::to_string(kEndShotFrame) + ":" + end});
     played.padFrame = DecodePNGFile(pad);
     played.endFrame = DecodePNGFile(end);
     return played;

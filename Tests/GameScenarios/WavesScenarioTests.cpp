@@ -16,6 +16,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
 {
@@ -38,10 +39,10 @@ ScenarioRun Play(const std::string& api, const std::string& folder)
     ScenarioRun played;
     const std::string first = folder + "/waves-first-gles" + api + ".png";
     const std::string second = folder + "/waves-second-gles" + api + ".png";
-    played.run = RunPlayer({"--data", BuildFolder() + "/data/game-waves", "--headless", "--fixed-clock", "--gles", api,
-                            "--screen", "480x320", "--frames", std::to_string(kFrames), "--screenshot",
-                            std::to_string(kFirstWaveShotFrame) + ":" + first, "--screenshot",
-                            std::to_string(kSecondWaveShotFrame) + ":" + second});
+    played.run = SharedPlayerRun({"--data", BuildFolder() + "/data/game-waves", "--headless", "--fixed-clock", "--gles", api,
+                                  "--screen", "480x320", "--frames", std::to_string(kFrames), "--screenshot",
+                                  std::to_string(kFirstWaveShotFrame) + ":" + first, "--screenshot",
+                                  std::to_string(kSecondWaveShotFrame) + ":" + second});
     played.firstWaveFrame = DecodePNGFile(first);
     played.secondWaveFrame = DecodePNGFile(second);
     return played;

@@ -19,8 +19,6 @@ class MatchFrameBench
     const int BlockFrames = 10;
     const int WarmUpBlocks = 4;
     const int MeasuredBlocks = 30;
-    const int ChaserKind = 0;
-    const float SpawnSpread = 1.5f;
     static readonly string[] GameAssemblies = { "VemtaGame", "VemtaGameFirstPass" };
 
     // From the title: the main menu, level 1's card, four players (the choice at the bottom right),
@@ -100,22 +98,7 @@ class MatchFrameBench
             if (health != null)
                 health.SetInvulnerable(true);
         }
-        WaveRunner runner = (WaveRunner)Object.FindObjectOfType(typeof(WaveRunner));
-        if (runner == null || runner.spawnPoints == null || runner.spawnPoints.Length == 0)
-            return;
-        for (int tries = 0; tries < ScreenHost.ObjectBudget && match.liveEnemies < ScreenHost.ObjectBudget; ++tries)
-        {
-            Transform point = runner.spawnPoints[m_Spawned % runner.spawnPoints.Length].transform;
-            float a = m_Spawned * 2.4f;
-            Vector3 at = point.position + new Vector3(Mathf.Cos(a), 0f, Mathf.Sin(a)) * SpawnSpread;
-            GameObject chaser = ObjectPool.Spawn((PoolableType)ChaserKind, at, Quaternion.identity);
-            if (chaser == null)
-                return;
-            ++m_Spawned;
-            EnemyController enemy = chaser.GetComponent<EnemyController>();
-            if (enemy != null)
-                enemy.Activate();
-        }
+        m_Spawned = EnemyCap.Fill(match, m_Spawned);
     }
 
     void SetGameScripts(bool on)

@@ -430,6 +430,25 @@ inline std::vector<FixedFunctionCase> MakeFixedFunctionCases()
                          },
                          combiner.expected, 3, combiner.same});
     }
+    // A colour above 1 meets the texture as it is and the stage's result is clamped:
+    // the clamp of T x (2, 1, 0.5, 1).
+    cases.push_back({"OverBrightColourModulatesTheTexture",
+                     [](GfxDevice& d, FixedFunctionTestResources& r) {
+                         ShaderForm::TextureBinding stage;
+                         stage.texName = r.solidName;
+                         stage.colorCombiner = CombinerWord(1, kCombSrcTexture, kCombOpColor, kCombSrcPrimary, kCombOpColor);
+                         stage.alphaCombiner = CombinerWord(1, kCombSrcTexture, kCombOpAlpha, kCombSrcPrimary, kCombOpAlpha);
+                         TextureCombinersHandle combiners = d.CreateTextureCombiners(1, &stage, &r.sheet);
+                         d.SetTextureCombiners(combiners, &r.sheet);
+                         const float bright[4] = {2.0f, 1.0f, 0.5f, 1.0f};
+                         d.SetColor(bright);
+                         DrawDynamicQuadPositionsNormals(d, 0);
+                         const float white[4] = {1, 1, 1, 1};
+                         d.SetColor(white);
+                         d.SetTextureCombiners(nullptr, nullptr);
+                         d.DeleteTextureCombiners(combiners);
+                     },
+                     MakePixel(1.0f, t[1], t[2] * 0.5f, t[3]), 3, true});
     return cases;
 }
 

@@ -193,6 +193,33 @@ DecodedCombiner DecodeCombiner(uint32_t word)
     return d;
 }
 
+// Whether a stage's result stays within [0, 1] without a clamp: a copy, a product or a blend of
+// values known to be within it (one minus such a value is within it too): the texture, the primary
+// colour when it comes from the vertices' bytes, the previous stage once one ran. The constant
+// colour, a uniform or lit primary colour are not known to be, and the other operations can leave
+// the range. llvmpipe shades a stage without the clamp much faster (a 2D frame's sprites about twice).
+bool StaysInUnitRange(uint32_t word, bool primaryInRange, bool previousInRange)
+{
+    const DecodedCombiner d = DecodeCombiner(word);
+    if (d.scale != 1)
+        return false;
+    auto inRange = [&](int source) {
+        return source == kCombinerSourceTexture || (source == kCombinerSourcePrimary && primaryInRange) ||
+               (source == kCombinerSourcePrevious && previousInRange);
+    };
+    switch (d.operation)
+    {
+    case kCombinerOpReplace:
+        return inRange(d.srcA);
+    case kCombinerOpModulate:
+        return inRange(d.srcA) && inRange(d.srcB);
+    case kCombinerOpLerp:
+        return inRange(d.srcA) && inRange(d.srcB) && inRange(d.srcC);
+    default:
+        return false;
+    }
+}
+
 const char* PartType(int part)
 {
     return part == kCombinerPartRGBA ? "vec4" : (part == kCombinerPartRGB ? "vec3" : "float");
@@ -482,6 +509,9 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionStateKey& key
     s += "\nvoid main()\n";
     s += "{\n";
     s += "    lowp vec4 color = v_color;\n";
+    // Vertex colours are normalised bytes; a uniform or lit colour may lie outside [0, 1].
+    const bool primaryInRange = !key.useUniformColor && !key.lightingEnabled;
+    bool previousInRange = primaryInRange;
 
     for (int i = 0; i < kFFMaxTexUnits; ++i)
     {
@@ -511,9 +541,12 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionStateKey& key
             AppendCombinerLine(s, i, key.colorCombiners[i], kCombinerPartRGB);
             AppendCombinerLine(s, i, key.alphaCombiners[i], kCombinerPartAlpha);
         }
-        // Every stage's result is clamped, as the fixed-function pipeline does: a doubled stage
-        // must not carry values above 1 into the next stage or the fog.
-        s += "        color = clamp(color, 0.0, 1.0);\n";
+        // Every stage's result is within [0, 1], as the fixed-function pipeline keeps it: a doubled
+        // stage must not carry values above 1 into the next stage or the fog.
+        if (!StaysInUnitRange(key.colorCombiners[i], primaryInRange, previousInRange) ||
+            !StaysInUnitRange(key.alphaCombiners[i], primaryInRange, previousInRange))
+            s += "        color = clamp(color, 0.0, 1.0);\n";
+        previousInRange = true;
         s += "    }\n";
     }
 

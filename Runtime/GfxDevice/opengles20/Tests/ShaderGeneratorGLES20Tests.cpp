@@ -132,7 +132,7 @@ TEST(ShaderGeneratorGLES20, FragmentCombinerLinesPerUnit)
     key.alphaCombiners[1] = kReplaceTexture;
     const std::string text = GenerateFixedFunctionFragmentShader(key);
     EXPECT_NE(text.find("        /* Combiner 0 */\n        lowp vec4 texture = texture2D(u_sampler0, v_texCoord0);\n"
-                        "        lowp vec4 prev = v_color;\n        color = (texture).rgba;\n        color = clamp(color, 0.0, 1.0);\n    }\n"),
+                        "        lowp vec4 prev = v_color;\n        color = (texture).rgba;\n    }\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("        lowp vec4 prev = color;\n        color.rgb = (texture).rgb * (prev).rgb;\n"
@@ -141,6 +141,56 @@ TEST(ShaderGeneratorGLES20, FragmentCombinerLinesPerUnit)
         << text;
     EXPECT_NE(text.find("uniform sampler2D u_sampler1;\nuniform mediump vec4 _glesTextureEnvColor1;\n"),
               std::string::npos);
+}
+
+TEST(ShaderGeneratorGLES20, StagesThatCanLeaveTheUnitRangeAreClamped)
+{
+    // The texture and vertex colours (bytes) are within [0, 1]; the constant colour and a uniform or
+    // lit primary colour are not known to be, nor is the previous stage's where that is the primary.
+    enum Primary
+    {
+        kVertexBytes,
+        kUniform,
+        kLit
+    };
+    const uint32_t texturePrimary = MakeCombinerWord(kCombinerOpModulate, 1, 0, 3, 0);
+    const uint32_t texturePrevious = MakeCombinerWord(kCombinerOpModulate, 1, 0, 0, 0);
+    struct Case
+    {
+        const char* name;
+        uint32_t color, alpha;
+        Primary primary;
+        bool clamped;
+    } cases[] = {
+        {"replace by the texture", kReplaceTexture, kReplaceTexture, kUniform, false},
+        {"texture times vertex colour", texturePrimary, MakeCombinerWord(kCombinerOpModulate, 1, 1, 3, 1), kVertexBytes, false},
+        {"texture times previous, the vertex colour", texturePrevious, kReplaceTexture, kVertexBytes, false},
+        {"one minus the texture", MakeCombinerWord(kCombinerOpModulate, 1, 2, 0, 0), kReplaceTexture, kVertexBytes, false},
+        {"blend by the vertex alpha", MakeCombinerWord(0x80 | 3, 1, 0, 0, 0), kReplaceTexture, kVertexBytes, false},
+        {"texture times a uniform colour", texturePrimary, kReplaceTexture, kUniform, true},
+        {"texture times previous, a uniform colour", texturePrevious, kReplaceTexture, kUniform, true},
+        {"texture times a lit colour", texturePrimary, kReplaceTexture, kLit, true},
+        {"texture times constant", MakeCombinerWord(kCombinerOpModulate, 1, 0, 2, 0), kReplaceTexture, kVertexBytes, true},
+        {"short blend by the constant alpha", MakeCombinerWord(11, 1, 0, 0, 0), kReplaceTexture, kVertexBytes, true},
+        {"doubled", MakeCombinerWord(kCombinerOpModulate, 1, 0, 3, 0, 2), kReplaceTexture, kVertexBytes, true},
+        {"add in the alpha only", kReplaceTexture, MakeCombinerWord(kCombinerOpAdd, 1, 1, 0, 1), kVertexBytes, true},
+        {"add signed", MakeCombinerWord(kCombinerOpAddSigned, 1, 0, 0, 0), kReplaceTexture, kVertexBytes, true},
+        {"dot3", MakeCombinerWord(kCombinerOpDot3, 1, 0, 3, 0), kReplaceTexture, kVertexBytes, true},
+    };
+    for (const Case& c : cases)
+    {
+        FixedFunctionStateKey key = KeyWithUnit(0, c.color, c.alpha);
+        key.useUniformColor = c.primary == kUniform;
+        key.lightingEnabled = c.primary == kLit;
+        const std::string text = GenerateFixedFunctionFragmentShader(key);
+        EXPECT_EQ(CountOf(text, "color = clamp(color, 0.0, 1.0);"), c.clamped ? 1 : 0) << c.name << "\n" << text;
+    }
+    // After a clamped first stage, a second stage modulating the previous by the texture needs none.
+    FixedFunctionStateKey twoStages = KeyWithUnit(0, texturePrimary, texturePrimary);
+    twoStages.useUniformColor = 1;
+    twoStages.texUnitEnabled[1] = 1;
+    twoStages.colorCombiners[1] = twoStages.alphaCombiners[1] = texturePrevious;
+    EXPECT_EQ(CountOf(GenerateFixedFunctionFragmentShader(twoStages), "color = clamp(color, 0.0, 1.0);"), 1);
 }
 
 TEST(ShaderGeneratorGLES20, AlphaTestRejectsWithTheOppositeComparison)

@@ -56,6 +56,7 @@ public class HookProjectile : Projectile
 
     public override void Launch(float s)
     {
+        released = false;
         if (float.IsNaN(s) || float.IsInfinity(s))
             return;
         launchVelocity = transform.right * s;
@@ -122,7 +123,7 @@ public class HookProjectile : Projectile
 
     public override void OnHit(Collision c)
     {
-        if (c == null || c.transform == null)
+        if (released || c == null || c.transform == null)
             return;
         HitObject(c.transform, c.gameObject);
     }

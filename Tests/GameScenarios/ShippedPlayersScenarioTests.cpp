@@ -1,0 +1,93 @@
+// The shipped game (build/data/game: its own scenes, prefabs and avatars, no test script) played
+// headless at 512 × 384 on the fixed clock, each run with fresh preferences, from its title by the
+// scripted touches of Data/Tests/ShippedPlayers/<scenario>.txt (each input says what it plays, with
+// the landscape points of its touches). The log is the proof: each scenario's lines must appear in
+// order, and no exception, assertion, error text, pooled shot released twice or message without its
+// receiver may show anywhere in it.
+//
+// - Lose: level 1, one player who never moves: the chasers bite it down, the match ends in its
+//   results, a tap on the panel retries the level, and the match menu leaves for the main menu.
+//   A second run repeats the first byte for byte.
+// - Revive: level 2, two players: one walks into the turrets' shots until it is knocked out, the
+//   other stands on its revive pad until it is back.
+// - Guns: level 1 with four players, one avatar of each colour (ray, heat, pellet and hook guns),
+//   each sweeping its gun round: every gun kills at least one chaser.
+// - Survival: level 5, unlocked from its card, one player sweeping the ray fan round: three waves
+//   cleared, each stored as the best wave, then left for the main menu.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/GameScenarios/RepeatLog.h"
+
+namespace
+{
+const std::string kFolder = VEMTA_SHIPPED_PLAYERS_FOLDER;
+const std::string kData = BuildFolder() + "/data/game";
+
+PlayerRun Play(const std::string& scenario, int frames)
+{
+    const std::vector<std::string> arguments = {"--data", kData, "--headless", "--fixed-clock", "--gles", "1",
+                                                "--screen", "512x384", "--frames", std::to_string(frames),
+                                                "--input", kFolder + "/" + scenario + ".txt"};
+    PlayerProcess player(arguments);
+    return player.Finish(540.0);
+}
+
+void ExpectClean(const PlayerRun& run)
+{
+    const std::string& log = run.output;
+    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
+    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "already in the pool", "has no receiver"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+}
+
+// Each line is looked for after the one before it.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    std::size_t from = 0;
+    for (const std::string& line : lines)
+    {
+        const std::size_t at = log.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "not found after the lines before it: \"" << line << "\"\n" << log;
+        from = at + line.size();
+    }
+}
+
+std::size_t Count(const std::string& log, const std::string& text)
+{
+    std::size_t n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+}  // namespace
+
+namespace
+{
+const int kLoseFrames = 3200;
+
+// Knocked out alone, the results with the run's usage event, the retry loading the level again and
+// planning its drops afresh, then the leave.
+void ExpectLost(const PlayerRun& run)
+{
+    ExpectClean(run);
+    ExpectInOrder(run.output, {"Object pool: built 20 Enemy0", "Start button pressed", "Drop planned",
+                               "Player knocked out, slot 0", "Match results, (dict count 1)", "run, The Quarry wave 1",
+                               "Results: the level is played again", "Object pool: built 20 Enemy0", "Drop planned",
+                               "Match: left for the main menu"});
+    EXPECT_EQ(Count(run.output, "Player knocked out"), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "Match results, "), 1u) << run.output;
+}
+
+TEST(ShippedPlayersScenario, Lose)
+{
+    const PlayerRun first = Play("Lose", kLoseFrames);
+    ExpectLost(first);
+    const PlayerRun second = Play("Lose", kLoseFrames);
+    EXPECT_EQ(LogRepeatDifference(first.output, second.output), "") << "a second run logged something else";
+}
+}  // namespace

@@ -128,6 +128,14 @@ public class HookProjectile : Projectile
         HitObject(c.transform, c.gameObject);
     }
 
+    // The head is a trigger: it passes through what it hooks, which reports no collision.
+    void OnTriggerEnter(Collider other)
+    {
+        if (released || other == null)
+            return;
+        HitObject(other.transform, other.gameObject);
+    }
+
     // What a contact does, apart from the physics record that reports it.
     public void HitObject(Transform hitTransform, GameObject hitObject)
     {

@@ -126,15 +126,18 @@ public class CountdownState : IEventListener, IState
         SoundChannels.PlayPooled(Resources.Load(GameNames.Sounds.CountdownStart) as AudioClip);
     }
 
-    // Every avatar starts the match alive, its hit points scaled by the number of players.
+    // Every avatar starts the match alive, its hit points scaled by the number of players, and
+    // knows its place in the match, which its revive pad shows.
     void ResetPlayersHealth()
     {
         for (int i = 0; i < controller.players.Count; ++i)
         {
             GameObject avatar = controller.players[i];
             Health health = avatar != null ? avatar.GetComponent(typeof(Health)) as Health : null;
-            if (health != null)
-                health.ResetForPlayers();
+            if (health == null)
+                continue;
+            health.slotIndex = i;
+            health.ResetForPlayers();
         }
     }
 

@@ -132,6 +132,7 @@ public partial class MatchController
         IPreferenceStore store = Preferences();
         newBestWave = wave > store.GetInt(GameNames.Prefs.BestWaveKey)
                       && store.TrySetInt(GameNames.Prefs.BestWaveKey, wave);
+        Debug.Log(GameNames.Logs.SurvivalWave + wave + GameNames.Logs.SurvivalBestWave + store.GetInt(GameNames.Prefs.BestWaveKey));
         Announce((n == 0 ? GameNames.Texts.FirstWavePrefix : GameNames.Texts.LaterWave) + wave);
     }
 

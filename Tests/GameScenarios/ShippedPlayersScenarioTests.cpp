@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +31,18 @@ namespace
 const std::string kFolder = VEMTA_SHIPPED_PLAYERS_FOLDER;
 const std::string kData = BuildFolder() + "/data/game";
 
-PlayerRun Play(const std::string& scenario, int frames)
+PlayerRun PlayAt(const std::string& input, int frames)
 {
     const std::vector<std::string> arguments = {"--data", kData, "--headless", "--fixed-clock", "--gles", "1",
                                                 "--screen", "512x384", "--frames", std::to_string(frames),
-                                                "--input", kFolder + "/" + scenario + ".txt"};
+                                                "--input", input};
     PlayerProcess player(arguments);
     return player.Finish(540.0);
+}
+
+PlayerRun Play(const std::string& scenario, int frames)
+{
+    return PlayAt(kFolder + "/" + scenario + ".txt", frames);
 }
 
 void ExpectClean(const PlayerRun& run)
@@ -89,5 +97,71 @@ TEST(ShippedPlayersScenario, Lose)
     ExpectLost(first);
     const PlayerRun second = Play("Lose", kLoseFrames);
     EXPECT_EQ(LogRepeatDifference(first.output, second.output), "") << "a second run logged something else";
+}
+}  // namespace
+
+namespace
+{
+// One of the two is knocked out and comes back on its pad, stood on by the other; the match goes
+// on (no results).
+TEST(ShippedPlayersScenario, Revive)
+{
+    const PlayerRun run = Play("Revive", 3100);
+    ExpectClean(run);
+    ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Player knocked out, slot 1",
+                               "Player revived, slot 1"});
+    EXPECT_EQ(Count(run.output, "Match results, "), 0u) << run.output;
+}
+}  // namespace
+
+namespace
+{
+// Level 1 played by one player of the given colour on the bottom seat (Red: ray fan, Blue: heat
+// gun, Green: pellet gun, Gold: hook), the attack button held and the stick turned round in a
+// small circle, 15 degrees every 20 frames: the avatar walks slowly round, firing all about it.
+// Written for each colour: only the colour button differs.
+std::string GunsInput(int colour)
+{
+    std::string input =
+        "130 touch 1 began 192 256\n131 touch 1 ended 192 256\n"   // title
+        "200 touch 1 began 192 256\n201 touch 1 ended 192 256\n"   // level 1's card
+        "400 touch 1 began 266 181\n401 touch 1 ended 266 181\n";  // one player
+    // The bottom seat's colour buttons, 48 pixels apart from Red at landscape (184, 301).
+    const std::string button = "82 " + std::to_string(184 + 48 * colour);
+    input += "520 touch 1 began " + button + "\n521 touch 1 ended " + button + "\n";
+    input += "600 touch 1 began 192 256\n601 touch 1 ended 192 256\n";  // start
+    // The attack button at landscape (455, 334), the stick's centre at landscape (57, 334).
+    input += "800 touch 3 began 49 455\n800 touch 2 began 50.2 57.0\n";
+    const double radius = 4.0;
+    int degrees = 0;
+    for (int frame = 801; frame < 4000; frame += 20, degrees += 15)
+    {
+        const double angle = degrees * 3.14159265358979 / 180.0;
+        char line[64];
+        std::snprintf(line, sizeof(line), "%d touch 2 moved %.1f %.1f\n", frame, 50.25 + radius * std::sin(angle),
+                      57.0 + radius * std::cos(angle));
+        input += line;
+    }
+    return input;
+}
+
+// Alone on level 1, each gun clears both waves of chasers: the level is won, nobody is knocked out.
+TEST(ShippedPlayersScenario, Guns)
+{
+    const char* const colours[] = {"Red", "Blue", "Green", "Gold"};
+    for (int colour = 0; colour < 4; ++colour)
+    {
+        SCOPED_TRACE(colours[colour]);
+        TempFolder folder;
+        {
+            std::ofstream file(folder.File("guns.txt"));
+            file << GunsInput(colour);
+        }
+        const PlayerRun run = PlayAt(folder.File("guns.txt"), 4000);
+        ExpectClean(run);
+        ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Level complete, (dict count 3)",
+                                   "level, The Quarry", "players, 1"});
+        EXPECT_EQ(Count(run.output, "Player knocked out"), 0u) << run.output;
+    }
 }
 }  // namespace

@@ -2,7 +2,7 @@
 # and prefabs) played from its title by the scripted touches of Data/Tests/ShippedPlayers/*.txt,
 # headless at 512x384 on the fixed clock with fresh preferences: a lost match with its results,
 # retry and leave; a knocked-out player revived by a team-mate; each avatar's gun killing enemies;
-# the survival level's best wave stored and shown (Tests/GameScenarios/ShippedPlayersScenarioTests.cpp).
+# the survival level's first wave stored as the best and shown on its card (a golden per device) (Tests/GameScenarios/ShippedPlayersScenarioTests.cpp).
 # The log is the proof, so each scenario is one small run on one device; Lose runs twice for the
 # repeat check.
 
@@ -16,7 +16,7 @@ target_compile_definitions(test_GameScenarioShippedPlayers
                            PRIVATE VEMTA_SHIPPED_PLAYERS_FOLDER="${CMAKE_SOURCE_DIR}/Data/Tests/ShippedPlayers")
 set_target_properties(test_GameScenarioShippedPlayers PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(test_GameScenarioShippedPlayers vemta-game-data vemta-player)
-foreach(scenario Lose Revive Guns)
+foreach(scenario Lose Revive Guns Survival)
   add_test(NAME GameScenario.Shipped.${scenario}
            COMMAND test_GameScenarioShippedPlayers --gtest_filter=ShippedPlayersScenario.${scenario}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

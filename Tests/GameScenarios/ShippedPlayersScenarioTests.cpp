@@ -12,8 +12,11 @@
 //   other stands on its revive pad until it is back.
 // - Guns: level 1 with four players, one avatar of each colour (ray, heat, pellet and hook guns),
 //   each sweeping its gun round: every gun kills at least one chaser.
-// - Survival: level 5, unlocked from its card, one player sweeping the ray fan round: three waves
-//   cleared, each stored as the best wave, then left for the main menu.
+// - Survival: level 5, unlocked from its card, two players sweeping their guns round: the first
+//   wave cleared and stored as the best wave, both knocked out in the second, the results, and the
+//   main menu's level 5 card showing the stored wave, on each GL device against its golden
+//   (survival-card-glesN.png beside the input, checked by eye: the Sandbar card centred, its wave
+//   badge reading 1).
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
 #include "Tests/GameScenarios/RepeatLog.h"
 
 namespace
@@ -31,11 +36,12 @@ namespace
 const std::string kFolder = VEMTA_SHIPPED_PLAYERS_FOLDER;
 const std::string kData = BuildFolder() + "/data/game";
 
-PlayerRun PlayAt(const std::string& input, int frames)
+PlayerRun PlayAt(const std::string& input, int frames, const std::vector<std::string>& extra = {},
+                 const std::string& api = "1")
 {
-    const std::vector<std::string> arguments = {"--data", kData, "--headless", "--fixed-clock", "--gles", "1",
-                                                "--screen", "512x384", "--frames", std::to_string(frames),
-                                                "--input", input};
+    std::vector<std::string> arguments = {"--data", kData, "--headless", "--fixed-clock", "--gles", api,
+                                          "--screen", "512x384", "--frames", std::to_string(frames), "--input", input};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     PlayerProcess player(arguments);
     return player.Finish(540.0);
 }
@@ -162,6 +168,30 @@ TEST(ShippedPlayersScenario, Guns)
         ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Level complete, (dict count 3)",
                                    "level, The Quarry", "players, 1"});
         EXPECT_EQ(Count(run.output, "Player knocked out"), 0u) << run.output;
+    }
+}
+}  // namespace
+
+namespace
+{
+const int kSurvivalFrames = 3500;
+
+TEST(ShippedPlayersScenario, Survival)
+{
+    for (const std::string api : {"1", "2"})
+    {
+        SCOPED_TRACE("device " + api);
+        TempFolder folder;
+        const std::string shot = folder.File("card.png");
+        const PlayerRun run = PlayAt(kFolder + "/Survival.txt", kSurvivalFrames,
+                                     {"--screenshot", std::to_string(kSurvivalFrames - 1) + ":" + shot}, api);
+        ExpectClean(run);
+        ExpectInOrder(run.output, {"Menu: the survival level is unlocked", "Start button pressed", "Drop planned",
+                                   "Survival: wave 1, best wave 1", "Player knocked out", "Player knocked out",
+                                   "Match results, (dict count 1)", "run, The Sandbar wave 2",
+                                   "Match: left for the main menu"});
+        ExpectFramesAlike(DecodePNGFile(shot), DecodePNGFile(kFolder + "/survival-card-gles" + api + ".png"), 2,
+                          "the main menu's level 5 card");
     }
 }
 }  // namespace

@@ -2,8 +2,8 @@
 // headless at 512 × 384 on the fixed clock, each run with fresh preferences, from its title by the
 // scripted touches of Data/Tests/ShippedPlayers/<scenario>.txt (each input says what it plays, with
 // the landscape points of its touches). The log is the proof: each scenario's lines must appear in
-// order, and no exception, assertion, error text, pooled shot released twice or message without its
-// receiver may show anywhere in it.
+// order, and no exception, assertion, error text, pooled shot released twice, refused collision
+// ignore or message without its receiver may show anywhere in it.
 //
 // - Lose: level 1, one player who never moves: the chasers bite it down, the match ends in its
 //   results, a tap on the panel retries the level, and the match menu leaves for the main menu.
@@ -55,7 +55,8 @@ void ExpectClean(const PlayerRun& run)
 {
     const std::string& log = run.output;
     EXPECT_EQ(run.exitCode, 0) << log << run.errors;
-    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "already in the pool", "has no receiver"})
+    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "already in the pool", "has no receiver",
+                            "Ignore collision failed"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
 }
 

@@ -162,10 +162,13 @@ public class Projectile : MonoBehaviour
     void UndoIgnores()
     {
         Collider own = GetComponent<Collider>();
+        // A partner already back in its pool undid the pair itself when it went (a burst's pellets
+        // ignore each other both ways), and the engine refuses an inactive collider.
         for (int i = 0; i < ignoredColliders.Count; i++)
         {
-            if (own != null && ignoredColliders[i] != null)
-                Physics.IgnoreCollision(own, ignoredColliders[i], false);
+            Collider other = ignoredColliders[i];
+            if (own != null && other != null && other.gameObject.active)
+                Physics.IgnoreCollision(own, other, false);
         }
         ignoredColliders.Clear();
     }

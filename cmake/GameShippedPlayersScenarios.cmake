@@ -2,9 +2,10 @@
 # and prefabs) played from its title by the scripted touches of Data/Tests/ShippedPlayers/*.txt,
 # headless at 512x384 on the fixed clock with fresh preferences: a lost match with its results,
 # retry and leave; a knocked-out player revived by a team-mate; each avatar's gun killing enemies;
-# the survival level's first wave stored as the best and shown on its card (a golden per device) (Tests/GameScenarios/ShippedPlayersScenarioTests.cpp).
-# The log is the proof, so each scenario is one small run on one device; Lose runs twice for the
-# repeat check.
+# the survival level's first wave stored as the best and shown on its card
+# (Tests/GameScenarios/ShippedPlayersScenarioTests.cpp). The log is the proof, so each scenario is
+# small runs on one device (Survival also on the second, for its card's golden); Lose runs twice
+# for the repeat check.
 
 if(NOT TARGET vemta-player OR NOT TARGET vemta-game-data)
   return()

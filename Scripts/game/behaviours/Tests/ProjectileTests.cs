@@ -1,3 +1,4 @@
+using System.Reflection;
 using VemtaEngine;
 using VemtaTesting;
 
@@ -59,6 +60,43 @@ class ProjectileTests
         shot.BeginFlight();
         Assert.AreEqual(3f, shot.lifetime, 1e-6, "maxRange 15 at speed 5");
         shot.Release();
+    }
+
+    // A contact as the physics step reports it: the object hit and its collider.
+    static Collision ContactWith(Collider hit)
+    {
+        var contact = new Collision();
+        typeof(Collision).GetField("m_Collider", BindingFlags.NonPublic | BindingFlags.Instance).SetValue(contact, hit);
+        return contact;
+    }
+
+    static MessageRecorder Enemy(string name)
+    {
+        GameObject enemy = Fixture.Create(name);
+        enemy.tag = GameNames.Tags.Enemy;
+        enemy.AddComponent<SphereCollider>();
+        return enemy.AddComponent<MessageRecorder>();
+    }
+
+    // One physics step can report several contacts of a shot: the first releases it, and the rest
+    // must neither damage nor push anything. Launched again, it hits as before.
+    [Test]
+    void AReleasedShotIgnoresTheRestOfItsStepUntilLaunchedAgain()
+    {
+        Projectile shot = Fixture.Create("Shot").AddComponent<Projectile>();
+        shot.gameObject.tag = GameNames.Tags.PlayerShot;
+        MessageRecorder first = Enemy("First enemy");
+        MessageRecorder second = Enemy("Second enemy");
+        shot.Launch(5f);
+        shot.OnHit(ContactWith(first.collider));
+        shot.OnHit(ContactWith(second.collider));
+        Assert.IsTrue(shot.released, "released by its first contact");
+        Assert.AreEqual(1, first.damage.Count, "the first contact is hit");
+        Assert.AreEqual(0, second.damage.Count + second.pushes.Count, "a later contact of the step is not");
+        shot.Launch(5f);
+        Assert.IsFalse(shot.released, "a launch clears the mark");
+        shot.OnHit(ContactWith(second.collider));
+        Assert.AreEqual(1, second.damage.Count, "the next flight hits again");
     }
 
     [Test]

@@ -28,6 +28,7 @@ public class DropDirector : MonoBehaviour
     public float rareShare = 0.02f;
 
     readonly List<int> candidates = new List<int>();
+    int[] candidateAt = new int[0];
 
     void Awake()
     {
@@ -64,9 +65,11 @@ public class DropDirector : MonoBehaviour
         return count > 0 ? (long)Math.Ceiling((float)(factor * count)) : 0;
     }
 
+    // Built at every match start: a replayed level starts its plan from the beginning.
     public void BuildDropPlan()
     {
         Debug.Log(GameNames.Logs.DropPlanned);
+        planCursor = 0;
         if (waveSequence == null)
             return;
         MatchController match = matchClient != null ? matchClient.GetController() : null;
@@ -112,24 +115,48 @@ public class DropDirector : MonoBehaviour
 
     // Each placement picks uniformly among the common slots inside the plan's margins whose
     // neighbours are not of the kind, which is what drawing until such a slot comes up would
-    // pick, but ends when none is left instead of drawing for ever.
+    // pick, but ends when none is left instead of drawing for ever. The slots are listed once;
+    // a placement takes itself and its two neighbours off the list, so a plan costs its length.
     void Place(DropKind kind, int count)
     {
+        candidates.Clear();
+        if (candidateAt.Length < planLength)
+            candidateAt = new int[planLength];
+        for (int i = 0; i < planLength; ++i)
+            candidateAt[i] = -1;
+        for (int i = PlanMargin; i < planLength - PlanMargin; ++i)
+        {
+            if (plan[i] == DropKind.Common && plan[i - 1] != kind && plan[i + 1] != kind)
+            {
+                candidateAt[i] = candidates.Count;
+                candidates.Add(i);
+            }
+        }
         for (int placed = 0; placed < count; ++placed)
         {
-            candidates.Clear();
-            for (int i = PlanMargin; i < planLength - PlanMargin; ++i)
-            {
-                if (plan[i] == DropKind.Common && plan[i - 1] != kind && plan[i + 1] != kind)
-                    candidates.Add(i);
-            }
             if (candidates.Count == 0)
             {
                 Debug.Log(GameNames.Logs.DropPlanCrowded + kind + " " + placed + "/" + count);
                 return;
             }
-            plan[candidates[Random.Range(0, candidates.Count)]] = kind;
+            int slot = candidates[Random.Range(0, candidates.Count)];
+            plan[slot] = kind;
+            Unlist(slot - 1);
+            Unlist(slot);
+            Unlist(slot + 1);
         }
+    }
+
+    void Unlist(int slot)
+    {
+        int at = slot >= 0 && slot < planLength ? candidateAt[slot] : -1;
+        if (at < 0)
+            return;
+        int last = candidates[candidates.Count - 1];
+        candidates[at] = last;
+        candidateAt[last] = at;
+        candidates.RemoveAt(candidates.Count - 1);
+        candidateAt[slot] = -1;
     }
 
     public void SpawnDelayed(float delay, DropKind[] kinds, object extra, Vector3 position, Quaternion rotation)

@@ -50,6 +50,12 @@ public class GrowFade : MonoBehaviour
 
     void Start()
     {
+        // No time to grow in is no effect: it would divide by zero and never fade out.
+        if (!(duration > 0f))
+        {
+            Destroy(gameObject);
+            return;
+        }
         alpha = 1f;
         alphaRate = (1f - endAlpha) / duration;
         growRate = fullScale / duration;

@@ -16,7 +16,7 @@ public static class LevelTables
         GameNames.Texts.LevelName4, GameNames.Texts.LevelName5, GameNames.Texts.LevelName6,
     };
 
-    static bool IsLevel(int level)
+    public static bool IsLevel(int level)
     {
         return level >= 1 && level <= LevelCount;
     }

@@ -59,8 +59,9 @@ public class MatchClient : MonoBehaviour, IEventListener
     void Start()
     {
         controller = ObjectPool.CurrentMatch();
-        if (ServesMatch(controller))
-            ObjectPool.Init();
+        // Every match starts its own pools, a networked client's too: Init turns them off there,
+        // where the last local level's pools would otherwise still be handed out.
+        ObjectPool.Init();
         stepVector = stepVector * Time.fixedDeltaTime;
         EventBus.Subscribe(this, MatchEventKey);
         if (ServesMatch(controller))

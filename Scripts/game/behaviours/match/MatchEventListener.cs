@@ -18,6 +18,11 @@ public class MatchEventListener : MonoBehaviour, IEventListener
         EventBus.Subscribe(this, MatchEventKey);
     }
 
+    void OnDestroy()
+    {
+        EventBus.Unsubscribe(this);
+    }
+
     public void OnEvent(int eventIndex)
     {
         if (EventBus.events == null || eventIndex < 0 || eventIndex >= EventBus.events.Length)

@@ -47,6 +47,7 @@ public class BlastProjectile : Projectile
 
     public override void Launch(float s)
     {
+        released = false;
         if (!Usable(s))
             return;
         velocity = transform.right * s;
@@ -64,6 +65,8 @@ public class BlastProjectile : Projectile
 
     public override void OnHit(Collision c)
     {
+        if (released)
+            return;
         if (c != null && c.transform != null && IsEnemyTag(c.transform.tag))
         {
             GameObject hitObject = c.gameObject;

@@ -34,6 +34,10 @@ public class Health : MonoBehaviour
     public int lowHealth;
     public int slotIndex;
     public bool invulnerable;
+    // A reset asked for before Start waits for it: Start takes the prefab's maximum as the base
+    // that the reset scales.
+    bool started;
+    bool resetPending;
 
     void Start()
     {
@@ -54,6 +58,9 @@ public class Health : MonoBehaviour
         hurtSource.playOnAwake = false;
         PrepareAnimations();
         flash = GetComponent<RendererFlash>();
+        started = true;
+        if (resetPending)
+            ResetForPlayers();
     }
 
     void PrepareAnimations()
@@ -174,6 +181,12 @@ public class Health : MonoBehaviour
 
     public void ResetForPlayers()
     {
+        if (!started)
+        {
+            resetPending = true;
+            return;
+        }
+        resetPending = false;
         int players = matchClient != null ? matchClient.PlayerCount() : 0;
         GameAssert.Check(players >= 1 && players <= 4);
         float factor = players == 1 ? 1f : players == 2 ? 1.2f : players == 3 ? 1.35f : 1.5f;
@@ -197,6 +210,7 @@ public class Health : MonoBehaviour
         revivePad = null;
         if (flash != null)
             flash.FlashWhite();
+        Debug.Log(GameNames.Logs.PlayerRevived + slotIndex);
     }
 
     void EnableControls()
@@ -244,6 +258,7 @@ public class Health : MonoBehaviour
                 length = death.length;
             }
             StartCoroutine(GameNames.Coroutines.KnockOut, length);
+            Debug.Log(GameNames.Logs.PlayerKnockedOut + slotIndex);
             if (matchClient != null)
                 matchClient.PlayerGone(gameObject);
         }

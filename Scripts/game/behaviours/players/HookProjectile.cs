@@ -56,6 +56,7 @@ public class HookProjectile : Projectile
 
     public override void Launch(float s)
     {
+        released = false;
         if (float.IsNaN(s) || float.IsInfinity(s))
             return;
         launchVelocity = transform.right * s;
@@ -122,9 +123,17 @@ public class HookProjectile : Projectile
 
     public override void OnHit(Collision c)
     {
-        if (c == null || c.transform == null)
+        if (released || c == null || c.transform == null)
             return;
         HitObject(c.transform, c.gameObject);
+    }
+
+    // The head is a trigger: it passes through what it hooks, which reports no collision.
+    void OnTriggerEnter(Collider other)
+    {
+        if (released || other == null)
+            return;
+        HitObject(other.transform, other.gameObject);
     }
 
     // What a contact does, apart from the physics record that reports it.

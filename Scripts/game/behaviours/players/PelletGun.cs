@@ -1,4 +1,5 @@
 using System.Collections;
+using System.Collections.Generic;
 using VemtaEngine;
 
 // Fires a spread of pooled pellets and ejects a shell a moment later.
@@ -24,9 +25,12 @@ public class PelletGun : WeaponBase
             : weaponLevel == 1 ? PoolableType.PelletLevel1 : PoolableType.Pellet;
     }
 
+    readonly List<Projectile> burst = new List<Projectile>(MaxPellets);
+
     public override void Fire()
     {
         Vector3 at = mainMuzzle != null ? mainMuzzle.position : transform.position;
+        burst.Clear();
         for (int i = 0; i < pelletCount; i++)
         {
             Projectile pellet = SpawnShot(PelletKind(), at, aimRotation);
@@ -34,13 +38,31 @@ public class PelletGun : WeaponBase
                 continue;
             pellet.transform.Rotate(0f, PelletAngle(i), 0f);
             SetUpShot(pellet);
+            burst.Add(pellet);
         }
+        IgnoreEachOther(burst);
         if (shotSource != null)
             shotSource.Play();
         // An inactive weapon would eject no shell anyway, and cannot run the routine.
         if (gameObject.active)
             StartCoroutine(EjectShell(ShellDelay));
         FinishShot();
+    }
+
+    // The pellets of one burst leave the muzzle overlapping: touching each other they would
+    // release each other before reaching anything.
+    static void IgnoreEachOther(List<Projectile> pellets)
+    {
+        for (int i = 0; i < pellets.Count; i++)
+        {
+            Collider own = pellets[i].GetComponent<Collider>();
+            for (int j = i + 1; j < pellets.Count; j++)
+            {
+                Collider other = pellets[j].GetComponent<Collider>();
+                pellets[i].IgnoreWhileFlying(own, other);
+                pellets[j].IgnoreWhileFlying(other, own);
+            }
+        }
     }
 
     public IEnumerator EjectShell(float delay)

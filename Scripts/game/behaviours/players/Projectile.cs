@@ -33,6 +33,10 @@ public class Projectile : MonoBehaviour
     public int bounceCount;
     public float bounceFactor = 1f;
     public float knockback = 5f;
+    // Set when the shot goes back to its pool, cleared when it is launched again: the other
+    // contacts of the physics step that released it still arrive, and must neither hit, push
+    // nor release it a second time.
+    public bool released;
     // Colliders this shot was told to pass through; undone when it goes back to the pool, so
     // that the next flight of the pooled object hits them again.
     readonly List<Collider> ignoredColliders = new List<Collider>(MaxIgnored);
@@ -58,7 +62,7 @@ public class Projectile : MonoBehaviour
 
     public virtual void OnHit(Collision c)
     {
-        if (c == null || c.transform == null)
+        if (released || c == null || c.transform == null)
             return;
         Transform hitTransform = c.transform;
         GameObject hitObject = c.gameObject;
@@ -158,16 +162,20 @@ public class Projectile : MonoBehaviour
     void UndoIgnores()
     {
         Collider own = GetComponent<Collider>();
+        // A partner already back in its pool undid the pair itself when it went (a burst's pellets
+        // ignore each other both ways), and the engine refuses an inactive collider.
         for (int i = 0; i < ignoredColliders.Count; i++)
         {
-            if (own != null && ignoredColliders[i] != null)
-                Physics.IgnoreCollision(own, ignoredColliders[i], false);
+            Collider other = ignoredColliders[i];
+            if (own != null && other != null && other.gameObject.active)
+                Physics.IgnoreCollision(own, other, false);
         }
         ignoredColliders.Clear();
     }
 
     public virtual void Launch(float s)
     {
+        released = false;
         if (float.IsNaN(s) || float.IsInfinity(s))
             return;
         Rigidbody body = GetComponent<Rigidbody>();
@@ -287,6 +295,9 @@ public class Projectile : MonoBehaviour
 
     public void Release()
     {
+        if (released)
+            return;
+        released = true;
         SetVelocity(Vector3.zero);
         StopCoroutine(GameNames.Coroutines.Expire);
         UndoIgnores();

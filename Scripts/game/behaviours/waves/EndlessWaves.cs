@@ -67,8 +67,9 @@ public class EndlessWaves : WaveRunner
     {
         currentWave = null;
         MatchController match = Match();
+        // The survival level counts waves, not rounds: a cleared wave is a record to keep.
         if (match != null)
-            match.AnnounceRound(waveIndex);
+            match.AnnounceWave(waveIndex);
         nextWaveTime = Time.time + pause;
         PlayJingle();
         waitingForNext = true;

@@ -93,7 +93,7 @@ public class LevelCard : CarouselItem
         AddText(title, CardLayout.title, TitleScale, AlignCentre);
         if (level == SurvivalLevel)
         {
-            int bestWave = PlayerPrefs.GetInt(GameNames.Prefs.BestWaveKey, 0);
+            int bestWave = Menu.host.preferences.GetInt(GameNames.Prefs.BestWaveKey);
             AddText(bestWave.ToString(), CardLayout.waveText, WaveScale, AlignLeft);
             AddPicture(MenuFrameTable.Frames[WaveBadgeFrame], CardLayout.waveBadge, BadgeLayer);
         }

@@ -49,7 +49,7 @@ public class MainMenuState : IState, IEventListener
             owner.sprites.SetLayer(picture, BadgeLayer, false);
             owner.sprites.SetRotation(picture, BadgeTurn);
         }
-        string caption = GameNames.Texts.MenuBadge + PlayerPrefs.GetInt(GameNames.Prefs.BestWaveScoreKey, 0);
+        string caption = GameNames.Texts.MenuBadge + owner.host.preferences.GetInt(GameNames.Prefs.BestWaveScoreKey);
         SpriteLayer text = owner.textLayer;
         int label = text.AddText(caption, BadgeTextOffset.x, BadgeTextOffset.y, BadgeTextOffset.z, BadgeTextScale, 4, 4);
         if (label >= 0)

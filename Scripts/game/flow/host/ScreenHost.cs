@@ -173,8 +173,19 @@ public partial class ScreenHost : IEventListener
         StepMusicFade();
     }
 
+    // A level number outside the game is refused before anything changes: the screen stays.
+    static bool IsPlayableLevel(int level)
+    {
+        if (LevelTables.IsLevel(level))
+            return true;
+        Debug.LogError(GameNames.Logs.LevelNumberRefused + level);
+        return false;
+    }
+
     public void StartMatchWithPlayers(int level, int count)
     {
+        if (!IsPlayableLevel(level))
+            return;
         currentLevel = level;
         playerCount = count;
         RequestSwitch(delegate {
@@ -185,6 +196,8 @@ public partial class ScreenHost : IEventListener
 
     public void StartMatch(int level)
     {
+        if (!IsPlayableLevel(level))
+            return;
         currentLevel = level;
         RequestSwitch(delegate {
             ShowMatchScreen();

@@ -116,12 +116,38 @@ public class CountdownState : IEventListener, IState
             if (runner == null)
                 runner = countdown.GetComponent(typeof(EndlessWaves)) as WaveRunner;
         }
+        ResetPlayersHealth();
+        PlanDrops();
         if (runner != null)
             runner.StartRun();
         else
             Debug.LogError(GameNames.Logs.LevelPartMissing + GameNames.Objects.WaveRunner);
         EventBus.Post(HostEventKey, GameNames.Events.GameMusicEvent, 0, 0f, Vector3.zero, 0f);
         SoundChannels.PlayPooled(Resources.Load(GameNames.Sounds.CountdownStart) as AudioClip);
+    }
+
+    // Every avatar starts the match alive, its hit points scaled by the number of players, and
+    // knows its place in the match, which its revive pad shows.
+    void ResetPlayersHealth()
+    {
+        for (int i = 0; i < controller.players.Count; ++i)
+        {
+            GameObject avatar = controller.players[i];
+            Health health = avatar != null ? avatar.GetComponent(typeof(Health)) as Health : null;
+            if (health == null)
+                continue;
+            health.slotIndex = i;
+            health.ResetForPlayers();
+        }
+    }
+
+    // The level's drops are planned for the players of this match, from the plan's start.
+    static void PlanDrops()
+    {
+        GameObject central = GameObject.Find(GameNames.Objects.CentralObject);
+        DropDirector drops = central != null ? central.GetComponent(typeof(DropDirector)) as DropDirector : null;
+        if (drops != null)
+            drops.BuildDropPlan();
     }
 
     public void ArmSlot(PlayerSlot slot)
@@ -325,14 +351,15 @@ public class CountdownState : IEventListener, IState
         slot.seatLabel = null;
     }
 
+    // A seat's control takes the colour of its avatar: Red, Blue, Green and Gold.
     static Color ControlColour(int seatColour)
     {
         switch (seatColour)
         {
-        case 0: return new Color(0f, 1f, 0f, 1f);
-        case 1: return new Color(1f, 0f, 0f, 1f);
-        case 2: return Yellow;
-        default: return new Color(0f, 1f, 1f, 1f);
+        case 0: return new Color(1f, 0f, 0f, 1f);
+        case 1: return new Color(0f, 0f, 1f, 1f);
+        case 2: return new Color(0f, 1f, 0f, 1f);
+        default: return Yellow;
         }
     }
 }

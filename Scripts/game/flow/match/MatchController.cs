@@ -205,6 +205,8 @@ public partial class MatchController : IEventListener, IScreen
     public void StartLevel(int level, int count)
     {
         Record("StartLevel", level);
+        if (!IsLevelNumber(level))
+            return;
         if (!IsSeatCount(count))
         {
             StartLevelKeepCount(level);
@@ -218,6 +220,8 @@ public partial class MatchController : IEventListener, IScreen
     public void StartLevelKeepCount(int level)
     {
         Record("StartLevelKeepCount", level);
+        if (!IsLevelNumber(level))
+            return;
         BeginStart(false, level);
         setupState.StartLevelKeepCount(level);
     }
@@ -225,6 +229,8 @@ public partial class MatchController : IEventListener, IScreen
     public void StartNetworkMatch(int level)
     {
         Record("StartNetworkMatch", level);
+        if (!IsLevelNumber(level))
+            return;
         BeginStart(true, level);
         playerCount = 1;
         setupState.StartPractice(level);
@@ -249,6 +255,15 @@ public partial class MatchController : IEventListener, IScreen
         setupState.SeatPlayers(count);
     }
 
+    // Checked before any field changes: a refused number leaves the match as it was.
+    static bool IsLevelNumber(int level)
+    {
+        if (LevelTables.IsLevel(level))
+            return true;
+        Debug.LogError(GameNames.Logs.LevelNumberRefused + level);
+        return false;
+    }
+
     // Seats, anchors and controls exist for one to four players.
     static bool IsSeatCount(int count)
     {
@@ -267,6 +282,7 @@ public partial class MatchController : IEventListener, IScreen
     public void LeaveMatch()
     {
         Record("LeaveMatch", 0);
+        Debug.Log(GameNames.Logs.MatchLeft);
         SoundChannels.Stop(GameNames.Channels.Music);
         cleared = false;
         host.ReturnToMenu();

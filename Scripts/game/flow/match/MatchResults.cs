@@ -9,7 +9,7 @@ public partial class MatchController
     const int SurvivalLevel = 5;
     static readonly IPreferenceStore s_EnginePreferences = new EnginePreferences();
 
-    IPreferenceStore Preferences()
+    public IPreferenceStore Preferences()
     {
         return host != null ? host.preferences : s_EnginePreferences;
     }
@@ -27,7 +27,7 @@ public partial class MatchController
         slot.AddScore(points);
         if (survival && points > 0)
         {
-            survivalPoints += points;
+            survivalPoints = SaturatingSum.Add(survivalPoints, points);
             IPreferenceStore store = Preferences();
             // The record is claimed only once the store has taken it.
             if (survivalPoints > store.GetInt(GameNames.Prefs.BestWaveScoreKey)
@@ -128,10 +128,11 @@ public partial class MatchController
 
     public void AnnounceWave(int n)
     {
-        wave = n + 1;
+        wave = SaturatingSum.Add(n, 1);
         IPreferenceStore store = Preferences();
         newBestWave = wave > store.GetInt(GameNames.Prefs.BestWaveKey)
                       && store.TrySetInt(GameNames.Prefs.BestWaveKey, wave);
+        Debug.Log(GameNames.Logs.SurvivalWave + wave + GameNames.Logs.SurvivalBestWave + store.GetInt(GameNames.Prefs.BestWaveKey));
         Announce((n == 0 ? GameNames.Texts.FirstWavePrefix : GameNames.Texts.LaterWave) + wave);
     }
 

@@ -94,6 +94,8 @@ public partial class MatchController
         host.ClearNewRecords();
         cleared = false;
         counter = 0;
+        // A level that counts no rounds must not announce the last level's.
+        rounds = 0;
         levelObject = null;
         notifierTable = null;
         foreach (PlayerSlot slot in slots)

@@ -54,6 +54,7 @@ public class ResultState : IState, IEventListener
             controller.LeaveMatch();
             break;
         case DismissCase:
+            Debug.Log(GameNames.Logs.ResultReplay);
             EventBus.Send(MatchScreenEvents, GameNames.Events.ReplayLevelEvent);
             controller.nextAnnouncementTime = Time.time + AnnouncementPause;
             break;

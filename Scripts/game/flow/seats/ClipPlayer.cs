@@ -7,9 +7,9 @@ using VemtaEngine;
 // Operations: IsBusy, CanPlay, PlayClip, PlayResource, ForgetSource.
 public class ClipPlayer
 {
-    // The source added for the match, kept with the camera across matches: every new player on
-    // the same object reuses it instead of adding one more source per match.
-    static AudioSource s_Added;
+    // The source added to each owner, kept with it across matches: every new player on the same
+    // object reuses it instead of adding one more source per match.
+    static readonly Dictionary<GameObject, AudioSource> s_Added = new Dictionary<GameObject, AudioSource>();
 
     public AudioSource source;
     public AudioClip clip;
@@ -34,9 +34,25 @@ public class ClipPlayer
 
     static AudioSource SourceOn(GameObject target)
     {
-        if (s_Added == null || s_Added.gameObject != target)
-            s_Added = target.AddComponent(typeof(AudioSource)) as AudioSource;
-        return s_Added;
+        AudioSource found;
+        if (s_Added.TryGetValue(target, out found) && found != null)
+            return found;
+        ForgetDestroyedOwners();
+        found = target.AddComponent(typeof(AudioSource)) as AudioSource;
+        s_Added[target] = found;
+        return found;
+    }
+
+    static void ForgetDestroyedOwners()
+    {
+        var gone = new List<GameObject>();
+        foreach (KeyValuePair<GameObject, AudioSource> entry in s_Added)
+        {
+            if (entry.Value == null)
+                gone.Add(entry.Key);
+        }
+        foreach (GameObject owner in gone)
+            s_Added.Remove(owner);
     }
 
     // Also busy when either time is not a number, so that a bad clip never lets sounds overlap.

@@ -162,7 +162,7 @@ public class PlayerSlot
     {
         if (points < 0)
             return;
-        experience = Mathf.Clamp(experience + points, 0, MaxExperience);
+        experience = Mathf.Clamp(SaturatingSum.Add(experience, points), 0, MaxExperience);
         if (experience > 2 * LevelSpan)
             SetLevel(2, points > 0);
         else if (experience > LevelSpan)
@@ -175,7 +175,7 @@ public class PlayerSlot
     {
         if (points < 0)
             return;
-        score += points;
+        score = SaturatingSum.Add(score, points);
         if (scoreDisplay != null)
         {
             scoreDisplay.value = score;
@@ -183,8 +183,16 @@ public class PlayerSlot
         }
         AddExperience(points);
         if (points > 0)
-            PlayerPrefs.SetInt(GameNames.Prefs.LifetimeScoreKey,
-                               PlayerPrefs.GetInt(GameNames.Prefs.LifetimeScoreKey, 0) + points);
+            AddToLifetime(points);
+    }
+
+    // The lifetime total goes through the host's store like every other record; a negative stored
+    // total (damaged) counts as none.
+    void AddToLifetime(int points)
+    {
+        IPreferenceStore store = controller.Preferences();
+        int lifetime = Mathf.Max(0, store.GetInt(GameNames.Prefs.LifetimeScoreKey));
+        store.TrySetInt(GameNames.Prefs.LifetimeScoreKey, SaturatingSum.Add(lifetime, points));
     }
 
     public float GetLevelProgress()

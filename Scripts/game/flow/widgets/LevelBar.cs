@@ -107,15 +107,21 @@ public class LevelBar
         levelSprite = batch.AddSpriteAt(anchor, FrameTable.GetFrame(FirstBarFrame + level));
         fillSprite = batch.AddSpriteAt(anchor + tiltRotation * fillOffset, FrameTable.GetFrame(FillFrame));
         Vector3 turn = new Vector3(0f, 0f, tilt);
-        batch.RotateBy(levelSprite, turn);
         if (fillSprite != -1)
+        {
             batch.RotateBy(fillSprite, turn);
-        batch.SetLayer(levelSprite, BarLayer, false);
-        if (fillSprite != -1)
             batch.SetLayer(fillSprite, FillLayer, false);
-        batch.SetAlpha(levelSprite, alpha);
-        if (fillSprite != -1)
             batch.SetAlpha(fillSprite, alpha);
+        }
+        // A full batch gives no bar: like the ring, the widget skips what it cannot draw.
+        if (levelSprite == -1)
+        {
+            changed = false;
+            return;
+        }
+        batch.RotateBy(levelSprite, turn);
+        batch.SetLayer(levelSprite, BarLayer, false);
+        batch.SetAlpha(levelSprite, alpha);
 
         if (changed)
         {
@@ -134,6 +140,8 @@ public class LevelBar
         const float d = 1f;
         Vector3 target = new Vector3(rising ? 10f : 0.01f, 0f, 0f);
         int ghost = batch.AddSpriteAt(anchor, FrameTable.GetFrame(FirstBarFrame + previousLevel));
+        if (ghost == -1)
+            return;
         batch.RotateBy(ghost, turn);
         batch.SetLayer(ghost, GhostLayer, false);
         batch.AddTween(ghost, ScaleTween, EaseCubicInOut, One, target, d, 0.1f, true);
@@ -148,8 +156,9 @@ public class LevelBar
         Vector3 target = new Vector3(animate ? 1.3f : 0.4f, 0f, 0f);
         PulseScale(batch, levelSprite, target, d);
         if (animate)
-        {
             flashSprite = batch.AddSpriteAt(anchor, FrameTable.GetFrame(FlashFrame));
+        if (animate && flashSprite != -1)
+        {
             batch.RotateBy(flashSprite, turn);
             batch.SetLayer(flashSprite, FlashLayer, false);
             batch.SetAlpha(flashSprite, 0f);

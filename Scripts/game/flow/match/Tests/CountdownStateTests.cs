@@ -88,7 +88,7 @@ class CountdownStateTests
             }
             StickButtonControl stick = slot.control as StickButtonControl;
             if (type == 1)
-                Assert.AreEqual(new Color(1f, 0.921568632f, 0.0156862754f, 1f), stick.colour, label + ": seat colour 2 is yellow");
+                Assert.AreEqual(new Color(0f, 1f, 0f, 1f), stick.colour, label + ": seat colour 2 takes its avatar's green");
             state.Exit();
             Assert.IsTrue(slot.control == null && slot.scoreDisplay == null && slot.levelDisplay == null,
                           label + ": Exit clears the seat");

@@ -136,6 +136,42 @@ public class SetupStateTests
         }
     }
 
+    // The game starts levels through the host and the controller: both refuse a number outside the
+    // game before the screen switches or a field of the running match changes.
+    [Test]
+    public void HostAndControllerRefuseLevelNumbersOutsideOneToSix()
+    {
+        foreach (int level in new[] { 0, 7, -1 })
+        {
+            SetupStateHarness harness = new SetupStateHarness();
+            try
+            {
+                harness.setup.StartLevel(2, 3);
+                SetupStateHarness.TakeLoadOf(2);
+                SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
+                harness.host.currentLevel = 2;
+                harness.controller.level = 2;
+                harness.controller.StartLevel(level, 1);
+                harness.controller.StartLevelKeepCount(level);
+                harness.controller.StartNetworkMatch(level);
+                harness.host.StartMatch(level);
+                harness.host.StartMatchWithPlayers(level, 2);
+                LogCapture.Take(LogType.Error, GameNames.Logs.LevelNumberRefused + level, 5);
+                string label = "level " + level;
+                Assert.IsFalse(harness.host.switching, label + ": no screen switch asked");
+                Assert.AreEqual(2, harness.host.currentLevel, label + ": the host's level kept");
+                Assert.AreEqual(2, harness.controller.level, label + ": the match's level kept");
+                Assert.IsFalse(harness.controller.networked, label + ": still a local match");
+                Assert.AreEqual(3, harness.setup.playerCount, label + ": count kept");
+                Assert.AreEqual("ChoiceState", harness.SubState(), label + ": nothing loads");
+            }
+            finally
+            {
+                harness.Done();
+            }
+        }
+    }
+
     // What the level holds at its ready event, and the error that names what is missing.
     [Test]
     public void ReadyLevelHandsItsHubToTheController()

@@ -57,6 +57,42 @@ class PlayerSlotTests
         Assert.AreEqual(1, slot.level, "the points count as experience");
     }
 
+    // Near the int limit a sum stays at the limit: a wrapped score, experience or lifetime total
+    // would turn negative (and a negative lifetime total was written back to the preferences). A
+    // damaged, negative stored total counts as none.
+    [Test]
+    void ScoresExperienceAndLifetimeStopAtTheIntLimit()
+    {
+        int kept = PlayerPrefs.GetInt(GameNames.Prefs.LifetimeScoreKey, 0);
+        try
+        {
+            // stored lifetime, score before, experience before, points → lifetime, score, experience, level
+            int[,] cases =
+            {
+                { int.MaxValue - 5, int.MaxValue - 5, 5000, 10, int.MaxValue, int.MaxValue, 5010, 2 },
+                { int.MaxValue, 0, 5000, int.MaxValue, int.MaxValue, int.MaxValue, PlayerSlot.MaxExperience, 2 },
+                { -40, 0, 0, 25, 25, 25, 25, 0 },
+            };
+            for (int i = 0; i < cases.GetLength(0); i++)
+            {
+                PlayerPrefs.SetInt(GameNames.Prefs.LifetimeScoreKey, cases[i, 0]);
+                PlayerSlot slot = new PlayerSlot(new MatchController(null, null));
+                slot.score = cases[i, 1];
+                slot.experience = cases[i, 2];
+                slot.AddScore(cases[i, 3]);
+                string label = "case " + i;
+                Assert.AreEqual(cases[i, 4], PlayerPrefs.GetInt(GameNames.Prefs.LifetimeScoreKey, 0), label + ": lifetime");
+                Assert.AreEqual(cases[i, 5], slot.score, label + ": score");
+                Assert.AreEqual(cases[i, 6], slot.experience, label + ": experience");
+                Assert.AreEqual(cases[i, 7], slot.level, label + ": level");
+            }
+        }
+        finally
+        {
+            PlayerPrefs.SetInt(GameNames.Prefs.LifetimeScoreKey, kept);
+        }
+    }
+
     // Each colour's character gets its tuning per level; the level-changed message only on a change.
     [Test]
     void AvatarGetsTheTuningOfItsColourAndLevel()

@@ -11,6 +11,7 @@ using VemtaTesting;
 class AcceptanceTrace : IEventListener
 {
     const string Prefix = "Trace ";
+    public const string ErrorMark = "Error-level log entry, ";
     const int HostKey = 1;
     const int ScreenKey = 3;
     const int StateKey = 4;
@@ -25,6 +26,9 @@ class AcceptanceTrace : IEventListener
     IEnumerator TracesEventsAndStates()
     {
         StartSceneObjects.KeepRunner(FrameLimit);
+        // The console cannot tell an error from a plain line: every error-level entry, the
+        // engine's and the scripts', is repeated under a mark of its own that the scenario refuses.
+        Application.RegisterLogCallback(MarkErrors);
         // Subscribed before the game builds its listeners: each event is traced before any
         // listener acts on it, so the trace shows the event before the state it leads to.
         EventBus.Subscribe(this, HostKey);
@@ -37,6 +41,12 @@ class AcceptanceTrace : IEventListener
             m_Host = root.screenHost;
             TraceStates();
         }
+    }
+
+    static void MarkErrors(string text, string stackTrace, LogType type)
+    {
+        if (type == LogType.Error || type == LogType.Assert || type == LogType.Exception)
+            Debug.Log(ErrorMark + type + ": " + text);
     }
 
     // A state can change and change again inside one frame's dispatches: the states are looked at

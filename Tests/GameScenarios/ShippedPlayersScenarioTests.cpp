@@ -1,0 +1,198 @@
+// The shipped game (build/data/game: its own scenes, prefabs and avatars, no test script) played
+// headless at 512 × 384 on the fixed clock, each run with fresh preferences, from its title by the
+// scripted touches of Data/Tests/ShippedPlayers/<scenario>.txt (each input says what it plays, with
+// the landscape points of its touches). The log is the proof: each scenario's lines must appear in
+// order, and no exception, assertion, error text, pooled shot released twice, refused collision
+// ignore or message without its receiver may show anywhere in it.
+//
+// - Lose: level 1, one player who never moves: the chasers bite it down, the match ends in its
+//   results, a tap on the panel retries the level, and the match menu leaves for the main menu.
+//   A second run repeats the first byte for byte.
+// - Revive: level 2, two players: one walks into the turrets' shots until it is knocked out, the
+//   other stands on its revive pad until it is back.
+// - Guns: level 1 with four players, one avatar of each colour (ray, heat, pellet and hook guns),
+//   each sweeping its gun round: every gun kills at least one chaser.
+// - Survival: level 5, unlocked from its card, two players sweeping their guns round: the first
+//   wave cleared and stored as the best wave, both knocked out in the second, the results, and the
+//   main menu's level 5 card showing the stored wave, on each GL device against its golden
+//   (survival-card-glesN.png beside the input, checked by eye: the Sandbar card centred, its wave
+//   badge reading 1).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/RepeatLog.h"
+
+namespace
+{
+const std::string kFolder = VEMTA_SHIPPED_PLAYERS_FOLDER;
+const std::string kData = BuildFolder() + "/data/game";
+
+PlayerRun PlayAt(const std::string& input, int frames, const std::vector<std::string>& extra = {},
+                 const std::string& api = "1")
+{
+    std::vector<std::string> arguments = {"--data", kData, "--headless", "--fixed-clock", "--gles", api,
+                                          "--screen", "512x384", "--frames", std::to_string(frames), "--input", input};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    PlayerProcess player(arguments);
+    return player.Finish(540.0);
+}
+
+PlayerRun Play(const std::string& scenario, int frames)
+{
+    return PlayAt(kFolder + "/" + scenario + ".txt", frames);
+}
+
+void ExpectClean(const PlayerRun& run)
+{
+    const std::string& log = run.output;
+    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
+    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "already in the pool", "has no receiver",
+                            "Ignore collision failed"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+}
+
+// Each line is looked for after the one before it.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    std::size_t from = 0;
+    for (const std::string& line : lines)
+    {
+        const std::size_t at = log.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "not found after the lines before it: \"" << line << "\"\n" << log;
+        from = at + line.size();
+    }
+}
+
+std::size_t Count(const std::string& log, const std::string& text)
+{
+    std::size_t n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+}  // namespace
+
+namespace
+{
+const int kLoseFrames = 3200;
+
+// Knocked out alone, the results with the run's usage event, the retry loading the level again and
+// planning its drops afresh, then the leave.
+void ExpectLost(const PlayerRun& run)
+{
+    ExpectClean(run);
+    ExpectInOrder(run.output, {"Object pool: built 20 Enemy0", "Start button pressed", "Drop planned",
+                               "Player knocked out, slot 0", "Match results, (dict count 1)", "run, The Quarry wave 1",
+                               "Results: the level is played again", "Object pool: built 20 Enemy0", "Drop planned",
+                               "Match: left for the main menu"});
+    EXPECT_EQ(Count(run.output, "Player knocked out"), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "Match results, "), 1u) << run.output;
+}
+
+TEST(ShippedPlayersScenario, Lose)
+{
+    const PlayerRun first = Play("Lose", kLoseFrames);
+    ExpectLost(first);
+    const PlayerRun second = Play("Lose", kLoseFrames);
+    EXPECT_EQ(LogRepeatDifference(first.output, second.output), "") << "a second run logged something else";
+}
+}  // namespace
+
+namespace
+{
+// One of the two is knocked out and comes back on its pad, stood on by the other; the match goes
+// on (no results).
+TEST(ShippedPlayersScenario, Revive)
+{
+    const PlayerRun run = Play("Revive", 3100);
+    ExpectClean(run);
+    ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Player knocked out, slot 1",
+                               "Player revived, slot 1"});
+    EXPECT_EQ(Count(run.output, "Match results, "), 0u) << run.output;
+}
+}  // namespace
+
+namespace
+{
+// Level 1 played by one player of the given colour on the bottom seat (Red: ray fan, Blue: heat
+// gun, Green: pellet gun, Gold: hook), the attack button held and the stick turned round in a
+// small circle, 15 degrees every 20 frames: the avatar walks slowly round, firing all about it.
+// Written for each colour: only the colour button differs.
+std::string GunsInput(int colour)
+{
+    std::string input =
+        "130 touch 1 began 192 256\n131 touch 1 ended 192 256\n"   // title
+        "200 touch 1 began 192 256\n201 touch 1 ended 192 256\n"   // level 1's card
+        "400 touch 1 began 266 181\n401 touch 1 ended 266 181\n";  // one player
+    // The bottom seat's colour buttons, 48 pixels apart from Red at landscape (184, 301).
+    const std::string button = "82 " + std::to_string(184 + 48 * colour);
+    input += "520 touch 1 began " + button + "\n521 touch 1 ended " + button + "\n";
+    input += "600 touch 1 began 192 256\n601 touch 1 ended 192 256\n";  // start
+    // The attack button at landscape (455, 334), the stick's centre at landscape (57, 334).
+    input += "800 touch 3 began 49 455\n800 touch 2 began 50.2 57.0\n";
+    const double radius = 4.0;
+    int degrees = 0;
+    for (int frame = 801; frame < 4000; frame += 20, degrees += 15)
+    {
+        const double angle = degrees * 3.14159265358979 / 180.0;
+        char line[64];
+        std::snprintf(line, sizeof(line), "%d touch 2 moved %.1f %.1f\n", frame, 50.25 + radius * std::sin(angle),
+                      57.0 + radius * std::cos(angle));
+        input += line;
+    }
+    return input;
+}
+
+// Alone on level 1, each gun clears both waves of chasers: the level is won, nobody is knocked out.
+TEST(ShippedPlayersScenario, Guns)
+{
+    const char* const colours[] = {"Red", "Blue", "Green", "Gold"};
+    for (int colour = 0; colour < 4; ++colour)
+    {
+        SCOPED_TRACE(colours[colour]);
+        TempFolder folder;
+        {
+            std::ofstream file(folder.File("guns.txt"));
+            file << GunsInput(colour);
+        }
+        const PlayerRun run = PlayAt(folder.File("guns.txt"), 4000);
+        ExpectClean(run);
+        ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Level complete, (dict count 3)",
+                                   "level, The Quarry", "players, 1"});
+        EXPECT_EQ(Count(run.output, "Player knocked out"), 0u) << run.output;
+    }
+}
+}  // namespace
+
+namespace
+{
+const int kSurvivalFrames = 3500;
+
+TEST(ShippedPlayersScenario, Survival)
+{
+    for (const std::string api : {"1", "2"})
+    {
+        SCOPED_TRACE("device " + api);
+        TempFolder folder;
+        const std::string shot = folder.File("card.png");
+        const PlayerRun run = PlayAt(kFolder + "/Survival.txt", kSurvivalFrames,
+                                     {"--screenshot", std::to_string(kSurvivalFrames - 1) + ":" + shot}, api);
+        ExpectClean(run);
+        ExpectInOrder(run.output, {"Menu: the survival level is unlocked", "Start button pressed", "Drop planned",
+                                   "Survival: wave 1, best wave 1", "Player knocked out", "Player knocked out",
+                                   "Match results, (dict count 1)", "run, The Sandbar wave 2",
+                                   "Match: left for the main menu"});
+        ExpectFramesAlike(DecodePNGFile(shot), DecodePNGFile(kFolder + "/survival-card-gles" + api + ".png"), 2,
+                          "the main menu's level 5 card");
+    }
+}
+}  // namespace

@@ -72,7 +72,7 @@ public class PlayerSlot
         if (avatar != null)
         {
             if (counters.Length > 0)
-                avatar.SendMessage(GameNames.Messages.ApplyCounters, counters);
+                avatar.SendMessage(GameNames.Messages.ApplyCounters, counters, SendMessageOptions.DontRequireReceiver);
             SetLevel(level, true);
             controller.RegisterAvatar(avatar.GetInstanceID());
         }
@@ -225,29 +225,36 @@ public class PlayerSlot
             avatar.SendMessage(GameNames.Messages.LevelChanged, level);
     }
 
-    // The tuning each colour's character gets per level; other colours get none.
+    // The tuning each colour's character gets per level; other colours get none. No character
+    // takes these values, nor the counters, so they are offered without requiring a receiver:
+    // a required one would log an error at every seating and level-up.
+    void Tune(string message, object value)
+    {
+        avatar.SendMessage(message, value, SendMessageOptions.DontRequireReceiver);
+    }
+
     void SendTuning()
     {
         switch (seatColour)
         {
         case 0:
-            avatar.SendMessage(GameNames.Messages.TuneInt, ByLevel(7, 5, 3));
-            avatar.SendMessage(GameNames.Messages.TuneFloat, (float)ByLevel(49, 35, 21));
+            Tune(GameNames.Messages.TuneInt, ByLevel(7, 5, 3));
+            Tune(GameNames.Messages.TuneFloat, (float)ByLevel(49, 35, 21));
             break;
         case 1:
-            avatar.SendMessage(GameNames.Messages.TuneInt, ByLevel(2, 1, 0));
-            avatar.SendMessage(GameNames.Messages.TuneFloat, 0.7f);
+            Tune(GameNames.Messages.TuneInt, ByLevel(2, 1, 0));
+            Tune(GameNames.Messages.TuneFloat, 0.7f);
             break;
         case 2:
-            avatar.SendMessage(GameNames.Messages.TuneInt, ByLevel(12, 12, 10));
-            avatar.SendMessage(GameNames.Messages.TuneBool, level == 2);
+            Tune(GameNames.Messages.TuneInt, ByLevel(12, 12, 10));
+            Tune(GameNames.Messages.TuneBool, level == 2);
             break;
         case 3:
-            avatar.SendMessage(GameNames.Messages.TuneFloat, (float)ByLevel(3, 2, 0));
+            Tune(GameNames.Messages.TuneFloat, (float)ByLevel(3, 2, 0));
             if (level > 0)
             {
-                avatar.SendMessage(GameNames.Messages.TuneSpread, 0f);
-                avatar.SendMessage(GameNames.Messages.TuneReach, level == 2 ? 9f : 4.5f);
+                Tune(GameNames.Messages.TuneSpread, 0f);
+                Tune(GameNames.Messages.TuneReach, level == 2 ? 9f : 4.5f);
             }
             break;
         }

@@ -17,7 +17,7 @@ void PeakLimiter::Process(float* frames, std::uint32_t frameCount, int channels,
         float peak = 0.0f;
         for (int c = 0; c < channels; ++c)
             peak = std::max(peak, std::fabs(frame[c]));
-        if (peak * gain > kCeiling)
+        if (peak * gain > kThreshold)
             gain = kCeiling / peak;
         if (gain == 1.0f)
             continue;

@@ -1,7 +1,8 @@
 #pragma once
-// Keeps the mix below full scale, which a device output would otherwise clip: each frame's gain
-// drops at once to what its loudest channel needs to stay at the ceiling, and recovers linearly
-// afterwards. A mix that stays at or below the ceiling passes bit for bit unchanged.
+// Keeps the mix below full scale, which a device output would otherwise clip: a frame whose
+// loudest channel would go beyond full scale drops the gain at once to what brings that channel to
+// the ceiling, and the gain recovers linearly afterwards. A mix that never goes beyond full scale
+// passes bit for bit unchanged.
 
 #include <cstdint>
 
@@ -10,8 +11,10 @@ namespace AudioKit
 class PeakLimiter
 {
 public:
-    // The largest magnitude the limiter lets out, just under full scale (1.0).
-    static constexpr float kCeiling = 0.98f;
+    // Full scale: frames up to it pass as they are.
+    static constexpr float kThreshold = 1.0f;
+    // Where a frame beyond full scale is brought, just under it, so that rounding cannot reach it.
+    static constexpr float kCeiling = 0.999f;
     // The time a gain of 0 takes to come back to 1.
     static constexpr float kReleaseSeconds = 0.25f;
 

@@ -311,7 +311,7 @@ public partial class EntityManager
         int sprite = batch.AddSpriteAt(entities[i].position, frame);
         if (sprite < 0)
             return -1;
-        if (!LinkSprite(i, sprite, batch))
+        if (!LinkSprite(i, sprite, batch, false))
         {
             batch.RemoveSprite(sprite);
             return -1;
@@ -323,9 +323,13 @@ public partial class EntityManager
     // Puts the sprite under the entity's invisible root sprite in that batch, made on first use.
     // When the batch has no room for a root, the sprite itself stands in for it: it then follows the
     // entity without its offset, but goes with the entity instead of staying in the batch for good.
-    // False, leaving the sprite as it was, only when it needs a root it cannot have (it already has
-    // a parent).
+    // False, leaving the sprite as it was, only when it cannot stand in (it already has a parent).
     public bool LinkSprite(int i, int sprite, SpriteBatch batch)
+    {
+        return LinkSprite(i, sprite, batch, true);
+    }
+
+    bool LinkSprite(int i, int sprite, SpriteBatch batch, bool mayStandIn)
     {
         if (!entities[i].hasVisual)
             InitVisual(i);
@@ -342,7 +346,7 @@ public partial class EntityManager
             bool standIn = rootSprite < 0;
             if (standIn)
             {
-                if (batch.sprites[sprite].parent >= 0)
+                if (!mayStandIn || batch.sprites[sprite].parent >= 0)
                     return false;
                 rootSprite = sprite;
             }

@@ -119,8 +119,9 @@ vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game S
                                    ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
 # Tests the runner must find or refuse by name, played by its own check (ManagedLibraries.TestRunner).
+# They reference the first-pass assembly, which their data folder leaves out on purpose.
 vemta_add_managed_assembly(TestRunnerCases.dll Managed/TestRunner/Tests
-                           REFERENCES VemtaEngine.dll VemtaTestRunner.dll NOWARN 0169)
+                           REFERENCES VemtaEngine.dll VemtaTestRunner.dll VemtaGameFirstPass.dll NOWARN 0169)
 vemta_add_managed_assembly(TweeningTests.dll Scripts/tweening/Tests
                            REFERENCES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(PathfindingCoreTests.dll Scripts/pathfinding/Tests/Core

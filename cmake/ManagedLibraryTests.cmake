@@ -20,7 +20,7 @@ endfunction()
 #                                ASSEMBLIES <Name.dll> ... [FRAMES <frame cap>] [TIMEOUT <seconds>] [SCREEN <WxH>]
 #                                [FILES <file> ...] [EXPECT <summary> <FAIL line> ...]
 #                                [OPTIONS <player option> ...] [PREFERENCES <folder> [KEEP_PREFERENCES]]
-#                                [GAME_DATA])
+#                                [GAME_DATA] [WORKING_DIRECTORY <folder>] [SEED_PREFERENCES <line> ...])
 # The assemblies are names made by vemta_add_managed_assembly, in the order of the fixture's list.
 # GAME_DATA plays the game's own data (the fixture argument is then its sources, Data/Game) with a
 # first scene holding the test runner (vemta_add_game_data_with_tests, cmake/GameContent.cmake).
@@ -28,9 +28,13 @@ endfunction()
 # EXPECT replaces the usual check: the run must print exactly that summary and those FAIL lines.
 # PREFERENCES keeps the run's preferences in that folder, emptied before the run unless
 # KEEP_PREFERENCES (a second run that reads what the first one stored).
+# SEED_PREFERENCES (with PREFERENCES) starts the run from a store of those lines with CR LF line
+# ends, which must all be kept when the run writes the store.
+# The player starts in an empty folder of its own, so that every assembly the run needs must come
+# from the data folder; WORKING_DIRECTORY starts it in that folder instead, left as it is.
 function(vemta_add_managed_library_test library fixture)
-  cmake_parse_arguments(ARG "KEEP_PREFERENCES;GAME_DATA" "FRAMES;TIMEOUT;SCREEN;PREFERENCES" "ASSEMBLIES;FILES;EXPECT;OPTIONS"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "KEEP_PREFERENCES;GAME_DATA" "FRAMES;TIMEOUT;SCREEN;PREFERENCES;WORKING_DIRECTORY"
+                        "ASSEMBLIES;FILES;EXPECT;OPTIONS;SEED_PREFERENCES" ${ARGN})
   if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
     return()
   endif()
@@ -42,6 +46,11 @@ function(vemta_add_managed_library_test library fixture)
   endif()
   string(TOLOWER ${library} folder)
   set(root ${CMAKE_BINARY_DIR}/data/managed-${folder})
+  set(keep_working_directory TRUE)
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/managed-runs/${folder})
+    set(keep_working_directory FALSE)
+  endif()
   set(descriptions ${CMAKE_SOURCE_DIR}/${fixture})
   if(ARG_FILES)
     set(descriptions ${CMAKE_BINARY_DIR}/fixtures/managed-${folder})
@@ -59,16 +68,20 @@ function(vemta_add_managed_library_test library fixture)
   # The expected lines travel as one argument, joined by '|'.
   string(JOIN "|" expect ${ARG_EXPECT})
   string(JOIN "|" options ${ARG_OPTIONS})
+  string(JOIN "|" seed_preferences ${ARG_SEED_PREFERENCES})
   add_test(NAME ManagedLibraries.${library}
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${root} -DFRAMES=${ARG_FRAMES}
                    -DTIMEOUT=${ARG_TIMEOUT} -DSCREEN=${ARG_SCREEN} "-DEXPECT=${expect}" "-DOPTIONS=${options}"
                    -DPREFERENCES=${ARG_PREFERENCES} -DKEEP_PREFERENCES=${ARG_KEEP_PREFERENCES}
+                   -DWORKING_DIRECTORY=${ARG_WORKING_DIRECTORY} -DKEEP_WORKING_DIRECTORY=${keep_working_directory}
+                   "-DSEED_PREFERENCES=${seed_preferences}"
                    -P ${CMAKE_SOURCE_DIR}/cmake/RunManagedLibraryTests.cmake)
   set_tests_properties(ManagedLibraries.${library} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 vemta_add_managed_library_test(Tweening Data/Tests/Tweening
-                               ASSEMBLIES VemtaEngine.dll VemtaGame.dll VemtaTestRunner.dll TweeningTests.dll)
+                               ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll
+                                          TweeningTests.dll)
 vemta_add_managed_library_test(PathfindingCore Data/Tests/PathfindingCore
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingCoreTests.dll)
 vemta_add_managed_library_test(GUI Data/Tests/GUI
@@ -80,9 +93,15 @@ vemta_add_managed_library_test(GUI Data/Tests/GUI
 vemta_add_managed_library_test(PathfindingGraphs Data/Tests/PathfindingGraphs
                                ASSEMBLIES VemtaEngine.dll VemtaGameFirstPass.dll VemtaTestRunner.dll PathfindingGraphsTests.dll)
 
-vemta_add_managed_library_test(TestRunner Data/Tests/TestRunner
+# Started in the build folder, whose Managed folder holds the assembly that the data folder leaves
+# out: the class that needs it fails all the same. The run starts from a preferences file with
+# CR LF line ends, which it must keep.
+vemta_add_managed_library_test(TestRunner Data/Tests/TestRunner WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                               PREFERENCES ${CMAKE_BINARY_DIR}/preferences/testrunner
+                               SEED_PREFERENCES "i 1 Foundry" "i 5000 Score.Quarry.Red" "f 0.625 Completion.Foundry"
                                ASSEMBLIES VemtaEngine.dll VemtaTestRunner.dll TestRunnerCases.dll
-                               EXPECT "7 passed, 3 failed"
+                               EXPECT "8 passed, 4 failed"
+                                      "FAIL CasesOfAClassThatCannotLoad: cannot be run: its class cannot be loaded: Could not load type of field 'CasesOfAClassThatCannotLoad:cell' (0) due to: Could not load file or assembly 'VemtaGameFirstPass, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null' or one of its dependencies."
                                       "FAIL OuterCases.ReturnsANumber: cannot be run: a test returns void or an enumerator"
                                       "FAIL OuterCases.TakesAValue: cannot be run: a test takes no parameters"
                                       "FAIL OuterCases+Nested.NestedClassFailsOnPurpose: the nested class ran")

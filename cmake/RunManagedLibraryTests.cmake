@@ -1,6 +1,11 @@
 # Plays a managed library's test scene headless on the fixed clock (PLAYER, DATA, FRAMES,
 # TIMEOUT; SCREEN, when set, the surface size WxH; OPTIONS, more player options joined by '|';
-# PREFERENCES, a folder for the run's preferences, emptied first unless KEEP_PREFERENCES) and checks the runner's summary: a normal exit with "N passed, 0 failed", N above 0.
+# PREFERENCES, a folder for the run's preferences, emptied first unless KEEP_PREFERENCES;
+# WORKING_DIRECTORY, the folder the player starts in, emptied and made first unless it is given
+# with KEEP_WORKING_DIRECTORY; SEED_PREFERENCES, stored lines joined by '|' that the run's store
+# starts from, written with CR LF line ends, and that must all be in it once the run wrote it) and
+# checks the runner's summary: a normal exit with "N passed,
+# 0 failed", N above 0.
 # With EXPECT (a summary, then FAIL lines, joined by '|') the run must print exactly those instead.
 set(screen_option "")
 if(SCREEN)
@@ -13,8 +18,20 @@ if(PREFERENCES)
   endif()
   file(MAKE_DIRECTORY ${PREFERENCES})
   set(ENV{XDG_DATA_HOME} ${PREFERENCES})
+  set(store ${PREFERENCES}/vemta/preferences)
+  if(SEED_PREFERENCES)
+    string(REPLACE "|" ";" SEED_PREFERENCES "${SEED_PREFERENCES}")
+    string(REPLACE ";" "\r\n" seed "VemtaPreferences 1;${SEED_PREFERENCES}")
+    file(WRITE ${store} "${seed}\r\n")
+  endif()
+endif()
+# The data folder alone provides the assemblies: the player starts where there are none.
+if(NOT KEEP_WORKING_DIRECTORY)
+  file(REMOVE_RECURSE ${WORKING_DIRECTORY})
+  file(MAKE_DIRECTORY ${WORKING_DIRECTORY})
 endif()
 execute_process(COMMAND ${PLAYER} --data ${DATA} --headless --fixed-clock --frames ${FRAMES} ${screen_option} ${OPTIONS}
+                WORKING_DIRECTORY ${WORKING_DIRECTORY}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT ${TIMEOUT})
 message("${output}")
 if(errors)
@@ -22,6 +39,20 @@ if(errors)
 endif()
 if(NOT result STREQUAL "0")
   message(FATAL_ERROR "The player did not exit normally: ${result}")
+endif()
+if(SEED_PREFERENCES)
+  # The store writes LF line ends: a CR left means the run did not write it.
+  file(READ ${store} written)
+  if(written MATCHES "\r")
+    message(FATAL_ERROR "The run did not write the preferences")
+  endif()
+  file(STRINGS ${store} stored)
+  foreach(line ${SEED_PREFERENCES})
+    list(FIND stored "${line}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "The preferences lost \"${line}\": ${stored}")
+    endif()
+  endforeach()
 endif()
 string(REGEX MATCH "([0-9]+) passed, ([0-9]+) failed" summary "${output}")
 if(NOT summary)

@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.IO;
 using System.Reflection;
 using VemtaEngine;
 
@@ -50,42 +51,67 @@ namespace VemtaTesting
         }
 
         // Every [Test] method of every class, nested or not public included; the ones that cannot
-        // be run fail with the reason instead of being left out.
+        // be run fail with the reason instead of being left out, and so does every type of the
+        // played assemblies that cannot be loaded (a missing assembly, say), while the rest run.
         static List<MethodInfo> FindTests(List<KeyValuePair<string, string>> unrunnable)
         {
             List<MethodInfo> tests = new List<MethodInfo>();
             const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance |
                                      BindingFlags.Static | BindingFlags.DeclaredOnly;
+            string classLibraries = Path.GetDirectoryName(typeof(object).Assembly.Location);
             foreach (Assembly assembly in AppDomain.CurrentDomain.GetAssemblies())
             {
+                // The runtime's own class libraries hold no tests.
+                if (assembly.GlobalAssemblyCache || (assembly.Location.Length != 0 &&
+                                                     Path.GetDirectoryName(assembly.Location) == classLibraries))
+                    continue;
                 Type[] types;
                 try
                 {
                     types = assembly.GetTypes();
                 }
-                catch (ReflectionTypeLoadException)
+                catch (ReflectionTypeLoadException e)
                 {
-                    continue;
+                    types = e.Types;
+                    foreach (Exception problem in e.LoaderExceptions)
+                    {
+                        if (problem != null)
+                            unrunnable.Add(new KeyValuePair<string, string>(assembly.GetName().Name, "one of its types cannot be loaded: " + problem.Message));
+                    }
                 }
                 foreach (Type type in types)
                 {
-                    if (!type.IsClass)
+                    if (type == null)
                         continue;
-                    foreach (MethodInfo method in type.GetMethods(all))
+                    try
                     {
-                        if (method.GetCustomAttributes(typeof(TestAttribute), false).Length == 0)
-                            continue;
-                        string why = WhyNotRunnable(method);
-                        if (why == null)
-                            tests.Add(method);
-                        else
-                            unrunnable.Add(new KeyValuePair<string, string>(Name(method), why));
+                        // Fields are laid out, and their types loaded, on first use.
+                        if (type.IsClass && type.GetFields(all) != null)
+                            AddTests(type.GetMethods(all), tests, unrunnable);
+                    }
+                    catch (Exception e)
+                    {
+                        unrunnable.Add(new KeyValuePair<string, string>(type.FullName, "its class cannot be loaded: " + e.Message));
                     }
                 }
             }
             tests.Sort((a, b) => string.CompareOrdinal(Name(a), Name(b)));
             unrunnable.Sort((a, b) => string.CompareOrdinal(a.Key, b.Key));
             return tests;
+        }
+
+        static void AddTests(MethodInfo[] methods, List<MethodInfo> tests, List<KeyValuePair<string, string>> unrunnable)
+        {
+            foreach (MethodInfo method in methods)
+            {
+                if (method.GetCustomAttributes(typeof(TestAttribute), false).Length == 0)
+                    continue;
+                string why = WhyNotRunnable(method);
+                if (why == null)
+                    tests.Add(method);
+                else
+                    unrunnable.Add(new KeyValuePair<string, string>(Name(method), why));
+            }
         }
 
         static string WhyNotRunnable(MethodInfo method)

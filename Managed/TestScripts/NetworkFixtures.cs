@@ -37,6 +37,28 @@ public class NetworkProbe : MonoBehaviour
         trace.Append("Plain " + x + " on " + (Network.isServer ? "server" : "client") + ";");
     }
 
+    public static int pairsReceived;
+    public static int pairsDamaged;
+
+    // Two byte arrays and a text as the sender made them: one filled with 0xAA, one with 0x55.
+    [RPC]
+    void Pair(byte[] a, byte[] b, string text)
+    {
+        ++pairsReceived;
+        if (a == null || b == null || ReferenceEquals(a, b) || a.Length != b.Length || text != "pair" ||
+            !FilledWith(a, 0xAA) || !FilledWith(b, 0x55))
+            ++pairsDamaged;
+    }
+
+    // Every 4096th byte and the last: another array's bytes differ everywhere.
+    static bool FilledWith(byte[] bytes, byte value)
+    {
+        for (int i = 0; i < bytes.Length; i += 4096)
+            if (bytes[i] != value)
+                return false;
+        return bytes.Length == 0 || bytes[bytes.Length - 1] == value;
+    }
+
     [RPC]
     void DieThrowing()
     {
@@ -211,6 +233,23 @@ public static class NetworkFixtures
             text.Append(string.Format("|{0} {1} {2}/{3} {4}:{5} '{6}' {7}", host.useNat, host.gameName, host.connectedPlayers,
                                       host.playerLimit, string.Join(",", host.ip), host.port, host.comment, host.guid));
         return text.ToString();
+    }
+
+    // Sends the pair call to the server (the caller) that many times with two arrays of that size; answers
+    // "received damaged" as the server's own script counted them.
+    public static string SendPairs(GameObject go, int calls, int size)
+    {
+        NetworkProbe.pairsReceived = 0;
+        NetworkProbe.pairsDamaged = 0;
+        byte[] a = new byte[size], b = new byte[size];
+        for (int j = 0; j < size; ++j)
+        {
+            a[j] = 0xAA;
+            b[j] = 0x55;
+        }
+        for (int i = 0; i < calls; ++i)
+            go.networkView.RPC("Pair", RemoteCallTarget.Server, a, b, "pair");
+        return NetworkProbe.pairsReceived + " " + NetworkProbe.pairsDamaged;
     }
 
     public static void SendDieThrowing(GameObject go, int mode)

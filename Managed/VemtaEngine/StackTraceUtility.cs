@@ -72,6 +72,15 @@ namespace VemtaEngine
             stackTrace = builder.ToString();
         }
 
+        // "Ns.Type:Method(" as ExtractFormattedStackTrace writes it; the runtime writes
+        // "at Ns.Type.Method (", with no colon before the parameter list.
+        static bool IsFormattedFrame(string line)
+        {
+            int parameters = line.IndexOf('(');
+            return parameters > 0 && !line.StartsWith("at ") && line.LastIndexOf(':', parameters) > 0 &&
+                   line.IndexOf(" (", 0, parameters) == -1;
+        }
+
         // A runtime trace line without the "at " that leads it.
         static string WithoutLead(string line)
         {
@@ -97,15 +106,26 @@ namespace VemtaEngine
                     continue;
                 if (stripEngineInternalInformation && line.StartsWith("  at VemtaEditor.EditorGUIUtility.RenderGameViewCameras"))
                     break;
+                // Lines this class wrote itself ("Ns.Type:Method(Args) (at path:line)", the stack
+                // of the caller that follows an exception's own trace) are in their final form.
+                bool formatted = IsFormattedFrame(line);
                 // Frames of the engine and the class library are not where a script's error is: a
                 // run of them keeps only the frame the script called, without its location.
                 if (stripEngineInternalInformation && i < lines.Length - 1 && IsSystemStacktraceType(WithoutLead(line)))
                 {
                     if (IsSystemStacktraceType(WithoutLead(lines[i + 1])))
                         continue;
-                    int cut = line.IndexOf(" [0x");
+                    int cut = line.IndexOf(formatted ? " (at " : " [0x");
                     if (cut != -1)
                         line = line.Substring(0, cut);
+                }
+                if (formatted)
+                {
+                    if (projectFolder.Length != 0)
+                        line = line.Replace(projectFolder, "");
+                    builder.Append(line);
+                    builder.Append("\n");
+                    continue;
                 }
                 if (line.IndexOf("(wrapper managed-to-native)") != -1)
                     continue;

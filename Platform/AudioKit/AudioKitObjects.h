@@ -11,6 +11,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/LowPassFilter.h"
+#include "Platform/AudioKit/PeakLimiter.h"
 #include "Platform/AudioKit/SoundDecoder.h"
 
 namespace AudioKit
@@ -180,6 +181,8 @@ public:
     std::vector<float> pending;
     std::size_t pendingRead = 0;
     std::vector<ChannelGroupObject*> busScratch;
+    // On the master output, after its volume.
+    PeakLimiter limiter;
 
     // The voice a handle names, or null.
     Voice* FindVoice(std::uint32_t handle);

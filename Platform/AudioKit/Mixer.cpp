@@ -421,6 +421,7 @@ void SystemObject::MixBlock()
     const float* mixed = master->buffer.data();
     for (std::size_t i = 0; i < floats; ++i)
         pending[i] = mixed[i] * masterVolume;
+    limiter.Process(pending.data(), block, oc, sampleRate);
     dspClock += block;
 }
 } // namespace AudioKit

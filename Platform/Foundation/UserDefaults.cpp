@@ -12,7 +12,8 @@
 
 namespace
 {
-const char kFileHeader[] = "VemtaPreferences 1";
+const char kFileMagic[] = "VemtaPreferences ";
+const int kFileVersion = 1;
 const char kFileName[] = "preferences";
 
 // Keys may hold any byte; the three that would break a line are written as %XX.
@@ -90,6 +91,14 @@ bool ParseFloat(const std::string& text, float* value)
     return *end == '\0';
 }
 
+// "VemtaPreferences <version>"
+bool ReadHeader(const std::string& line, int* version)
+{
+    const size_t magicLength = sizeof(kFileMagic) - 1;
+    return line.compare(0, magicLength, kFileMagic) == 0 && ParseInt(line.substr(magicLength), version) &&
+           *version >= 1;
+}
+
 std::string gStandardFolder;
 std::unique_ptr<UserDefaults> gStandard;
 std::mutex gStandardMutex;
@@ -113,6 +122,7 @@ UserDefaults::UserDefaults(const std::string& filePath)
     : m_FilePath(filePath)
     , m_Loaded(false)
     , m_Dirty(false)
+    , m_ReadOnly(false)
 {
 }
 
@@ -185,7 +195,7 @@ void UserDefaults::Load()
     {
         // No file yet (or no folder for it): an empty store.
         if (errno != ENOENT && errno != ENOTDIR)
-            m_LoadError = std::string("cannot be read: ") + std::strerror(errno);
+            KeepUnreadableFile(std::string("cannot be read (") + std::strerror(errno) + ")");
         return;
     }
 
@@ -198,11 +208,17 @@ void UserDefaults::Load()
     std::fclose(file);
     if (readFailed)
     {
-        m_LoadError = "cannot be read";
+        KeepUnreadableFile("cannot be read");
+        return;
+    }
+    if (contents.empty())
+    {
+        m_LoadError = "is empty";
         return;
     }
 
     int badLines = 0;
+    bool hasHeader = false;
     size_t lineNumber = 0;
     size_t position = 0;
     while (position < contents.size())
@@ -213,15 +229,26 @@ void UserDefaults::Load()
         std::string line = contents.substr(position, end - position);
         position = end + 1;
         ++lineNumber;
+        // Files copied from or edited on other systems end their lines in CR LF; a key's own CR is
+        // always escaped, so a CR at the end belongs to the line end.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
 
         if (lineNumber == 1)
         {
-            if (line != kFileHeader)
+            int version = 0;
+            hasHeader = ReadHeader(line, &version);
+            if (hasHeader && version > kFileVersion)
             {
-                m_LoadError = "is not a preferences file";
+                // A later version may store more than this one can read: it keeps its file, and
+                // this session's values stay in memory.
+                m_ReadOnly = true;
+                m_LoadError = "was written by a later version (" + std::to_string(version) +
+                              "); it is left as it is and this session's changes are not stored";
                 return;
             }
-            continue;
+            if (hasHeader)
+                continue;
         }
 
         // "<i|f> <value> <key>"
@@ -243,20 +270,45 @@ void UserDefaults::Load()
         }
         m_Values[key] = value;
     }
-    if (lineNumber == 0)
-        m_LoadError = "is empty";
+    // What was read is kept, and so is the file, beside the store, so that nothing the reader
+    // skipped is lost when the store is written.
+    if (!hasHeader)
+        KeepUnreadableFile("is not a preferences file; " + std::to_string(m_Values.size()) + " value(s) were read from it");
     else if (badLines != 0)
-        m_LoadError = "has " + std::to_string(badLines) + " unreadable line(s); they were skipped";
+        KeepUnreadableFile("has " + std::to_string(badLines) + " unreadable line(s); they were skipped");
+}
+
+// A second name for the file as it is now: the store's next write replaces the file under its own
+// name (a new file renamed over it), which leaves the kept one as it was.
+void UserDefaults::KeepUnreadableFile(const std::string& problem)
+{
+    std::string kept;
+    for (int attempt = 1; attempt <= 1000 && kept.empty(); ++attempt)
+    {
+        const std::string candidate = m_FilePath + ".unreadable-" + std::to_string(attempt);
+        // link() never replaces an existing file.
+        if (link(m_FilePath.c_str(), candidate.c_str()) == 0)
+            kept = candidate;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (kept.empty())
+    {
+        m_ReadOnly = true;
+        m_LoadError = problem + "; it could not be kept aside, so it is left as it is and this session's changes are "
+                                "not stored";
+        return;
+    }
+    m_LoadError = problem + "; the file was kept as '" + kept + "'";
 }
 
 bool UserDefaults::Synchronize(std::string* error)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_Dirty)
+    if (!m_Dirty || m_ReadOnly)
         return true;
 
-    std::string contents = kFileHeader;
-    contents += '\n';
+    std::string contents = kFileMagic + std::to_string(kFileVersion) + '\n';
     for (const auto& entry : m_Values)
     {
         contents += entry.second.isFloat ? "f " : "i ";

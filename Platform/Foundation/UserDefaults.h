@@ -2,6 +2,8 @@
 // The platform's per-application preferences store: integer and float values by key, read through
 // their text ("7", "2.75"). The store lives in one file that is read on first use and written
 // whole and atomically (a temporary file beside it, then a rename) when it is synchronised.
+// Lines that cannot be read are skipped; a file with such lines, or one that cannot be read at all,
+// is first kept beside the store under a new name, and a later version's file is never written.
 // Safe to use from any thread.
 
 #include <map>
@@ -25,7 +27,8 @@ public:
     bool HasValue(const std::string& key);
 
     // Writes the file when a value changed since the last write. False, with the reason, when the
-    // file could not be written; the values stay in memory and the next call tries again.
+    // file could not be written; the values stay in memory and the next call tries again. Does
+    // nothing for a file that must be left as it is (see TakeLoadError).
     bool Synchronize(std::string* error);
     // What went wrong reading the file (unreadable, or lines that were skipped), once; false when
     // nothing did.
@@ -41,12 +44,14 @@ private:
 
     void LoadIfNeeded();
     void Load();
+    void KeepUnreadableFile(const std::string& problem);
 
     std::mutex m_Mutex;
     std::string m_FilePath;
     std::map<std::string, Value> m_Values;
     bool m_Loaded;
     bool m_Dirty;
+    bool m_ReadOnly;
     std::string m_LoadError;
 };
 

@@ -716,6 +716,8 @@ void KitSession::LinkDown(const RakNetGUID& guid, bool lost)
     if (remote == nullptr)
         return;
     remote->kitLinked = remote->dialing = false;
+    // Its last advert came from before it left: it is found again only by a fresh one.
+    remote->advertising = false;
     if (remote->link == kLinkConnected)
     {
         remote->link = kLinkNone;

@@ -300,7 +300,9 @@ int MonoManager::LoadAssemblies(std::uint32_t mask)
             continue;
         }
         OpenDebugSymbols(image, path);
-        MonoAssembly* assembly = mono_assembly_load_from_full(image, path.c_str(), &status, false);
+        // The runtime finds an assembly's references beside it first: named by a relative path, that
+        // would be the process's working folder rather than the data folder.
+        MonoAssembly* assembly = mono_assembly_load_from_full(image, PathToAbsolutePath(path).c_str(), &status, false);
         if (assembly == nullptr || status != MONO_IMAGE_OK)
         {
             PrintConsole("Failed loading assembly '%s'\n", path.c_str());

@@ -74,6 +74,13 @@ void* ArgumentFor(const ScriptValue& value, ArgumentStorage& storage)
     return nullptr;
 }
 
+// Arguments passed as managed objects rather than by the address of their value.
+bool IsReferenceArgument(const ScriptValue& value)
+{
+    const RPCParameterKind kind = ClassifyRPCType(value.type);
+    return kind == RPCParameterKind::kString || kind == RPCParameterKind::kByteArray;
+}
+
 int ParameterCount(MonoMethod* method)
 {
     return static_cast<int>(mono_signature_get_param_count(mono_method_signature(method)));
@@ -154,15 +161,11 @@ bool MonoNetworkScriptBridge::Invoke(Component& script, const Method& method, co
     ScopedManagedCodeState managedCode;
     std::vector<ArgumentStorage> storage(arguments.size());
     std::vector<void*> passed(arguments.size());
-    // The collector does not scan the native heap, so the strings made for the call are held by
-    // handles until it returns: a collection while the method compiles would free them otherwise.
-    std::vector<std::uint32_t> heldStrings;
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-    {
-        passed[i] = ArgumentFor(arguments[i], storage[i]);
-        if (ClassifyRPCType(arguments[i].type) == RPCParameterKind::kString && passed[i] != nullptr)
-            heldStrings.push_back(CreateStrongGCHandle(static_cast<MonoObject*>(passed[i])));
-    }
+    // The collector does not scan the native heap, so every object made for the call (strings and
+    // byte arrays) is held by a handle from the moment it exists until the call returns: otherwise
+    // making the next argument, or compiling the method, may collect it and hand its memory on.
+    std::vector<std::uint32_t> heldObjects;
+    heldObjects.reserve(arguments.size());
     struct ReleaseHandles
     {
         std::vector<std::uint32_t>& handles;
@@ -171,7 +174,13 @@ bool MonoNetworkScriptBridge::Invoke(Component& script, const Method& method, co
             for (std::uint32_t handle : handles)
                 FreeGCHandle(handle);
         }
-    } releaseHeldStrings{heldStrings};
+    } releaseHeldObjects{heldObjects};
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        passed[i] = ArgumentFor(arguments[i], storage[i]);
+        if (IsReferenceArgument(arguments[i]) && passed[i] != nullptr)
+            heldObjects.push_back(CreateStrongGCHandle(static_cast<MonoObject*>(passed[i])));
+    }
     // The method may destroy the behaviour: it is looked up again by instance ID afterwards.
     const int behaviourID = behaviour.GetInstanceID();
     MonoObject* exception = nullptr;

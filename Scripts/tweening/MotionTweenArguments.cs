@@ -105,7 +105,8 @@ public partial class MotionTween
         {
             if (kind == FunctionType.Move && isPath && (waypoints == null || waypoints.Count == 0))
                 return "a path tween needs at least one waypoint";
-            string name = NonFinite(startDelay, "the delay") ?? NonFinite(x, "x") ?? NonFinite(y, "y") ?? NonFinite(z, "z") ??
+            // A duration that is not positive (NaN included) ends at once; only an endless one is refused.
+            string name = (float.IsPositiveInfinity(duration) ? "the duration" : null) ?? NonFinite(startDelay, "the delay") ?? NonFinite(x, "x") ?? NonFinite(y, "y") ?? NonFinite(z, "z") ??
                           NonFinite(alpha, "the alpha") ?? NonFinite(volume, "the volume") ?? NonFinite(pitch, "the pitch") ??
                           NonFinite(faceRate, "the face rate");
             if (name == null && facePoint.HasValue)

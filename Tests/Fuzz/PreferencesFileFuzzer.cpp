@@ -2,8 +2,9 @@
 // may have damaged it. The input is the file's bytes. Loading it may keep some values and report
 // the rest, never crash or hang; what the store then writes must read back without a complaint,
 // and writing that again must give the same bytes (no value changes or is lost on the way).
-// With -seeds=DIR it writes a good file, one with damaged lines, one with a foreign header and an
-// empty one.
+// A file with anything unreadable is kept aside whole before the store is written, and a later
+// version's file is never written. With -seeds=DIR it writes a good file, one with damaged lines,
+// one with a foreign header, a later version's and an empty one.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,22 +28,32 @@ FuzzSeed TextSeed(const char* name, const std::string& text)
 
 std::string gFolder;
 
+const char kKeptSuffix[] = ".unreadable-1";
+
 void RemoveFolder()
 {
-    for (const char* name : {"/first", "/second", "/first.tmp", "/second.tmp"})
+    for (const char* name : {"/first", "/second", "/first.tmp", "/second.tmp", "/first.unreadable-1"})
         std::remove((gFolder + name).c_str());
     rmdir(gFolder.c_str());
 }
 
-// A folder of this process's own, removed at exit.
+// A folder of this process's own, removed at exit. Every input writes and syncs the store twice:
+// on a memory file system, where there is one, syncing costs nothing.
 const std::string& Folder()
 {
     if (gFolder.empty())
     {
-        char pattern[] = "/tmp/vemta-preferences-fuzz-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        for (const char* parent : {"/dev/shm", "/tmp"})
+        {
+            std::string pattern = std::string(parent) + "/vemta-preferences-fuzz-XXXXXX";
+            if (mkdtemp(&pattern[0]) != nullptr)
+            {
+                gFolder = pattern;
+                break;
+            }
+        }
+        if (gFolder.empty())
             std::abort();
-        gFolder = pattern;
         std::atexit(RemoveFolder);
     }
     return gFolder;
@@ -93,6 +104,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             TextSeed("seed-damaged", header + "i 1 Quarry\ni x Foundry\nf 0.5.5 Completion.Foundry\nq 1 Orchard\n"
                                               "i 99999999999 Causeway\nf 1e40 big\ni 3 bad%ZZescape\ni 7\r\n"),
             TextSeed("seed-foreign", "OtherPreferences 2\ni 1 Quarry\n"),
+            TextSeed("seed-later", "VemtaPreferences 3\ni 1 Quarry\n"),
             TextSeed("seed-empty", ""),
         };
     });
@@ -108,6 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     std::string loadError;
     if (!Rewrite(first, &loadError))
         return 0;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    // A later version's file is left as it was; a damaged one is kept whole beside the new store.
+    if (loadError.find("left as it is") != std::string::npos)
+    {
+        if (ReadFile(first) != input)
+            __builtin_trap();
+        return 0;
+    }
+    const std::string kept = first + kKeptSuffix;
+    if (loadError.find("kept as") != std::string::npos && ReadFile(kept) != input)
+        __builtin_trap();
+    std::remove(kept.c_str());
     const std::string written = ReadFile(first);
     if (!WriteFile(second, reinterpret_cast<const std::uint8_t*>(written.data()), written.size()))
         return 0;

@@ -3,6 +3,7 @@
 
 #include "Platform/AudioKit/Tests/KitTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -450,6 +451,31 @@ TEST_F(MixerTest, NothingNotFiniteIsTakenAndTheMixStaysFinite)
     ASSERT_EQ(m_System->Update(), kOK);
     for (float sample : Pull(2000))
         ASSERT_TRUE(std::isfinite(sample));
+}
+
+// Many voices at full scale sum far above it; what leaves the mixer never reaches it, and once
+// the loud voices stop and the limiter has recovered, a quiet voice comes through bit for bit.
+TEST_F(MixerTest, TheMixNeverReachesFullScaleAndAQuietMixPassesUnchanged)
+{
+    Start();
+    std::vector<Channel> loud;
+    for (int i = 0; i < 32; ++i)
+        loud.push_back(Play(MakeWavSound(Tone(441.0 + i, 44100, 44100, 1.0f), 1, 44100)));
+    std::vector<float> mixed = Pull(22050);
+    float peak = 0.0f;
+    for (float sample : mixed)
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(peak, 0.95f) << "limited, not silenced";
+
+    for (Channel& channel : loud)
+        ASSERT_EQ(channel.Stop(), kOK);
+    Play(MakeWavSound(Constant(0.9f, 44100), 1, 44100));
+    const std::vector<float> quiet = Channel0(Pull(22050));
+    // A quarter of a second brings any gain back to 1.
+    EXPECT_NEAR(0.9f * kCentre, quiet.back(), 1e-7f);
+    for (std::size_t frame = 11025; frame < 22050; ++frame)
+        ASSERT_EQ(quiet.back(), quiet[frame]) << "frame " << frame;
 }
 
 TEST_F(MixerTest, CallsMadeUnderTheDSPLockTakeEffectInOneBlock)

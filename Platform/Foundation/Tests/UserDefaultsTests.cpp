@@ -11,6 +11,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,42 +142,116 @@ TEST_F(UserDefaultsTest, AFailedWriteSaysWhyAndKeepsTheValuesForTheNextTry)
     EXPECT_EQ("0.5", View(reopened, "kept"));
 }
 
-TEST_F(UserDefaultsTest, DamagedFilesAreReportedAndTheirGoodLinesKept)
+// Whatever the file holds, the next write loses nothing: readable values are kept, a file with
+// anything unreadable is first kept beside the store, and a later version's file is not written.
+TEST_F(UserDefaultsTest, DamagedForeignAndLaterFilesLoseNothingOnTheNextWrite)
 {
+    enum Outcome
+    {
+        kRewritten,  // the store is written over the file
+        kKeptAside,  // the old file is kept as preferences.unreadable-1, then the store is written
+        kLeftAlone,  // the file is never written
+    };
     struct Case
     {
         const char* name;
         std::string contents;
         const char* problem;  // null: none
-        const char* goodKey;  // a key that must survive, or null
+        std::vector<const char*> readKeys;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"not a preferences file", "hello\ni 1 a\n", "is not a preferences file", nullptr},
-        {"empty", "", "is empty", nullptr},
+        {"clean", "VemtaPreferences 1\nf 0.25 good\n", nullptr, {"good"}, kRewritten},
+        {"CR LF line ends", "VemtaPreferences 1\r\ni 1 Foundry\r\ni 5000 Score.Quarry.Red\r\n", nullptr,
+         {"Foundry", "Score.Quarry.Red"}, kRewritten},
+        {"empty", "", "is empty", {}, kRewritten},
         {"bad lines", "VemtaPreferences 1\ni 1 good\nx 1 k\ni one k\ni 99999999999 k\nf 1.5x k\ni 1\nf 2 bad%2\n",
-         "has 6 unreadable line(s)", "good"},
+         "has 6 unreadable line(s)", {"good"}, kKeptAside},
         {"binary junk", std::string("VemtaPreferences 1\n\0\xff\xfe", 22) + "\ni 3 good\n", "has 1 unreadable line(s)",
-         "good"},
-        {"clean", "VemtaPreferences 1\nf 0.25 good\n", nullptr, "good"},
+         {"good"}, kKeptAside},
+        {"no header", "hello\ni 1 a\n", "is not a preferences file; 1 value(s) were read", {"a"}, kKeptAside},
+        {"later version", "VemtaPreferences 2\ni 1 a\nsomething new\n", "was written by a later version (2)", {},
+         kLeftAlone},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         WriteFile(c.contents);
-        UserDefaults store(m_File);
         std::string problem;
-        bool reported = store.TakeLoadError(&problem);
-        EXPECT_EQ(c.problem != nullptr, reported) << problem;
-        if (c.problem != nullptr)
         {
-            EXPECT_NE(std::string::npos, problem.find(c.problem)) << problem;
+            UserDefaults store(m_File);
+            bool reported = store.TakeLoadError(&problem);
+            EXPECT_EQ(c.problem != nullptr, reported) << problem;
+            if (c.problem != nullptr)
+            {
+                EXPECT_NE(std::string::npos, problem.find(c.problem)) << problem;
+            }
+            EXPECT_FALSE(store.TakeLoadError(&problem));
+            for (const char* key : c.readKeys)
+                EXPECT_TRUE(store.HasValue(key)) << key;
+            store.SetInteger("written", 1);
+            EXPECT_TRUE(store.Synchronize(nullptr));
+            EXPECT_EQ("1", View(store, "written")) << "the session keeps its values";
         }
-        EXPECT_FALSE(store.TakeLoadError(&problem));
-        if (c.goodKey != nullptr)
+        const std::string kept = m_File + ".unreadable-1";
+        if (c.outcome == kLeftAlone)
         {
-            EXPECT_TRUE(store.HasValue(c.goodKey));
+            EXPECT_EQ(c.contents, ReadFile());
+        }
+        else
+        {
+            UserDefaults reopened(m_File);
+            EXPECT_FALSE(reopened.TakeLoadError(&problem)) << problem;
+            EXPECT_EQ("1", View(reopened, "written"));
+            for (const char* key : c.readKeys)
+                EXPECT_TRUE(reopened.HasValue(key)) << key;
+        }
+        EXPECT_EQ(c.outcome == kKeptAside, Exists(kept));
+        if (c.outcome == kKeptAside)
+        {
+            EXPECT_NE(std::string::npos, problem.find("kept as '" + kept + "'")) << problem;
+            std::ifstream in(kept, std::ios::binary);
+            std::stringstream contents;
+            contents << in.rdbuf();
+            EXPECT_EQ(c.contents, contents.str());
+            std::remove(kept.c_str());
         }
     }
+}
+
+// A second damaged file finds the first one's kept copy and takes the next name.
+TEST_F(UserDefaultsTest, KeptFilesNeverReplaceEachOther)
+{
+    for (const char* contents : {"first damage\n", "second damage\n"})
+    {
+        WriteFile(contents);
+        UserDefaults store(m_File);
+        store.SetInteger("k", 1);
+        EXPECT_TRUE(store.Synchronize(nullptr));
+    }
+    std::ifstream first(m_File + ".unreadable-1"), second(m_File + ".unreadable-2");
+    std::string line;
+    EXPECT_TRUE(std::getline(first, line) && line == "first damage") << line;
+    EXPECT_TRUE(std::getline(second, line) && line == "second damage") << line;
+}
+
+// A file the process may not read is neither read nor written; the session keeps its values.
+TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsKeptAside)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    WriteFile("VemtaPreferences 1\ni 7 level\n");
+    chmod(m_File.c_str(), 0);
+    UserDefaults store(m_File);
+    std::string problem;
+    EXPECT_TRUE(store.TakeLoadError(&problem));
+    EXPECT_NE(std::string::npos, problem.find("cannot be read (Permission denied); the file was kept as")) << problem;
+    store.SetInteger("new", 1);
+    EXPECT_TRUE(store.Synchronize(nullptr));
+    chmod((m_File + ".unreadable-1").c_str(), 0644);
+    std::ifstream kept(m_File + ".unreadable-1");
+    std::string line;
+    EXPECT_TRUE(std::getline(kept, line) && std::getline(kept, line) && line == "i 7 level") << line;
 }
 
 TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheFolderItIsGiven)

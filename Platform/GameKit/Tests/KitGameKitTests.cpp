@@ -139,6 +139,22 @@ TEST_F(LayerTest, TwoSessionsFindEachOtherConnectOnceAndPassReliableDataInOrderT
     EXPECT_EQ(refusedBefore, SocketShim::RefusedOutsideLoopback());
 }
 
+TEST_F(LayerTest, APeerThatLeftIsNotReportedAvailableFromItsLastAdvert)
+{
+    KitServices first(Settings(3, 0)), second(Settings(3, 0));
+    AutoPeer a(first, kSessionPeer), b(second, kSessionPeer);
+    ASSERT_TRUE(PumpUntil({&first, &second}, [&] { return !a.connected.empty() && !b.connected.empty(); }, 3000));
+    const std::string left = a.session->GetPeerId();
+    a.session.reset();
+    ASSERT_TRUE(PumpUntil({&second}, [&] { return !b.disconnected.empty(); }, 500));
+    const std::size_t seen = b.events.size();
+    // Well within the time an advert counts as fresh.
+    PumpUntil({&second}, [] { return false; }, 150);
+    EXPECT_EQ(std::vector<std::string>(), std::vector<std::string>(b.events.begin() + seen, b.events.end()))
+        << left << " left";
+    EXPECT_TRUE(b.failures.empty()) << b.failures.front();
+}
+
 TEST_F(LayerTest, ServersAreFoundByClientsAndClientsAreNotAdvertised)
 {
     KitServices first(Settings(1, 0)), second(Settings(1, 0)), third(Settings(1, 0));

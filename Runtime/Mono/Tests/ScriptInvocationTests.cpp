@@ -417,6 +417,16 @@ TEST_F(ScriptInvocation, RuntimeTraceLinesBecomeEngineTraceLines)
          "  at VemtaEngine.Mesh.GetIndex (System.Int32 index) [0x00003] in /build/Managed/VemtaEngine/Mesh.cs:80 \n"
          "  at Player.Jump () [0x0000c] in /game/Scripts/Player.cs:42 \n",
          "VemtaEngine.Mesh:GetIndex(System.Int32 index)\nPlayer:Jump() (at Scripts/Player.cs:42)\n"},
+        // An exception's trace, then the stack of the script that called into the engine, already
+        // in the engine's form (an exception in a remote call run at once): the engine frame there
+        // loses its location too, and the script frames keep theirs as written.
+        {"/game/",
+         "  at Door.Open () [0x00010] in /game/Scripts/Door.cs:7 \n"
+         "  at (wrapper managed-to-native) System.Reflection.MonoMethod.InternalInvoke(object,object[],System.Exception&)\n"
+         "VemtaEngine.NetworkView:RPC(String, RemoteCallTarget, Object[]) (at /build/Managed/VemtaEngine/NetworkView.cs:15)\n"
+         "Lobby:Start() (at Scripts/Lobby.cs:3)\n",
+         "Door:Open() (at Scripts/Door.cs:7)\nVemtaEngine.NetworkView:RPC(String, RemoteCallTarget, Object[])\n"
+         "Lobby:Start() (at Scripts/Lobby.cs:3)\n"},
     };
     for (const Case& c : cases)
     {

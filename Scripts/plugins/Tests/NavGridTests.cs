@@ -169,9 +169,24 @@ public class NavGridTests
             Assert.AreEqual(c.flagged, grid.HasLine(c.from, c.to, true), line + " with the flag");
         }
 
+        // Cells beyond the grid never block: a line through or past the grid counts all its steps.
+        var far = new[]
+        {
+            new { from = new Vector2(0, 0), to = new Vector2(20, 0), steps = 20 },
+            new { from = new Vector2(0, 0), to = new Vector2(100000, 0), steps = 100000 },
+            new { from = new Vector2(-1e9f, 1), to = new Vector2(1e9f, 1), steps = -1 },
+            new { from = new Vector2(-1e9f, 0), to = new Vector2(1e9f, 0), steps = 2000000000 },
+            new { from = new Vector2(-5, -5), to = new Vector2(7, 7), steps = -1 },
+            new { from = new Vector2(-5, -4), to = new Vector2(7, 8), steps = 24 },
+            new { from = new Vector2(-5, -5), to = new Vector2(-1, 30), steps = 39 },
+            new { from = new Vector2(-5e8f, -5e8f), to = new Vector2(5e8f, 5e8f), steps = -1 },
+        };
+        NavGrid crossed = Build("....", ".#..", "....");
+        foreach (var c in far)
+            Assert.AreEqual(c.steps, crossed.HasLine(c.from, c.to, false), "line from " + c.from + " to " + c.to);
+        Assert.AreEqual(-1, crossed.HasLine(new Vector2(-2e9f, 0), new Vector2(2e9f, 0), false), "more steps than a count holds");
+        LogCapture.Take(LogType.Warning, "too many steps to count", 1);
         NavGrid open = Build("....", "....");
-        Assert.AreEqual(-1, open.HasLine(new Vector2(0, 0), new Vector2(100000, 0), false), "a line far beyond the grid");
-        LogCapture.Take(LogType.Warning, "longer than the grid allows", 1);
         Assert.AreEqual(-1, open.HasLine(new Vector2(0, 0), new Vector2(float.PositiveInfinity, 0), false), "a line to infinity");
         LogCapture.Take(LogType.Error, "non-finite", 1);
     }

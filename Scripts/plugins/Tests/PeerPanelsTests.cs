@@ -89,6 +89,16 @@ public class PeerPanelsTests
         LogCapture.Take(LogType.Log, GameNames.Logs.PeerConnected + "17", 1);
         LogCapture.Take(LogType.Log, GameNames.Logs.TouchMirrorStarted, 1);
 
+        // Another peer shares the running sender, and its leaving leaves it running for the first.
+        foreach (string message in new[] { "didConnectToPeer", "peerDidDisconnect", "didConnectToPeer", "peerDidDisconnect" })
+        {
+            QueueObjectMessage("GameKitManager", message, "16");
+            yield return null;
+        }
+        LogCapture.Take(LogType.Log, GameNames.Logs.PeerConnected + "16", 2);
+        LogCapture.Take(LogType.Log, GameNames.Logs.PeerDisconnected + "16", 2);
+        Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Logs.TouchMirrorStarted), "one sender for the session");
+
         QueueObjectMessage("GameKitManager", "peerDidDisconnect", "17");
         QueueObjectMessage("GameKitManager", "peerPickerDidCancel", "");
         yield return null;

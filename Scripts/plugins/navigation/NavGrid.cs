@@ -124,31 +124,109 @@ public class NavGrid : MonoBehaviour
 
     // The number of unit steps from `from` to `to`, each along the axis the remaining line leans to,
     // or -1 when a cell on the way stops it (passThrough decides with the flag set, seeThrough without).
+    // Cells outside the grid never stop a line, so only the steps that land on the grid are visited;
+    // the others are counted, which keeps lines of any length cheap.
     public int HasLine(Vector2 from, Vector2 to, bool flag)
     {
         if (!WholeLine(ref from, ref to, "HasLine"))
             return -1;
-        Vector2 position = from;
-        int limit = StepLimit();
-        int steps = 0;
-        while (position != to)
+        LineWalk walk = new LineWalk((long)from.x, (long)from.y, (long)to.x, (long)to.y);
+        if (walk.total > int.MaxValue)
         {
-            if (steps >= limit)
-            {
-                Debug.LogWarning("NavGrid " + name + ": the line from " + from + " to " + to + " is longer than the grid allows; taken as blocked");
-                return -1;
-            }
-            Vector2 direction = Normalised(to - position);
-            if (Mathf.Abs(direction.y) >= Mathf.Abs(direction.x))
-                position.y += direction.y > 0f ? 1f : -1f;
-            else
-                position.x += direction.x > 0f ? 1f : -1f;
-            NavGridCell cell = CellAt(position.x, position.y);
+            Debug.LogWarning("NavGrid " + name + ": the line from " + from + " to " + to + " has too many steps to count; taken as blocked");
+            return -1;
+        }
+        long first = System.Math.Max(1L, System.Math.Max(walk.FirstOnGrid(true, width), walk.FirstOnGrid(false, height)));
+        long last = System.Math.Min(walk.total, System.Math.Min(walk.LastOnGrid(true, width), walk.LastOnGrid(false, height)));
+        for (long step = first; step <= last; ++step)
+        {
+            long x, y;
+            walk.At(step, out x, out y);
+            NavGridCell cell = CellAt((float)x, (float)y);
             if (cell != null && (flag ? !cell.passThrough : !cell.seeThrough))
                 return -1;
-            ++steps;
         }
-        return steps;
+        return (int)walk.total;
+    }
+
+    // The unit-step walk of HasLine in closed form. Each step goes along the axis whose remaining
+    // distance is larger (y on a tie): first straight along the longer axis until both remain equal,
+    // then alternately y and x. Each coordinate moves one way only, so the steps on the grid's
+    // columns (or rows) form one run, found by halving.
+    struct LineWalk
+    {
+        readonly long x0, y0, dx, dy, sx, sy, straight;
+        readonly bool straightAlongY;
+        public readonly long total;
+
+        public LineWalk(long x0, long y0, long x1, long y1)
+        {
+            this.x0 = x0;
+            this.y0 = y0;
+            dx = System.Math.Abs(x1 - x0);
+            dy = System.Math.Abs(y1 - y0);
+            sx = System.Math.Sign(x1 - x0);
+            sy = System.Math.Sign(y1 - y0);
+            straightAlongY = dy >= dx;
+            straight = System.Math.Abs(dy - dx);
+            total = dx + dy;
+        }
+
+        public void At(long step, out long x, out long y)
+        {
+            long alongX = 0, alongY = 0;
+            if (straightAlongY)
+                alongY = System.Math.Min(step, straight);
+            else
+                alongX = System.Math.Min(step, straight);
+            long stairs = System.Math.Max(0L, step - straight);
+            alongY += (stairs + 1) / 2;
+            alongX += stairs / 2;
+            x = x0 + sx * alongX;
+            y = y0 + sy * alongY;
+        }
+
+        long Coordinate(long step, bool onX)
+        {
+            long x, y;
+            At(step, out x, out y);
+            return onX ? x : y;
+        }
+
+        // The first step whose coordinate is at or past `limit` in the walk's direction, or total + 1.
+        long FirstReaching(bool onX, long limit)
+        {
+            long sign = onX ? sx : sy;
+            long low = 0, high = total + 1;
+            while (low < high)
+            {
+                long middle = low + (high - low) / 2;
+                if ((Coordinate(middle, onX) - limit) * sign >= 0)
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            return low;
+        }
+
+        // The steps whose coordinate lies within [0, size - 1] run from FirstOnGrid to LastOnGrid.
+        public long FirstOnGrid(bool onX, int size)
+        {
+            long sign = onX ? sx : sy;
+            long start = onX ? x0 : y0;
+            if (sign == 0)
+                return start >= 0 && start < size ? 0 : total + 1;
+            return FirstReaching(onX, sign > 0 ? 0 : size - 1);
+        }
+
+        public long LastOnGrid(bool onX, int size)
+        {
+            long sign = onX ? sx : sy;
+            long start = onX ? x0 : y0;
+            if (sign == 0)
+                return start >= 0 && start < size ? total : -1;
+            return FirstReaching(onX, sign > 0 ? size : -1) - 1;
+        }
     }
 
     // Lines are walked between whole-number points: others would step past their end for ever.

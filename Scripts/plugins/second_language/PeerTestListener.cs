@@ -1,3 +1,4 @@
+using System.Collections;
 using VemtaEngine;
 
 // The peer-to-peer test screen's listener: shows and logs what the plug-in reports in one GUI text,
@@ -11,6 +12,7 @@ public class PeerTestListener : MonoBehaviour
     public string ShownLine { get; private set; }
 
     bool subscribed;
+    bool mirroring;
     bool refusalLogged;
 
     void Start()
@@ -45,13 +47,26 @@ public class PeerTestListener : MonoBehaviour
     void OnConnected(string peerId)
     {
         ShowAndLog(GameNames.Logs.PeerConnected + peerId);
-        StartCoroutine(RemoteTouchSender.Run(GameNames.Objects.PeerListener, GameNames.Messages.MoveMarker));
+        if (!mirroring)
+            StartCoroutine(MirrorTouches());
+    }
+
+    // One sender however many peers connect; it stops when the last one leaves.
+    IEnumerator MirrorTouches()
+    {
+        mirroring = true;
+        yield return StartCoroutine(RemoteTouchSender.Run(GameNames.Objects.PeerListener, GameNames.Messages.MoveMarker));
+        mirroring = false;
     }
 
     void OnDisconnected(string peerId)
     {
         ShowAndLog(GameNames.Logs.PeerDisconnected + peerId);
-        StopAllCoroutines();
+        if (GameKitManager.connectedPeers.Count == 0)
+        {
+            StopAllCoroutines();
+            mirroring = false;
+        }
     }
 
     void OnPickerCancelled()

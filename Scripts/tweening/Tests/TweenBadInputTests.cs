@@ -104,6 +104,8 @@ public class TweenBadInputTests
                       launch = t => MotionTween.PlayClip(t, 0f, 1f, float.PositiveInfinity, null) },
         new Refused { name = "a delay of infinity", fixture = "Plain", error = "the delay is not a finite number",
                       launch = t => MotionTween.MoveTween(t, 0.2f, float.PositiveInfinity, 1f, 1f, 1f) },
+        new Refused { name = "a duration of infinity", fixture = "Plain", error = "the duration is not a finite number",
+                      launch = t => MotionTween.MoveTween(t, float.PositiveInfinity, 0f, 1f, 1f, 1f) },
     };
 
     // Refused settings leave no component, no kinematic body, and every transform of the

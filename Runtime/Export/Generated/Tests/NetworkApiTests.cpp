@@ -319,6 +319,8 @@ TEST_F(NetworkApiTest, ScriptsThatDestroyTheirOwnObjectEndTheCallOrTheStateThere
                {ObjectToScripting(toServer != 0 ? &onClient : &onServer), &mode});
         ASSERT_TRUE(Run([&] { return gone(serverCopy) && gone(clientCopy); })) << "to the server: " << toServer;
         EXPECT_EQ(1u, log.CountContaining("thrown after destroying itself")) << "to the server: " << toServer;
+        // The engine's frames name no file of the engine's build.
+        EXPECT_EQ(0u, log.CountContaining("NetworkView.cs")) << log.ConsoleText();
     }
     struct Case
     {
@@ -343,6 +345,18 @@ TEST_F(NetworkApiTest, ScriptsThatDestroyTheirOwnObjectEndTheCallOrTheStateThere
             if (Object* left = FindLoadedObject(id))
                 DestroyObjectNow(static_cast<GameObject*>(left), true);
     }
+}
+
+// Every object the engine makes for a call's arguments lives until the call returns, however many
+// the call makes: large arrays made one after the other are where a collection falls between two.
+TEST_F(NetworkApiTest, LargeArrayArgumentsReachTheMethodAsSent)
+{
+    ASSERT_TRUE(Join());
+    GameObject& onServer = MakeObject(server, NetworkView::kSyncOff);
+    MakeObject(client, NetworkView::kSyncOff);
+    int calls = 400, size = 300000;
+    EXPECT_EQ("400 0", CallOn(server, "SendPairs", {ObjectToScripting(&onServer), &calls, &size}))
+        << "calls received, calls whose arguments were damaged";
 }
 
 TEST_F(NetworkApiTest, ValueTypesPlayersAndViewIDs)

@@ -15,6 +15,7 @@ public class PeerDemoListener : MonoBehaviour
     public string MessageLine { get; private set; }
 
     bool subscribed;
+    bool mirroring;
     bool refusalLogged;
 
     void Awake()
@@ -56,14 +57,27 @@ public class PeerDemoListener : MonoBehaviour
     {
         SetStatus(GameNames.Texts.PeerConnected + peerId);
         Debug.Log(GameNames.Logs.PeerConnected + peerId);
-        StartCoroutine(StreamTouches());
+        if (!mirroring)
+            StartCoroutine(MirrorTouches());
+    }
+
+    // One sender however many peers connect; it stops when the last one leaves.
+    IEnumerator MirrorTouches()
+    {
+        mirroring = true;
+        yield return StartCoroutine(StreamTouches());
+        mirroring = false;
     }
 
     void OnDisconnected(string peerId)
     {
         SetStatus(GameNames.Texts.PeerDisconnected + peerId);
         Debug.Log(GameNames.Logs.PeerDisconnected + peerId);
-        StopAllCoroutines();
+        if (GameKitManager.connectedPeers.Count == 0)
+        {
+            StopAllCoroutines();
+            mirroring = false;
+        }
     }
 
     void OnPickerCancelled()

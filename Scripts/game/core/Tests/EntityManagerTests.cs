@@ -155,6 +155,30 @@ public class EntityManagerTests
         manager.Dispose();
     }
 
+    // Values that are not finite never reach the store through a tween, whatever its kind.
+    [Test]
+    public void ATweenFromOrToAValueThatIsNotFiniteIsRefused()
+    {
+        EntityManager manager = new EntityManager(1, null, 0);
+        int e = manager.CreateEntityAt(0, new Vector3(1f, 0f, 0f));
+        var cases = new[]
+        {
+            new { kind = EntityManager.TweenPosition, start = new Vector3(float.NaN, 0f, 0f), end = Vector3.one },
+            new { kind = EntityManager.TweenPosition, start = Vector3.zero, end = new Vector3(0f, 0f, float.NegativeInfinity) },
+            new { kind = EntityManager.TweenScale, start = Vector3.one, end = new Vector3(float.PositiveInfinity, 0f, 0f) },
+        };
+        foreach (var c in cases)
+        {
+            Assert.AreEqual(-1, manager.AddTween(e, c.kind, 0, c.start, c.end, 1f, 0f), "kind " + c.kind + " from " + c.start + " to " + c.end);
+            LogCapture.Take(LogType.Error, GameNames.Logs.EntityValueRefused, 1);
+        }
+        manager.Update();
+        Assert.AreEqual(0, manager.entities[e].tweenCount, "nothing was linked");
+        Assert.AreEqual(new Vector3(1f, 0f, 0f), manager.entities[e].position, 0f, "the position");
+        Assert.AreEqual(1f, manager.entities[e].scale, "the scale");
+        manager.Dispose();
+    }
+
     // Ways an entity's tweens go before another entity starts one.
     static readonly string[] TweenEndings = { "stopped", "stopped by kind", "ended", "destroyed" };
 

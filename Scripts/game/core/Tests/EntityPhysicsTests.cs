@@ -16,6 +16,24 @@ public class EntityPhysicsTests
         }
     }
 
+    // On its first contact, destroys the other entity and makes a new one (which takes the freed
+    // slot) overlapping everything, as a game's hit handler does with a shot and its spark.
+    class Replacing : Contacts
+    {
+        public int replacement = -1;
+
+        public override void OnCollision(FCollision collision, int side)
+        {
+            base.OnCollision(collision, side);
+            if (replacement >= 0)
+                return;
+            owner.DestroyEntity(collision.other);
+            replacement = owner.CreateEntityAt(0, new Vector3(0.2f, 0f, 0f), true);
+            owner.AddCollisionZone(replacement, Vector3.zero, 1f);
+            owner.SetCollisionMode(replacement, ReportOnly);
+        }
+    }
+
     struct PairCase
     {
         public string name;
@@ -163,6 +181,63 @@ public class EntityPhysicsTests
             Assert.AreEqual(-0.75f, manager.entities[middle].position.x, 1e-4f, "the pair found by the sweep is pushed");
             Assert.AreEqual(10f, manager.entities[right].position.x, 1e-4f, "the far one is not");
             manager.Dispose();
+        });
+    }
+
+    // A (x = 0) overlaps B (x = 1) and C (x = 1.5), in that order along the sweep; A's handler
+    // destroys B and makes D in B's slot. C is still met in the same step, and D, whose sweep key
+    // is not set yet, only in the next.
+    [Test]
+    public void ContactHandlersThatDestroyAndCreateEntitiesLeaveTheRestOfTheSweepRight()
+    {
+        WithoutGravity(() =>
+        {
+            EntityManager manager = new EntityManager(5, null, 0);
+            int a = manager.CreateEntityAt(0, Vector3.zero, true);
+            int b = manager.CreateEntityAt(0, new Vector3(1f, 0f, 0f), true);
+            int c = manager.CreateEntityAt(0, new Vector3(1.5f, 0f, 0f), true);
+            foreach (int e in new int[] { a, b, c })
+            {
+                manager.AddCollisionZone(e, Vector3.zero, 1f);
+                manager.SetCollisionMode(e, ReportOnly);
+            }
+            Replacing handler = new Replacing();
+            manager.AttachBehaviour(a, handler);
+            EntityPhysics.Step(manager, 0, 0f);
+            Assert.AreEqual(b, handler.replacement, "the new entity took the freed slot");
+            Assert.AreEqual("1 other " + b + " magnitude 0 normal -1 | 1 other " + c + " magnitude 0 normal -1",
+                            string.Join(" | ", handler.log.ToArray()), "contacts in the step");
+            handler.log.Clear();
+            EntityPhysics.Step(manager, 0, 0f);
+            Assert.AreEqual(2, handler.log.Count, "the new entity is met from the next step: " + string.Join(" | ", handler.log.ToArray()));
+            manager.Dispose();
+        });
+    }
+
+    // A velocity that is not finite, set so or grown so, would carry the position with it.
+    [Test]
+    public void AVelocityThatIsNotFiniteIsStoppedAndTheEntityStays()
+    {
+        WithoutGravity(() =>
+        {
+            var cases = new[]
+            {
+                new { name = "infinite", velocity = new Vector3(float.PositiveInfinity, 0f, 0f), damping = 1f },
+                new { name = "NaN", velocity = new Vector3(0f, float.NaN, 0f), damping = 1f },
+                new { name = "damped past the largest float", velocity = new Vector3(0f, 0f, 3e38f), damping = 10f },
+            };
+            foreach (var c in cases)
+            {
+                EntityManager manager = new EntityManager(1, null, 0);
+                int e = manager.CreateEntityAt(0, new Vector3(1f, 2f, 3f), true);
+                manager.entities[e].physics.velocity = c.velocity;
+                manager.entities[e].physics.damping = c.damping;
+                EntityPhysics.Step(manager, 0, 1f);
+                Assert.AreEqual(new Vector3(1f, 2f, 3f), manager.entities[e].position, 0f, c.name + ": position");
+                Assert.AreEqual(Vector3.zero, manager.entities[e].physics.velocity, 0f, c.name + ": velocity");
+                LogCapture.Take(LogType.Error, GameNames.Logs.EntityVelocityStopped, 1);
+                manager.Dispose();
+            }
         });
     }
 

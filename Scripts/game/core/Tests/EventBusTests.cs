@@ -109,8 +109,9 @@ class EventBusTests
         Clean(recorder);
     }
 
+    // Drops are logged: the first at once, later ones a second later with their count.
     [Test]
-    void FullEventPoolDropsPostsAndSends()
+    IEnumerator FullEventPoolDropsPostsAndSends()
     {
         Recorder recorder = new Recorder();
         EventBus.Subscribe(recorder, Key);
@@ -118,6 +119,11 @@ class EventBusTests
             EventBus.Post(Key, "post " + i, i, 5f, new Vector3(1f, 1f, 1f), 100f);
         EventBus.Send(Key, "send while full");
         Assert.AreEqual(0, recorder.heard.Count, "a send with no free slot reaches nobody");
+        LogCapture.Take(LogType.Warning, GameNames.Logs.EventPoolFull + Key + " post 500 (1 dropped)", 1);
+        for (int frame = 0; frame < 60; ++frame)
+            yield return 0;
+        EventBus.Send(Key, "later send");
+        LogCapture.Take(LogType.Warning, GameNames.Logs.EventPoolFull + Key + " later send (2 dropped)", 1);
 
         EventBus.FlushPending(Key);
         Assert.AreEqual(500, recorder.heard.Count, "posts kept");

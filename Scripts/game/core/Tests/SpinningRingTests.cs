@@ -53,4 +53,27 @@ public class SpinningRingTests
             batch.Destroy();
         }
     }
+
+    // Room for one ring sprite but not for the entity's root: the sprite stands in for the root,
+    // follows the entity and goes with it instead of staying in the batch for good.
+    [Test]
+    public void ARingSpriteWithoutRoomForItsRootGoesWithTheEntity()
+    {
+        SpriteBatch batch = SpriteBatchTests.NewBatch(3, false, true);
+        batch.AddSprite(0f, 0f, 0f, Square);
+        batch.AddSprite(0f, 0f, 0f, Square);
+        EntityManager manager = new EntityManager(2, null, 0);
+        SpinningRingBehaviour ring = new SpinningRingBehaviour(new Vector3(50f, 0f, 0f), 20f, 1f, Square, manager, batch);
+        int e = ring.GetEntityIndex();
+        Assert.AreEqual(3, batch.count, "the one ring sprite that fits");
+        Assert.AreEqual(1, manager.entities[e].visual.spriteCount, "linked to the entity");
+        manager.SetPosition(e, new Vector3(60f, 5f, 0f));
+        manager.Update();
+        Assert.AreEqual(new Vector3(60f, 5f, 0f), batch.sprites[manager.entities[e].visual.sprites[0].spriteIndex].position,
+                        1e-5f, "it follows the entity");
+        manager.DestroyEntity(e);
+        Assert.AreEqual(2, batch.count, "it goes with the entity");
+        manager.Dispose();
+        batch.Destroy();
+    }
 }

@@ -135,6 +135,32 @@ public class SpriteHierarchyTests
         batch.Destroy();
     }
 
+    // Under itself or under a descendant, a sprite would be its own ancestor and the rebuild would
+    // recurse for ever: such attachments are refused and the tree stays as it was.
+    [Test]
+    public void ASpriteCannotBecomeItsOwnAncestor()
+    {
+        SpriteBatch batch = SpriteBatchTests.NewBatch(3, false, true);
+        int root = batch.AddSprite(0f, 0f, 0f, Square);
+        int child = batch.AddSprite(0f, 10f, 0f, Square);
+        int grandchild = batch.AddSprite(5f, 10f, 0f, Square);
+        batch.AttachChild(root, child);
+        batch.AttachChild(child, grandchild);
+        int[,] refused = { { child, child }, { grandchild, root }, { grandchild, child } };
+        for (int k = 0; k < refused.GetLength(0); ++k)
+        {
+            batch.AttachChild(refused[k, 0], refused[k, 1]);
+            LogCapture.Take(LogType.Error, GameNames.Logs.SpriteOwnAncestor + refused[k, 1] + " under " + refused[k, 0], 1);
+        }
+        batch.RebuildMesh();
+        Assert.AreEqual(-1 + " " + root + " " + child,
+                        batch.sprites[root].parent + " " + batch.sprites[child].parent + " " + batch.sprites[grandchild].parent,
+                        "parents");
+        Assert.AreEqual("1 1 0", batch.sprites[root].childCount + " " + batch.sprites[child].childCount + " " +
+                                 batch.sprites[grandchild].childCount, "child counts");
+        batch.Destroy();
+    }
+
     [Test]
     public void ChildListsGrowByTwentyAndShrinkBackWhenTheParentGoes()
     {

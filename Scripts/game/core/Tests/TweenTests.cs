@@ -63,6 +63,9 @@ public class TweenTests
         new Case("easing 10 still ends", 10, 0f, 1f, 1f, 0f, 0, 5, 0f, false),
         new Case("duration 0 ends at once on the end", 3, 1f, 4f, 0f, 0f, 0, 1, 4f, false),
         new Case("duration NaN ends at once on the end", 0, 1f, 4f, float.NaN, 0f, 0, 1, 4f, false),
+        new Case("endless duration ends at once on the end", 0, 1f, 4f, float.PositiveInfinity, 0f, 0, 1, 4f, false),
+        new Case("endless delay is no delay", 0, 0f, 1f, 1f, float.PositiveInfinity, 0, 3, 0.5f, true),
+        new Case("NaN delay is no delay", 0, 0f, 1f, 1f, float.NaN, 0, 5, 1f, false),
     };
 
     static FTweener SteppedRunner(int capacity)

@@ -38,6 +38,10 @@ public partial class EntityManager
     // The live entities ordered along the broad-phase axis, kept apart from the draw order so that
     // a physics step does not reorder drawing and touch tests; -1 past liveCount.
     public int[] sweepOrder;
+    // The broad phase's copy of the sweep order and of its entities' births (EntityPhysics).
+    public int[] sweepSnapshot, birthSnapshot;
+    // Counts creations: an entity's birth tells it from a later entity in the same slot.
+    int m_Births;
     // Tween links held by all entities together: while there are none, the per-frame pass skips
     // its walk for applying tweens.
     int m_TweenLinks;
@@ -51,6 +55,8 @@ public partial class EntityManager
         freeSlots = new int[capacity];
         drawOrder = new int[capacity];
         sweepOrder = new int[capacity];
+        sweepSnapshot = new int[capacity];
+        birthSnapshot = new int[capacity];
         for (int i = 0; i < capacity; ++i)
         {
             freeSlots[i] = i;
@@ -73,6 +79,7 @@ public partial class EntityManager
             return -1;
         --freeCount;
         entities[i].active = true;
+        entities[i].birth = ++m_Births;
         entities[i].kind = kind;
         entities[i].hasBehaviour = false;
         entities[i].hasPhysics = false;
@@ -304,7 +311,7 @@ public partial class EntityManager
         int sprite = batch.AddSpriteAt(entities[i].position, frame);
         if (sprite < 0)
             return -1;
-        if (!LinkSprite(i, sprite, batch))
+        if (!LinkSprite(i, sprite, batch, false))
         {
             batch.RemoveSprite(sprite);
             return -1;
@@ -313,8 +320,16 @@ public partial class EntityManager
         return sprite;
     }
 
-    // False, leaving the sprite unlinked, when the batch has no room for the entity's root sprite.
+    // Puts the sprite under the entity's invisible root sprite in that batch, made on first use.
+    // When the batch has no room for a root, the sprite itself stands in for it: it then follows the
+    // entity without its offset, but goes with the entity instead of staying in the batch for good.
+    // False, leaving the sprite as it was, only when it cannot stand in (it already has a parent).
     public bool LinkSprite(int i, int sprite, SpriteBatch batch)
+    {
+        return LinkSprite(i, sprite, batch, true);
+    }
+
+    bool LinkSprite(int i, int sprite, SpriteBatch batch, bool mayStandIn)
     {
         if (!entities[i].hasVisual)
             InitVisual(i);
@@ -328,9 +343,17 @@ public partial class EntityManager
         if (rootSprite < 0)
         {
             rootSprite = batch.AddSpriteAt(entities[i].position, new FFrame(0, 0, 0, 0));
-            if (rootSprite < 0)
-                return false;
-            batch.SetVisible(rootSprite, false, false);
+            bool standIn = rootSprite < 0;
+            if (standIn)
+            {
+                if (!mayStandIn || batch.sprites[sprite].parent >= 0)
+                    return false;
+                rootSprite = sprite;
+            }
+            else
+            {
+                batch.SetVisible(rootSprite, false, false);
+            }
             batch.SetBillboard(rootSprite, false);
             if (count == entities[i].visual.sprites.Length)
                 entities[i].visual.sprites = Grown(entities[i].visual.sprites, SpriteRefStep);
@@ -339,6 +362,8 @@ public partial class EntityManager
             if (count == 0)
                 entities[i].visual.firstRoot = entities[i].visual.sprites[0];
             entities[i].visual.spriteCount = count + 1;
+            if (standIn)
+                return true;
         }
         batch.AttachChild(rootSprite, sprite, true, true, true, true);
         batch.SetBillboard(sprite, false);
@@ -614,8 +639,12 @@ public partial class EntityManager
 
     // Tweens.
 
+    // A tween writes its values straight into the entity: one from or to a value that is not a
+    // finite number is refused (-1) like the setters refuse it.
     public int AddTween(int i, int kind, int easing, Vector3 start, Vector3 end, float duration, float delay)
     {
+        if (Refused(start) || Refused(end))
+            return -1;
         int id = tweener.Add(easing, start, end, duration, delay);
         if (id < 0)
             return -1;

@@ -143,7 +143,7 @@ public partial class EntityManager
             switch (entities[i].tweens[k].kind)
             {
             case TweenPosition:
-                entities[i].position = v;
+                SetPosition(i, v);
                 break;
             case TweenScale:
                 SetScale(i, v.x);

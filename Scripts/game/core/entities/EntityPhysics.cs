@@ -34,32 +34,47 @@ public static class EntityPhysics
             if (entities[e].physics.useGravity)
                 entities[e].physics.velocity += gravity;
             entities[e].physics.velocity *= entities[e].physics.damping;
-            entities[e].position += entities[e].physics.velocity * dt;
+            Vector3 v = entities[e].physics.velocity;
+            // Zero times a finite number is zero, times NaN or an infinity NaN. A velocity that is
+            // not finite (set so, or grown so by gravity and damping) would carry the position off
+            // with it: it is stopped instead.
+            if (v.x * 0f + v.y * 0f + v.z * 0f != 0f)
+            {
+                Debug.LogError(GameNames.Logs.EntityVelocityStopped + v);
+                entities[e].physics.velocity = Vector3.zero;
+                continue;
+            }
+            entities[e].position += v * dt;
         }
         BroadPhase(manager);
     }
 
     // Pairs are tested only when both entities have a collision part and each one's mask takes
-    // the other's category.
+    // the other's category. Contact handlers may create and destroy entities, which reorders the
+    // sweep order, so the pass walks a copy of it taken after sorting: an entry whose entity is gone,
+    // or whose slot went to an entity created since, is passed over.
     public static void BroadPhase(EntityManager manager)
     {
         manager.SortByAxis(axis);
         FEntity[] entities = manager.entities;
-        int[] order = manager.sweepOrder;
-        for (int i = 0; i < manager.liveCount; ++i)
+        int count = manager.liveCount;
+        int[] order = manager.sweepSnapshot;
+        int[] births = manager.birthSnapshot;
+        for (int k = 0; k < count; ++k)
+        {
+            order[k] = manager.sweepOrder[k];
+            births[k] = entities[order[k]].birth;
+        }
+        for (int i = 0; i < count; ++i)
         {
             int a = order[i];
-            if (a < 0)
-                break;
-            if (!Takes(entities[a]))
+            if (entities[a].birth != births[i] || !Takes(entities[a]))
                 continue;
             float reach = EntityManager.AxisValue(entities[a].position, axis) + entities[a].collision.boundingRadius;
-            for (int j = i + 1; j < manager.liveCount; ++j)
+            for (int j = i + 1; j < count; ++j)
             {
                 int b = order[j];
-                if (b < 0)
-                    break;
-                if (!entities[b].hasPhysics)
+                if (entities[b].birth != births[j] || !entities[b].hasPhysics)
                     continue;
                 if (reach < entities[b].physics.sweepMin)
                     break;
@@ -73,7 +88,7 @@ public static class EntityPhysics
                 {
                     Collide(manager, a, b);
                     // A behaviour may have destroyed an entity of the pair.
-                    if (!entities[a].active)
+                    if (!entities[a].active || entities[a].birth != births[i])
                         break;
                 }
             }

@@ -24,6 +24,8 @@ public struct FEntity
     public FCollisionBody collision;
     public FTouchData touch;
     public int bodyHandle;
+    // Set when the entity is created, different for every creation.
+    public int birth;
 }
 
 public struct FVisual

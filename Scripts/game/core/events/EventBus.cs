@@ -21,6 +21,12 @@ public static class EventBus
     // by this flag rather than by a due time that is not 0, so that a post due at time 0 is still
     // delivered and its slot comes back.
     static bool[] eventPending;
+    // A drop is logged at once, then at most once every DropLogFrames frames with the number of
+    // drops since the last line: a game event lost without a word is hard to find, a line per drop
+    // would bury the log.
+    const int DropLogFrames = 60;
+    static int dropLogFrame = -DropLogFrames;
+    static int dropsSinceLog;
 
     public static void Init()
     {
@@ -105,7 +111,10 @@ public static class EventBus
     {
         int e = TakeEventSlot();
         if (e < 0)
+        {
+            LogDrop(key, name);
             return;
+        }
         Write(e, key, name, sub, value, position, 0f);
         Dispatch(e);
         FreeEvent(e);
@@ -121,7 +130,10 @@ public static class EventBus
         }
         int e = TakeEventSlot();
         if (e < 0)
+        {
+            LogDrop(key, name);
             return;
+        }
         Write(e, key, name, sub, value, position, Time.time + delay);
         eventPending[e] = true;
     }
@@ -214,6 +226,17 @@ public static class EventBus
                 return i;
         }
         return -1;
+    }
+
+    static void LogDrop(int key, string name)
+    {
+        ++dropsSinceLog;
+        int frame = Time.frameCount;
+        if (frame - dropLogFrame < DropLogFrames)
+            return;
+        Debug.LogWarning(GameNames.Logs.EventPoolFull + key + " " + name + " (" + dropsSinceLog + " dropped)");
+        dropLogFrame = frame;
+        dropsSinceLog = 0;
     }
 
     static void Write(int e, int key, string name, int sub, float value, Vector3 position, float due)

@@ -14,6 +14,13 @@ public partial class SpriteBatch
     public void AttachChild(int parent, int child, bool inheritRotation, bool inheritScale, bool inheritColor,
                             bool inheritAlpha)
     {
+        // A sprite under itself or under one of its descendants would be its own ancestor, and
+        // placing it would never end.
+        if (IsSelfOrAncestor(child, parent))
+        {
+            Debug.LogError(GameNames.Logs.SpriteOwnAncestor + child + " under " + parent);
+            return;
+        }
         for (int k = 0; k < sprites[parent].childCount; ++k)
         {
             if (sprites[parent].children[k] == child)
@@ -42,6 +49,17 @@ public partial class SpriteBatch
         ++sprites[parent].childCount;
         MarkDirty(parent);
         sprites[parent].transformDirty = true;
+    }
+
+    bool IsSelfOrAncestor(int sprite, int of)
+    {
+        // Bounded by the batch's size, in case the parents already form a loop.
+        for (int k = 0, at = of; at >= 0 && k <= capacity; ++k, at = sprites[at].parent)
+        {
+            if (at == sprite)
+                return true;
+        }
+        return false;
     }
 
     public void AttachChild(int parent, int child)

@@ -60,10 +60,13 @@ public class FTweener
         tweens[id].easing = easing;
         tweens[id].start = start;
         tweens[id].end = end;
-        tweens[id].duration = duration;
+        // A run or a wait without end would hold its slot and its owner for good: an endless
+        // duration is taken like every duration that is not a positive number (the run ends at
+        // once, on its end value), and a delay that is not finite is no delay.
+        tweens[id].duration = float.IsPositiveInfinity(duration) ? 0f : duration;
         tweens[id].elapsed = 0f;
         tweens[id].repeat = 1;
-        tweens[id].delay = delay;
+        tweens[id].delay = float.IsNaN(delay) || float.IsInfinity(delay) ? 0f : delay;
         tweens[id].pingPong = false;
         activeIds[activeCount] = id;
         ++activeCount;

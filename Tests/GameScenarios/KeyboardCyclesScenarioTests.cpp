@@ -13,7 +13,8 @@
 // - the AudioSources, the screens' live entities, the event-bus listeners, the kept and all live
 //   objects counted at each main menu (half a second after it came up) are the same after every
 //   match (the first match may add what the game keeps for good: the clip player's AudioSource);
-// - the main menu drawn before the first match and after each of the three is the same picture,
+// - the main menu drawn after each of the three matches is the same picture, and differs from the
+//   one before the first match only in the level card's record rows (the first match's score),
 //   so nothing a match made (seats' controls and panels, labels, the menu's widgets) is left
 //   drawn, and the two devices draw it alike;
 // - no exception, error or assertion is logged, and a second run repeats the first: its frames byte
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -146,16 +148,51 @@ void ExpectCycles(const PlayerRun& run)
         EXPECT_EQ(counts[cycle], counts[1]) << "the main menu after match " << cycle << " against the first's\n" << log;
 }
 
+// The box, in surface pixels, round every pixel where two frames differ at all; empty when none.
+struct PixelBox
+{
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool Inside(int l, int t, int r, int b) const { return right < 0 || (left >= l && top >= t && right <= r && bottom <= b); }
+};
+
+PixelBox DifferingBox(const DecodedPNG& a, const DecodedPNG& b)
+{
+    PixelBox box;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+        {
+            const std::size_t i = (std::size_t(y) * a.width + x) * 4;
+            if (a.rgba[i] == b.rgba[i] && a.rgba[i + 1] == b.rgba[i + 1] && a.rgba[i + 2] == b.rgba[i + 2])
+                continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x);
+            box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+}
+
+// The first match scores, and the level card's record rows keep that score for good: the main
+// menu after every match is the one after the first, and differs from the menu before any match
+// only inside those rows (the centred card's record list, in the upright surface).
 void ExpectMainMenusAlike(const std::string& api, const std::string& folder)
 {
-    const DecodedPNG first = DecodePNGFile(folder + "/" + ShotName(kMainMenuShots[0], api));
+    const DecodedPNG before = DecodePNGFile(folder + "/" + ShotName(kMainMenuShots[0], api));
+    const DecodedPNG first = DecodePNGFile(folder + "/" + ShotName(kMainMenuShots[1], api));
+    ASSERT_TRUE(before.ok);
     ASSERT_TRUE(first.ok);
     // The surface stands upright, the landscape game drawn turned into it.
     EXPECT_EQ(first.width, 768);
     EXPECT_EQ(first.height, 1024);
-    for (int frame : kMainMenuShots)
-        ExpectFramesAlike(DecodePNGFile(folder + "/" + ShotName(frame, api)), first, 0,
-                          "the main menu at frame " + std::to_string(frame) + " against the first");
+    ASSERT_EQ(before.width, first.width);
+    ASSERT_EQ(before.height, first.height);
+    const PixelBox changed = DifferingBox(before, first);
+    EXPECT_TRUE(changed.Inside(170, 360, 330, 540))
+        << "the first match changed the main menu outside the card's record rows: x " << changed.left << " to "
+        << changed.right << ", y " << changed.top << " to " << changed.bottom;
+    for (int shot = 2; shot <= kCycles; ++shot)
+        ExpectFramesAlike(DecodePNGFile(folder + "/" + ShotName(kMainMenuShots[shot], api)), first, 0,
+                          "the main menu at frame " + std::to_string(kMainMenuShots[shot]) + " against the one after the first match");
 }
 
 std::string FileBytes(const std::string& path)

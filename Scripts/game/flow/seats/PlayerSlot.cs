@@ -222,12 +222,13 @@ public class PlayerSlot
             return;
         SendTuning();
         if (changed)
-            avatar.SendMessage(GameNames.Messages.LevelChanged, level);
+            Tune(GameNames.Messages.LevelChanged, level);
     }
 
     // The tuning each colour's character gets per level; other colours get none. No character
-    // takes these values, nor the counters, so they are offered without requiring a receiver:
-    // a required one would log an error at every seating and level-up.
+    // takes these values, the new level or the counters, so they are offered without requiring a
+    // receiver (as the results offer the level): a required one would log an error at every
+    // seating and level-up.
     void Tune(string message, object value)
     {
         avatar.SendMessage(message, value, SendMessageOptions.DontRequireReceiver);

@@ -18,7 +18,9 @@ public static class StartSceneObjects
         camera.farClipPlane = 200f;
         GameObject rootObject = new GameObject(GameNames.Objects.Root);
         rootObject.transform.parent = sceneCamera.transform;
-        new GameObject(GameNames.Objects.ReturnToMenuTarget).transform.parent = sceneCamera.transform;
+        GameObject menuReturn = new GameObject(GameNames.Objects.ReturnToMenuTarget);
+        menuReturn.transform.parent = sceneCamera.transform;
+        menuReturn.AddComponent(typeof(MenuReturnPoint));
         new GameObject(GameNames.Objects.KeptSecond);
         return (GameRoot)rootObject.AddComponent(typeof(GameRoot));
     }

@@ -8,15 +8,15 @@
 // - Lose: level 1, one player who never moves: the chasers bite it down, the match ends in its
 //   results, a tap on the panel retries the level, and the match menu leaves for the main menu.
 //   A second run repeats the first byte for byte.
-// - Revive: level 2, two players: one walks into the turrets' shots until it is knocked out, the
-//   other stands on its revive pad until it is back.
+// - Revive: level 1, two players standing together: the chasers bite one of them down, and the
+//   other, standing on its revive pad, brings it back before the match could end.
 // - Guns: level 1 with four players, one avatar of each colour (ray, heat, pellet and hook guns),
 //   each sweeping its gun round: every gun kills at least one chaser.
 // - Survival: level 5, unlocked from its card, two players sweeping their guns round: the first
-//   wave cleared and stored as the best wave, both knocked out in the second, the results, and the
-//   main menu's level 5 card showing the stored wave, on each GL device against its golden
-//   (survival-card-glesN.png beside the input, checked by eye: the Sandbar card centred, its wave
-//   badge reading 1).
+//   wave cleared and stored as the best wave; then both let go and are knocked out in the second,
+//   the results, and the main menu's level 5 card showing the stored wave, on each GL device
+//   against its golden (survival-card-glesN.png beside the input, checked by eye: the Sandbar card
+//   centred, its wave badge reading 1).
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,7 @@ namespace
 // on (no results).
 TEST(ShippedPlayersScenario, Revive)
 {
-    const PlayerRun run = Play("Revive", 3100);
+    const PlayerRun run = Play("Revive", 3600);
     ExpectClean(run);
     ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Player knocked out, slot 1",
                                "Player revived, slot 1"});
@@ -175,7 +175,7 @@ TEST(ShippedPlayersScenario, Guns)
 
 namespace
 {
-const int kSurvivalFrames = 3500;
+const int kSurvivalFrames = 3600;
 
 TEST(ShippedPlayersScenario, Survival)
 {

@@ -19,6 +19,7 @@
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/InjectedInput.h"
 #include "Platform/Shell/ScriptedInput.h"
+#include "PlatformDependent/iPhonePlayer/EngineInputTarget.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellWindow.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
@@ -351,29 +352,6 @@ bool WriteScreenshot(const std::string& path)
     return true;
 }
 
-// Scripted touches go to the engine the way the window's touches do.
-class ScriptedTouchTarget : public ScriptedInputTarget
-{
-public:
-    void TouchEvent(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
-                    std::size_t allTouchCount) override
-    {
-        for (std::size_t i = 0; i < touchCount; ++i)
-        {
-            switch (touches[i].phase)
-            {
-            case kShellTouchBegan: EngineTouchesBegan(&touches[i], 1, allTouches, allTouchCount); break;
-            case kShellTouchMoved:
-            case kShellTouchStationary: EngineTouchesMoved(&touches[i], 1, allTouches, allTouchCount); break;
-            case kShellTouchEnded: EngineTouchesEnded(&touches[i], 1, allTouches, allTouchCount); break;
-            default: EngineTouchesCancelled(&touches[i], 1, allTouches, allTouchCount); break;
-            }
-        }
-    }
-
-    void KeyState(int keyCode, bool down) override { EngineKeyEvent(keyCode, down); }
-};
-
 class PlayerFrames : public AppFrameObserver
 {
 public:
@@ -423,7 +401,7 @@ private:
     const PlayerOptions& m_Options;
     ScriptedInput* m_Input;
     AppController& m_Controller;
-    ScriptedTouchTarget m_Touches;
+    EngineInputTarget m_Touches;
     bool m_Failed = false;
 };
 }  // namespace

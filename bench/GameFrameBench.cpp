@@ -42,6 +42,7 @@
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/InjectedInput.h"
 #include "Platform/Shell/ScriptedInput.h"
+#include "PlatformDependent/iPhonePlayer/EngineInputTarget.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -219,27 +220,6 @@ GLuint MakeTexture(GLFunctions& gl, int width, int height, const std::uint8_t* r
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return texture;
 }
-
-// Scripted touches reach the engine as the window's do.
-class TouchesToEngine : public ScriptedInputTarget
-{
-public:
-    void TouchEvent(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
-                    std::size_t allTouchCount) override
-    {
-        for (std::size_t i = 0; i < touchCount; ++i)
-        {
-            switch (touches[i].phase)
-            {
-            case kShellTouchBegan: EngineTouchesBegan(&touches[i], 1, allTouches, allTouchCount); break;
-            case kShellTouchMoved:
-            case kShellTouchStationary: EngineTouchesMoved(&touches[i], 1, allTouches, allTouchCount); break;
-            case kShellTouchEnded: EngineTouchesEnded(&touches[i], 1, allTouches, allTouchCount); break;
-            default: EngineTouchesCancelled(&touches[i], 1, allTouches, allTouchCount); break;
-            }
-        }
-    }
-};
 
 // Watches the frames: once the script holds the picture, warms up, times the game's frames, the
 // floor's, and counts one frame's fragments.
@@ -437,7 +417,7 @@ private:
     }
 
     int m_Api;
-    TouchesToEngine m_Touches;
+    EngineInputTarget m_Touches;
     Phase m_Phase = kWaiting;
     int m_Frames = 0;
     std::uint32_t m_LastFrame = 0;

@@ -1,27 +1,29 @@
 // The shipped game (build/data/game: its own scenes, prefabs and avatars, no test script) played
-// headless at 512 × 384 on the fixed clock, each run with fresh preferences, from its title by the
-// scripted touches of Data/Tests/ShippedPlayers/<scenario>.txt (each input says what it plays, with
-// the landscape points of its touches). The log is the proof: each scenario's lines must appear in
+// headless at 512 × 384 on the fixed clock, each run with fresh preferences (Revive's unlock level
+// 2), from its title by the scripted touches of Data/Tests/ShippedPlayers/<scenario>.txt (each input
+// says what it plays, with the landscape points of its touches). The log is the proof: each scenario's lines must appear in
 // order, and no exception, assertion, error text, pooled shot released twice, refused collision
 // ignore or message without its receiver may show anywhere in it.
 //
 // - Lose: level 1, one player who never moves: the chasers bite it down, the match ends in its
 //   results, a tap on the panel retries the level, and the match menu leaves for the main menu.
 //   A second run repeats the first byte for byte.
-// - Revive: level 1, two players standing together: the chasers bite one of them down, and the
-//   other, standing on its revive pad, brings it back before the match could end.
+// - Revive: level 2 (unlocked in the preferences it starts with), two players: one shoots the first
+//   wave's shooters down, then the second wave's chasers bite one of the two down, and the other,
+//   standing on its revive pad, brings it back before the match could end.
 // - Guns: level 1 with four players, one avatar of each colour (ray, heat, pellet and hook guns),
 //   each sweeping its gun round: every gun kills at least one chaser.
 // - Survival: level 5, unlocked from its card, two players sweeping their guns round: the first
-//   wave cleared and stored as the best wave; then both let go and are knocked out in the second,
-//   the results, and the main menu's level 5 card showing the stored wave, on each GL device
-//   against its golden (survival-card-glesN.png beside the input, checked by eye: the Sandbar card
-//   centred, its wave badge reading 1).
+//   three waves cleared, each stored as the best wave at its end; then both let go and are knocked
+//   out in the fourth, the results, and the main menu's level 5 card showing the stored wave, on
+//   each GL device against its golden (survival-card-glesN.png beside the input, checked by eye:
+//   the Sandbar card centred, its wave badge reading 3, the run's 300 points in its records).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -37,13 +39,26 @@ const std::string kFolder = VEMTA_SHIPPED_PLAYERS_FOLDER;
 const std::string kData = BuildFolder() + "/data/game";
 
 PlayerRun PlayAt(const std::string& input, int frames, const std::vector<std::string>& extra = {},
-                 const std::string& api = "1")
+                 const std::string& api = "1", const std::vector<std::string>& environment = {})
 {
     std::vector<std::string> arguments = {"--data", kData, "--headless", "--fixed-clock", "--gles", api,
                                           "--screen", "512x384", "--frames", std::to_string(frames), "--input", input};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    PlayerProcess player(arguments);
+    PlayerProcess player(arguments, environment);
     return player.Finish(540.0);
+}
+
+// A run starting from a preferences store holding the given keys set to 1, as a player who has won
+// the levels they unlock would have it.
+PlayerRun PlayUnlocked(const std::string& scenario, int frames, const std::vector<std::string>& unlocked)
+{
+    TempFolder home("vemta-shipped-players");
+    std::string store = "VemtaPreferences 1\n";
+    for (const std::string& key : unlocked)
+        store += "i 1 " + key + "\n";
+    std::filesystem::create_directories(home.File("vemta"));
+    std::ofstream(home.File("vemta/preferences")) << store;
+    return PlayAt(kFolder + "/" + scenario + ".txt", frames, {}, "1", {"XDG_DATA_HOME=" + home.Path()});
 }
 
 PlayerRun Play(const std::string& scenario, int frames)
@@ -110,10 +125,10 @@ TEST(ShippedPlayersScenario, Lose)
 namespace
 {
 // One of the two is knocked out and comes back on its pad, stood on by the other; the match goes
-// on (no results).
+// on (no results). The revive comes near frame 4900, the next knock-out after frame 5350.
 TEST(ShippedPlayersScenario, Revive)
 {
-    const PlayerRun run = Play("Revive", 3600);
+    const PlayerRun run = PlayUnlocked("Revive", 5100, {"Foundry"});
     ExpectClean(run);
     ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Player knocked out, slot 1",
                                "Player revived, slot 1"});
@@ -175,7 +190,7 @@ TEST(ShippedPlayersScenario, Guns)
 
 namespace
 {
-const int kSurvivalFrames = 3600;
+const int kSurvivalFrames = 4800;
 
 TEST(ShippedPlayersScenario, Survival)
 {
@@ -188,8 +203,9 @@ TEST(ShippedPlayersScenario, Survival)
                                      {"--screenshot", std::to_string(kSurvivalFrames - 1) + ":" + shot}, api);
         ExpectClean(run);
         ExpectInOrder(run.output, {"Menu: the survival level is unlocked", "Start button pressed", "Drop planned",
-                                   "Survival: wave 1, best wave 1", "Player knocked out", "Player knocked out",
-                                   "Match results, (dict count 1)", "run, The Sandbar wave 2",
+                                   "Survival: wave 1, best wave 1", "Survival: wave 2, best wave 2",
+                                   "Survival: wave 3, best wave 3", "Player knocked out", "Player knocked out",
+                                   "Match results, (dict count 1)", "run, The Sandbar wave 4",
                                    "Match: left for the main menu"});
         ExpectFramesAlike(DecodePNGFile(shot), DecodePNGFile(kFolder + "/survival-card-gles" + api + ".png"), 2,
                           "the main menu's level 5 card");

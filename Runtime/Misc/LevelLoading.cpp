@@ -242,6 +242,16 @@ bool LoadLevelByIndex(const std::string& levelName, int levelIndex, std::string&
     return false;
 }
 
+bool LevelFileOpens(const std::string& levelPath)
+{
+    PersistentManager* manager = GetPersistentManager();
+    if (manager != nullptr && manager->GetSerializedFileByPath(levelPath) != nullptr)
+        return true;
+    ErrorString(FormatString("The level file \"%s\" could not be opened; the level was not loaded.",
+                             levelPath.c_str()));
+    return false;
+}
+
 void FinishLevelLoad(LevelState& state, int levelIndex, const std::string& levelPath,
                      const std::vector<int>& loadedIDs)
 {

@@ -21,6 +21,10 @@ LevelState& GetPlayerLevelState();
 bool LoadLevelByIndex(const std::string& levelName, int levelIndex, std::string& levelPath,
                       std::string& sharedAssetsPath, int& resolvedIndex);
 bool IsStreamedLevelFileAvailable(const std::string& levelName);
+// Whether the resolved level's file opens (its header and object table read), so that a script's
+// load of a file cut short or not serialized fails when asked for, not later on the loading
+// thread where the script cannot see it. An error naming the file is logged when it does not.
+bool LevelFileOpens(const std::string& levelPath);
 void FinishLevelLoad(LevelState& state, int levelIndex, const std::string& levelPath,
                      const std::vector<int>& loadedIDs);
 void FinishLevelLoadFromOperation(int levelIndex, const std::string& levelPath, const std::vector<int>& loadedIDs);

@@ -120,14 +120,16 @@ static void Application_Set_Custom_PropBackgroundLoadingPriority(int priority)
     GetPreloadManager().SetThreadPriority(priority);
 }
 
-// Null (with the player's error in the log) when the level cannot be resolved.
+// Null (with the player's error in the log) when the level cannot be resolved or its file does not
+// open: the script learns at once that nothing will load.
 static MonoObject* Application_CUSTOM_LoadLevelAsync(MonoString* levelName, int index, MonoBoolean additive,
                                                      MonoBoolean mustCompleteNextFrame)
 {
     std::string levelPath;
     std::string sharedAssetsPath;
     int resolvedIndex = index;
-    if (!LoadLevelByIndex(StringFromScripting(levelName), index, levelPath, sharedAssetsPath, resolvedIndex))
+    if (!LoadLevelByIndex(StringFromScripting(levelName), index, levelPath, sharedAssetsPath, resolvedIndex) ||
+        !LevelFileOpens(levelPath))
         return nullptr;
     MonoManager* manager = GetMonoManagerOrNull();
     MonoClass* handleClass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;

@@ -235,6 +235,45 @@ TEST(LevelLoadingTest, AFailedLoadLeavesTheCurrentLevelUntouched)
     EXPECT_IN_FRESH_PROCESS(&FailedLoadScenario);
 }
 
+bool gCorruptLevelFile = false;
+
+// Asked for a level, a script learns at once whether its file opens: one that is no serialized
+// file is refused with an error naming it, and a sound one opened for the check still loads.
+void LevelFileCheckScenario()
+{
+    const bool corrupt = gCorruptLevelFile;
+    DataFolderOptions options;
+    options.corruptLevelOne = corrupt;
+    PlayerSession session(options);
+    ASSERT_TRUE(session.Start());
+    std::string levelPath;
+    std::string sharedPath;
+    int resolved = -1;
+    ASSERT_TRUE(LoadLevelByIndex("Arena", -1, levelPath, sharedPath, resolved));
+    session.Log().Clear();
+
+    EXPECT_EQ(!corrupt, LevelFileOpens(levelPath));
+    EXPECT_EQ(corrupt, session.Log().HasError("The level file \"level0\" could not be opened; the level was not "
+                                              "loaded."))
+        << session.ConsoleText();
+    if (corrupt)
+        return;
+    EXPECT_EQ(0u, session.Log().Count()) << session.ConsoleText();
+    ASSERT_TRUE(LoadLevel("Arena", -1, false));
+    EXPECT_NE(nullptr, FindGameObjectByName("Arena Object"));
+    EXPECT_EQ(nullptr, FindGameObjectByName("Title Object"));
+}
+
+TEST(LevelLoadingTest, ALevelFileThatDoesNotOpenIsRefusedWhenAskedFor)
+{
+    for (const bool corrupt : {true, false})
+    {
+        SCOPED_TRACE(corrupt ? "corrupt file" : "sound file");
+        gCorruptLevelFile = corrupt;
+        EXPECT_IN_FRESH_PROCESS(&LevelFileCheckScenario);
+    }
+}
+
 void DamagedLevelScenario()
 {
     DataFolderOptions options;

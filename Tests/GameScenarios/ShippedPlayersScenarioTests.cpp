@@ -18,6 +18,8 @@
 //   out in the fourth, the results, and the main menu's level 5 card showing the stored wave, on
 //   each GL device against its golden (survival-card-glesN.png beside the input, checked by eye:
 //   the Sandbar card centred, its wave badge reading 3, the run's 300 points in its records).
+// - LevelMissing: played on a copy of the data whose level 1 file is missing or cut short: the
+//   match's notice comes at once, and its leave button returns to the main menu.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -209,6 +212,60 @@ TEST(ShippedPlayersScenario, Survival)
                                    "Match: left for the main menu"});
         ExpectFramesAlike(DecodePNGFile(shot), DecodePNGFile(kFolder + "/survival-card-gles" + api + ".png"), 2,
                           "the main menu's level 5 card");
+    }
+}
+}  // namespace
+
+namespace
+{
+// A copy of the shipped data whose every file is a link to the shipped one, but for level 1's
+// (The Quarry's) file: left out, or a copy cut short.
+void LinkDataWithoutLevelOne(const TempFolder& folder, bool cutShort)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(folder.Path()) / "Data";
+    fs::create_directories(data);
+    for (const fs::directory_entry& entry : fs::directory_iterator(kData + "/Data"))
+    {
+        if (entry.path().filename() != "level1")
+            fs::create_symlink(entry.path(), data / entry.path().filename());
+    }
+    if (!cutShort)
+        return;
+    std::ifstream in(kData + "/Data/level1", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream((data / "level1").string(), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+}
+
+// Level 1 asked for from its card when its file is missing or cut short: the engine refuses the
+// load with its error, and the match shows its notice at once: its leave button, tapped nine frames
+// after the card, returns to the main menu. Nothing else goes wrong, and the 30 s wait never ends.
+TEST(ShippedPlayersScenario, LevelMissing)
+{
+    struct Case
+    {
+        const char* name;
+        bool cutShort;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"missing", false, "Level 'Quarry' (2) couldn't be loaded because it has not been added to the build settings."},
+        {"cut short", true, "The level file \"level1\" could not be opened; the level was not loaded."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder folder("vemta-level-missing");
+        LinkDataWithoutLevelOne(folder, c.cutShort);
+        std::vector<std::string> arguments = {"--data", folder.Path(), "--headless", "--fixed-clock", "--gles", "1",
+                                              "--screen", "512x384", "--frames", "260",
+                                              "--input", kFolder + "/LevelMissing.txt"};
+        PlayerProcess player(arguments);
+        const PlayerRun run = player.Finish(120.0);
+        ExpectClean(run);
+        ExpectInOrder(run.output, {c.refusal, "Arc button event: Leave match", "Match: left for the main menu"});
+        EXPECT_EQ(Count(run.output, c.refusal), 1u) << run.output;
+        EXPECT_EQ(run.output.find("did not report ready"), std::string::npos) << run.output;
     }
 }
 }  // namespace

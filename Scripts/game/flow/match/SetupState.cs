@@ -2,8 +2,9 @@ using VemtaEngine;
 
 // The match state from the start of a match until its players are seated: it loads the level's
 // scene (or copies the practice level from the resources) and runs a nested machine of set-up
-// sub-states: loading, choice, seating, countdown, menu and idle. A level that never reports
-// ready ends, after a time limit, in the controller's notice state with an error naming it.
+// sub-states: loading, choice, seating, countdown, menu and idle. A level whose load the engine
+// refuses ends at once in the controller's notice state; one that never reports ready ends there
+// after a time limit, with an error naming it.
 // Operations: Enter, Execute, Exit, OnEvent, StartLevel, StartLevelKeepCount, StartPractice,
 // SeatPlayers, IsClosedMenuShowing, IsSettled, ForwardToClosedMenuA, ForwardToClosedMenuB,
 // ForwardSlotToPlayers, BeginLevelLoad.
@@ -13,6 +14,11 @@ public class SetupState : IState, IEventListener
     // A level's scene loads in a few seconds at most; one that has not reported ready by then never
     // will, and the players would otherwise face the loading text for ever.
     public const float LevelReadyLimit = 30f;
+
+    // Asks the engine for a level's scene; false when the engine refuses at once. Test fixtures
+    // whose build holds no level scenes put their own in its place: they stand the level up
+    // themselves, as if its scene were loading.
+    public static System.Func<string, bool> sceneLoader = LoadScene;
 
     const int OpenMenuCase = 0;
     const int CloseMenuCase = 1;
@@ -223,7 +229,15 @@ public class SetupState : IState, IEventListener
         ShowLoading();
         controller.PrepareSlots();
         controller.ResetResults();
-        Application.LoadLevelAsync(levelName);
+        // A level the engine refuses when asked (not in the build, its file missing or unreadable:
+        // the engine's error names it) will never report ready: the notice comes now.
+        if (!sceneLoader(levelName))
+            controller.flow.ChangeState(controller.noticeState);
+    }
+
+    public static bool LoadScene(string name)
+    {
+        return Application.LoadLevelAsync(name) != null;
     }
 
     static string SceneOf(int level)

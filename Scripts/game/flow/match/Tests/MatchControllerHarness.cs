@@ -55,6 +55,7 @@ public class MatchControllerHarness
         m_SavedSubscriptions = (EventSubscription[])EventBus.subscriptions.Clone();
         m_SavedFree = (bool[])EventBus.subscriptionFree.Clone();
         m_SavedHighest = EventBus.highestSubscription;
+        SetupState.sceneLoader = SetupStateHarness.LoadIntoFixture;
         Camera camera = GameObject.Find("Match Camera").GetComponent(typeof(Camera)) as Camera;
         host = new ScreenHost();
         host.preferences = preferences;
@@ -109,6 +110,7 @@ public class MatchControllerHarness
         EventBus.subscriptions = m_SavedSubscriptions;
         EventBus.subscriptionFree = m_SavedFree;
         EventBus.highestSubscription = m_SavedHighest;
+        SetupState.sceneLoader = SetupState.LoadScene;
     }
 
     public static int SubscriptionsOf(IEventListener listener)

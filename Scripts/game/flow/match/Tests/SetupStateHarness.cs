@@ -40,6 +40,7 @@ public class SetupStateHarness : IEventListener
                 as MenuReturnProbe;
         }
         EventBus.Init();
+        SetupState.sceneLoader = LoadIntoFixture;
         TouchInput.touchCount = 0;
         // The fixture screen's long side is 1024 pixels: one layout unit per pixel.
         ScreenHost.PixelScale = 1f;
@@ -128,6 +129,14 @@ public class SetupStateHarness : IEventListener
     public void OnEvent(int eventIndex)
     {
         events.Add(EventBus.events[eventIndex].key + " " + EventBus.events[eventIndex].name);
+    }
+
+    // The fixture's build has only its own scene: the engine refuses each level load (TakeLoadOf
+    // takes its error), and the harness stands the level up itself, as if it were loading.
+    public static bool LoadIntoFixture(string name)
+    {
+        Application.LoadLevelAsync(name);
+        return true;
     }
 
     // The engine's report of a level load: the fixture's build has only its own scene, so every
@@ -227,6 +236,7 @@ public class SetupStateHarness : IEventListener
         controller.backSprites.Destroy();
         controller.frontSprites.Destroy();
         controller.textLayer.Destroy();
+        SetupState.sceneLoader = SetupState.LoadScene;
     }
 }
 

@@ -236,6 +236,45 @@ public class SetupStateTests
         }
     }
 
+    // A level the engine refuses (the fixture's build holds none) ends the set-up in the notice at
+    // once, whether the match starts it or a restart asks for it again during play: no wait and no
+    // error of the set-up's own; the notice's leave button leaves.
+    [Test]
+    public void ALevelTheEngineRefusesShowsTheNoticeAtOnce()
+    {
+        foreach (bool restart in new[] { false, true })
+        {
+            string label = restart ? "restart: " : "start: ";
+            SetupStateHarness harness = new SetupStateHarness();
+            try
+            {
+                if (restart)
+                {
+                    harness.setup.StartLevel(2, 4);
+                    SetupStateHarness.TakeLoadOf(2);
+                    SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
+                }
+                SetupState.sceneLoader = SetupState.LoadScene;
+                if (restart)
+                    SetupStateHarness.Send(GameNames.Events.RestartLevelEvent);
+                else
+                    harness.setup.StartLevel(2, 4);
+                SetupStateHarness.TakeLoadOf(2);
+                Assert.IsTrue(harness.controller.flow.current == harness.controller.noticeState, label + "the notice");
+                Assert.AreEqual(0, SetupStateHarness.Subscriptions(harness.setup), label + "the set-up stopped listening");
+                Assert.AreEqual(-1, harness.setup.loading.textSprite, label + "the loading text is gone");
+                Assert.IsTrue(harness.controller.noticeState.leaveButton != null, label + "the notice offers to leave");
+                Assert.AreEqual(0, LogCapture.Count(LogType.Error, GameNames.Logs.LevelNeverReady), label + "no wait");
+                SetupStateHarness.Send(GameNames.Events.LeaveMatchEvent);
+                Assert.AreEqual(1, harness.Leaves(), label + "leave from the notice");
+            }
+            finally
+            {
+                harness.Done();
+            }
+        }
+    }
+
     [Test]
     public IEnumerator LevelReadyInTimeReportsNothing()
     {

@@ -146,10 +146,12 @@ vemta_add_managed_assembly(PluginsPlatform0Tests.dll Scripts/plugins/Tests/Platf
 # The two players of the peer sessions scenario (GameScenario.PeerSessions) run these scripts.
 vemta_add_managed_assembly(PeerSessionsScenario.dll Scripts/plugins/Tests/Scenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll)
-# The game's tests, one assembly per share of the game, each played in its fixture scene.
+# The game's tests, one assembly per share of the game, each played in its fixture scene. Those that
+# read what a match controller was asked take the traced controller (flow/match/Tests/Trace).
 vemta_add_managed_assembly(GameCoreTests.dll Scripts/game/core/Tests EXCLUDE RootScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GamePlayersTests.dll Scripts/game/behaviours/Tests EXCLUDE ReviveScenario WavesScenario
+                           FOLDERS Scripts/game/flow/match/Tests/Trace
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The script of the revive scenario's scene (GameScenario.Revive*): it drives the players' sticks
 # and triggers and logs what the level does.
@@ -158,15 +160,19 @@ vemta_add_managed_assembly(GameReviveScenario.dll Scripts/game/behaviours/Tests/
 # The script of the waves scenario's scene (GameScenario.Waves*): it runs a wave sequence with two
 # players, shoots the enemies and logs what the run does.
 vemta_add_managed_assembly(GameWavesScenario.dll Scripts/game/behaviours/Tests/WavesScenario
+                           FOLDERS Scripts/game/flow/match/Tests/Trace
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
 vemta_add_managed_assembly(GameEnemiesTests.dll Scripts/game/behaviours/enemies/Tests
+                           FOLDERS Scripts/game/flow/match/Tests/Trace
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 vemta_add_managed_assembly(GameFrontTests.dll Scripts/game/flow/Tests EXCLUDE FrontScenario
+                           FOLDERS Scripts/game/flow/match/Tests/Trace
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # The front-end scenario's watcher (GameScenario.Front).
 vemta_add_managed_assembly(GameFrontScenario.dll Scripts/game/flow/Tests/FrontScenario
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll)
 vemta_add_managed_assembly(GameMatchTests.dll Scripts/game/flow/seats/Tests EXCLUDE CyclesWatcher KeyboardScenario Screens SeatsScenario
+                           FOLDERS Scripts/game/flow/match/Tests/Trace
                            REFERENCES VemtaEngine.dll VemtaGameFirstPass.dll VemtaGame.dll VemtaTestRunner.dll)
 # Seat controls placed by the layout tables, played on a large and a small landscape screen
 # (ManagedLibraries.GameMatchLargeScreen, GameMatchSmallScreen).

@@ -38,7 +38,7 @@ class HealthTests
             else
                 h.ChangeHealth((int)cases[i, 2]);
             string label = "case " + i + " (" + cases[i, 0] + ", " + cases[i, 2] + ")";
-            Assert.AreEqual(cases[i, 3], string.Join("|", client.controller.calls.ToArray()), label + " reports");
+            Assert.AreEqual(cases[i, 3], string.Join("|", TracedMatchController.Of(client.controller).ToArray()), label + " reports");
             Assert.AreEqual(cases[i, 4], h.GetHealth(), label + " health");
             Fixture.DestroyClones();
         }
@@ -51,11 +51,11 @@ class HealthTests
         Health h = CooperativeCharacter(client, 5, 100);
         h.ChangeHealth(-20);
         Assert.IsFalse(h.IsAlive(), "down");
-        Assert.AreEqual("AddToSlot -200|NotifyController -5|RemovePlayer 0", string.Join("|", client.controller.calls.ToArray()),
+        Assert.AreEqual("AddToSlot -200|NotifyController -5|RemovePlayer 0", string.Join("|", TracedMatchController.Of(client.controller).ToArray()),
                         "reports in order");
         h.FillUp();
         Assert.AreEqual(0, h.GetHealth(), "a knocked-out character is not healed");
-        Assert.AreEqual(3, client.controller.calls.Count, "and nothing is reported");
+        Assert.AreEqual(3, TracedMatchController.Of(client.controller).Count, "and nothing is reported");
     }
 
     [Test]

@@ -38,7 +38,7 @@ class ItemTests
     {
         MatchClient client = PlayerParts.CentralObject(1);
         ItemBag bag = Bag(client);
-        List<string> calls = client.controller.calls;
+        List<string> calls = TracedMatchController.Of(client.controller);
         Assert.AreEqual(2, bag.counts.Length, "one count per item kind");
         Assert.IsFalse(bag.TryUse(0), "nothing to use in an empty bag");
         Assert.AreEqual(0, calls.Count, "a failed use reports nothing");
@@ -84,18 +84,18 @@ class ItemTests
         EventBus.Subscribe(heard, 2);
         try
         {
-            client.controller.calls.Clear();
+            TracedMatchController.Of(client.controller).Clear();
             user.Use();
             LogCapture.Take(LogType.Log, GameNames.Logs.NoItemToUse, 1);
             Assert.AreEqual(0, action.activations, "no action from an empty bag");
-            Assert.AreEqual(0, client.controller.calls.Count + heard.names.Count, "and no event");
+            Assert.AreEqual(0, TracedMatchController.Of(client.controller).Count + heard.names.Count, "and no event");
 
             bag.Add(0);
             bag.Add(1);
-            client.controller.calls.Clear();
+            TracedMatchController.Of(client.controller).Clear();
             user.Use();
             Assert.AreEqual(1, action.activations, "the action ran");
-            Assert.AreEqual("SetSlotTarget 0|PlayerEvent 7", string.Join("|", client.controller.calls.ToArray()), "reported");
+            Assert.AreEqual("SetSlotTarget 0|PlayerEvent 7", string.Join("|", TracedMatchController.Of(client.controller).ToArray()), "reported");
             Assert.AreEqual(GameNames.Events.ItemUsed, string.Join("|", heard.names.ToArray()), "the item-used event");
             Assert.AreEqual(1, bag.GetCount(1), "keys are not spent");
             user.Use();
@@ -212,7 +212,7 @@ class ItemTests
         MessageRecorder flashes = character.AddComponent<MessageRecorder>();
         yield return null;
         counter.Add(250);
-        Assert.AreEqual("AddToSlot 250", string.Join("|", client.controller.calls.ToArray()), "credited");
+        Assert.AreEqual("AddToSlot 250", string.Join("|", TracedMatchController.Of(client.controller).ToArray()), "credited");
         Assert.AreEqual(1, flashes.flashes.Count, "one flash");
         Color yellow = flashes.flashes[0];
         Assert.IsTrue(yellow.r == 1f && Mathf.Abs(yellow.g - 0.9215686f) < 1e-6f && Mathf.Abs(yellow.b - 0.01568628f) < 1e-6f,

@@ -125,7 +125,7 @@ class PickupTests
         ScorePickup ignored = TouchablePickup<ScorePickup>(down.transform.position);
         for (int frame = 0; frame < 5; frame++)
             yield return null;
-        Assert.AreEqual("AddToSlot 100|PlayerEvent 2", string.Join("|", client.controller.calls.ToArray()),
+        Assert.AreEqual("AddToSlot 100|PlayerEvent 2", string.Join("|", TracedMatchController.Of(client.controller).ToArray()),
                         "one credit and one event");
         Assert.AreEqual(100f, meter.collected, 0.0, "counted as collected once");
         Assert.IsTrue(score == null, "taken away");

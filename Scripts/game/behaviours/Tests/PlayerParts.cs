@@ -11,7 +11,7 @@ static class PlayerParts
         MatchClient client = central.AddComponent<MatchClient>();
         // Kept from starting, which would build the pools and take the running match instead.
         client.enabled = false;
-        client.controller = new MatchController(null, null);
+        client.controller = new TracedMatchController(null, null);
         client.director = Dormant<EnemyDirector>(GameNames.Objects.EnemyDirector);
         for (int i = 0; i < players; i++)
             client.controller.players.Add(Fixture.Create("Player " + i));

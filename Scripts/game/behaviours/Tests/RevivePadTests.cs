@@ -210,7 +210,7 @@ class RevivePadTests
         yield return 0;
         Enter(pad, StandingPlayer("Helper"));
         pad.charge = pad.chargeTime;
-        client.controller.calls.Clear();
+        TracedMatchController.Of(client.controller).Clear();
         pad.Step(Frame);
         float completed = Time.time;
         Assert.IsTrue(pad.done, "complete");
@@ -227,7 +227,7 @@ class RevivePadTests
         Assert.AreEqual(0.7, Time.time - completed, 2 * Frame + 0.0001, "back after the blast's 0.7 s");
         Assert.IsTrue(health.IsAlive(), "alive again");
         Assert.AreEqual(50, health.GetHealth(), "with the revive health");
-        Assert.AreEqual("NotifyController 50|NotifyObject 0", string.Join("|", client.controller.calls.ToArray()),
+        Assert.AreEqual("NotifyController 50|NotifyObject 0", string.Join("|", TracedMatchController.Of(client.controller).ToArray()),
                         "the revive is reported");
         Assert.AreEqual("notifier 3|appear|gone", string.Join("|", messages.heard.ToArray()),
                         "the pad says it is gone");

@@ -59,7 +59,7 @@ public class FrontHarness : IEventListener
         // which would build a second camera and menu.
         host = new ScreenHost();
         host.screens = new ScreenStack();
-        host.match = new MatchController(host, camera);
+        host.match = new TracedMatchController(host, camera);
         host.menuSelection = 0;
         EventBus.Subscribe(this, StateKey);
         EventBus.Subscribe(this, MenuKey);
@@ -187,7 +187,7 @@ public class FrontHarness : IEventListener
     // (and nothing else loaded).
     public int Starts(int level)
     {
-        int starts = host.GetMatch().calls.FindAll(c => c == "StartLevelKeepCount " + level).Count;
+        int starts = TracedMatchController.Of(host.GetMatch()).FindAll(c => c == "StartLevelKeepCount " + level).Count;
         string[] loads = new string[starts];
         for (int i = 0; i < starts; ++i)
             loads[i] = LevelTables.PrefsKey(level);

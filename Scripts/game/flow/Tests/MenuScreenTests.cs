@@ -73,7 +73,7 @@ public class MenuScreenTests
     {
         FrontHarness h = FrontHarness.Start();
         h.menu.ShowMainMenu();
-        List<string> calls = h.host.GetMatch().calls;
+        List<string> calls = TracedMatchController.Of(h.host.GetMatch());
         FTouch[][] frames =
         {
             new[] { FrontHarness.Touch(1, TouchInput.PhaseBegan, 0f, 0f) },

@@ -161,6 +161,9 @@ class ScreenHostTests
     IEnumerator SwitchesAskedForDuringAScreensUpdateRunAtTheNextStep()
     {
         ScreenHost host = FrontFixture.Host();
+        // A match screen that keeps what it is asked, in the host's own one's place (the menu is
+        // current: nothing holds the match screen yet).
+        host.match = new TracedMatchController(host, host.camera);
         object[,] cases =
         {
             // request, the match screen's calls, the level scenes loaded, the error it logs (the
@@ -184,7 +187,7 @@ class ScreenHostTests
                 currentAfterRequest = host.screens.GetCurrent() != host.match;
             });
             yield return Show(host, screen);
-            host.match.calls.Clear();
+            TracedMatchController.Of(host.match).Clear();
             armed = true;
             for (int frame = 0; frame < 3; ++frame)
                 yield return 0;
@@ -203,7 +206,7 @@ class ScreenHostTests
 
         // Starting the level again while the match is current exits and enters it in place; the
         // level is the one last started.
-        host.match.calls.Clear();
+        TracedMatchController.Of(host.match).Clear();
         host.RestartMatch();
         yield return 0;
         yield return 0;
@@ -217,7 +220,7 @@ class ScreenHostTests
     // (the trace holds the flow's own steps as well).
     static string ScreenCalls(ScreenHost host)
     {
-        List<string> asked = host.match.calls.FindAll(
+        List<string> asked = TracedMatchController.Of(host.match).FindAll(
             call => call.StartsWith("Enter ") || call.StartsWith("Leave ") || call.StartsWith("Start"));
         return string.Join("|", asked.ToArray());
     }
@@ -225,7 +228,7 @@ class ScreenHostTests
     static IEnumerator BackToTheMenu(ScreenHost host)
     {
         int returns = ReturnToMenuProbe.calls;
-        host.match.calls.Clear();
+        TracedMatchController.Of(host.match).Clear();
         host.ReturnToMenu();
         Assert.AreEqual(returns + 1, ReturnToMenuProbe.calls, "the level's receiver hears of the return at once");
         Assert.IsTrue(host.screens.GetCurrent() == host.match, "the menu comes back at the next step");

@@ -95,7 +95,7 @@ public partial class MatchController : IEventListener, IScreen
 
     public void Enter()
     {
-        Record("Enter", 0);
+        Asked("Enter", 0);
         cleared = false;
         activeScreen = false;
         flow = new StateMachine(this);
@@ -117,7 +117,7 @@ public partial class MatchController : IEventListener, IScreen
     // a new machine anyway.
     public void Leave()
     {
-        Record("Leave", 0);
+        Asked("Leave", 0);
         if (!activeScreen)
             return;
         activeScreen = false;
@@ -204,7 +204,7 @@ public partial class MatchController : IEventListener, IScreen
     // A count outside the seats starts the level with the count it had.
     public void StartLevel(int level, int count)
     {
-        Record("StartLevel", level);
+        Asked("StartLevel", level);
         if (!IsLevelNumber(level))
             return;
         if (!IsSeatCount(count))
@@ -219,7 +219,7 @@ public partial class MatchController : IEventListener, IScreen
 
     public void StartLevelKeepCount(int level)
     {
-        Record("StartLevelKeepCount", level);
+        Asked("StartLevelKeepCount", level);
         if (!IsLevelNumber(level))
             return;
         BeginStart(false, level);
@@ -228,7 +228,7 @@ public partial class MatchController : IEventListener, IScreen
 
     public void StartNetworkMatch(int level)
     {
-        Record("StartNetworkMatch", level);
+        Asked("StartNetworkMatch", level);
         if (!IsLevelNumber(level))
             return;
         BeginStart(true, level);
@@ -248,7 +248,7 @@ public partial class MatchController : IEventListener, IScreen
 
     public void SeatPlayers(int count)
     {
-        Record("SeatPlayers", count);
+        Asked("SeatPlayers", count);
         if (!IsSeatCount(count))
             return;
         playerCount = count;
@@ -275,13 +275,13 @@ public partial class MatchController : IEventListener, IScreen
 
     public void ApplyChoice(int count)
     {
-        Record("ApplyChoice", count);
+        Asked("ApplyChoice", count);
         host.SeatPlayers(count);
     }
 
     public void LeaveMatch()
     {
-        Record("LeaveMatch", 0);
+        Asked("LeaveMatch", 0);
         Debug.Log(GameNames.Logs.MatchLeft);
         SoundChannels.Stop(GameNames.Channels.Music);
         cleared = false;

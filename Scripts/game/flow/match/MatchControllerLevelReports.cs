@@ -1,22 +1,14 @@
-using System.Collections.Generic;
 using VemtaEngine;
 
 // What the level's behaviours report through their hub, by player object, and what they read.
 // A report reaches the seats only while the match screen is current: before its first Enter there
-// are no seats to reach. Every report, and every step the match states ask of the controller, is
-// also kept, in order, in a short trace of the match: what a level did is read back from it.
+// are no seats to reach.
 public partial class MatchController
 {
-    const int TraceCapacity = 256;
-
-    // "Operation value" per report or step, oldest first; the oldest are dropped past the capacity.
-    public List<string> calls = new List<string>();
-
-    public void Record(string operation, int value)
+    // Every report, and every step the match states ask of the controller, passes here in order.
+    // Play keeps nothing of them; a test's controller may.
+    protected virtual void Asked(string operation, int value)
     {
-        if (calls.Count >= TraceCapacity)
-            calls.RemoveAt(0);
-        calls.Add(operation + " " + value);
     }
 
     public GameObject GetPlayer(int i)
@@ -36,42 +28,42 @@ public partial class MatchController
 
     public void AddToSlot(GameObject player, int value)
     {
-        Record("AddToSlot", value);
+        Asked("AddToSlot", value);
         if (activeScreen)
             AddScore(IdOf(player), value);
     }
 
     public void ForwardToSlot(GameObject player, int value)
     {
-        Record("ForwardToSlot", value);
+        Asked("ForwardToSlot", value);
         if (activeScreen)
             ForwardToSlot(IdOf(player), value);
     }
 
     public void SetSlotTarget(GameObject player, object target)
     {
-        Record("SetSlotTarget", 0);
+        Asked("SetSlotTarget", 0);
         if (activeScreen && player != null)
             SetSlotCounts(player.GetInstanceID(), target as int[]);
     }
 
     public void PlayerEvent(int eventNumber, GameObject player)
     {
-        Record("PlayerEvent", eventNumber);
+        Asked("PlayerEvent", eventNumber);
         if (activeScreen)
             NotifySlotEvent(eventNumber, IdOf(player));
     }
 
     public void MarkPlayerDone(GameObject player, int value)
     {
-        Record("MarkPlayerDone", value);
+        Asked("MarkPlayerDone", value);
         if (activeScreen)
             MarkPlayerDone(IdOf(player), value);
     }
 
     public void RemovePlayer(GameObject player)
     {
-        Record("RemovePlayer", 0);
+        Asked("RemovePlayer", 0);
         if (activeScreen)
             RemovePlayer(IdOf(player));
     }
@@ -80,14 +72,14 @@ public partial class MatchController
     public void NotifyController(object value)
     {
         int amount = value is int ? (int)value : 0;
-        Record("NotifyController", amount);
+        Asked("NotifyController", amount);
         counter += amount;
     }
 
     // A player who was out is back (revived).
     public void NotifyObject(GameObject player)
     {
-        Record("NotifyObject", 0);
+        Asked("NotifyObject", 0);
         if (activeScreen)
             RejoinPlayer(IdOf(player));
     }
@@ -95,14 +87,14 @@ public partial class MatchController
     // The level's goal is reached.
     public void Refresh()
     {
-        Record("Refresh", 0);
+        Asked("Refresh", 0);
         if (activeScreen)
             CompleteLevel();
     }
 
     public void RegisterAvatar(int instanceId)
     {
-        Record("RegisterAvatar", 0);
+        Asked("RegisterAvatar", 0);
     }
 
     static int IdOf(GameObject player)

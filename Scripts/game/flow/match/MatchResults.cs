@@ -113,7 +113,7 @@ public partial class MatchController
     // A seat was given up (its avatar is gone).
     public void CheckAllGone(PlayerSlot slot)
     {
-        Record("CheckAllGone", slot.IndexInMatch());
+        Asked("CheckAllGone", slot.IndexInMatch());
         if (!activeScreen)
             return;
         RebuildLists();

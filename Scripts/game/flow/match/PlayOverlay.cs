@@ -19,7 +19,7 @@ public partial class MatchController
 
     public void PreparePlayView()
     {
-        Record("PreparePlayView", 0);
+        Asked("PreparePlayView", 0);
         ForgetStaleOverlay();
         if (overlaySprite != -1 || backSprites == null)
             return;
@@ -41,7 +41,7 @@ public partial class MatchController
 
     public void ResetSprite()
     {
-        Record("ResetSprite", 0);
+        Asked("ResetSprite", 0);
         ForgetStaleOverlay();
         if (overlaySprite == -1)
             return;

@@ -38,7 +38,7 @@ public partial class MatchController
 
     public void PrepareSlots()
     {
-        Record("PrepareSlots", 0);
+        Asked("PrepareSlots", 0);
         for (int i = 0; i < slots.Count; ++i)
         {
             PlayerSlot slot = slots[i];
@@ -78,7 +78,7 @@ public partial class MatchController
 
     public void ClearSlotStats()
     {
-        Record("ClearSlotStats", 0);
+        Asked("ClearSlotStats", 0);
         foreach (PlayerSlot slot in slots)
         {
             slot.experience = 0;
@@ -89,7 +89,7 @@ public partial class MatchController
     // Before every level load.
     public void ResetResults()
     {
-        Record("ResetResults", 0);
+        Asked("ResetResults", 0);
         host.medalImproved = false;
         host.ClearNewRecords();
         cleared = false;
@@ -127,7 +127,7 @@ public partial class MatchController
     // Called once the level is ready; the level's table, when it has one, turns the ring.
     public void ActivatePlayers()
     {
-        Record("ActivatePlayers", 0);
+        Asked("ActivatePlayers", 0);
         GameObject table = GameObject.Find(GameNames.Objects.TableObject);
         notifierTable = table != null ? table.GetComponent(typeof(NotifierTable)) as NotifierTable : null;
         foreach (PlayerSlot slot in active.ToArray())
@@ -255,7 +255,7 @@ public partial class MatchController
 
     public void SetSlotFlag(int colour)
     {
-        Record("SetSlotFlag", colour);
+        Asked("SetSlotFlag", colour);
         if (!activeScreen)
             return;
         PlayerSlot slot = SlotByColour(colour);
@@ -266,7 +266,7 @@ public partial class MatchController
 
     public void ClearSlotFlag(int colour)
     {
-        Record("ClearSlotFlag", colour);
+        Asked("ClearSlotFlag", colour);
         if (!activeScreen)
             return;
         PlayerSlot slot = SlotByColour(colour);

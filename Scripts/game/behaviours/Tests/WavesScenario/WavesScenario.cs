@@ -77,7 +77,11 @@ public class WavesScenario : MonoBehaviour
         player2 = GameObject.Find("Player 2");
         padTemplate = (GameObject)Resources.Load("test/revive-pad");
 
-        match = GameObject.Find(GameNames.Objects.Root).GetComponent<GameRoot>().GetMatch();
+        // A match controller that keeps what it is asked, in the host's own one's place, before the
+        // level's hub finds it: the run's end is read from it.
+        ScreenHost host = GameObject.Find(GameNames.Objects.Root).GetComponent<GameRoot>().screenHost;
+        match = new TracedMatchController(host, host.match.camera);
+        host.match = match;
         match.players.Add(player1);
         match.players.Add(player2);
         match.playerCount = 2;
@@ -239,9 +243,10 @@ public class WavesScenario : MonoBehaviour
             reportedWaveNumber = match.wave;
             Debug.Log("Waves scenario: wave " + (reportedWaveNumber - 1) + " cleared at frame " + frame);
         }
-        for (; reportedCalls < match.calls.Count; ++reportedCalls)
+        List<string> calls = TracedMatchController.Of(match);
+        for (; reportedCalls < calls.Count; ++reportedCalls)
         {
-            if (match.calls[reportedCalls] == "Refresh 0")
+            if (calls[reportedCalls] == "Refresh 0")
                 Debug.Log("Waves scenario: run ended at frame " + frame + ", live enemies " + match.liveEnemies);
         }
     }

@@ -14,7 +14,7 @@ public static class EnemyDirectorScene
         GameRoot root = rootObject.GetComponent<GameRoot>();
         if (root.screenHost == null)
             root.screenHost = new ScreenHost();
-        var match = new MatchController(root.screenHost, null);
+        var match = new TracedMatchController(root.screenHost, null);
         root.screenHost.match = match;
         GameObject central = Fixture.Create(GameNames.Objects.CentralObject);
         central.active = findable;

@@ -70,7 +70,7 @@ public class TriggerTests
     static int Recorded(MatchClient client, string call)
     {
         int n = 0;
-        foreach (string made in client.controller.calls)
+        foreach (string made in TracedMatchController.Of(client.controller))
             n += made == call ? 1 : 0;
         return n;
     }
@@ -159,7 +159,7 @@ public class TriggerTests
             foreach (object[] row in cases)
             {
                 events.names.Clear();
-                client.controller.calls.Clear();
+                TracedMatchController.Of(client.controller).Clear();
                 int kind = (int)row[0];
                 string label = "kind " + kind + " touched by " + row[1];
                 GameObject pickupObject = Fixture.Create("pickup");
@@ -205,9 +205,9 @@ public class TriggerTests
             Enter(zone, player);
             // A second entry (another collider, or a step back in while sinking) finishes nobody again.
             Enter(zone, player);
-            Assert.AreEqual(2, client.controller.calls.Count, "one finish: " + string.Join(", ", client.controller.calls.ToArray()));
-            Assert.AreEqual("MarkPlayerDone 7", client.controller.calls[0], "done with the zone's value");
-            Assert.AreEqual("PlayerEvent 9", client.controller.calls[1], "player event 9");
+            Assert.AreEqual(2, TracedMatchController.Of(client.controller).Count, "one finish: " + string.Join(", ", TracedMatchController.Of(client.controller).ToArray()));
+            Assert.AreEqual("MarkPlayerDone 7", TracedMatchController.Of(client.controller)[0], "done with the zone's value");
+            Assert.AreEqual("PlayerEvent 9", TracedMatchController.Of(client.controller)[1], "player event 9");
             Assert.AreEqual(GameNames.Events.PlayerExited, string.Join(" ", events.names.ToArray()), "the exit event");
             float end = Time.time + 4.2f;
             while (Time.time < end)

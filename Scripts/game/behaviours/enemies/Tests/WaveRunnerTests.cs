@@ -26,7 +26,7 @@ public class WaveRunnerTests
 
     static string Calls(MatchController match)
     {
-        return string.Join(", ", match.calls.ToArray());
+        return string.Join(", ", TracedMatchController.Of(match).ToArray());
     }
 
     // What a run told the match: the texts it queued for announcing and the wave number the last

@@ -33,7 +33,7 @@ public class WaveLevel
         client = central.AddComponent<MatchClient>();
         // Kept from starting, which would build the level's pools and take the running match.
         client.enabled = false;
-        match = new MatchController(null, null);
+        match = new TracedMatchController(null, null);
         match.playerCount = players;
         match.running = true;
         for (int i = 0; i < players; ++i)

@@ -38,9 +38,9 @@ public class ChoiceStateTests
                 SetupStateHarness.Send(ChoiceEvents[n - 1]);
                 Assert.AreEqual(1, harness.Calls("ApplyChoice " + n), "choice " + n + " applied at once");
                 // Applying the choice seats that many players at once, and nothing else follows.
-                Assert.AreEqual(harness.controller.calls.Count - 2, harness.controller.calls.IndexOf("ApplyChoice " + n),
+                Assert.AreEqual(TracedMatchController.Of(harness.controller).Count - 2, TracedMatchController.Of(harness.controller).IndexOf("ApplyChoice " + n),
                                 "choice " + n + ": applied");
-                Assert.AreEqual("SeatPlayers " + n, harness.controller.calls[harness.controller.calls.Count - 1],
+                Assert.AreEqual("SeatPlayers " + n, TracedMatchController.Of(harness.controller)[TracedMatchController.Of(harness.controller).Count - 1],
                                 "choice " + n + ": the seating follows last");
                 Assert.AreEqual("MatchPlayers", harness.SubState(), "choice " + n + ": the players take their seats");
                 Assert.AreEqual(0, harness.Leaves(), "choice " + n + ": the match goes on");
@@ -65,7 +65,7 @@ public class ChoiceStateTests
         {
             ChoiceState choice = harness.setup.choice;
             int chosen = choice.choice;
-            int applied = harness.controller.calls.Count;
+            int applied = TracedMatchController.Of(harness.controller).Count;
             SetupStateHarness.Send(GameNames.Events.ChoiceBackEvent);
             Assert.IsTrue(choice.busy && choice.leaving, "sliding out");
             SetupStateHarness.Send(GameNames.Events.Choice2Event);
@@ -73,10 +73,10 @@ public class ChoiceStateTests
             Assert.AreEqual(chosen, choice.choice, "a pick while sliding is ignored");
             Assert.AreEqual("ChoiceState", harness.SubState(), "still choosing while sliding");
             yield return harness.Seconds(0.4f);
-            Assert.AreEqual(applied, harness.controller.calls.Count, "nothing within 0.4 s");
+            Assert.AreEqual(applied, TracedMatchController.Of(harness.controller).Count, "nothing within 0.4 s");
             yield return harness.Seconds(0.2f);
             Assert.AreEqual(1, harness.Leaves(), "left once after 0.5 s");
-            Assert.AreEqual(applied + 1, harness.controller.calls.Count, "and nothing else: no choice applied");
+            Assert.AreEqual(applied + 1, TracedMatchController.Of(harness.controller).Count, "and nothing else: no choice applied");
             Assert.AreEqual(ChoiceState.OptionPosition(1) + new Vector3(1000f, 0f, 0f),
                             PositionOf(harness, choice.choiceButton1), 0.01f, "option 1 slid out");
             Assert.AreEqual(ChoiceState.OptionPosition(2) + new Vector3(1000f, 0f, 0f),

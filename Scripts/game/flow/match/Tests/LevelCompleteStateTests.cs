@@ -85,9 +85,9 @@ class LevelCompleteStateTests
         Assert.IsNull(state.matchPanel, "panel forgotten");
         Assert.IsNull(state.statusWidgets[0], "widgets forgotten");
         Assert.AreEqual(-1, c.overlaySprite, "the veil goes");
-        c.calls.Clear();
+        TracedMatchController.Of(c).Clear();
         EventBus.Send(FrontEvents.StateKey, GameNames.Events.DismissEvent);
-        Assert.AreEqual(0, c.calls.Count, "no longer listening");
+        Assert.AreEqual(0, TracedMatchController.Of(c).Count, "no longer listening");
         fixture.Done();
     }
 
@@ -123,9 +123,9 @@ class LevelCompleteStateTests
             MatchController c = fixture.controller;
             LevelCompleteState state = new LevelCompleteState(c);
             state.Enter(c);
-            c.calls.Clear();
+            TracedMatchController.Of(c).Clear();
             EventBus.Send(FrontEvents.StateKey, e.name);
-            int leaves = c.calls.FindAll(call => call == "LeaveMatch 0").Count;
+            int leaves = TracedMatchController.Of(c).FindAll(call => call == "LeaveMatch 0").Count;
             Assert.AreEqual(e.leaves ? 1 : 0, leaves, (e.name ?? "null") + ": leaves");
             // Leaving asks for the menu's backdrop, which the fixture's build does not hold.
             LogCapture.Take(LogType.Error, "Level '" + GameNames.Scenes.MenuBackdrop + "'", leaves);

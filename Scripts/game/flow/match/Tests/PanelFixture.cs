@@ -27,7 +27,7 @@ class PanelFixture
         MenuFrameTable.SetFrame(MatchPanel.FullStar, FullStar);
         MenuFrameTable.SetFrame(MatchPanel.PerfectStar, PerfectStar);
         host = new ScreenHost();
-        controller = new MatchController(host, null);
+        controller = new TracedMatchController(host, null);
         controller.LoadFrames();
         controller.playerCount = playerCount;
         controller.entities = new EntityManager(64, null, 0);

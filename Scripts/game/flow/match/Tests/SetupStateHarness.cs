@@ -48,7 +48,7 @@ public class SetupStateHarness : IEventListener
         camera = GameObject.Find("Match Camera").GetComponent(typeof(Camera)) as Camera;
         host = new ScreenHost();
         host.screens = new ScreenStack();
-        controller = new MatchController(host, camera);
+        controller = new TracedMatchController(host, camera);
         host.match = controller;
         controller.entities = new EntityManager(500, camera, 8);
         controller.frontEntities = new EntityManager(500, camera, 8);
@@ -71,7 +71,7 @@ public class SetupStateHarness : IEventListener
         controller.setupState = setup;
         controller.noticeState = new NoticeState(controller);
         controller.flow.ChangeState(setup);
-        controller.calls.Clear();
+        TracedMatchController.Of(controller).Clear();
     }
 
     static readonly string[] LevelParts =
@@ -172,7 +172,7 @@ public class SetupStateHarness : IEventListener
     public int Calls(string call)
     {
         int count = 0;
-        foreach (string made in controller.calls)
+        foreach (string made in TracedMatchController.Of(controller))
         {
             if (made == call)
                 ++count;

@@ -156,7 +156,7 @@ class PlayerSlotTests
         };
         foreach (var c in cases)
         {
-            MatchController controller = new MatchController(null, null);
+            MatchController controller = new TracedMatchController(null, null);
             PlayerSlot slot = null;
             for (int i = 0; i <= c.index; ++i)
                 slot = Seated(controller, c.count);
@@ -168,11 +168,11 @@ class PlayerSlotTests
                             name + ": at " + c.anchor);
             Assert.AreEqual(GameNames.Messages.ApplyCounters + " " + PlayerSlot.CounterKinds,
                             SeatAvatarRecorder.received[0], name + ": counters first");
-            Assert.IsTrue(controller.calls.Contains("RegisterAvatar 0"), name + ": registered");
+            Assert.IsTrue(TracedMatchController.Of(controller).Contains("RegisterAvatar 0"), name + ": registered");
             SeatAvatarRecorder.received.Clear();
             slot.Leave();
             Assert.IsTrue(!slot.ready && slot.avatar == null, name + ": left");
-            Assert.AreEqual("CheckAllGone " + c.index, controller.calls[controller.calls.Count - 1], name + ": reported");
+            Assert.AreEqual("CheckAllGone " + c.index, TracedMatchController.Of(controller)[TracedMatchController.Of(controller).Count - 1], name + ": reported");
         }
     }
 

@@ -6,7 +6,7 @@ using VemtaEngine;
 // dispatch of the click; the back route slides everything out and leaves the match 0.5 s later.
 // Operations: Enter, Execute, Exit, OnEvent, IsSmallDevice, CreateBatch, PostConfirm, SlideOut,
 // DestroyBatch.
-public class ChoiceState : IState, IEventListener
+public class ChoiceState : MatchState
 {
     const int LeaveFrame = 47;
     const int FirstChoiceFrame = 12;
@@ -35,7 +35,6 @@ public class ChoiceState : IState, IEventListener
     public PushButton choiceButton2;
     public PushButton choiceButton3;
     public PushButton choiceButton4;
-    public MatchController controller;
     public PushButton leaveButton;
     public SpriteBatch batch;
     public bool leaving;
@@ -45,9 +44,8 @@ public class ChoiceState : IState, IEventListener
     // Whether Enter drew the small-device form, so that the slide-out and Exit touch what it drew.
     bool m_Small;
 
-    public ChoiceState(MatchController controller)
+    public ChoiceState(MatchController controller) : base(controller)
     {
-        this.controller = controller;
     }
 
     public static Vector3 OptionPosition(int option)
@@ -96,10 +94,10 @@ public class ChoiceState : IState, IEventListener
         EventBus.Send(SetupState.MatchFlowEvents, GameNames.Events.ChoiceConfirmEvent);
     }
 
-    public void Enter(object owner)
+    public override void Enter(object owner)
     {
         CreateBatch();
-        EventBus.Subscribe(this, SetupState.MatchFlowEvents);
+        Listen();
         leaving = false;
         leaveButton = new PushButton(controller, controller.entities, controller.backSprites, controller.textLayer,
                                      FrameTable.Frames[LeaveFrame], GameNames.Events.LeaveMatchEvent);
@@ -132,16 +130,16 @@ public class ChoiceState : IState, IEventListener
         return button;
     }
 
-    public void Execute()
+    public override void Execute()
     {
         if (batch != null)
             batch.RebuildMesh();
     }
 
-    public void Exit()
+    public override void Exit()
     {
         StateViews.RemoveEntity(controller.entities, leaveButton);
-        EventBus.Unsubscribe(this);
+        StopListening();
         StateViews.RemoveEntity(controller.entities, choiceButton1);
         StateViews.RemoveEntity(controller.entities, choiceButton2);
         if (m_Small)
@@ -157,10 +155,14 @@ public class ChoiceState : IState, IEventListener
         DestroyBatch();
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        int eventCase = s_Cases.CaseAt(eventIndex);
-        if (eventCase >= 0 && eventCase < ConfirmCase)
+        return s_Cases;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
+    {
+        if (eventCase < ConfirmCase)
         {
             if (busy)
                 return;

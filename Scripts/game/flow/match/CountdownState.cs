@@ -6,7 +6,7 @@ using VemtaEngine;
 // entered again each time the menu closes or the level resumes; everything Enter builds, Exit
 // removes.
 // Operations: StartCountdown, ArmSlot, AttachDisplays, MarkSeat, and the match-state operations.
-public class CountdownState : IEventListener, IState
+public class CountdownState : MatchState
 {
     public const int EventKey = MatchState.FlowEventKey;
     const int HostEventKey = 1;
@@ -21,7 +21,6 @@ public class CountdownState : IEventListener, IState
     static readonly Vector3 SmallScreenBarShift = new Vector3(-40f, 100f, 0f);
     static readonly Color Yellow = new Color(1f, 0.921568632f, 0.0156862754f, 1f);
 
-    public MatchController controller;
     public PushButton menuButton;
     // One per seat, made for every armed seat off the handheld device.
     public KeyboardControl[] keyboardControls = new KeyboardControl[MaxSeats];
@@ -29,19 +28,23 @@ public class CountdownState : IEventListener, IState
     // Read once: the platform does not change while a match runs.
     public bool keyboardPlatform;
 
-    public CountdownState(MatchController controller)
+    public CountdownState(MatchController controller) : base(controller)
     {
-        this.controller = controller;
         keyboardPlatform = (int)Application.platform != HandheldPlatform;
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
+    {
+        return NoEvents;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
     {
     }
 
-    public void Enter(object owner)
+    public override void Enter(object owner)
     {
-        EventBus.Subscribe(this, EventKey);
+        Listen();
         MakeMenuButton();
         int total = 0;
         for (int i = 0; i < MaxSeats && i < controller.slots.Count; ++i)
@@ -307,14 +310,14 @@ public class CountdownState : IEventListener, IState
         slot.seatLabel.Refresh();
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
-    public void Exit()
+    public override void Exit()
     {
         controller.SuspendLevel();
-        EventBus.Unsubscribe(this);
+        StopListening();
         for (int i = 0; i < MaxSeats; ++i)
             DestroyKeyboardControl(i);
         if (menuButton != null && menuButton.entityIndex >= 0)

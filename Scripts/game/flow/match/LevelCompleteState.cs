@@ -4,7 +4,7 @@ using VemtaEngine;
 // plays, every seated player gets a status widget, the match panel shows the ranking and the star
 // rating over the dimmed play view, and one usage event reports the match. Leaving, finishing or
 // a tap on the panel's hub leaves the match.
-public class LevelCompleteState : IState, IEventListener
+public class LevelCompleteState : MatchState
 {
     public const int SeatColours = 4;
     const float JingleVolume = 1f;
@@ -13,30 +13,33 @@ public class LevelCompleteState : IState, IEventListener
     static readonly EventNameTable s_LeaveEvents = new EventNameTable(
         GameNames.Events.LeaveMatchEvent, GameNames.Events.FinishEvent, GameNames.Events.DismissEvent);
 
-    public MatchController controller;
     public PlayerStatusWidget[] statusWidgets = new PlayerStatusWidget[SeatColours];
     public MatchPanel matchPanel;
     public int entryCount;
 
-    public LevelCompleteState(MatchController controller)
+    public LevelCompleteState(MatchController controller) : base(controller)
     {
-        this.controller = controller;
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        if (s_LeaveEvents.CaseAt(eventIndex) >= 0)
-            controller.LeaveMatch();
+        return s_LeaveEvents;
     }
 
-    public void Enter(object owner)
+    // Each of its names leaves the match.
+    protected override void OnNamedEvent(int eventCase)
+    {
+        controller.LeaveMatch();
+    }
+
+    public override void Enter(object owner)
     {
         ++entryCount;
         if (controller.host != null)
             controller.host.StartMusicFade();
         SoundChannels.Play(GameNames.Channels.Jingle, Resources.Load(GameNames.Music.LevelComplete) as AudioClip, false,
                            JingleVolume);
-        EventBus.Subscribe(this, FrontEvents.StateKey);
+        Listen();
         for (int colour = 0; colour < SeatColours; ++colour)
         {
             PlayerSlot slot = SlotOfColour(colour);
@@ -48,12 +51,12 @@ public class LevelCompleteState : IState, IEventListener
         AnalyticsBinding.LogEvent(GameNames.Web.UsageLevelComplete, controller.AnalyticsParameters());
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
     // The veil goes with the results: a replay started from here must not play under it.
-    public void Exit()
+    public override void Exit()
     {
         if (matchPanel != null)
             matchPanel.Destroy();
@@ -65,7 +68,7 @@ public class LevelCompleteState : IState, IEventListener
             statusWidgets[colour] = null;
         }
         controller.ResetSprite();
-        EventBus.Unsubscribe(this);
+        StopListening();
     }
 
     public PlayerSlot SlotOfColour(int colour)

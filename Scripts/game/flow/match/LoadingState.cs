@@ -2,21 +2,19 @@ using VemtaEngine;
 
 // The first set-up sub-state: a loading text in the middle of the screen while the level's scene
 // loads. It hears no events: the set-up state moves on when the level reports ready.
-public class LoadingState : IState, IEventListener
+public class LoadingState : MatchState
 {
     const float TextScale = 0.7f;
     const int Centred = 4;
 
-    public MatchController controller;
     public int textSprite = -1;
 
-    public LoadingState(MatchController controller)
+    public LoadingState(MatchController controller) : base(controller)
     {
-        this.controller = controller;
     }
 
     // Announcements queued for the level before are dropped, and the ring's icons with them.
-    public void Enter(object owner)
+    public override void Enter(object owner)
     {
         controller.announcements.Clear();
         SpriteLayer text = controller.textLayer;
@@ -26,16 +24,21 @@ public class LoadingState : IState, IEventListener
             controller.notifiers.Clear();
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
-    public void Exit()
+    public override void Exit()
     {
         textSprite = StateViews.RemoveText(controller.textLayer, textSprite);
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
+    {
+        return NoEvents;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
     {
     }
 }

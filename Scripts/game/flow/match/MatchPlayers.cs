@@ -9,9 +9,12 @@ using VemtaEngine;
 // SeatSlot, UnseatSlot, UpdateFourthSeat, PickColour, DropColour, ToggleOn, ToggleOff, the relay's
 // receivers (BroadcastToPlayers, BroadcastToPlayers2, SetFirstFreeSlotValue, FindSlotByValue,
 // ReleaseRemotePlayer, StartFromRelay), AssignCharacterTypes, and the match-state operations.
-public class MatchPlayers : IEventListener, IState
+public class MatchPlayers : MatchState
 {
     public const int EventKey = MatchState.FlowEventKey;
+    const int StartPressedCase = 0;
+    static readonly EventNameTable s_Cases = new EventNameTable(
+        GameNames.Events.StartPressedEvent, GameNames.Events.DeselectEvent);
     const int MaxSeats = 4;
     const int ColourCount = 4;
     const int StartFrameEntry = 68;
@@ -24,7 +27,6 @@ public class MatchPlayers : IEventListener, IState
     public StartButton startButton;
     public PushButton leaveButtonA;
     public PushButton leaveButtonB;
-    public MatchController controller;
     public GameObject relayObject;
     public MatchRpcRelay relay;
     public LobbyDisplay levelComponent;
@@ -32,9 +34,8 @@ public class MatchPlayers : IEventListener, IState
     public int playerCount = 4;
     public bool wasThree;
 
-    public MatchPlayers(MatchController controller)
+    public MatchPlayers(MatchController controller) : base(controller)
     {
-        this.controller = controller;
     }
 
     bool Networked
@@ -356,14 +357,16 @@ public class MatchPlayers : IEventListener, IState
         return n;
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        string name = FrontEvents.NameAt(eventIndex);
-        if (name == null)
-            return;
-        if (name == GameNames.Events.StartPressedEvent)
+        return s_Cases;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
+    {
+        if (eventCase == StartPressedCase)
             StartPressed();
-        else if (name == GameNames.Events.DeselectEvent && startButton != null)
+        else if (startButton != null)
             startButton.ShowReleased();
     }
 
@@ -383,7 +386,7 @@ public class MatchPlayers : IEventListener, IState
         EventBus.Send(EventKey, GameNames.Events.SeatsReadyEvent);
     }
 
-    public void Enter(object owner)
+    public override void Enter(object owner)
     {
         if (Networked)
             CreateRelay();
@@ -395,7 +398,7 @@ public class MatchPlayers : IEventListener, IState
             Debug.LogError(GameNames.Logs.PlayerCountRefused + playerCount);
             playerCount = Mathf.Clamp(playerCount, 1, MaxSeats);
         }
-        EventBus.Subscribe(this, EventKey);
+        Listen();
         startButton = new StartButton(controller, controller.entities, controller.frontSprites, controller.textLayer,
                                       FrameTable.GetFrame(StartFrameEntry), GameNames.Texts.StartButton);
         leaveButtonA = MakeLeaveButton(new Vector3(IconRowLayout.offTopX, IconRowLayout.offTopY, IconRowLayout.offTopZ),
@@ -484,13 +487,13 @@ public class MatchPlayers : IEventListener, IState
         return display;
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
     // The seat widgets go; the level's gauge starts full at the seated players' tally. The slots
     // forget the widgets, so that nothing later destroys entity indices handed out again since.
-    public void Exit()
+    public override void Exit()
     {
         int total = 0;
         for (int i = 0; i < MaxSeats; ++i)
@@ -513,7 +516,7 @@ public class MatchPlayers : IEventListener, IState
         DestroyEntity(startButton != null ? startButton.entityIndex : -1);
         DestroyEntity(leaveButtonA != null ? leaveButtonA.entityIndex : -1);
         DestroyEntity(leaveButtonB != null ? leaveButtonB.entityIndex : -1);
-        EventBus.Unsubscribe(this);
+        StopListening();
         if (levelComponent != null)
             levelComponent.showing = false;
         FillGauge(controller, total);

@@ -16,10 +16,9 @@ public abstract class MatchState : IState, IEventListener
 
     public void OnEvent(int eventIndex)
     {
-        CEvent record = EventBus.events[eventIndex];
-        int eventCase = HandledEvents().CaseOf(record.name);
+        int eventCase = HandledEvents().CaseAt(eventIndex);
         if (eventCase >= 0)
-            OnNamedEvent(eventCase, record);
+            OnNamedEvent(eventCase);
     }
 
     public abstract void Enter(object owner);
@@ -34,7 +33,10 @@ public abstract class MatchState : IState, IEventListener
     protected abstract EventNameTable HandledEvents();
 
     // Runs the case of a handled name; a change of state asked here happens before it returns.
-    protected abstract void OnNamedEvent(int eventCase, CEvent record);
+    protected abstract void OnNamedEvent(int eventCase);
+
+    // The table of a state that handles no names.
+    protected static readonly EventNameTable NoEvents = new EventNameTable();
 
     protected void Listen()
     {

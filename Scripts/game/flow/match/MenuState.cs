@@ -3,7 +3,7 @@ using VemtaEngine;
 // The opened set-up menu, over a paused level: a close button upside down at the top, a leave
 // button that slides in from the left edge, and the match panel. A tap on the panel's hub closes
 // the menu as the close button does.
-public class MenuState : IState, IEventListener
+public class MenuState : MatchState
 {
     const int CloseFrame = 61;
     const int LeaveFrame = 47;
@@ -20,15 +20,13 @@ public class MenuState : IState, IEventListener
 
     public PushButton closeButton;
     public PushButton leaveButton;
-    public MatchController controller;
     public MatchPanel matchPanel;
 
-    public MenuState(MatchController controller)
+    public MenuState(MatchController controller) : base(controller)
     {
-        this.controller = controller;
     }
 
-    public void Enter(object owner)
+    public override void Enter(object owner)
     {
         EntityManager entities = controller.entities;
         closeButton = new PushButton(controller, entities, controller.frontSprites, controller.textLayer,
@@ -54,14 +52,14 @@ public class MenuState : IState, IEventListener
 
         matchPanel = new MatchPanel(controller, FrameTable.Frames[PanelFrame]);
         controller.PreparePlayView();
-        EventBus.Subscribe(this, SetupState.MatchFlowEvents);
+        Listen();
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
-    public void Exit()
+    public override void Exit()
     {
         if (matchPanel != null)
             matchPanel.Destroy();
@@ -69,14 +67,17 @@ public class MenuState : IState, IEventListener
         StateViews.RemoveEntity(controller.entities, closeButton);
         StateViews.RemoveEntity(controller.entities, leaveButton);
         controller.ResetSprite();
-        EventBus.Unsubscribe(this);
+        StopListening();
     }
 
     // The close event is handled by the set-up state within this dispatch, which exits this state.
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        if (s_Cases.CaseAt(eventIndex) != 0)
-            return;
+        return s_Cases;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
+    {
         Debug.Log(GameNames.Logs.MenuDismissed);
         EventBus.Send(SetupState.MatchFlowEvents, GameNames.Events.CloseMenuEvent);
     }

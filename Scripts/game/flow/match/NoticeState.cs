@@ -2,7 +2,7 @@ using VemtaEngine;
 
 // A top-level match state: a notice in the middle of the screen and a leave button at the top.
 // The match ends here when its level cannot be played.
-public class NoticeState : IState, IEventListener
+public class NoticeState : MatchState
 {
     const int LeaveFrame = 47;
     const float TextScale = 0.75f;
@@ -13,18 +13,16 @@ public class NoticeState : IState, IEventListener
     static readonly string[] EventNames = { GameNames.Events.LeaveMatchEvent };
     static readonly EventNameTable s_Cases = new EventNameTable(EventNames);
 
-    public MatchController controller;
     public ArcLabelButton leaveButton;
     public int textSprite = -1;
 
-    public NoticeState(MatchController controller)
+    public NoticeState(MatchController controller) : base(controller)
     {
-        this.controller = controller;
     }
 
-    public void Enter(object owner)
+    public override void Enter(object owner)
     {
-        EventBus.Subscribe(this, SetupState.MatchFlowEvents);
+        Listen();
         textSprite = controller.textLayer.AddArcText(GameNames.Texts.Notice, 0f, 0f, 0f, TextScale, TextRadius,
                                                      TextAngle, 0, true, Centred);
         leaveButton = new ArcLabelButton(controller, controller.entities, controller.backSprites, controller.textLayer,
@@ -36,22 +34,26 @@ public class NoticeState : IState, IEventListener
         leaveButton.SetScale(1f);
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
-    public void Exit()
+    public override void Exit()
     {
         StateViews.RemoveEntity(controller.entities, leaveButton);
         leaveButton = null;
         textSprite = StateViews.RemoveText(controller.textLayer, textSprite);
-        EventBus.Unsubscribe(this);
+        StopListening();
         controller.ResetSprite();
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        if (s_Cases.CaseAt(eventIndex) == 0)
-            controller.LeaveMatch();
+        return s_Cases;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
+    {
+        controller.LeaveMatch();
     }
 }

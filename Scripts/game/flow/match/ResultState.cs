@@ -5,7 +5,7 @@ using VemtaEngine;
 // on the panel's hub replays the level; a reload restarts the match through the screen host.
 // Operations: OnEvent, Enter, Execute, Exit, SlotOfColour, SeatTransformOfColour, AddRotatedText,
 // BuildButtons.
-public class ResultState : IState, IEventListener
+public class ResultState : MatchState
 {
     const int ColourCount = 4;
     const int TextSpriteCount = 8;
@@ -28,7 +28,6 @@ public class ResultState : IState, IEventListener
     };
     static readonly EventNameTable s_Cases = new EventNameTable(EventNames);
 
-    public MatchController controller;
     public PushButton leaveButton;
     public BouncyTextButton extraButton;
     public PlayerStatusWidget[] statusWidgets = new PlayerStatusWidget[ColourCount];
@@ -39,16 +38,20 @@ public class ResultState : IState, IEventListener
     public int playerCount = 4;
     public int entryCount;
 
-    public ResultState(MatchController controller)
+    public ResultState(MatchController controller) : base(controller)
     {
-        this.controller = controller;
         for (int i = 0; i < TextSpriteCount; ++i)
             textSprites[i] = -1;
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        switch (s_Cases.CaseAt(eventIndex))
+        return s_Cases;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
+    {
+        switch (eventCase)
         {
         case LeaveCase:
             controller.LeaveMatch();
@@ -65,10 +68,10 @@ public class ResultState : IState, IEventListener
         }
     }
 
-    public void Enter(object owner)
+    public override void Enter(object owner)
     {
         ++entryCount;
-        EventBus.Subscribe(this, SetupState.MatchFlowEvents);
+        Listen();
         playerCount = 0;
         for (int colour = 0; colour < ColourCount; ++colour)
         {
@@ -94,11 +97,11 @@ public class ResultState : IState, IEventListener
         return button;
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
-    public void Exit()
+    public override void Exit()
     {
         if (matchPanel != null)
             matchPanel.Destroy();
@@ -110,7 +113,7 @@ public class ResultState : IState, IEventListener
         for (int i = 0; i < TextSpriteCount; ++i)
             textSprites[i] = StateViews.RemoveText(controller.textLayer, textSprites[i]);
         RemoveStatusWidgets();
-        EventBus.Unsubscribe(this);
+        StopListening();
         controller.ResetSprite();
     }
 

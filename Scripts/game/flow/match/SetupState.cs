@@ -8,7 +8,7 @@ using VemtaEngine;
 // Operations: Enter, Execute, Exit, OnEvent, StartLevel, StartLevelKeepCount, StartPractice,
 // SeatPlayers, IsClosedMenuShowing, IsSettled, ForwardToClosedMenuA, ForwardToClosedMenuB,
 // ForwardSlotToPlayers, BeginLevelLoad.
-public class SetupState : IState, IEventListener
+public class SetupState : MatchState
 {
     public const int MatchFlowEvents = MatchState.FlowEventKey;
     // A level's scene loads in a few seconds at most; one that has not reported ready by then never
@@ -38,7 +38,6 @@ public class SetupState : IState, IEventListener
     };
     static readonly EventNameTable s_Cases = new EventNameTable(EventNames);
 
-    public MatchController controller;
     public StateMachine machine;
     public MatchPlayers players;
     public CountdownState countdown;
@@ -55,14 +54,13 @@ public class SetupState : IState, IEventListener
     // When the loading sub-state was last shown: the start of the wait for the level to be ready.
     public float loadingSince;
 
-    public SetupState(MatchController controller)
+    public SetupState(MatchController controller) : base(controller)
     {
-        this.controller = controller;
     }
 
-    public void Enter(object owner)
+    public override void Enter(object owner)
     {
-        EventBus.Subscribe(this, MatchFlowEvents);
+        Listen();
         machine = new StateMachine(this);
         players = new MatchPlayers(controller);
         loading = new LoadingState(controller);
@@ -73,7 +71,7 @@ public class SetupState : IState, IEventListener
         ShowLoading();
     }
 
-    public void Execute()
+    public override void Execute()
     {
         AnswerEscape();
         machine.Update();
@@ -94,16 +92,21 @@ public class SetupState : IState, IEventListener
     }
 
     // The machine keeps the sub-state as its current one, so that the next Enter starts afresh.
-    public void Exit()
+    public override void Exit()
     {
         if (machine != null && machine.current != null)
             machine.current.Exit();
-        EventBus.Unsubscribe(this);
+        StopListening();
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        switch (s_Cases.CaseAt(eventIndex))
+        return s_Cases;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
+    {
+        switch (eventCase)
         {
         case OpenMenuCase:
             machine.ChangeState(menu);

@@ -19,7 +19,7 @@ public class MatchStateProbe : MatchState
     public override void Exit() { StopListening(); }
     protected override EventNameTable HandledEvents() { return Names; }
 
-    protected override void OnNamedEvent(int eventCase, CEvent record)
+    protected override void OnNamedEvent(int eventCase)
     {
         heard.Add(eventCase);
         if (eventCase == 0 && machine != null)

@@ -27,6 +27,37 @@ class WeaponTests
         }
     }
 
+    // Counts from the prefab that each shot or frame repeats work for are held in range once the
+    // gun is configured; each kind of cut is logged the first time only.
+    [Test]
+    void PrefabCountsAreHeldInRange()
+    {
+        PlayerParts.CentralObject(1);
+        // pellet count in the prefab, count kept
+        int[,] pellets = { { 5, 5 }, { 1000, 64 }, { -3, 0 }, { int.MaxValue, 64 } };
+        for (int i = 0; i < pellets.GetLength(0); i++)
+        {
+            PelletGun gun = PlayerParts.Dormant<PelletGun>("Pellet gun");
+            gun.pelletCount = pellets[i, 0];
+            gun.Configure();
+            Assert.AreEqual(pellets[i, 1], gun.pelletCount, "pellets " + pellets[i, 0]);
+        }
+        LogCapture.Take(LogType.Warning, GameNames.Logs.PelletCountCut + "1000", 1);
+        // spread angle, ray density, rays kept
+        float[,] rays = { { 30f, 0.3f, 9 }, { 30f, 1000f, 64 }, { 1e20f, 1e10f, 64 }, { float.NaN, 0.3f, 0 },
+                          { 30f, float.PositiveInfinity, 0 } };
+        for (int i = 0; i < rays.GetLength(0); i++)
+        {
+            RaySpreadGun gun = PlayerParts.Dormant<RaySpreadGun>("Ray gun");
+            gun.spreadAngle = rays[i, 0];
+            gun.rayDensity = rays[i, 1];
+            gun.Configure();
+            Assert.AreEqual((int)rays[i, 2], gun.rayCount, "rays of " + rays[i, 0] + " x " + rays[i, 1]);
+        }
+        LogCapture.Take(LogType.Warning, GameNames.Logs.RayCountCut + "30000", 1);
+        LogCapture.Take(LogType.Warning, GameNames.Logs.RaySpreadRefused + "NaN 0.3", 1);
+    }
+
     [Test]
     void HeatSlowsTheShotInterval()
     {

@@ -12,6 +12,9 @@ public class DropDirector : MonoBehaviour
 {
     // Far beyond any level's waves; a plan this long means broken wave data.
     const int MaxPlanLength = 100000;
+    // All of a request's drops land in one frame, on one ring: more would bury the spot.
+    public const int MaxDropsAtOnce = 16;
+    static bool s_DropsCutLogged;
     const int PlanMargin = 2;
 
     public MatchClient matchClient;
@@ -165,6 +168,12 @@ public class DropDirector : MonoBehaviour
         {
             Debug.LogError(GameNames.Logs.DropDelayRefused + delay);
             return;
+        }
+        if (kinds != null && kinds.Length > MaxDropsAtOnce)
+        {
+            int kept = SceneCount.Capped(kinds.Length, 0, MaxDropsAtOnce, GameNames.Logs.DropKindsCut,
+                                         ref s_DropsCutLogged);
+            System.Array.Resize(ref kinds, kept);
         }
         UpdateAssistChance();
         StartCoroutine(SpawnWave(delay, kinds, position, rotation));

@@ -11,7 +11,16 @@ public class PelletGun : WeaponBase
     public int pelletCount = 5;
     public float spreadAngle = 40f;
 
+    static bool s_CountCutLogged;
+
     public void SetPelletCount(int count) { pelletCount = Mathf.Clamp(count, 0, MaxPellets); }
+
+    // Each pellet of a burst is paired with every other one: the prefab's count is held in range.
+    public override void Configure()
+    {
+        base.Configure();
+        pelletCount = SceneCount.Capped(pelletCount, 0, MaxPellets, GameNames.Logs.PelletCountCut, ref s_CountCutLogged);
+    }
     public void SetSpreadAngle(float angle) { if (Usable(angle)) spreadAngle = angle; }
 
     public float PelletAngle(int i)

@@ -12,10 +12,27 @@ public class RaySpreadGun : WeaponBase
     public int rayCount;
     public bool beamActive;
 
+    // Every ray is cast each frame the trigger is held.
+    public const int MaxRays = 64;
+    static bool s_RaysCutLogged;
+    static bool s_SpreadRefusedLogged;
+
     public override void Configure()
     {
         base.Configure();
-        rayCount = RayCountFor(spreadAngle, rayDensity);
+        if (!IsFinite(spreadAngle) || !IsFinite(rayDensity))
+        {
+            if (!s_SpreadRefusedLogged)
+                Debug.LogWarning(GameNames.Logs.RaySpreadRefused + spreadAngle + " " + rayDensity);
+            s_SpreadRefusedLogged = true;
+        }
+        rayCount = SceneCount.Capped(RayCountFor(spreadAngle, rayDensity), 0, MaxRays, GameNames.Logs.RayCountCut,
+                                     ref s_RaysCutLogged);
+    }
+
+    static bool IsFinite(float value)
+    {
+        return !float.IsNaN(value) && !float.IsInfinity(value);
     }
 
     // The product is kept as a 32-bit float on purpose: 30 × 0.3 rounds to 9 there, not to 9.000…01.
@@ -24,7 +41,7 @@ public class RaySpreadGun : WeaponBase
         float product = angle * density;
         if (!(product > 0f) || float.IsInfinity(product))
             return 0;
-        return (int)Mathf.Ceil(product);
+        return product >= 2147483648f ? int.MaxValue : (int)Mathf.Ceil(product);
     }
 
     protected override void Update()

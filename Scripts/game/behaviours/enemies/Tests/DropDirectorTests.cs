@@ -216,4 +216,24 @@ public class DropDirectorTests
         LogCapture.Take(LogType.Log, GameNames.Logs.DropMissing, 2);
         LogCapture.Take(LogType.Error, GameNames.Logs.DropDelayRefused, 1);
     }
+
+    // A request for more drops at once than a spot can hold lands only the first sixteen; the
+    // cut is logged the first time only.
+    [Test]
+    public IEnumerator ARequestForTooManyDropsAtOnceIsCut()
+    {
+        DropDirector director = NewDirector(1);
+        director.gameObject.active = true;
+        DropKind[] many = new DropKind[40];
+        for (int request = 0; request < 2; ++request)
+        {
+            director.SpawnDelayed(0f, many, null, Vector3.zero, Quaternion.identity);
+            yield return null;
+            yield return null;
+            // The fixture holds no drop prefabs: each drop that would land is named instead.
+            LogCapture.Take(LogType.Log, GameNames.Logs.DropMissing, DropDirector.MaxDropsAtOnce);
+        }
+        LogCapture.Take(LogType.Warning, GameNames.Logs.DropKindsCut + "40", 1);
+        Assert.AreEqual(40, many.Length, "the requester's list is left as it was");
+    }
 }

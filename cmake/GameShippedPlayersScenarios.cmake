@@ -1,10 +1,10 @@
-# GameScenario.Shipped.{Lose,Revive,Guns,Survival,LevelMissing}: the shipped game (build/data/game, its own scenes
-# and prefabs) played from its title by the scripted touches of Data/Tests/ShippedPlayers/*.txt,
-# headless at 512x384 on the fixed clock with fresh preferences (level 2 unlocked for Revive): a
-# lost match with its results, retry and leave; a knocked-out player revived by a team-mate on
-# level 2; each avatar's gun killing enemies; the survival level's first three waves stored as the
-# best at each end and the best shown on its card; and a level whose file is missing or cut short
-# showing the match's notice at once
+# GameScenario.Shipped.{Lose,Revive,Guns,Survival,LevelMissing}: the shipped game (build/data/game,
+# its own scenes and prefabs) played from its title by the scripted touches of
+# Data/Tests/ShippedPlayers/*.txt, headless at 512x384 on the fixed clock with fresh preferences
+# (level 2 unlocked for Revive): a lost match with its results, retry and leave; a knocked-out
+# player revived by a team-mate on level 2; each avatar's gun killing enemies; the survival level's
+# first three waves stored as the best at each end and the best shown on its card; and a level
+# whose file is missing or cut short showing the match's notice at once
 # (Tests/GameScenarios/ShippedPlayersScenarioTests.cpp). The log is the proof, so each scenario is
 # small runs on one device (Survival also on the second, for its card's golden); Lose runs twice
 # for the repeat check.

@@ -2,7 +2,7 @@ using VemtaEngine;
 
 // The spinning logo: it grows in while turning once, turns and shrinks away after a second, and
 // hands over to the title after two.
-public class LogoState : IState, IEventListener
+public class LogoState : FlowState
 {
     const int EntityKind = 9;
     const int LogoFrame = 1;
@@ -13,6 +13,8 @@ public class LogoState : IState, IEventListener
     const int EaseBounce = 5;
     const float TurnTime = 1f;
     static readonly Vector3 LabelPosition = new Vector3(0f, 350f, 0f);
+    const int SpinOutCase = 0;
+    static readonly EventNameTable s_Cases = new EventNameTable(GameNames.Events.LogoSpinOut, GameNames.Events.LogoDone);
 
     public MenuScreen owner;
     public int entity = -1;
@@ -24,7 +26,7 @@ public class LogoState : IState, IEventListener
         this.owner = owner;
     }
 
-    public void Enter(object unused)
+    public override void Enter(object unused)
     {
         EntityManager entities = owner.entities;
         entity = entities.CreateEntity(EntityKind);
@@ -40,18 +42,18 @@ public class LogoState : IState, IEventListener
             owner.sprites.AddTween(sprite, SpriteTweenRotation, EaseBounce, new Vector3(0f, 0f, 360f),
                                       Vector3.zero, TurnTime, 0f);
         }
-        EventBus.Subscribe(this, FrontEvents.StateKey);
+        Listen();
         EventBus.Post(FrontEvents.StateKey, GameNames.Events.LogoSpinOut, -1, 1f, Vector3.zero, 1f);
         EventBus.Post(FrontEvents.StateKey, GameNames.Events.LogoDone, -1, 1f, Vector3.zero, 2f);
         label = owner.textLayer.AddText(GameNames.Texts.LogoLabel, LabelPosition.x, LabelPosition.y, LabelPosition.z,
                                         1f, 4, 4);
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
-    public void Exit()
+    public override void Exit()
     {
         if (label >= 0)
             owner.textLayer.RemoveText(label);
@@ -60,13 +62,17 @@ public class LogoState : IState, IEventListener
             owner.entities.DestroyEntity(entity);
         entity = -1;
         sprite = -1;
-        EventBus.Unsubscribe(this);
+        StopListening();
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        string name = FrontEvents.NameAt(eventIndex);
-        if (name == GameNames.Events.LogoSpinOut)
+        return s_Cases;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
+    {
+        if (eventCase == SpinOutCase)
         {
             if (sprite < 0)
                 return;
@@ -75,7 +81,7 @@ public class LogoState : IState, IEventListener
             owner.sprites.AddTween(sprite, SpriteTweenScale, EaseLinear, new Vector3(LogoScale, 0f, 0f),
                                       Vector3.zero, TurnTime, 0f);
         }
-        else if (name == GameNames.Events.LogoDone)
+        else
         {
             EventBus.Send(FrontEvents.MenuKey, GameNames.Events.LogoFinishedEvent);
         }

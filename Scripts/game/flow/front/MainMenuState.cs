@@ -2,7 +2,7 @@ using VemtaEngine;
 
 // The main menu: the strip of level cards (levels 1, 2, 3, 4, 6, 5, then the link card) and a
 // badge with the best survival score.
-public class MainMenuState : IState, IEventListener
+public class MainMenuState : FlowState
 {
     const int CardCount = 7;
     const int EntityKind = 9;
@@ -13,6 +13,7 @@ public class MainMenuState : IState, IEventListener
     static readonly int[] CardLevels = { 1, 2, 3, 4, 6, 5 };
     static readonly Vector3 BadgeTurn = new Vector3(0f, 0f, 180f);
     static readonly Vector3 BadgeTextOffset = new Vector3(0f, -5f, 0f);
+    static readonly EventNameTable s_Cases = new EventNameTable(GameNames.Events.StartGame);
 
     public MenuScreen owner;
     public Carousel strip;
@@ -25,10 +26,10 @@ public class MainMenuState : IState, IEventListener
         strip = new Carousel(owner, CardCount);
     }
 
-    public void Enter(object unused)
+    public override void Enter(object unused)
     {
         FrontEvents.StartMenuMusic();
-        EventBus.Subscribe(this, FrontEvents.StateKey);
+        Listen();
         for (int i = 0; i < CardLevels.Length; ++i)
             strip.SetItem(i, new LevelCard(strip, CardLevels[i]));
         strip.SetItem(CardLevels.Length, new LinkCarouselItem(strip));
@@ -60,23 +61,27 @@ public class MainMenuState : IState, IEventListener
         entities.entities[titleEntity].position = MenuLayout.badgePosition;
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
     // The badge goes with the strip: the title, entered from here, shows no badge.
-    public void Exit()
+    public override void Exit()
     {
         strip.DestroyVisual();
         if (titleEntity >= 0)
             owner.entities.DestroyEntity(titleEntity);
         titleEntity = -1;
-        EventBus.Unsubscribe(this);
+        StopListening();
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        if (FrontEvents.NameAt(eventIndex) == GameNames.Events.StartGame)
-            owner.StartLevel(1);
+        return s_Cases;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
+    {
+        owner.StartLevel(1);
     }
 }

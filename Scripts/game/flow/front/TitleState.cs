@@ -2,7 +2,7 @@ using VemtaEngine;
 
 // The title: the menu music, a caption that fades in, and a button over the whole screen; half a
 // second after a tap it asks the menu for the main menu.
-public class TitleState : IState, IEventListener
+public class TitleState : FlowState
 {
     const int SpriteTweenAlpha = 5;
     const int EaseLinear = 0;
@@ -11,6 +11,8 @@ public class TitleState : IState, IEventListener
     const float FadeDelay = 1.5f;
     const float TapDelay = 0.5f;
     static readonly Vector3 CaptionPosition = new Vector3(0f, -325f, 0f);
+    const int TapCase = 0;
+    static readonly EventNameTable s_Cases = new EventNameTable(GameNames.Events.TapButton, GameNames.Events.TitleTapped);
 
     public TapButton tapButton;
     public MenuScreen owner;
@@ -21,9 +23,9 @@ public class TitleState : IState, IEventListener
         this.owner = owner;
     }
 
-    public void Enter(object unused)
+    public override void Enter(object unused)
     {
-        EventBus.Subscribe(this, FrontEvents.StateKey);
+        Listen();
         FrontEvents.StartMenuMusic();
         tapButton = new TapButton(owner, owner.entities, GameNames.Events.TapButton);
         SpriteLayer text = owner.textLayer;
@@ -33,11 +35,11 @@ public class TitleState : IState, IEventListener
             text.batch.AddTween(label, SpriteTweenAlpha, EaseLinear, Vector3.zero, Vector3.one, FadeTime, FadeDelay);
     }
 
-    public void Execute()
+    public override void Execute()
     {
     }
 
-    public void Exit()
+    public override void Exit()
     {
         if (label >= 0)
         {
@@ -45,18 +47,22 @@ public class TitleState : IState, IEventListener
             owner.textLayer.RemoveText(label);
         }
         label = -1;
-        EventBus.Unsubscribe(this);
+        StopListening();
         if (tapButton != null)
             tapButton.Destroy();
         tapButton = null;
     }
 
-    public void OnEvent(int eventIndex)
+    protected override EventNameTable HandledEvents()
     {
-        string name = FrontEvents.NameAt(eventIndex);
-        if (name == GameNames.Events.TapButton)
+        return s_Cases;
+    }
+
+    protected override void OnNamedEvent(int eventCase)
+    {
+        if (eventCase == TapCase)
             EventBus.Post(FrontEvents.StateKey, GameNames.Events.TitleTapped, 0, 0f, Vector3.zero, TapDelay);
-        else if (name == GameNames.Events.TitleTapped)
+        else
             EventBus.Send(FrontEvents.MenuKey, GameNames.Events.TitleFinishedEvent);
     }
 }

@@ -2,12 +2,12 @@
 // headless at 512 x 384 on the fixed clock from its title by the scripted touches of
 // Data/Tests/ShippedLevels/<kind>-level<N>.txt (written by make-inputs.py beside them). Each run
 // starts with preferences that unlock the levels before level N, as a player who won them would
-// have; the menu's strip is swiped to level N's card, one player takes colour 0 and starts.
+// have; the menu's strip is swiped to level N's card, one player takes its plan's colour and starts.
 //
-// - Campaign.LevelN: the player walks round in a small circle with the attack held, and wins the
-//   level within its frame budget: its usage event comes and the next level is unlocked in the
-//   stored preferences. (Levels 1 and 2 so far; the survival level would end, by its rules, in the
-//   match's results once the player is knocked out.)
+// - Campaign.LevelN: the player walks a route of its level's plan with the attack held, and wins
+//   the level within its frame budget: its usage event comes and the next level is unlocked in the
+//   stored preferences. The survival level has no win: it ends, by its rules, in the match's
+//   results once the player is knocked out, after the waves the plan survives.
 // - Idle.LevelN: the player never moves after the start: the level's enemies hunt it down, it is
 //   knocked out and the match's results come.
 //
@@ -37,13 +37,14 @@ struct Level
     const char* next;   // the key its win unlocks; null for the survival level
     int campaignFrames; // the budget of a won level (0: no winning input yet)
     int idleFrames;     // the budget of an idle player's knock-out and results
+    int survivedWaves;  // the survival level: the waves the campaign's player comes through
 };
 
 // Levels 1 to 6. The citadel opens once the causeway is played; the sandbar once the citadel is won.
 const Level kLevels[] = {
-    {"Quarry", "The Quarry", "Foundry", 3000, 4200},    {"Foundry", "The Foundry", "Orchard", 4500, 4200},
-    {"Orchard", "The Orchard", "Causeway", 0, 4200},    {"Causeway", "The Causeway", "Citadel", 0, 4200},
-    {"Sandbar", "The Sandbar", nullptr, 0, 4200},       {"Citadel", "The Citadel", "Sandbar", 0, 4200},
+    {"Quarry", "The Quarry", "Foundry", 3000, 4200, 0},     {"Foundry", "The Foundry", "Orchard", 4500, 4200, 0},
+    {"Orchard", "The Orchard", "Causeway", 9800, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 0, 4200, 0},
+    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 5},    {"Citadel", "The Citadel", "Sandbar", 0, 4200, 0},
 };
 // The levels a player has won before reaching each one, in the order the strip shows them.
 const std::vector<std::vector<int>> kUnlockedBefore = {{}, {2}, {2, 3}, {2, 3, 4}, {2, 3, 4, 6, 5}, {2, 3, 4, 6}};
@@ -107,8 +108,11 @@ void ExpectCampaignWon(int level)
     ExpectClean(run.run);
     if (played.next == nullptr)
     {
-        ExpectInOrder(run.run.output, {"Start button pressed", "Player knocked out, slot 0", "Match results, ",
-                                       std::string("run, ") + played.name});
+        const std::string survived = std::to_string(played.survivedWaves);
+        ExpectInOrder(run.run.output, {"Start button pressed", "Survival: wave " + survived + ", best wave " + survived,
+                                       "Player knocked out, slot 0", "Match results, ",
+                                       std::string("run, ") + played.name + " wave " +
+                                           std::to_string(played.survivedWaves + 1)});
         return;
     }
     ExpectInOrder(run.run.output, {"Start button pressed", "Level complete, (dict count 3)",
@@ -129,6 +133,8 @@ void ExpectIdleKnockedOut(int level)
 
 TEST(ShippedLevelsCampaign, Level1) { ExpectCampaignWon(1); }
 TEST(ShippedLevelsCampaign, Level2) { ExpectCampaignWon(2); }
+TEST(ShippedLevelsCampaign, Level3) { ExpectCampaignWon(3); }
+TEST(ShippedLevelsCampaign, Level5) { ExpectCampaignWon(5); }
 
 TEST(ShippedLevelsIdle, Level1) { ExpectIdleKnockedOut(1); }
 TEST(ShippedLevelsIdle, Level2) { ExpectIdleKnockedOut(2); }

@@ -29,8 +29,14 @@ def tap(lines, frame, x, y):
     touch(lines, frame + 1, 1, "ended", x, y)
 
 
-def to_level(lines, level):
-    """Title, main menu, a swipe per card to the level's, a tap on it, one player, colour 0 on the
+# The bottom seat's colour buttons: Red (the ray fan) at landscape (369, 602), then Blue (heat gun),
+# Green (pellet gun) and Gold (hook), 96 apart. The guns but the fan turn to the nearest enemy.
+COLOUR_STEP = 96
+RED, BLUE, GREEN, GOLD = range(4)
+
+
+def to_level(lines, level, colour=RED):
+    """Title, main menu, a swipe per card to the level's, a tap on it, one player, the colour on the
     bottom seat, start. Returns the frame play begins."""
     lines.append("# Title: a tap; the main menu follows.")
     tap(lines, 130, 512, 384)
@@ -48,8 +54,8 @@ def to_level(lines, level):
     frame += 200
     tap(lines, frame, 362, 234)
     frame += 120
-    lines.append("# Colour 0 on the bottom seat, then start; the prompt times out and the countdown runs.")
-    tap(lines, frame, 369, 602)
+    lines.append("# Colour %d on the bottom seat, then start; the prompt times out and the countdown runs." % colour)
+    tap(lines, frame, 369 + COLOUR_STEP * colour, 602)
     frame += 80
     tap(lines, frame, 512, 384)
     return frame + 200
@@ -71,6 +77,62 @@ def circle(lines, start, end, radius=8.0, step_frames=20, step_degrees=15.0):
         frame += step_frames
     touch(lines, end, 2, "ended", cx, cy)
     touch(lines, end, 3, "ended", 910, 668)
+
+
+STICK_CENTRE = (114.0, 667.5)
+
+
+def stick_at(lines, frame, angle, radius):
+    """Seat 0's stick deflected by radius towards the angle (degrees, 0 to the right, 90 up)."""
+    cx, cy = STICK_CENTRE
+    touch(lines, frame, 2, "moved", cx + radius * math.cos(math.radians(angle)),
+          cy - radius * math.sin(math.radians(angle)))
+
+
+def play_route(lines, start, route):
+    """The attack held from start while the stick follows the route, a list of legs:
+    ("circle", frames, radius, frames per 15-degree turn) turns it round as circle() does;
+    ("walk", frames, angle, radius) holds it in one direction (a radius of 0.5 barely moves the
+    player, who then stands and fires). Returns the frame the route ends."""
+    touch(lines, start, 3, "began", 910, 668)
+    touch(lines, start, 2, "began", *STICK_CENTRE)
+    frame = start + 1
+    angle = 0.0
+    for leg in route:
+        end = frame + leg[1]
+        if leg[0] == "circle":
+            while frame < end:
+                stick_at(lines, frame, angle, leg[2])
+                angle += 15.0
+                frame += leg[3]
+        else:
+            stick_at(lines, frame, leg[2], leg[3])
+        frame = end
+    touch(lines, frame, 2, "ended", *STICK_CENTRE)
+    touch(lines, frame, 3, "ended", 910, 668)
+    return frame
+
+
+def level3_plan():
+    """The orchard with the pellet gun, which turns to the nearest enemy: a slow loop round the
+    middle through waves 1 and 2, a walk east that brings the first nest into reach, a stand
+    while wave 3's chasers and chargers come in, then north to the second nest and east to the
+    third."""
+    lines = ["# Level 3 played by one player (Green) from the title: a loop, then walks to the nests."]
+    play = to_level(lines, 3, GREEN)
+    play_route(lines, play, [("circle", 3000, 8, 60), ("walk", 900, 0, 8), ("walk", 1800, 0, 0.5),
+                             ("walk", 900, 90, 8), ("walk", 1200, 0, 0.5), ("walk", 900, 0, 8),
+                             ("walk", 3000, 0, 0.5)])
+    return lines
+
+
+def level5_plan():
+    """The sandbar's endless waves with the pellet gun: a steady loop, firing all the while, until
+    the waves wear the player down (knocked out in wave 6)."""
+    lines = ["# Level 5 played by one player (Green) from the title: a loop while the waves come."]
+    play = to_level(lines, 5, GREEN)
+    play_route(lines, play, [("circle", 12000, 8, 40)])
+    return lines
 
 
 def write(name, lines):
@@ -100,6 +162,8 @@ def main():
         radius, step = WALKS[level]
         circle(lines, play, play + 5000, radius, step)
         write("campaign-level%d.txt" % level, lines)
+    write("campaign-level3.txt", level3_plan())
+    write("campaign-level5.txt", level5_plan())
     for level in range(1, 7):
         idle = ["# Level %d: one player seated and started, then no input at all." % level]
         to_level(idle, level)

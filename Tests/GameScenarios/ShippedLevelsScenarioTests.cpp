@@ -7,7 +7,9 @@
 // - Campaign.LevelN: the player walks round in a small circle with the attack held, and wins the
 //   level within its frame budget: its usage event comes and the next level is unlocked in the
 //   stored preferences. (Levels 1 and 2 so far; the survival level would end, by its rules, in the
-//   match's results once the player is knocked out.)
+//   match's results once the player is knocked out.) Level 4 is won through its vault: the key,
+//   the gate it opens and the healing plate behind it. Level 6 unlocks nothing, and its last wave
+//   is the boss's, which ends only once the boss is dead: its win is the boss beaten.
 // - Idle.LevelN: the player never moves after the start: the level's enemies hunt it down, it is
 //   knocked out and the match's results come.
 //
@@ -39,11 +41,13 @@ struct Level
     int idleFrames;     // the budget of an idle player's knock-out and results
 };
 
-// Levels 1 to 6. The citadel opens once the causeway is played; the sandbar once the citadel is won.
+// Levels 1 to 6. The citadel opens once the causeway is played; winning it unlocks nothing (the
+// sandbar opens from its own card).
+const int kSurvivalLevel = 5;
 const Level kLevels[] = {
     {"Quarry", "The Quarry", "Foundry", 3000, 4200},    {"Foundry", "The Foundry", "Orchard", 4500, 4200},
-    {"Orchard", "The Orchard", "Causeway", 0, 4200},    {"Causeway", "The Causeway", "Citadel", 0, 4200},
-    {"Sandbar", "The Sandbar", nullptr, 0, 4200},       {"Citadel", "The Citadel", "Sandbar", 0, 4200},
+    {"Orchard", "The Orchard", "Causeway", 0, 4200},    {"Causeway", "The Causeway", "Citadel", 5400, 4200},
+    {"Sandbar", "The Sandbar", nullptr, 0, 4200},       {"Citadel", "The Citadel", nullptr, 4600, 4200},
 };
 // The levels a player has won before reaching each one, in the order the strip shows them.
 const std::vector<std::vector<int>> kUnlockedBefore = {{}, {2}, {2, 3}, {2, 3, 4}, {2, 3, 4, 6, 5}, {2, 3, 4, 6}};
@@ -105,7 +109,7 @@ void ExpectCampaignWon(int level)
     const Level& played = kLevels[level - 1];
     const LevelRun run = Play(level, "campaign", played.campaignFrames);
     ExpectClean(run.run);
-    if (played.next == nullptr)
+    if (level == kSurvivalLevel)
     {
         ExpectInOrder(run.run.output, {"Start button pressed", "Player knocked out, slot 0", "Match results, ",
                                        std::string("run, ") + played.name});
@@ -113,8 +117,9 @@ void ExpectCampaignWon(int level)
     }
     ExpectInOrder(run.run.output, {"Start button pressed", "Level complete, (dict count 3)",
                                    std::string("level, ") + played.name, "players, 1"});
-    EXPECT_NE(run.preferences.find(std::string("i 1 ") + played.next + "\n"), std::string::npos)
-        << "the win unlocks " << played.next << ":\n" << run.preferences;
+    if (played.next != nullptr)
+        EXPECT_NE(run.preferences.find(std::string("i 1 ") + played.next + "\n"), std::string::npos)
+            << "the win unlocks " << played.next << ":\n" << run.preferences;
 }
 
 void ExpectIdleKnockedOut(int level)
@@ -129,6 +134,8 @@ void ExpectIdleKnockedOut(int level)
 
 TEST(ShippedLevelsCampaign, Level1) { ExpectCampaignWon(1); }
 TEST(ShippedLevelsCampaign, Level2) { ExpectCampaignWon(2); }
+TEST(ShippedLevelsCampaign, Level4) { ExpectCampaignWon(4); }
+TEST(ShippedLevelsCampaign, Level6) { ExpectCampaignWon(6); }
 
 TEST(ShippedLevelsIdle, Level1) { ExpectIdleKnockedOut(1); }
 TEST(ShippedLevelsIdle, Level2) { ExpectIdleKnockedOut(2); }

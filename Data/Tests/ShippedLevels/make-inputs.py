@@ -83,6 +83,60 @@ def write(name, lines):
 WALKS = {1: (8, 20), 2: (8, 20)}
 
 
+STICK_CENTRE = (114.0, 667.5)
+FULL_DEFLECTION = 40
+
+
+def stick_at(angle, deflection):
+    """Seat 0's stick pushed towards angle (degrees counter-clockwise from the screen's right, which
+    is the level's east; 90 is north) by deflection landscape pixels of the 1024x768 layout."""
+    cx, cy = STICK_CENTRE
+    return (cx + deflection * math.cos(math.radians(angle)), cy - deflection * math.sin(math.radians(angle)))
+
+
+def walk_legs(lines, start, legs):
+    """The attack held from start while the stick follows legs, each (frames, angle, deflection).
+    The fan fires the way the character walks, so each leg is also where it shoots. Returns the
+    frame the walk ends."""
+    touch(lines, start, 3, "began", 910, 668)
+    touch(lines, start, 2, "began", *STICK_CENTRE)
+    frame = start + 1
+    for frames, angle, deflection in legs:
+        touch(lines, frame, 2, "moved", *stick_at(angle, deflection))
+        frame += frames
+    touch(lines, frame, 2, "ended", *STICK_CENTRE)
+    touch(lines, frame, 3, "ended", 910, 668)
+    return frame
+
+
+def spin_legs(first_angle, turns, frames_per_step, deflection, step_degrees=15.0):
+    """Legs that turn the stick round and round from first_angle: a character that barely walks
+    and sweeps its fan all round it."""
+    return [(frames_per_step, first_angle + i * step_degrees, deflection) for i in range(int(turns * 360 / step_degrees))]
+
+
+def campaign_level4(lines, play):
+    """The causeway: the key in the south-west, through the vault's gate (the key opens it) onto
+    its plate, whose mender heals the player; then a slow spin on the plate, the fan sweeping the
+    gate the waves come through."""
+    lines.append("# Play: to the key (south-west), across to the vault's gate and onto its plate, then spin there.")
+    legs = [(460, 209, FULL_DEFLECTION), (900, 22, FULL_DEFLECTION), (300, 90, FULL_DEFLECTION)]
+    legs += spin_legs(270, 12, 10, 4)
+    walk_legs(lines, play, legs)
+
+
+def campaign_level6(lines, play):
+    """The citadel: a wide slow circle in the middle with the attack held, through the two waves
+    and the boss's."""
+    lines.append("# Play: the attack held, the stick turned round in a circle through the waves and the boss.")
+    walk_legs(lines, play, spin_legs(0, 8, 25, 8))
+
+
+# The levels won by a plan of their own rather than a plain circle, and how each is won.
+PLANNED = {4: (campaign_level4, "the key, the vault's gate and its healing plate, then a spin there."),
+           6: (campaign_level6, "a slow wide circle with the attack held, the boss included.")}
+
+
 def main():
     import sys
     if len(sys.argv) == 5:
@@ -99,6 +153,12 @@ def main():
         play = to_level(lines, level)
         radius, step = WALKS[level]
         circle(lines, play, play + 5000, radius, step)
+        write("campaign-level%d.txt" % level, lines)
+    for level in sorted(PLANNED):
+        plan, summary = PLANNED[level]
+        lines = ["# Level %d played by one player from the title: %s" % (level, summary)]
+        play = to_level(lines, level)
+        plan(lines, play)
         write("campaign-level%d.txt" % level, lines)
     for level in range(1, 7):
         idle = ["# Level %d: one player seated and started, then no input at all." % level]

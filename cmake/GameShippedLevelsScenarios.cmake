@@ -16,10 +16,9 @@ target_compile_definitions(test_GameScenarioShippedLevels
                            PRIVATE VEMTA_SHIPPED_LEVELS_FOLDER="${CMAKE_SOURCE_DIR}/Data/Tests/ShippedLevels")
 set_target_properties(test_GameScenarioShippedLevels PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(test_GameScenarioShippedLevels vemta-game-data vemta-player)
-# The campaign's inputs win levels 1, 2, 4 and 6 so far. The idle player needs the players' side (a
-# knock-out that ends in the match's results); level 2's shooters do not yet bring it down in time.
+# The campaign's inputs win levels 1, 2, 4 and 6 so far.
 set(campaign_levels 1 2 4 6)
-set(idle_levels 1 3 4 5 6)
+set(idle_levels 1 2 3 4 5 6)
 foreach(kind Campaign Idle)
   string(TOLOWER ${kind} lower)
   foreach(level ${${lower}_levels})

@@ -128,8 +128,7 @@ def campaign_level4(lines, play):
 def campaign_level6(lines, play):
     """The citadel: a wide slow circle in the middle with the attack held, through the two waves
     and the boss's."""
-    lines.append("# Play: the attack held, the stick turned round in a circle through the waves and the boss.")
-    walk_legs(lines, play, spin_legs(0, 8, 25, 8))
+    circle(lines, play, play + 4800, radius=8.0, step_frames=25)
 
 
 # The levels won by a plan of their own rather than a plain circle, and how each is won.

@@ -2,14 +2,14 @@
 // headless at 512 x 384 on the fixed clock from its title by the scripted touches of
 // Data/Tests/ShippedLevels/<kind>-level<N>.txt (written by make-inputs.py beside them). Each run
 // starts with preferences that unlock the levels before level N, as a player who won them would
-// have; the menu's strip is swiped to level N's card, one player takes colour 0 and starts.
+// have; the menu's strip is swiped to level N's card, one player takes its plan's colour and starts.
 //
 // - Campaign.LevelN: the player walks round in a small circle with the attack held, and wins the
 //   level within its frame budget: its usage event comes and the next level is unlocked in the
 //   stored preferences. (Levels 1 and 2 so far; the survival level would end, by its rules, in the
-//   match's results once the player is knocked out.) Level 4 is won through its vault: the key,
-//   the gate it opens and the healing plate behind it. Level 6 unlocks nothing, and its last wave
-//   is the boss's, which ends only once the boss is dead: its win is the boss beaten.
+//   match's results once the player is knocked out.) Levels 4 and 6 take the pellet gun, which
+//   turns to the nearest enemy, and walk routes of their own. Level 6 unlocks nothing, and its
+//   last wave is the boss's, which ends only once the boss is dead: its win is the boss beaten.
 // - Idle.LevelN: the player never moves after the start: the level's enemies hunt it down, it is
 //   knocked out and the match's results come.
 //
@@ -46,8 +46,8 @@ struct Level
 const int kSurvivalLevel = 5;
 const Level kLevels[] = {
     {"Quarry", "The Quarry", "Foundry", 3000, 4200},    {"Foundry", "The Foundry", "Orchard", 4500, 4200},
-    {"Orchard", "The Orchard", "Causeway", 0, 4200},    {"Causeway", "The Causeway", "Citadel", 5400, 4200},
-    {"Sandbar", "The Sandbar", nullptr, 0, 4200},       {"Citadel", "The Citadel", nullptr, 4600, 4200},
+    {"Orchard", "The Orchard", "Causeway", 0, 4200},    {"Causeway", "The Causeway", "Citadel", 5200, 4200},
+    {"Sandbar", "The Sandbar", nullptr, 0, 4200},       {"Citadel", "The Citadel", nullptr, 6300, 4200},
 };
 // The levels a player has won before reaching each one, in the order the strip shows them.
 const std::vector<std::vector<int>> kUnlockedBefore = {{}, {2}, {2, 3}, {2, 3, 4}, {2, 3, 4, 6, 5}, {2, 3, 4, 6}};

@@ -29,8 +29,14 @@ def tap(lines, frame, x, y):
     touch(lines, frame + 1, 1, "ended", x, y)
 
 
-def to_level(lines, level):
-    """Title, main menu, a swipe per card to the level's, a tap on it, one player, colour 0 on the
+# The bottom seat's colour buttons: Red (the ray fan) at landscape (369, 602), then Blue (heat gun),
+# Green (pellet gun) and Gold (hook), 96 apart. The guns but the fan turn to the nearest enemy.
+COLOUR_STEP = 96
+RED, BLUE, GREEN, GOLD = range(4)
+
+
+def to_level(lines, level, colour=RED):
+    """Title, main menu, a swipe per card to the level's, a tap on it, one player, the colour on the
     bottom seat, start. Returns the frame play begins."""
     lines.append("# Title: a tap; the main menu follows.")
     tap(lines, 130, 512, 384)
@@ -48,8 +54,8 @@ def to_level(lines, level):
     frame += 200
     tap(lines, frame, 362, 234)
     frame += 120
-    lines.append("# Colour 0 on the bottom seat, then start; the prompt times out and the countdown runs.")
-    tap(lines, frame, 369, 602)
+    lines.append("# Colour %d on the bottom seat, then start; the prompt times out and the countdown runs." % colour)
+    tap(lines, frame, 369 + COLOUR_STEP * colour, 602)
     frame += 80
     tap(lines, frame, 512, 384)
     return frame + 200
@@ -73,6 +79,59 @@ def circle(lines, start, end, radius=8.0, step_frames=20, step_degrees=15.0):
     touch(lines, end, 3, "ended", 910, 668)
 
 
+STICK_CENTRE = (114.0, 667.5)
+
+
+def stick_at(lines, frame, angle, radius):
+    """Seat 0's stick deflected by radius towards the angle (degrees, 0 to the right, 90 up)."""
+    cx, cy = STICK_CENTRE
+    touch(lines, frame, 2, "moved", cx + radius * math.cos(math.radians(angle)),
+          cy - radius * math.sin(math.radians(angle)))
+
+
+def play_route(lines, start, route):
+    """The attack held from start while the stick follows the route, a list of legs:
+    ("circle", frames, radius, frames per 15-degree turn) turns it round as circle() does;
+    ("walk", frames, angle, radius) holds it in one direction (a radius of 0.5 barely moves the
+    player, who then stands and fires). Returns the frame the route ends."""
+    touch(lines, start, 3, "began", 910, 668)
+    touch(lines, start, 2, "began", *STICK_CENTRE)
+    frame = start + 1
+    angle = 0.0
+    for leg in route:
+        end = frame + leg[1]
+        if leg[0] == "circle":
+            while frame < end:
+                stick_at(lines, frame, angle, leg[2])
+                angle += 15.0
+                frame += leg[3]
+        else:
+            stick_at(lines, frame, leg[2], leg[3])
+        frame = end
+    touch(lines, frame, 2, "ended", *STICK_CENTRE)
+    touch(lines, frame, 3, "ended", 910, 668)
+    return frame
+
+
+def level4_plan():
+    """The causeway with the pellet gun, which turns to the nearest enemy: a wide loop round the
+    middle through waves 1 and 2 and wave 3's chasers and chargers, then a walk east that brings
+    the last nest into reach, and a slow spin there until the minions and the nest are gone."""
+    lines = ["# Level 4 played by one player (Green) from the title: a wide loop, then east to the last nest."]
+    play = to_level(lines, 4, GREEN)
+    play_route(lines, play, [("circle", 2790, 30, 30), ("walk", 360, -10, 40), ("circle", 6000, 4, 10)])
+    return lines
+
+
+def level6_plan():
+    """The citadel with the pellet gun: a wide slow loop with the attack held, through the two
+    waves, the nests and the boss's wave."""
+    lines = ["# Level 6 played by one player (Green) from the title: a wide loop through the waves and the boss."]
+    play = to_level(lines, 6, GREEN)
+    play_route(lines, play, [("circle", 6000, 16, 20)])
+    return lines
+
+
 def write(name, lines):
     with open(os.path.join(HERE, name), "w") as out:
         out.write("\n".join(lines) + "\n")
@@ -81,59 +140,6 @@ def write(name, lines):
 # Each level's walk: the stick's deflection (landscape pixels of the 1024x768 layout) and the frames
 # between two 15-degree turns of it.
 WALKS = {1: (8, 20), 2: (8, 20)}
-
-
-STICK_CENTRE = (114.0, 667.5)
-FULL_DEFLECTION = 40
-
-
-def stick_at(angle, deflection):
-    """Seat 0's stick pushed towards angle (degrees counter-clockwise from the screen's right, which
-    is the level's east; 90 is north) by deflection landscape pixels of the 1024x768 layout."""
-    cx, cy = STICK_CENTRE
-    return (cx + deflection * math.cos(math.radians(angle)), cy - deflection * math.sin(math.radians(angle)))
-
-
-def walk_legs(lines, start, legs):
-    """The attack held from start while the stick follows legs, each (frames, angle, deflection).
-    The fan fires the way the character walks, so each leg is also where it shoots. Returns the
-    frame the walk ends."""
-    touch(lines, start, 3, "began", 910, 668)
-    touch(lines, start, 2, "began", *STICK_CENTRE)
-    frame = start + 1
-    for frames, angle, deflection in legs:
-        touch(lines, frame, 2, "moved", *stick_at(angle, deflection))
-        frame += frames
-    touch(lines, frame, 2, "ended", *STICK_CENTRE)
-    touch(lines, frame, 3, "ended", 910, 668)
-    return frame
-
-
-def spin_legs(first_angle, turns, frames_per_step, deflection, step_degrees=15.0):
-    """Legs that turn the stick round and round from first_angle: a character that barely walks
-    and sweeps its fan all round it."""
-    return [(frames_per_step, first_angle + i * step_degrees, deflection) for i in range(int(turns * 360 / step_degrees))]
-
-
-def campaign_level4(lines, play):
-    """The causeway: the key in the south-west, through the vault's gate (the key opens it) onto
-    its plate, whose mender heals the player; then a slow spin on the plate, the fan sweeping the
-    gate the waves come through."""
-    lines.append("# Play: to the key (south-west), across to the vault's gate and onto its plate, then spin there.")
-    legs = [(460, 209, FULL_DEFLECTION), (900, 22, FULL_DEFLECTION), (300, 90, FULL_DEFLECTION)]
-    legs += spin_legs(270, 12, 10, 4)
-    walk_legs(lines, play, legs)
-
-
-def campaign_level6(lines, play):
-    """The citadel: a wide slow circle in the middle with the attack held, through the two waves
-    and the boss's."""
-    circle(lines, play, play + 4800, radius=8.0, step_frames=25)
-
-
-# The levels won by a plan of their own rather than a plain circle, and how each is won.
-PLANNED = {4: (campaign_level4, "the key, the vault's gate and its healing plate, then a spin there."),
-           6: (campaign_level6, "a slow wide circle with the attack held, the boss included.")}
 
 
 def main():
@@ -153,12 +159,8 @@ def main():
         radius, step = WALKS[level]
         circle(lines, play, play + 5000, radius, step)
         write("campaign-level%d.txt" % level, lines)
-    for level in sorted(PLANNED):
-        plan, summary = PLANNED[level]
-        lines = ["# Level %d played by one player from the title: %s" % (level, summary)]
-        play = to_level(lines, level)
-        plan(lines, play)
-        write("campaign-level%d.txt" % level, lines)
+    write("campaign-level4.txt", level4_plan())
+    write("campaign-level6.txt", level6_plan())
     for level in range(1, 7):
         idle = ["# Level %d: one player seated and started, then no input at all." % level]
         to_level(idle, level)

@@ -119,7 +119,7 @@ def level4_plan():
     the last nest into reach, and a slow spin there until the minions and the nest are gone."""
     lines = ["# Level 4 played by one player (Green) from the title: a wide loop, then east to the last nest."]
     play = to_level(lines, 4, GREEN)
-    play_route(lines, play, [("circle", 2790, 30, 30), ("walk", 360, -10, 40), ("circle", 6000, 4, 10)])
+    play_route(lines, play, [("circle", 2790, 30, 30), ("walk", 360, -10, 40), ("circle", 2000, 4, 10)])
     return lines
 
 

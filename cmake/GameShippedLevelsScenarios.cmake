@@ -16,8 +16,9 @@ target_compile_definitions(test_GameScenarioShippedLevels
                            PRIVATE VEMTA_SHIPPED_LEVELS_FOLDER="${CMAKE_SOURCE_DIR}/Data/Tests/ShippedLevels")
 set_target_properties(test_GameScenarioShippedLevels PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(test_GameScenarioShippedLevels vemta-game-data vemta-player)
-# The campaign's inputs win levels 1, 2 and 3 and play the survival level 5 to its end.
-set(campaign_levels 1 2 3 5)
+# The campaign's inputs win levels 1, 2, 3, 4 and 6 (the boss beaten) and play the survival level 5
+# to its end.
+set(campaign_levels 1 2 3 4 5 6)
 set(idle_levels 1 2 3 4 5 6)
 foreach(kind Campaign Idle)
   string(TOLOWER ${kind} lower)

@@ -7,7 +7,9 @@
 // - Campaign.LevelN: the player walks a route of its level's plan with the attack held, and wins
 //   the level within its frame budget: its usage event comes and the next level is unlocked in the
 //   stored preferences. The survival level has no win: it ends, by its rules, in the match's
-//   results once the player is knocked out, after the waves the plan survives.
+//   results once the player is knocked out, after the waves the plan survives. Level 6 unlocks
+//   nothing, and its last wave is the boss's, which ends only once the boss is dead: its win is the
+//   boss beaten.
 // - Idle.LevelN: the player never moves after the start: the level's enemies hunt it down, it is
 //   knocked out and the match's results come.
 //
@@ -40,11 +42,13 @@ struct Level
     int survivedWaves;  // the survival level: the waves the campaign's player comes through
 };
 
-// Levels 1 to 6. The citadel opens once the causeway is played; the sandbar once the citadel is won.
+// Levels 1 to 6. The citadel opens once the causeway is played; winning it unlocks nothing (the
+// sandbar opens from its own card).
+const int kSurvivalLevel = 5;
 const Level kLevels[] = {
     {"Quarry", "The Quarry", "Foundry", 3000, 4200, 0},     {"Foundry", "The Foundry", "Orchard", 4500, 4200, 0},
-    {"Orchard", "The Orchard", "Causeway", 9800, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 0, 4200, 0},
-    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 5},    {"Citadel", "The Citadel", "Sandbar", 0, 4200, 0},
+    {"Orchard", "The Orchard", "Causeway", 9800, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 5200, 4200, 0},
+    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 5},    {"Citadel", "The Citadel", nullptr, 6300, 4200, 0},
 };
 // The levels a player has won before reaching each one, in the order the strip shows them.
 const std::vector<std::vector<int>> kUnlockedBefore = {{}, {2}, {2, 3}, {2, 3, 4}, {2, 3, 4, 6, 5}, {2, 3, 4, 6}};
@@ -106,7 +110,7 @@ void ExpectCampaignWon(int level)
     const Level& played = kLevels[level - 1];
     const LevelRun run = Play(level, "campaign", played.campaignFrames);
     ExpectClean(run.run);
-    if (played.next == nullptr)
+    if (level == kSurvivalLevel)
     {
         const std::string survived = std::to_string(played.survivedWaves);
         ExpectInOrder(run.run.output, {"Start button pressed", "Survival: wave " + survived + ", best wave " + survived,
@@ -117,8 +121,9 @@ void ExpectCampaignWon(int level)
     }
     ExpectInOrder(run.run.output, {"Start button pressed", "Level complete, (dict count 3)",
                                    std::string("level, ") + played.name, "players, 1"});
-    EXPECT_NE(run.preferences.find(std::string("i 1 ") + played.next + "\n"), std::string::npos)
-        << "the win unlocks " << played.next << ":\n" << run.preferences;
+    if (played.next != nullptr)
+        EXPECT_NE(run.preferences.find(std::string("i 1 ") + played.next + "\n"), std::string::npos)
+            << "the win unlocks " << played.next << ":\n" << run.preferences;
 }
 
 void ExpectIdleKnockedOut(int level)
@@ -134,7 +139,9 @@ void ExpectIdleKnockedOut(int level)
 TEST(ShippedLevelsCampaign, Level1) { ExpectCampaignWon(1); }
 TEST(ShippedLevelsCampaign, Level2) { ExpectCampaignWon(2); }
 TEST(ShippedLevelsCampaign, Level3) { ExpectCampaignWon(3); }
+TEST(ShippedLevelsCampaign, Level4) { ExpectCampaignWon(4); }
 TEST(ShippedLevelsCampaign, Level5) { ExpectCampaignWon(5); }
+TEST(ShippedLevelsCampaign, Level6) { ExpectCampaignWon(6); }
 
 TEST(ShippedLevelsIdle, Level1) { ExpectIdleKnockedOut(1); }
 TEST(ShippedLevelsIdle, Level2) { ExpectIdleKnockedOut(2); }

@@ -135,6 +135,25 @@ def level5_plan():
     return lines
 
 
+def level4_plan():
+    """The causeway with the pellet gun, which turns to the nearest enemy: a wide loop round the
+    middle through waves 1 and 2 and wave 3's chasers and chargers, then a walk east that brings
+    the last nest into reach, and a slow spin there until the minions and the nest are gone."""
+    lines = ["# Level 4 played by one player (Green) from the title: a wide loop, then east to the last nest."]
+    play = to_level(lines, 4, GREEN)
+    play_route(lines, play, [("circle", 2790, 30, 30), ("walk", 360, -10, 40), ("circle", 2000, 4, 10)])
+    return lines
+
+
+def level6_plan():
+    """The citadel with the pellet gun: a wide slow loop with the attack held, through the two
+    waves, the nests and the boss's wave."""
+    lines = ["# Level 6 played by one player (Green) from the title: a wide loop through the waves and the boss."]
+    play = to_level(lines, 6, GREEN)
+    play_route(lines, play, [("circle", 6000, 16, 20)])
+    return lines
+
+
 def write(name, lines):
     with open(os.path.join(HERE, name), "w") as out:
         out.write("\n".join(lines) + "\n")
@@ -164,6 +183,8 @@ def main():
         write("campaign-level%d.txt" % level, lines)
     write("campaign-level3.txt", level3_plan())
     write("campaign-level5.txt", level5_plan())
+    write("campaign-level4.txt", level4_plan())
+    write("campaign-level6.txt", level6_plan())
     for level in range(1, 7):
         idle = ["# Level %d: one player seated and started, then no input at all." % level]
         to_level(idle, level)

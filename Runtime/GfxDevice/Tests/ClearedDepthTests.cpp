@@ -153,14 +153,26 @@ TEST_P(ClearedDepth, AScissoredClearCoversOnlyViewportsInsideIt)
 }
 
 // Nothing is assumed of a depth buffer the device no longer knows: after its state is invalidated or
-// the frame is presented, the test is on again until the next clear.
-TEST_P(ClearedDepth, InvalidatedStateForgetsTheClear)
+// another target is set, the test is on again until the next clear, even while the state stays.
+TEST_P(ClearedDepth, InvalidatedStateOrAnotherTargetForgetsTheClear)
 {
     ClearAll(1.0f);
     Device().InvalidateState();
     SetDepth(kFuncLEqual, false);
-    EXPECT_TRUE(DepthTestOn());
+    EXPECT_TRUE(DepthTestOn()) << "after invalidation";
     ClearAll(1.0f);
     SetDepth(kFuncLEqual, false);
-    EXPECT_FALSE(DepthTestOn());
+    EXPECT_FALSE(DepthTestOn()) << "after the next clear";
+
+    int colorSize = 0, depthSize = 0;
+    RenderSurfaceHandle color = Device().CreateRenderColorSurface(Device().CreateTextureID(), 16, 16, kRTFormatARGB32,
+                                                                  true, false, false, colorSize);
+    RenderSurfaceHandle depth = Device().CreateRenderDepthSurface(0, 16, 16, kDepthFormat16, true, false, depthSize);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(depth, nullptr);
+    ASSERT_TRUE(Device().SetRenderTargets(color, depth, 0));
+    EXPECT_TRUE(DepthTestOn()) << "on a render texture";
+    ASSERT_TRUE(Device().SetRenderTargets(nullptr, nullptr, 0));
+    Device().DestroyRenderSurface(color, colorSize);
+    Device().DestroyRenderSurface(depth, depthSize);
 }

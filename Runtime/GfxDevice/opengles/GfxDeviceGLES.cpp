@@ -491,6 +491,12 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 }
 
 // A test left off for a viewport inside the cleared rectangle goes back on for one outside it.
+void GfxDeviceGLES::ForgetClearedDepth()
+{
+    m_ClearedDepth.Forget();
+    RecheckDepthTestLeftOff();
+}
+
 void GfxDeviceGLES::RecheckDepthTestLeftOff()
 {
     if (!m_DepthTestLeftOff || m_ClearedDepth.IsTestMoot(true, false, m_State.viewport))
@@ -1168,7 +1174,7 @@ void GfxDeviceGLES::ResetUnitRecordsForTexture(TextureID texture)
 void GfxDeviceGLES::PresentFrame()
 {
     PresentFrameToShell();
-    m_ClearedDepth.Forget();
+    ForgetClearedDepth();
 }
 
 void GfxDeviceGLES::FinishRendering()

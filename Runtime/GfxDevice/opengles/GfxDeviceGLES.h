@@ -256,6 +256,8 @@ private:
     void UpdateTexGenMasks(int unit);
     void EnsureFramebuffer();
     void ResetUnitRecordsForTexture(TextureID texture);
+    // The depth buffer is no longer known to hold a clear's far value (another target, a presented frame).
+    void ForgetClearedDepth();
     void RecheckDepthTestLeftOff();
 
     GLFunctions m_GL;

@@ -539,6 +539,12 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* baseState)
 }
 
 // A test left off for a viewport inside the cleared rectangle goes back on for one outside it.
+void GfxDeviceGLES20::ForgetClearedDepth()
+{
+    m_ClearedDepth.Forget();
+    RecheckDepthTestLeftOff();
+}
+
 void GfxDeviceGLES20::RecheckDepthTestLeftOff()
 {
     if (!m_DepthTestLeftOff || m_ClearedDepth.IsTestMoot(true, false, m_State.viewport))
@@ -1182,7 +1188,7 @@ void GfxDeviceGLES20::PresentFrame()
 {
     LeaveDefaultVertexArrayBound();
     PresentFrameToShell();
-    m_ClearedDepth.Forget();
+    ForgetClearedDepth();
 }
 
 void GfxDeviceGLES20::FinishRendering()

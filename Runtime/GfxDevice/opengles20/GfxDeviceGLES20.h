@@ -252,8 +252,8 @@ public:
     // Used by the buffers, programs and texture code of this device.
     GLFunctions& GL() const { return GetGLES20Functions(); }
     const DeviceStateGLES20& GetState() const { return m_State; }
-    // The render target changed: what a clear left in the old one's depth buffer says nothing of the new.
-    void ForgetClearedDepth() { m_ClearedDepth.Forget(); }
+    // The depth buffer is no longer known to hold a clear's far value (another target, a presented frame).
+    void ForgetClearedDepth();
     void SetVertexColorsPresent(bool present)
     {
         if (m_State.ff.Get().vertexColorsPresent != present)

@@ -20,6 +20,8 @@
 // fastest ES 1.1 frame). Goals: floor_ratio at most 3 on both devices, es2_to_es1 at most 1.1.
 // BM_LevelLoadFrames/<level>: "load_frames", the frames of the fixed-clock loop from the card's tap
 // to the level's first drawn frame (goals: 3 on level 1, 5 on level 6).
+// GAME_FRAME_BENCH_DATA names another data folder than this build's (a copy of an older build's
+// benchmark with its own data, run alternately with this one).
 
 #include <benchmark/benchmark.h>
 
@@ -445,7 +447,10 @@ int PlayPicture(int api, int picture)
     SetReportedPlatform(kPhonePlatform);
     InstallMonoStartupHook();
     RegisterManagedModules();
-    AppController controller(VEMTA_BENCH_DATA);
+    // A copy of another build's benchmark plays that build's data, so that two builds can be run
+    // alternately on one machine.
+    const char* data = std::getenv("GAME_FRAME_BENCH_DATA");
+    AppController controller(data != nullptr && *data != '\0' ? data : VEMTA_BENCH_DATA);
     PictureFrames frames(api);
     controller.SetFrameObserver(&frames);
     const int result = ShellApplicationMain(controller);

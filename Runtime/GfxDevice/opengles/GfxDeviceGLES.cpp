@@ -225,6 +225,8 @@ void GfxDeviceGLES::InvalidateState()
     m_CurrentAlphaRef = -1.0f;
     m_State.depthFunc = -1;
     m_State.depthWrite = -1;
+    m_ClearedDepth.Forget();
+    m_DepthTestLeftOff = false;
     m_State.culling = kCullUnknown;
     m_State.normalization = kNormalizationUnknown;
     m_State.scissor = -1;
@@ -322,6 +324,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth
         m_State.depthState = nullptr;
         m_GL.ClearDepthf(depth);
         bits |= GL_DEPTH_BUFFER_BIT;
+        m_ClearedDepth.Cleared(depth, m_State.scissor != 0, m_State.scissorRect);
     }
     if (clearFlags & kGfxClearStencil)
     {
@@ -461,7 +464,13 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
         return;
     m_Stats.AddChange(kStatStateChanges);
     const DeviceDepthStateGLES& glState = static_cast<const DeviceDepthStateGLES&>(*state);
-    const int func = state->sourceState.depthFunc;
+    int func = state->sourceState.depthFunc;
+    const bool writes = state->sourceState.depthWrite;
+    if (writes && func != kFuncDisabled)
+        m_ClearedDepth.Forget();
+    m_DepthTestLeftOff = m_ClearedDepth.IsTestMoot(func == kFuncLEqual, writes, m_State.viewport);
+    if (m_DepthTestLeftOff)
+        func = kFuncDisabled;
     if (func != m_State.depthFunc)
     {
         if (func == kFuncDisabled)
@@ -473,12 +482,28 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
         }
         m_State.depthFunc = func;
     }
-    const int write = state->sourceState.depthWrite ? 1 : 0;
+    const int write = writes ? 1 : 0;
     if (write != m_State.depthWrite)
     {
         m_GL.DepthMask(write ? GL_TRUE : GL_FALSE);
         m_State.depthWrite = write;
     }
+}
+
+// A test left off for a viewport inside the cleared rectangle goes back on for one outside it.
+void GfxDeviceGLES::ForgetClearedDepth()
+{
+    m_ClearedDepth.Forget();
+    RecheckDepthTestLeftOff();
+}
+
+void GfxDeviceGLES::RecheckDepthTestLeftOff()
+{
+    if (!m_DepthTestLeftOff || m_ClearedDepth.IsTestMoot(true, false, m_State.viewport))
+        return;
+    const DeviceDepthState* state = m_State.depthState;
+    m_State.depthState = nullptr;
+    SetDepthState(state);
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
@@ -786,6 +811,7 @@ void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
 {
     StoreRect(m_State.viewport, x, y, width, height);
     m_GL.Viewport(x, y, width, height);
+    RecheckDepthTestLeftOff();
 }
 
 void GfxDeviceGLES::GetViewport(int outRect[4]) const
@@ -1148,6 +1174,7 @@ void GfxDeviceGLES::ResetUnitRecordsForTexture(TextureID texture)
 void GfxDeviceGLES::PresentFrame()
 {
     PresentFrameToShell();
+    ForgetClearedDepth();
 }
 
 void GfxDeviceGLES::FinishRendering()

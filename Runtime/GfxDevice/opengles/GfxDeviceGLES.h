@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/GfxDevice/ClearedDepthTracker.h"
 #include "Runtime/GfxDevice/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
@@ -255,9 +256,14 @@ private:
     void UpdateTexGenMasks(int unit);
     void EnsureFramebuffer();
     void ResetUnitRecordsForTexture(TextureID texture);
+    // The depth buffer is no longer known to hold a clear's far value (another target, a presented frame).
+    void ForgetClearedDepth();
+    void RecheckDepthTestLeftOff();
 
     GLFunctions m_GL;
     DeviceStateGLES m_State;
+    ClearedDepthTracker m_ClearedDepth;
+    bool m_DepthTestLeftOff = false;
     int m_MaxUnits;
     DynamicGLESVBO* m_DynamicVBO;
     ImmediateModeData m_Immediate;

@@ -125,6 +125,7 @@ bool GfxDeviceGLES::SetRenderTargets(RenderSurfaceHandle colorHandle, RenderSurf
     if (m_DefaultFramebuffer == -1)
         m_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &m_DefaultFramebuffer);
     m_Stats.AddChange(kStatRenderTargetChanges);
+    ForgetClearedDepth();
     RenderSurfaceGLES* previousColor = m_ActiveColorSurface;
 
     bool toBackBuffer = !color && !depth;

@@ -263,6 +263,8 @@ void GfxDeviceGLES20::InvalidateState()
     // The framebuffer object survives: it is made once per context (forgetting it here leaked one per
     // destroyed render texture).
     s.depthFunc = s.depthWrite = s.blending = -1;
+    m_ClearedDepth.Forget();
+    m_DepthTestLeftOff = false;
     s.srcBlend = s.dstBlend = s.srcBlendAlpha = s.dstBlendAlpha = -1;
     s.culling = s.normalization = s.scissor = s.colorWriteMask = -1;
     s.offsetFactor = s.offsetUnits = -1000.0f;
@@ -354,10 +356,11 @@ void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float dep
         {
             gl.DepthMask(GL_TRUE);
             m_State.depthWrite = 1;
-            m_State.currentDepth = nullptr;
         }
         gl.ClearDepthf(depth);
         bits |= GL_DEPTH_BUFFER_BIT;
+        m_ClearedDepth.Cleared(depth, m_State.scissor != 0, m_State.scissorRect);
+        m_State.currentDepth = nullptr;
     }
     if (clearFlags & kGfxClearStencil)
     {
@@ -507,27 +510,48 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* baseState)
     if (!state)
         return;
     GLFunctions& gl = GL();
-    if (int(state->depthFunc) != m_State.depthFunc)
+    const bool writes = state->sourceState.depthWrite;
+    if (writes && state->depthFunc != 0)
+        m_ClearedDepth.Forget();
+    m_DepthTestLeftOff = m_ClearedDepth.IsTestMoot(state->depthFunc == GL_LEQUAL, writes, m_State.viewport);
+    const GLenum func = m_DepthTestLeftOff ? 0 : state->depthFunc;
+    if (int(func) != m_State.depthFunc)
     {
-        if (state->depthFunc == 0)
+        if (func == 0)
         {
             gl.Disable(GL_DEPTH_TEST);
         }
         else
         {
-            gl.DepthFunc(state->depthFunc);
+            gl.DepthFunc(func);
             gl.Enable(GL_DEPTH_TEST);
         }
-        m_State.depthFunc = int(state->depthFunc);
+        m_State.depthFunc = int(func);
         m_Stats.AddChange(kStatStateChanges);
     }
-    const int write = state->sourceState.depthWrite ? 1 : 0;
+    const int write = writes ? 1 : 0;
     if (write != m_State.depthWrite)
     {
         gl.DepthMask(write ? GL_TRUE : GL_FALSE);
         m_State.depthWrite = write;
         m_Stats.AddChange(kStatStateChanges);
     }
+}
+
+// A test left off for a viewport inside the cleared rectangle goes back on for one outside it.
+void GfxDeviceGLES20::ForgetClearedDepth()
+{
+    m_ClearedDepth.Forget();
+    RecheckDepthTestLeftOff();
+}
+
+void GfxDeviceGLES20::RecheckDepthTestLeftOff()
+{
+    if (!m_DepthTestLeftOff || m_ClearedDepth.IsTestMoot(true, false, m_State.viewport))
+        return;
+    const DeviceDepthStateGLES20* state = m_State.currentDepth;
+    m_State.currentDepth = nullptr;
+    SetDepthState(state);
 }
 
 void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* baseState, int stencilRef)
@@ -702,6 +726,7 @@ void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
 {
     StoreRect(m_State.viewport, x, y, width, height);
     GL().Viewport(x, y, width, height);
+    RecheckDepthTestLeftOff();
 }
 
 void GfxDeviceGLES20::GetViewport(int outRect[4]) const
@@ -1163,6 +1188,7 @@ void GfxDeviceGLES20::PresentFrame()
 {
     LeaveDefaultVertexArrayBound();
     PresentFrameToShell();
+    ForgetClearedDepth();
 }
 
 void GfxDeviceGLES20::FinishRendering()

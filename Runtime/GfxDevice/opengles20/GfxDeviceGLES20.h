@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "Runtime/GfxDevice/ClearedDepthTracker.h"
 #include "Runtime/GfxDevice/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
@@ -251,6 +252,8 @@ public:
     // Used by the buffers, programs and texture code of this device.
     GLFunctions& GL() const { return GetGLES20Functions(); }
     const DeviceStateGLES20& GetState() const { return m_State; }
+    // The depth buffer is no longer known to hold a clear's far value (another target, a presented frame).
+    void ForgetClearedDepth();
     void SetVertexColorsPresent(bool present)
     {
         if (m_State.ff.Get().vertexColorsPresent != present)
@@ -287,10 +290,13 @@ private:
     // The inverse object scale that rescaled normals are multiplied by.
     float RescaleNormalsFactor() const;
     void UpdateTexGenMasks(int unit);
+    void RecheckDepthTestLeftOff();
     void ForgetFixedFunctionPrograms();
     FixedFunctionProgramGLES20& CurrentFixedFunctionProgram();
 
     DeviceStateGLES20 m_State;
+    ClearedDepthTracker m_ClearedDepth;
+    bool m_DepthTestLeftOff = false;
     std::map<GfxBlendStateDesc, DeviceBlendStateGLES20, MemoryLess<GfxBlendStateDesc>> m_BlendStates;
     std::map<GfxDepthStateDesc, DeviceDepthStateGLES20, MemoryLess<GfxDepthStateDesc>> m_DepthStates;
     std::map<GfxStencilStateDesc, DeviceStencilStateGLES20, MemoryLess<GfxStencilStateDesc>> m_StencilStates;

@@ -211,6 +211,7 @@ bool SetRenderTargetsGLES20(GfxDeviceGLES20& device, GLuint framebuffer, RenderS
     RenderSurfaceGLES20* depth = static_cast<RenderSurfaceGLES20*>(depthHandle);
     if (color == s_ActiveColorSurface && depth == s_ActiveDepthSurface && face == s_ActiveFace)
         return false;
+    device.ForgetClearedDepth();
 
     GLFunctions& gl = device.GL();
     if (s_DefaultFramebuffer < 0)

@@ -8,8 +8,10 @@
 # (Scripts/game/flow/match/Tests/AcceptanceTrace): it starts the game as that scene does and logs,
 # with their frames, the events the host, the screens and their states hear and the match flow's
 # state changes, which with the usage-event lines must equal Data/Tests/Acceptance/expected-trace.txt.
-# One run of the player takes about 3 minutes on a loaded machine, 5 at worst: the tests that play
-# twice get twice the time.
+# The runs are shared (Tests/GameScenarios/SharedPlayerRun.h): each device's run is played once for
+# the tests that need it, the repeat check plays one more, the trace its own, four plays in all.
+# One run of the player takes about 3 minutes on a loaded machine, 7 at worst with one rasterizer
+# thread: the tests that play twice, or wait for a run another test is playing, get more time.
 
 if(NOT TARGET vemta-player OR NOT TARGET vemta-game-debug-data OR NOT VEMTA_MCS)
   return()
@@ -34,11 +36,14 @@ foreach(api 1 2)
            COMMAND test_GameScenarioAcceptance --gtest_filter=AcceptanceScenario.PlaysOnDevice${api}*
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endforeach()
-set_tests_properties(GameScenario.Acceptance.Gles1 PROPERTIES TIMEOUT 480)
-set_tests_properties(GameScenario.Acceptance.Gles2 PROPERTIES TIMEOUT 900)
+set_tests_properties(GameScenario.Acceptance.Gles1 PROPERTIES TIMEOUT 900)
+set_tests_properties(GameScenario.Acceptance.Gles2 PROPERTIES TIMEOUT 1500)
 add_test(NAME GameScenario.Acceptance.Repeat COMMAND test_GameScenarioAcceptance
          --gtest_filter=AcceptanceScenario.RepeatsByteForByte WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.Acceptance.Repeat PROPERTIES TIMEOUT 900)
+set_tests_properties(GameScenario.Acceptance.Repeat PROPERTIES TIMEOUT 1500)
 add_test(NAME GameScenario.Acceptance.Trace COMMAND test_GameScenarioAcceptance
          --gtest_filter=AcceptanceScenario.TracesTheRun WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.Acceptance.Trace PROPERTIES TIMEOUT 480)
+set_tests_properties(GameScenario.Acceptance.Trace PROPERTIES TIMEOUT 900)
+# The longest tests after the keyboard cycles: the device test and the repeat check play two runs.
+set_tests_properties(GameScenario.Acceptance.Gles2 GameScenario.Acceptance.Repeat PROPERTIES COST 280)
+set_tests_properties(GameScenario.Acceptance.Gles1 GameScenario.Acceptance.Trace PROPERTIES COST 200)

@@ -6,8 +6,8 @@
 # once the first is cleared; level 6's boss comes, then its reinforcements); the game data's
 # own first scene must start without an error; every level's path graph is built and a path request
 # made as each walking enemy kind makes it succeeds (out of level 4's vault round its walls). Played on each GL device; frame 120 must not be black.
-# The repeat check builds the game data twice (byte for byte the same) and plays the scenario twice
-# (the same log).
+# The repeat check builds the game data twice (byte for byte the same) and plays the first device's
+# run once more beside the one the device tests share (the same log).
 
 if(NOT TARGET vemta-player OR NOT VEMTA_MCS)
   return()

@@ -1,7 +1,8 @@
 # GameScenario.MatchSeats: the match screen entered through its host on the game's data with the
 # debug atlases, four players seated in the corners, their controls armed
 # (Scripts/game/flow/seats/Tests/SeatsScenario). Played once on each GL device, the frames read
-# back and compared with the goldens in Data/Tests/GameMatchSeats, and twice for the repeat check.
+# back and compared with the goldens in Data/Tests/GameMatchSeats; the repeat check plays the first
+# device's run once more beside it.
 
 if(NOT TARGET vemta-player OR NOT TARGET managed_GameMatchSeatsScenario_dll)
   return()
@@ -23,4 +24,7 @@ foreach(api 1 2)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(GameScenario.MatchSeats.Gles${api} PROPERTIES TIMEOUT 120)
 endforeach()
-vemta_add_game_scenario(MatchSeats DATA ${seats_data} FRAMES 24 OPTIONS --screen 1024x768 REPEAT)
+add_test(NAME GameScenario.MatchSeats.Repeat
+         COMMAND test_GameScenarioMatchSeats --gtest_filter=MatchSeatsScenario.RepeatsByteForByte
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(GameScenario.MatchSeats.Repeat PROPERTIES TIMEOUT 120)

@@ -1,8 +1,9 @@
 # GameScenario.Revive: two players in a small level. Player 1 fires at a dummy enemy, a turret
 # knocks player 2 out, player 1 walks over a score pickup onto player 2's revive pad and player 2
 # comes back; its script logs what happens and where the players are drawn. Played once on each
-# GL device (the test reads the frames back and checks the colours at the logged points) and
-# twice for the repeat check (the same log, Tests/GameScenarios/RepeatLog.h).
+# GL device (the test reads the frames back and checks the colours at the logged points); the
+# repeat check plays the first device's run once more beside it (the same log under
+# Tests/GameScenarios/RepeatLog.h, the same frames).
 
 if(NOT TARGET vemta-player OR NOT TARGET managed_GameReviveScenario_dll)
   return()
@@ -22,4 +23,6 @@ foreach(api 1 2)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(GameScenario.Revive.Gles${api} PROPERTIES TIMEOUT 240)
 endforeach()
-vemta_add_game_scenario(Revive DATA ${revive_data} FRAMES 720 OPTIONS --screen 480x320 REPEAT)
+add_test(NAME GameScenario.Revive.Repeat COMMAND test_GameScenarioRevive --gtest_filter=ReviveScenario.RepeatsByteForByte
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(GameScenario.Revive.Repeat PROPERTIES TIMEOUT 240)

@@ -3,7 +3,7 @@
 # the waves and it revives player 2 on its pad between them, every enemy leaves a planned drop, and
 # the run ends through the match client. Its script logs the story and where the enemies are
 # drawn. Played once on each GL device (the test reads the frames back and checks each enemy's
-# colour at the logged points) and twice for the repeat check.
+# colour at the logged points); the repeat check plays the first device's run once more beside it.
 
 if(NOT TARGET vemta-player OR NOT TARGET managed_GameWavesScenario_dll)
   return()
@@ -23,4 +23,6 @@ foreach(api 1 2)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(GameScenario.Waves.Gles${api} PROPERTIES TIMEOUT 240)
 endforeach()
-vemta_add_game_scenario(Waves DATA ${waves_data} FRAMES 3100 OPTIONS --screen 480x320 REPEAT)
+add_test(NAME GameScenario.Waves.Repeat COMMAND test_GameScenarioWaves --gtest_filter=WavesScenario.RepeatsByteForByte
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(GameScenario.Waves.Repeat PROPERTIES TIMEOUT 240)

@@ -38,6 +38,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/RepeatLog.h"
+#include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
 {
@@ -80,7 +81,9 @@ std::string ShotName(int frame, const std::string& api)
     return "frame-" + std::to_string(frame) + "-gles" + api + ".png";
 }
 
-PlayerRun Play(const std::string& api, const std::string& folder, const std::string& data = kShippedData)
+// Copy 0 of a device's run is played once for every test that needs it; the repeat check plays
+// copy 1 beside it.
+PlayerRun Play(const std::string& api, const std::string& folder, const std::string& data = kShippedData, int copy = 0)
 {
     std::vector<std::string> arguments = {"--data", data, "--headless", "--fixed-clock",
                                           "--gles", api, "--screen", "1024x768", "--frames", std::to_string(kFrames),
@@ -90,10 +93,9 @@ PlayerRun Play(const std::string& api, const std::string& folder, const std::str
         arguments.push_back("--screenshot");
         arguments.push_back(std::to_string(frame) + ":" + folder + "/" + ShotName(frame, api));
     }
-    // The whole run takes about three minutes on a loaded machine, five at worst: the player's
-    // usual minute would cut it short.
-    PlayerProcess player(arguments);
-    return player.Finish(420.0);
+    // The whole run takes about three minutes on a loaded machine, seven at worst with one
+    // rasterizer thread: the player's usual minute would cut it short.
+    return SharedPlayerRun(arguments, copy, 600.0);
 }
 
 // The run ended normally and logged the steps it reached in order: the host up, the level's
@@ -260,8 +262,9 @@ TEST(AcceptanceScenario, RepeatsByteForByte)
 {
     TempFolder first;
     TempFolder second;
+    // The copy no other test asks for first: meanwhile the device test may be playing copy 0.
+    const PlayerRun two = Play("2", second.Path(), kShippedData, 1);
     const PlayerRun one = Play("2", first.Path());
-    const PlayerRun two = Play("2", second.Path());
     EXPECT_EQ(LogRepeatDifference(one.output, two.output), "") << "a second run logged something else";
     ASSERT_FALSE(ShotFrames().empty()) << kFolder << "/shots.txt names no frame";
     for (int frame : ShotFrames())

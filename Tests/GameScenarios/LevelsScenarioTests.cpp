@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
 #include "Tests/GameScenarios/RepeatLog.h"
+#include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
 {
@@ -44,13 +45,16 @@ struct ScenarioRun
     DecodedPNG frame;
 };
 
-ScenarioRun Play(const std::string& api, const std::string& folder)
+// Copy 0 of a device's run is played once for every test that needs it; the repeat check plays
+// copy 1 beside it.
+ScenarioRun Play(const std::string& api, const std::string& folder, int copy = 0)
 {
     ScenarioRun played;
     const std::string shot = folder + "/levels-gles" + api + ".png";
-    played.run = RunPlayer({"--data", BuildFolder() + "/data/game-levels", "--headless", "--fixed-clock", "--gles", api,
-                            "--frames", std::to_string(kFrames), "--screenshot",
-                            std::to_string(kShotFrame) + ":" + shot});
+    played.run = SharedPlayerRun({"--data", BuildFolder() + "/data/game-levels", "--headless", "--fixed-clock", "--gles",
+                                  api, "--frames", std::to_string(kFrames), "--screenshot",
+                                  std::to_string(kShotFrame) + ":" + shot},
+                                 copy);
     played.frame = DecodePNGFile(shot);
     return played;
 }
@@ -211,8 +215,8 @@ TEST(LevelsScenario, RepeatsByteForByte)
     EXPECT_TRUE(IsFileCreated(first.File("Data/level1"))) << "the levels are written";
 
     TempFolder folder;
+    const ScenarioRun again = Play("1", folder.Path(), 1);
     const ScenarioRun once = Play("1", folder.Path());
-    const ScenarioRun again = Play("1", folder.Path());
     EXPECT_EQ(LogRepeatDifference(once.run.output, again.run.output), "") << "a second run logged something else";
 }
 }  // namespace

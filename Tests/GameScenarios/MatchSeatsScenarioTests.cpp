@@ -1,7 +1,8 @@
 // The match seats scenario (data/game-match-seats: the game data with its debug atlases) played
 // headless at 1024 × 768 on each GL device: the match screen entered through its host, four
 // players seated in the corners with their controls armed. The frame read back matches the
-// device's golden, and the two devices draw alike, each within kTolerance per channel.
+// device's golden, and the two devices draw alike, each within kTolerance per channel. A second
+// run repeats the first: its log as RepeatLog.h holds it, its frame byte for byte.
 //
 // The goldens are the scenario's own screenshots, taken once the picture was checked by eye:
 //   build/bin/vemta-player --data build/data/game-match-seats --headless --fixed-clock --gles N
@@ -15,6 +16,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/RepeatLog.h"
 #include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
@@ -30,13 +32,16 @@ struct ScenarioRun
     DecodedPNG frame;
 };
 
-ScenarioRun Play(const std::string& api, const std::string& folder)
+// Copy 0 of a device's run is played once for every test that needs it; the repeat check plays
+// copy 1 beside it.
+ScenarioRun Play(const std::string& api, const std::string& folder, int copy = 0)
 {
     ScenarioRun played;
     const std::string shot = folder + "/match-seats-gles" + api + ".png";
     played.run = SharedPlayerRun({"--data", BuildFolder() + "/data/game-match-seats", "--headless", "--fixed-clock", "--gles",
                                   api, "--screen", "1024x768", "--frames", std::to_string(kFrames), "--screenshot",
-                                  std::to_string(kShotFrame) + ":" + shot});
+                                  std::to_string(kShotFrame) + ":" + shot},
+                                 copy);
     played.frame = DecodePNGFile(shot);
     return played;
 }
@@ -83,5 +88,17 @@ TEST(MatchSeatsScenario, MatchesTheGoldenOnDevice2)
     ExpectFramesAlike(played.frame, Golden("2"), kTolerance, "the frame against its golden");
     const ScenarioRun other = Play("1", folder.Path());
     ExpectFramesAlike(played.frame, other.frame, kTolerance, "the frames of the two devices");
+}
+
+TEST(MatchSeatsScenario, RepeatsByteForByte)
+{
+    TempFolder once, again;
+    const ScenarioRun second = Play("1", again.Path(), 1);
+    const ScenarioRun first = Play("1", once.Path());
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.output << first.run.errors;
+    ASSERT_EQ(second.run.exitCode, 0) << second.run.output << second.run.errors;
+    EXPECT_EQ(LogRepeatDifference(first.run.output, second.run.output), "") << "a second run logged something else";
+    ASSERT_TRUE(first.frame.ok);
+    EXPECT_TRUE(first.frame.rgba == second.frame.rgba) << "the frame differs";
 }
 }  // namespace

@@ -2,7 +2,8 @@
 // the story in order (pools built, the dummy hit, shots back, player 2 down and out on its pad,
 // the score credited once, player 2 revived with 50), and the frames read back show each
 // player's colour, and the pad's while player 2 is out, at the screen points the script logged.
-// The two devices draw alike.
+// The two devices draw alike, and a second run repeats the first: its log as RepeatLog.h holds
+// it, its frames byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/RepeatLog.h"
 #include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
@@ -32,7 +34,9 @@ struct ScenarioRun
     DecodedPNG endFrame;
 };
 
-ScenarioRun Play(const std::string& api, const std::string& folder)
+// Copy 0 of a device's run is played once for every test that needs it; the repeat check plays
+// copy 1 beside it.
+ScenarioRun Play(const std::string& api, const std::string& folder, int copy = 0)
 {
     ScenarioRun played;
     const std::string pad = folder + "/revive-pad-gles" + api + ".png";
@@ -40,7 +44,8 @@ ScenarioRun Play(const std::string& api, const std::string& folder)
     played.run = SharedPlayerRun({"--data", BuildFolder() + "/data/game-revive", "--headless", "--fixed-clock", "--gles", api,
                                   "--screen", "480x320", "--frames", std::to_string(kFrames), "--screenshot",
                                   std::to_string(kPadShotFrame) + ":" + pad, "--screenshot",
-                                  std::to_string(kEndShotFrame) + ":" + end});
+                                  std::to_string(kEndShotFrame) + ":" + end},
+                                 copy);
     played.padFrame = DecodePNGFile(pad);
     played.endFrame = DecodePNGFile(end);
     return played;
@@ -167,5 +172,18 @@ TEST(ReviveScenario, PlaysOnDevice2)
     EXPECT_EQ(ScriptLines(played.run.output), ScriptLines(other.run.output)) << "the devices change nothing the script sees";
     EXPECT_EQ(PixelsApart(played.padFrame, other.padFrame, kTolerance), 0) << "pad frame: pixels apart between the devices";
     EXPECT_EQ(PixelsApart(played.endFrame, other.endFrame, kTolerance), 0) << "end frame: pixels apart between the devices";
+}
+
+TEST(ReviveScenario, RepeatsByteForByte)
+{
+    TempFolder once, again;
+    const ScenarioRun second = Play("1", again.Path(), 1);
+    const ScenarioRun first = Play("1", once.Path());
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.output << first.run.errors;
+    ASSERT_EQ(second.run.exitCode, 0) << second.run.output << second.run.errors;
+    EXPECT_EQ(LogRepeatDifference(first.run.output, second.run.output), "") << "a second run logged something else";
+    ASSERT_TRUE(first.padFrame.ok && first.endFrame.ok);
+    EXPECT_TRUE(first.padFrame.rgba == second.padFrame.rgba) << "the pad frame differs";
+    EXPECT_TRUE(first.endFrame.rgba == second.endFrame.rgba) << "the end frame differs";
 }
 }  // namespace

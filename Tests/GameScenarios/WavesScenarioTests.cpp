@@ -4,7 +4,8 @@
 // hit points, wave 1 of shooters and nests began and was cleared once the nests' minions were down
 // too, the run ended through the match client with no enemy left), every enemy that came went down
 // once and left one drop, and the frames read back show each kind of enemy in its colour at the screen points the
-// script logged. The two devices draw alike.
+// script logged. The two devices draw alike, and a second run repeats the first: its log as
+// RepeatLog.h holds it, its frames byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
+#include "Tests/GameScenarios/RepeatLog.h"
 #include "Tests/GameScenarios/SharedPlayerRun.h"
 
 namespace
@@ -34,7 +36,9 @@ struct ScenarioRun
     DecodedPNG secondWaveFrame;
 };
 
-ScenarioRun Play(const std::string& api, const std::string& folder)
+// Copy 0 of a device's run is played once for every test that needs it; the repeat check plays
+// copy 1 beside it.
+ScenarioRun Play(const std::string& api, const std::string& folder, int copy = 0)
 {
     ScenarioRun played;
     const std::string first = folder + "/waves-first-gles" + api + ".png";
@@ -42,7 +46,8 @@ ScenarioRun Play(const std::string& api, const std::string& folder)
     played.run = SharedPlayerRun({"--data", BuildFolder() + "/data/game-waves", "--headless", "--fixed-clock", "--gles", api,
                                   "--screen", "480x320", "--frames", std::to_string(kFrames), "--screenshot",
                                   std::to_string(kFirstWaveShotFrame) + ":" + first, "--screenshot",
-                                  std::to_string(kSecondWaveShotFrame) + ":" + second});
+                                  std::to_string(kSecondWaveShotFrame) + ":" + second},
+                                 copy);
     played.firstWaveFrame = DecodePNGFile(first);
     played.secondWaveFrame = DecodePNGFile(second);
     return played;
@@ -213,5 +218,18 @@ TEST(WavesScenario, PlaysOnDevice2)
     EXPECT_EQ(ScriptLines(played.run.output), ScriptLines(other.run.output)) << "the devices change nothing the script sees";
     EXPECT_EQ(PixelsApart(played.firstWaveFrame, other.firstWaveFrame, kTolerance), 0) << "first wave: pixels apart between the devices";
     EXPECT_EQ(PixelsApart(played.secondWaveFrame, other.secondWaveFrame, kTolerance), 0) << "second wave: pixels apart between the devices";
+}
+
+TEST(WavesScenario, RepeatsByteForByte)
+{
+    TempFolder once, again;
+    const ScenarioRun second = Play("1", again.Path(), 1);
+    const ScenarioRun first = Play("1", once.Path());
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.output << first.run.errors;
+    ASSERT_EQ(second.run.exitCode, 0) << second.run.output << second.run.errors;
+    EXPECT_EQ(LogRepeatDifference(first.run.output, second.run.output), "") << "a second run logged something else";
+    ASSERT_TRUE(first.firstWaveFrame.ok && first.secondWaveFrame.ok);
+    EXPECT_TRUE(first.firstWaveFrame.rgba == second.firstWaveFrame.rgba) << "the first wave's frame differs";
+    EXPECT_TRUE(first.secondWaveFrame.rgba == second.secondWaveFrame.rgba) << "the second wave's frame differs";
 }
 }  // namespace

@@ -14,6 +14,7 @@ set(VEMTA_UNITY_TEST_ALONE
     Runtime/Camera/Tests/SceneVisibilityTests.cpp
     Runtime/Export/Generated/Tests/InputAudioBindingTests.cpp
     Runtime/Export/Generated/Tests/ScriptApiTests.cpp
+    Runtime/GfxDevice/Tests/ClearedDepthTests.cpp
     Runtime/GUI/Tests/GUIPixelTests.cpp
     Runtime/GUI/Tests/TextMeshGeneratorTests.cpp
     Runtime/Graphics/Tests/TextureTests.cpp

@@ -4,7 +4,8 @@ using VemtaEngine;
 // and the menu screen's, on which the states ask for the next state.
 public static class FrontEvents
 {
-    public const int StateKey = 4;
+    // The states subscribe through their base, so the key is the base's.
+    public const int StateKey = FlowState.FlowEventKey;
     public const int MenuKey = 3;
 
     // The name of a pooled event; null for an index outside the pool.

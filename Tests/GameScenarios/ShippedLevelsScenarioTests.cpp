@@ -5,11 +5,11 @@
 // have; the menu's strip is swiped to level N's card, one player takes its plan's colour and starts.
 //
 // - Campaign.LevelN: the player walks a route of its level's plan with the attack held, and wins
-//   the level within its frame budget: its usage event comes and the next level is unlocked in the
-//   stored preferences. The survival level has no win: it ends, by its rules, in the match's
-//   results once the player is knocked out, after the waves the plan survives. Level 6 unlocks
-//   nothing, and its last wave is the boss's, which ends only once the boss is dead: its win is the
-//   boss beaten.
+//   the level within its frame budget: its usage event comes, the next level is unlocked in the
+//   stored preferences and the level's score is stored under the colour the plan seats. The
+//   survival level has no win: it ends, by its rules, in the match's results once the player is
+//   knocked out, after the waves the plan survives. Level 6 unlocks nothing, and its last wave is
+//   the boss's, which ends only once the boss is dead: its win is the boss beaten.
 // - Idle.LevelN: the player never moves after the start: the level's enemies hunt it down, it is
 //   knocked out and the match's results come.
 //
@@ -47,9 +47,12 @@ struct Level
 const int kSurvivalLevel = 5;
 const Level kLevels[] = {
     {"Quarry", "The Quarry", "Foundry", 3000, 4200, 0},     {"Foundry", "The Foundry", "Orchard", 4500, 4200, 0},
-    {"Orchard", "The Orchard", "Causeway", 9800, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 5200, 4200, 0},
+    {"Orchard", "The Orchard", "Causeway", 3400, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 5200, 4200, 0},
     {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 5},    {"Citadel", "The Citadel", nullptr, 6300, 4200, 0},
 };
+// The colour each level's campaign plan seats, whose score the level stores. The orchard is won by
+// Red, whose ray fan turns only with the stick and has to reach the nests on its own.
+const char* const kCampaignColour[] = {"Red", "Red", "Red", "Green", "Green", "Green"};
 // The levels a player has won before reaching each one, in the order the strip shows them.
 const std::vector<std::vector<int>> kUnlockedBefore = {{}, {2}, {2, 3}, {2, 3, 4}, {2, 3, 4, 6, 5}, {2, 3, 4, 6}};
 
@@ -121,6 +124,9 @@ void ExpectCampaignWon(int level)
     }
     ExpectInOrder(run.run.output, {"Start button pressed", "Level complete, (dict count 3)",
                                    std::string("level, ") + played.name, "players, 1"});
+    const std::string score = std::string("Score.") + played.key + "." + kCampaignColour[level - 1] + "\n";
+    EXPECT_NE(run.preferences.find(score), std::string::npos) << "played by " << kCampaignColour[level - 1] << ":\n"
+                                                               << run.preferences;
     if (played.next != nullptr)
         EXPECT_NE(run.preferences.find(std::string("i 1 ") + played.next + "\n"), std::string::npos)
             << "the win unlocks " << played.next << ":\n" << run.preferences;

@@ -114,15 +114,13 @@ def play_route(lines, start, route):
 
 
 def level3_plan():
-    """The orchard with the pellet gun, which turns to the nearest enemy: a slow loop round the
-    middle through waves 1 and 2, a walk east that brings the first nest into reach, a stand
-    while wave 3's chasers and chargers come in, then north to the second nest and east to the
-    third."""
-    lines = ["# Level 3 played by one player (Green) from the title: a loop, then walks to the nests."]
-    play = to_level(lines, 3, GREEN)
-    play_route(lines, play, [("circle", 3000, 8, 60), ("walk", 900, 0, 8), ("walk", 1800, 0, 0.5),
-                             ("walk", 900, 90, 8), ("walk", 1200, 0, 0.5), ("walk", 900, 0, 8),
-                             ("walk", 3000, 0, 0.5)])
+    """The orchard with the ray fan, which turns with the stick alone: a steady loop, a 15-degree
+    turn every 12 frames, so that each half-second shot of the 30-degree fan lands a little past the
+    one before and the fan sweeps the whole floor every five seconds; its rays reach the chargers
+    and the nests wherever they stand."""
+    lines = ["# Level 3 played by one player (Red) from the title: a steady loop while the fan sweeps the floor."]
+    play = to_level(lines, 3, RED)
+    play_route(lines, play, [("circle", 2400, 13, 12)])
     return lines
 
 

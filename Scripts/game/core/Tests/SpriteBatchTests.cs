@@ -264,4 +264,88 @@ public class SpriteBatchTests
             batch.Destroy();
         }
     }
+
+    delegate void AlphaChange(SpriteBatch batch, int root, int single);
+
+    struct AlphaCase
+    {
+        public string name;
+        public AlphaChange fade, show;
+        public bool rootFades;
+
+        public AlphaCase(string name, AlphaChange fade, AlphaChange show, bool rootFades)
+        {
+            this.name = name;
+            this.fade = fade;
+            this.show = show;
+            this.rootFades = rootFades;
+        }
+    }
+
+    // Ways a quad's alpha reaches 0 and leaves it: on a root whose child inherits its alpha, or on
+    // a single sprite (the root and its child then stay drawn).
+    static readonly AlphaCase[] AlphaCases =
+    {
+        new AlphaCase("a root's alpha", (b, root, single) => b.SetAlpha(root, 0f), (b, root, single) => b.SetAlpha(root, 1f),
+                      true),
+        new AlphaCase("a tween's last alpha",
+                      (b, root, single) => b.AddTween(root, 5, TweenEasing.Linear, new Vector3(1f, 0f, 0f), Vector3.zero, 0.25f, 0f),
+                      (b, root, single) => b.AddTween(root, 5, TweenEasing.Linear, Vector3.zero, new Vector3(0.5f, 0f, 0f), 0.25f, 0f),
+                      true),
+        new AlphaCase("the vertex alpha alone",
+                      (b, root, single) => b.SetVertexColors(single, new Color(1f, 0f, 0f, 0f), false, false),
+                      (b, root, single) => b.SetVertexColors(single, new Color(1f, 0f, 0f, 1f), false, false), false),
+    };
+
+    static Vector3[] ShownAt(float x)
+    {
+        return new Vector3[] { V(x + 1f, 1f), V(x + 1f, -1f), V(x - 1f, -1f), V(x - 1f, 1f) };
+    }
+
+    static void AssertQuad(SpriteBatch batch, int sprite, Vector3[] expected, string name)
+    {
+        AreEqual(expected, Quad(batch, batch.sprites[sprite].quadSlot), 1e-5f, name);
+    }
+
+    // A quad of alpha 0 would shade its fragments for no pixel: it is collapsed while its alpha is
+    // 0, however the alpha got there, and written where its sprite is by then once it shows again;
+    // the batch's other quads are drawn throughout.
+    [Test]
+    public void QuadsOfAlphaZeroAreLeftOutUntilTheyShowAgain()
+    {
+        Vector3[] collapsed = { Vector3.zero, Vector3.zero, Vector3.zero, Vector3.zero };
+        foreach (AlphaCase c in AlphaCases)
+        {
+            for (int mode = 0; mode < 2; ++mode)
+            {
+                string name = c.name + (mode == 1 ? ", rebuild mode" : ", fixed mode");
+                SpriteBatch batch = NewBatch(4, mode == 1, true);
+                FFrame frame = new FFrame(0, 0, 2, 2);
+                int root = batch.AddSprite(10f, 0f, 0f, frame);
+                int child = batch.AddSprite(20f, 0f, 0f, frame);
+                batch.AttachChild(root, child);
+                int single = batch.AddSprite(-10f, 0f, 0f, frame);
+                batch.RebuildMesh();
+
+                c.fade(batch, root, single);
+                batch.RebuildMesh();
+                batch.RebuildMesh();
+                AssertQuad(batch, root, c.rootFades ? collapsed : ShownAt(10f), name + ": the root while faded");
+                AssertQuad(batch, child, c.rootFades ? collapsed : ShownAt(20f), name + ": its child while faded");
+                AssertQuad(batch, single, c.rootFades ? ShownAt(-10f) : collapsed, name + ": the single sprite while faded");
+
+                // Moved while nothing of it is drawn: it shows where it went.
+                batch.SetPosition(root, new Vector3(30f, 0f, 0f), false);
+                batch.SetPosition(single, new Vector3(-30f, 0f, 0f), false);
+                batch.RebuildMesh();
+                c.show(batch, root, single);
+                batch.RebuildMesh();
+                batch.RebuildMesh();
+                AssertQuad(batch, root, ShownAt(30f), name + ": the root shown again");
+                AssertQuad(batch, child, ShownAt(40f), name + ": its child shown again");
+                AssertQuad(batch, single, ShownAt(-30f), name + ": the single sprite shown again");
+                batch.Destroy();
+            }
+        }
+    }
 }

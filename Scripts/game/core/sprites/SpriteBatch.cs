@@ -352,10 +352,7 @@ public partial class SpriteBatch
             sprites[i].color.a = c.a;
         int q = sprites[i].quadSlot;
         if (q >= 0)
-        {
-            FillQuadColor(q, c);
-            colorsDirty = true;
-        }
+            PaintQuad(i, q, c);
         if (!recurse)
             return;
         for (int k = 0; k < sprites[i].childCount; ++k)
@@ -376,10 +373,7 @@ public partial class SpriteBatch
         sprites[i].color.a = alpha;
         int q = sprites[i].quadSlot;
         if (q >= 0)
-        {
-            FillQuadColor(q, sprites[i].color);
-            colorsDirty = true;
-        }
+            PaintQuad(i, q, sprites[i].color);
         for (int k = 0; k < sprites[i].childCount; ++k)
         {
             int child = sprites[i].children[k];
@@ -693,7 +687,9 @@ public partial class SpriteBatch
         {
             sprites[i].quadSlot = nextQuadSlot;
             SetFrame(i, sprites[i].frame);
-            SetVertexColors(i, sprites[i].color, true, false);
+            // The quad is written just below: filled without marking the sprite (and its root) again.
+            FillQuadColor(nextQuadSlot, sprites[i].color);
+            colorsDirty = true;
             WriteQuadTriangles(nextQuadSlot);
             ++nextQuadSlot;
         }
@@ -705,7 +701,7 @@ public partial class SpriteBatch
 
         ref FSprite sprite = ref sprites[i];
         int q = sprite.quadSlot;
-        if (!sprite.hidden)
+        if (!sprite.hidden && QuadColourShows(q))
         {
             // Written out per component: this runs for every moved sprite of every frame.
             float s = sprite.inheritedScale * sprite.scale * 0.5f * unitScale;
@@ -863,6 +859,24 @@ public partial class SpriteBatch
     {
         for (int q = 0; q < m_QuadCollapsed.Length; ++q)
             m_QuadCollapsed[q] = true;
+    }
+
+    // The batch's materials blend by the source alpha: a quad of alpha 0 leaves every pixel as it
+    // was, and is collapsed rather than rasterised fragment by fragment for nothing.
+    bool QuadColourShows(int q)
+    {
+        return colors[4 * q].a > 0f;
+    }
+
+    // A colour that takes the quad's alpha to 0 or back from it changes whether the quad is drawn:
+    // the next rebuild collapses or writes it.
+    void PaintQuad(int i, int q, Color c)
+    {
+        bool showed = QuadColourShows(q);
+        FillQuadColor(q, c);
+        colorsDirty = true;
+        if (QuadColourShows(q) != showed)
+            MarkDirty(i);
     }
 
     void FillQuadColor(int q, Color c)

@@ -61,6 +61,7 @@ public class MeleeAttack : MonoBehaviour, IEnemyAttack
         if (Vector3.Distance(transform.position, target.transform.position) > Reach)
             return;
         targetHealth.ChangeHealth(-damage);
+        Debug.Log(GameNames.Logs.EnemyBiteLanded + name + " on slot " + targetHealth.slotIndex + ", " + damage);
         nextBite = Time.time + cooldown;
         enemy.PlayAttack();
         if (oneShot)

@@ -71,10 +71,10 @@ public class AreaAttack : CuedAttack
         {
             if (hit == own)
                 continue;
-            hit.gameObject.SendMessage(GameNames.Messages.ChangeHealth, -damage, SendMessageOptions.DontRequireReceiver);
             Health player = hit.GetComponent<Health>();
             if (player != null)
                 Debug.Log(GameNames.Logs.EnemyBlastLanded + name + " on slot " + player.slotIndex + ", " + damage);
+            hit.gameObject.SendMessage(GameNames.Messages.ChangeHealth, -damage, SendMessageOptions.DontRequireReceiver);
         }
     }
 

@@ -48,11 +48,26 @@ const int kSurvivalLevel = 5;
 const Level kLevels[] = {
     {"Quarry", "The Quarry", "Foundry", 3000, 4200, 0},     {"Foundry", "The Foundry", "Orchard", 4500, 4200, 0},
     {"Orchard", "The Orchard", "Causeway", 3400, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 5200, 4200, 0},
-    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 5},    {"Citadel", "The Citadel", nullptr, 6300, 4200, 0},
+    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 5},    {"Citadel", "The Citadel", nullptr, 4000, 4200, 0},
 };
 // The colour each level's campaign plan seats, whose score the level stores. The orchard is won by
 // Red, whose ray fan turns only with the stick and has to reach the nests on its own.
 const char* const kCampaignColour[] = {"Red", "Red", "Red", "Green", "Green", "Green"};
+// Blows that land on a player standing still, each between the start and the run's end: on the
+// orchard the idle player is bitten by one of the first wave's chargers, and on the citadel the
+// campaign's player, who lets the stick go after the first wave and stands and fires, is blasted
+// by the boss, which comes in from farther than its blast reaches.
+struct LandedBlow
+{
+    const char* kind;
+    int level;
+    const char* line;
+};
+const LandedBlow kLandedBlows[] = {
+    {"idle", 3, "Enemy bite landed: Charger(Clone) on slot 0, "},
+    {"campaign", 6, "Enemy blast landed: Boss(Clone) on slot 0, "},
+};
+
 // The levels a player has won before reaching each one, in the order the strip shows them.
 const std::vector<std::vector<int>> kUnlockedBefore = {{}, {2}, {2, 3}, {2, 3, 4}, {2, 3, 4, 6, 5}, {2, 3, 4, 6}};
 
@@ -108,6 +123,15 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines
     }
 }
 
+void ExpectBlowsLanded(const std::string& kind, int level, const std::string& log, const std::string& end)
+{
+    for (const LandedBlow& blow : kLandedBlows)
+    {
+        if (kind == blow.kind && level == blow.level)
+            ExpectInOrder(log, {"Start button pressed", blow.line, end});
+    }
+}
+
 void ExpectCampaignWon(int level)
 {
     const Level& played = kLevels[level - 1];
@@ -127,9 +151,12 @@ void ExpectCampaignWon(int level)
     const std::string score = std::string("Score.") + played.key + "." + kCampaignColour[level - 1] + "\n";
     EXPECT_NE(run.preferences.find(score), std::string::npos) << "played by " << kCampaignColour[level - 1] << ":\n"
                                                                << run.preferences;
+    ExpectBlowsLanded("campaign", level, run.run.output, "Level complete, (dict count 3)");
     if (played.next != nullptr)
+    {
         EXPECT_NE(run.preferences.find(std::string("i 1 ") + played.next + "\n"), std::string::npos)
             << "the win unlocks " << played.next << ":\n" << run.preferences;
+    }
 }
 
 void ExpectIdleKnockedOut(int level)
@@ -139,6 +166,7 @@ void ExpectIdleKnockedOut(int level)
     ExpectClean(run.run);
     ExpectInOrder(run.run.output, {"Start button pressed", "Player knocked out, slot 0", "Match results, ",
                                    std::string("run, ") + played.name});
+    ExpectBlowsLanded("idle", level, run.run.output, "Player knocked out, slot 0");
 }
 }  // namespace
 

@@ -144,11 +144,16 @@ def level4_plan():
 
 
 def level6_plan():
-    """The citadel with the pellet gun: a wide slow loop with the attack held, through the two
-    waves, the nests and the boss's wave."""
-    lines = ["# Level 6 played by one player (Green) from the title: a wide loop through the waves and the boss."]
+    """The citadel with the pellet gun: a wide slow loop through the first wave's chasers and
+    shooters and a short walk north to the middle, then the stick let go: the player stands and
+    fires through the chargers and nests of the second wave and the boss's wave. The boss comes in
+    from the east spawn, 10.7 away, until its blast reaches the standing player."""
+    lines = ["# Level 6 played by one player (Green) from the title: a loop through wave 1, then a stand."]
     play = to_level(lines, 6, GREEN)
-    play_route(lines, play, [("circle", 6000, 16, 20)])
+    stand = play_route(lines, play, [("circle", 1500, 16, 20), ("walk", 150, 90, 16)])
+    lines.append("# The stick let go, the attack held again: the player stands and fires.")
+    touch(lines, stand + 1, 3, "began", 910, 668)
+    touch(lines, stand + 1400, 3, "ended", 910, 668)
     return lines
 
 

@@ -69,8 +69,12 @@ public class AreaAttack : CuedAttack
         Collider own = GetComponent<Collider>();
         foreach (Collider hit in Physics.OverlapSphere(centre, radius, PlayerMask))
         {
-            if (hit != own)
-                hit.gameObject.SendMessage(GameNames.Messages.ChangeHealth, -damage, SendMessageOptions.DontRequireReceiver);
+            if (hit == own)
+                continue;
+            Health player = hit.GetComponent<Health>();
+            if (player != null)
+                Debug.Log(GameNames.Logs.EnemyBlastLanded + name + " on slot " + player.slotIndex + ", " + damage);
+            hit.gameObject.SendMessage(GameNames.Messages.ChangeHealth, -damage, SendMessageOptions.DontRequireReceiver);
         }
     }
 

@@ -60,6 +60,8 @@ public class MeleeAttack : MonoBehaviour, IEnemyAttack
             return;
         if (Vector3.Distance(transform.position, target.transform.position) > Reach)
             return;
+        // Logged first: the bite may knock the player out, and that is logged in its turn.
+        Debug.Log(GameNames.Logs.EnemyBiteLanded + name + " on slot " + targetHealth.slotIndex + ", " + damage);
         targetHealth.ChangeHealth(-damage);
         nextBite = Time.time + cooldown;
         enemy.PlayAttack();

@@ -4,9 +4,6 @@ using VemtaEngine;
 // One registered enemy of the director.
 public class EnemyRecord
 {
-    // Blasts in front of itself: it attacks from as far as its blast reaches.
-    const int AreaEnemyType = 18;
-
     public GameObject enemy;
     // The enemy's transform, looked up once: the brain reads it for every enemy every frame.
     public Transform body;
@@ -20,6 +17,7 @@ public class EnemyRecord
     public float nextPathCheck;
     public bool sidestepping;
     public float sidestepUntil;
+    // An enemy that blasts attacks from as far as its blast reaches; any other from here.
     public float attackRange = 10f;
     public float lastPathTime;
     public float nextStuckCheck;
@@ -27,6 +25,10 @@ public class EnemyRecord
     // Cleared when the director drops the record: a record still waiting in the path queue then
     // asks for nothing, even when its enemy has been registered again under a new record.
     public bool registered = true;
+    // Half the width of the enemy's body, and how far apart its centre and its target's are when
+    // the two bodies touch.
+    public float bodyRadius;
+    public float touchDistance;
 
     public EnemyRecord(GameObject enemy)
     {
@@ -37,9 +39,28 @@ public class EnemyRecord
         body = enemy.transform;
         lastPosition = body.position;
         controller = enemy.GetComponent<EnemyController>();
-        AreaAttack area = controller != null && controller.enemyType == AreaEnemyType ? enemy.GetComponent<AreaAttack>() : null;
+        AreaAttack area = controller != null ? enemy.GetComponent<AreaAttack>() : null;
         if (area != null)
-            attackRange = area.radius + area.offset.x;
+            attackRange = area.Reach();
+        bodyRadius = HalfWidth(enemy);
+        touchDistance = bodyRadius;
+    }
+
+    public void SetTarget(GameObject player)
+    {
+        target = player;
+        targetTransform = player.transform;
+        touchDistance = bodyRadius + HalfWidth(player);
+    }
+
+    // Bodies stand upright: the wider of the collider's two ground extents; zero without one.
+    static float HalfWidth(GameObject body)
+    {
+        Collider shape = body.GetComponent<Collider>();
+        if (shape == null)
+            return 0f;
+        Vector3 extents = shape.bounds.extents;
+        return Mathf.Max(extents.x, extents.z);
     }
 }
 

@@ -145,10 +145,7 @@ public partial class EnemyDirector
             {
                 // The same wrapper is the same living player: no need to ask the engine.
                 if (!ReferenceEquals(record.target, livingPlayers[winner]))
-                {
-                    record.target = livingPlayers[winner];
-                    record.targetTransform = record.target.transform;
-                }
+                    record.SetTarget(livingPlayers[winner]);
                 continue;
             }
             record.target = null;
@@ -214,7 +211,7 @@ public partial class EnemyDirector
     void ChaserStep(EnemyRecord record, float now)
     {
         EnemyController controller = record.controller;
-        if (record.targetDistance < closeRange)
+        if (record.targetDistance < EngageRange(record))
         {
             Engage(record, now);
             return;
@@ -267,7 +264,7 @@ public partial class EnemyDirector
             chargeEnd += Time.deltaTime;
             chargeReadyAt += Time.deltaTime;
         }
-        if (record.targetDistance < closeRange)
+        if (record.targetDistance < EngageRange(record))
             Engage(record, now);
         else if (now > record.nextThink)
         {
@@ -275,7 +272,9 @@ public partial class EnemyDirector
                 Navigate(record, now);
             if (now > record.nextAttack && !charging)
             {
-                if (record.targetDistance < sightRange && LineOfSight(record.body, record.targetTransform.position, SightMaskA))
+                // Out of its attack's reach it closes in: a blast fired from farther lands on nobody.
+                float fireRange = Mathf.Min(sightRange, record.attackRange);
+                if (record.targetDistance < fireRange && LineOfSight(record.body, record.targetTransform.position, SightMaskA))
                 {
                     controller.Stop();
                     FaceTarget(record);
@@ -310,6 +309,14 @@ public partial class EnemyDirector
             charging = false;
         }
         return true;
+    }
+
+    // Within closeRange of its target's centre an enemy stops and bites. A body too wide to come
+    // that near (the boss: its bodies touch at 1.4 + 0.45) would push against its target for
+    // good: it stops as soon as its bite reaches.
+    float EngageRange(EnemyRecord record)
+    {
+        return record.touchDistance < closeRange ? closeRange : MeleeAttack.Reach;
     }
 
     // Close enough to bite: stand, face the target and let the attack module work.
@@ -349,7 +356,7 @@ public partial class EnemyDirector
         Vector3 targetPosition = record.targetTransform.position;
         Vector3 toTarget = targetPosition - position;
         float d = toTarget.magnitude;
-        if (d < closeRange)
+        if (d < EngageRange(record))
         {
             record.nextStuckCheck += Time.deltaTime;
             return;

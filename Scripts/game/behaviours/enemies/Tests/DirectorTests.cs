@@ -38,11 +38,12 @@ public class DirectorTests
 
     // A whole enemy body in the scene whose controller does not run by itself: the director
     // drives it. The hub is handed over, as the central object of these matches is not findable.
-    static GameObject AddEnemy(EnemyDirector director, Vector3 position)
+    static GameObject AddEnemy(EnemyDirector director, Vector3 position, float width = 1f)
     {
         EnemyController controller = EnemyFixture.Enemy<MeleeAttack>(0, body =>
         {
             body.transform.position = position;
+            body.transform.localScale = new Vector3(width, 1f, width);
             body.GetComponent<EnemyController>().matchClient = director.matchClient;
         });
         GameObject enemy = controller.gameObject;
@@ -143,7 +144,8 @@ public class DirectorTests
         {
             new object[] { 18, true, 8f },
             new object[] { 18, false, 10f },
-            new object[] { 1, true, 10f },
+            new object[] { 12, true, 8f },
+            new object[] { 2, false, 10f },
         };
         foreach (object[] row in cases)
         {
@@ -156,6 +158,95 @@ public class DirectorTests
                 enemy.AddComponent<AreaAttack>();
             director.AddEnemy(enemy);
             Assert.AreEqual((float)row[2], director.records[0].attackRange, 0.0001, "type " + row[0] + (((bool)row[1]) ? " with" : " without") + " a blast");
+        }
+    }
+
+    // A player of an avatar's width (0.45 either side of its centre) on the ground, taking part.
+    static GameObject AddStandingPlayer(MatchController match, Vector3 position)
+    {
+        GameObject player = AddPlayer(match, position, 100);
+        player.transform.localScale = new Vector3(0.9f, 1.8f, 0.9f);
+        player.AddComponent<BoxCollider>();
+        player.active = true;
+        return player;
+    }
+
+    [Test]
+    public void AnEnemyStopsAndBitesWhereItsBodyMeetsAStandingPlayer()
+    {
+        // body width, brain mode, distance to the player, bites; a chaser's body is 1 wide, the
+        // boss's 2.8: it touches a player at 1.85, short of closeRange, and still within its bite.
+        object[][] cases =
+        {
+            new object[] { 1f, 0, 1.3f, true },
+            new object[] { 1f, 0, 1.5f, false },
+            new object[] { 2.8f, 2, 1.9f, true },
+            new object[] { 2.8f, 2, 2.05f, false },
+            new object[] { 2.8f, 0, 1.9f, true },
+        };
+        foreach (object[] row in cases)
+        {
+            float width = (float)row[0], distance = (float)row[2];
+            bool bites = (bool)row[3];
+            string label = "body " + width + ", mode " + row[1] + ", " + distance + " away";
+            MatchController match;
+            EnemyDirector director = NewDirector(out match, true);
+            GameObject player = AddStandingPlayer(match, new Vector3(distance, 0f, 0f));
+            GameObject enemy = AddEnemy(director, Vector3.zero, width);
+            EnemyController controller = enemy.GetComponent<EnemyController>();
+            controller.brainMode = (int)row[1];
+            // The enemy was walking at the player; no shot is due.
+            controller.SetMoveDirection(Vector3.right);
+            director.records[0].nextAttack = Time.time + 10f;
+            director.recordsChanged = false;
+            director.Think();
+            MeleeAttack bite = enemy.GetComponent<MeleeAttack>();
+            Assert.AreEqual(bites, bite.hasTarget && bite.target == player, label + ": bite aimed at the player");
+            Assert.AreEqual(!bites, controller.moving, label + ": walks on");
+            if (!bites)
+                continue;
+            bite.Act();
+            Assert.AreEqual(100 - bite.damage, player.GetComponent<Health>().health, label + ": the bite lands");
+        }
+    }
+
+    [Test]
+    public IEnumerator AChargerFiresFromWhereItsAttackReachesAndClosesInFromFarther()
+    {
+        // carries a blast reaching 8, distance to the player (beyond the charge's 5), fires
+        object[][] cases =
+        {
+            new object[] { true, 7.5f, true },
+            new object[] { true, 9f, false },
+            new object[] { false, 9f, true },
+        };
+        foreach (object[] row in cases)
+        {
+            bool blasts = (bool)row[0];
+            float distance = (float)row[1];
+            bool fires = (bool)row[2];
+            string label = (blasts ? "a blast" : "shots") + " from " + distance;
+            MatchController match;
+            EnemyDirector director = NewDirector(out match, true);
+            AddStandingPlayer(match, new Vector3(distance, 0f, 0f));
+            EnemyController controller = EnemyFixture.Enemy<MeleeAttack>(12, body =>
+            {
+                body.GetComponent<EnemyController>().matchClient = director.matchClient;
+                if (blasts)
+                    body.AddComponent<AreaAttack>();
+            });
+            GameObject enemy = controller.gameObject;
+            controller.enabled = false;
+            controller.active = true;
+            controller.brainMode = 2;
+            FireProbe gun = enemy.AddComponent<FireProbe>();
+            director.AddEnemy(enemy);
+            yield return null;
+            director.recordsChanged = false;
+            director.Think();
+            Assert.AreEqual(fires ? 1 : 0, gun.shots, label + ": fired");
+            Assert.AreEqual(!fires, controller.moving, label + ": closes in");
+            Assert.IsFalse(director.charging, label + ": no charge from there");
         }
     }
 

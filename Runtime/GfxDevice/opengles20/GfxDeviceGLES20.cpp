@@ -825,6 +825,12 @@ void GfxDeviceGLES20::UpdateUniformWhiteOf(TextureID texture)
             UpdateUniformWhite(unit);
 }
 
+void GfxDeviceGLES20::ForgetWhiteTexture(TextureID texture)
+{
+    if (m_WhiteTextures.Forget(texture))
+        UpdateUniformWhiteOf(texture);
+}
+
 void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
 {
     const TextureUnitStateGLES20& state = m_State.textures[unit];
@@ -1085,8 +1091,7 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID textureI
                                                               RenderTextureFormat format, bool isPOT, bool isCube,
                                                               bool mipMap, int& outSizeBytes)
 {
-    if (m_WhiteTextures.Forget(textureID))
-        UpdateUniformWhiteOf(textureID);
+    ForgetWhiteTexture(textureID);
     if (!m_State.framebuffer && gGraphicsCaps.hasRenderToTexture)
         GL().GenFramebuffers(1, &m_State.framebuffer);
     RenderSurfaceHandle surface =
@@ -1147,8 +1152,7 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimens
                                       int width, int height, int format, int mipCount, uint32_t uploadFlags,
                                       int skipMipLevels, int usage)
 {
-    m_WhiteTextures.Forget(texture);
-    UpdateUniformWhiteOf(texture);
+    ForgetWhiteTexture(texture);
     if (UploadTexture2DGLES20(*this, texture, dimension, srcData, width, height, format, mipCount, skipMipLevels) &&
         m_WhiteTextures.Uploaded(texture, srcData, width, height, format, mipCount))
         UpdateUniformWhiteOf(texture);
@@ -1157,16 +1161,14 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimens
 void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int mipLevel, int x, int y,
                                              int width, int height, int format)
 {
-    if (m_WhiteTextures.Forget(texture))
-        UpdateUniformWhiteOf(texture);
+    ForgetWhiteTexture(texture);
     UploadTextureSubData2DGLES20(*this, texture, srcData, mipLevel, x, y, width, height, format);
 }
 
 void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* srcData, int faceDataSize, int size,
                                         int format, int mipCount)
 {
-    if (m_WhiteTextures.Forget(texture))
-        UpdateUniformWhiteOf(texture);
+    ForgetWhiteTexture(texture);
     UploadTextureCubeGLES20(*this, texture, srcData, faceDataSize, size, format, mipCount);
 }
 

@@ -295,6 +295,8 @@ private:
     void UpdateUniformWhite(int unit);
     // The texture's whiteness as the tracker now knows it, on every unit it is bound to.
     void UpdateUniformWhiteOf(TextureID texture);
+    // A texture's texels were replaced or may have been: it is no longer known white.
+    void ForgetWhiteTexture(TextureID texture);
     void RecheckDepthTestLeftOff();
     void ForgetFixedFunctionPrograms();
     FixedFunctionProgramGLES20& CurrentFixedFunctionProgram();

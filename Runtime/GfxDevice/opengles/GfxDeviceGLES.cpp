@@ -897,6 +897,13 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombinersHandle textureCombiners,
         const ShaderForm::TexEnv* texEnv = stage.GetTexEnv(props);
         TexEnvData data;
         texEnv->PrepareData(stage.texName, props, data);
+        // A disabled unit hands its previous colour on: the rasteriser samples nothing for it.
+        if (data.dimension == kTexDim2D && m_WhiteTextures.Contains(data.textureID) &&
+            WhiteStagePassesPreviousOn(stage.colorCombiner, stage.alphaCombiner, unit == 0))
+        {
+            DisableTextureUnit(unit);
+            continue;
+        }
         ApplyTexEnvData(unit, data);
         ActivateTextureUnit(unit);
         if (stage.hasConstantColor)
@@ -1158,6 +1165,14 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     const GLuint name = GLuint(texture);
     m_GL.DeleteTextures(1, &name);
     ResetUnitRecordsForTexture(texture);
+    ForgetWhiteTexture(texture);
+}
+
+void GfxDeviceGLES::ForgetWhiteTexture(TextureID texture)
+{
+    // The combiners last set may have left a unit of this texture out.
+    if (m_WhiteTextures.Forget(texture))
+        ResetCombinerCache(nullptr);
 }
 
 void GfxDeviceGLES::ResetUnitRecordsForTexture(TextureID texture)
@@ -1320,6 +1335,7 @@ void GfxDeviceGLES::ReleaseAllResources()
     // The context was made anew: names of the old one are void.
     m_State.framebuffer = 0;
     m_DefaultFramebuffer = -1;
+    m_WhiteTextures.Clear();
     RecreateAllVBOs();
     ReleaseGraphicsResources(kReleaseShaders | kReleaseTextures);
     InvalidateState();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/ClearedDepthTracker.h"
+#include "Runtime/GfxDevice/UniformWhiteTextures.h"
 #include "Runtime/GfxDevice/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
@@ -256,6 +257,8 @@ private:
     void UpdateTexGenMasks(int unit);
     void EnsureFramebuffer();
     void ResetUnitRecordsForTexture(TextureID texture);
+    // A texture's texels were replaced or may have been: it is no longer known white.
+    void ForgetWhiteTexture(TextureID texture);
     // The depth buffer is no longer known to hold a clear's far value (another target, a presented frame).
     void ForgetClearedDepth();
     void RecheckDepthTestLeftOff();
@@ -264,6 +267,7 @@ private:
     DeviceStateGLES m_State;
     ClearedDepthTracker m_ClearedDepth;
     bool m_DepthTestLeftOff = false;
+    UniformWhiteTextures m_WhiteTextures;
     int m_MaxUnits;
     DynamicGLESVBO* m_DynamicVBO;
     ImmediateModeData m_Immediate;

@@ -24,6 +24,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID textureID,
                                                             bool mipMap, int& outSizeBytes)
 {
     outSizeBytes = 0;
+    ForgetWhiteTexture(textureID);
     if (isCube || format < 0 || format >= kRTFormatCount || !gGraphicsCaps.renderTextureFormatSupported[format])
         return nullptr;
     if (!CanCreateRenderSurfaceGL(width, height, isPOT))

@@ -25,6 +25,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
                                     int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
                                     int usage)
 {
+    ForgetWhiteTexture(texture);
     if (!CheckTextureUpload2D(dimension, width, height, format, VEMTA_FILE_IDENTIFIER, __LINE__))
         return;
     bool uploadCompressed, decompress;
@@ -46,6 +47,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
     const uint8_t* source = srcData;
     int levelWidth = width, levelHeight = height;
     int glLevel = 0;
+    bool complete = true;
     for (int level = 0; level < mipCount; ++level)
     {
         const int sourceSize = CalculateImageSize(levelWidth, levelHeight, format);
@@ -61,6 +63,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
                 if (!hasGLFormat)
                 {
                     LogFormatNotSupported(uploadFormat);
+                    complete = false;
                     break;
                 }
                 if (uploadCompressed)
@@ -80,11 +83,14 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
 
     if (gGraphicsCaps.hasMipMaxLevel)
         m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, std::max(glLevel - 1, 0));
+    if (complete && m_WhiteTextures.Uploaded(texture, srcData, width, height, format, mipCount))
+        ResetCombinerCache(nullptr);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int mipLevel, int x, int y,
                                            int width, int height, int format)
 {
+    ForgetWhiteTexture(texture);
     if (!srcData || width <= 0 || height <= 0)
         return;
     if (!IsValidTextureFormat(format))

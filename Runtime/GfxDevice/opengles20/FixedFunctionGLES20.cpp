@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/GfxDevice/UniformWhiteTextures.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "Runtime/GfxDevice/opengles20/ShaderGeneratorGLES20.h"
@@ -46,24 +47,35 @@ FixedFunctionStateKey BuildFixedFunctionStateKey(const FixedFunctionInputsGLES20
     }
 
     key.useUniformColor = state.vertexColorsPresent ? 0 : 1;
-
-    for (int i = 0; i < kFFMaxTexUnits; ++i)
-    {
-        const FixedFunctionUnitGLES20& unit = state.units[i];
-        key.texUnitEnabled[i] = unit.enabled ? 1 : 0;
-        if (unit.enabled)
-        {
-            key.texUnitCube[i] = unit.texDim == kTexDimCUBE ? 1 : 0;
-            key.colorCombiners[i] = unit.colorCombiner;
-            key.alphaCombiners[i] = unit.alphaCombiner;
-            key.texGenMode[i] = unit.texGen < 0 ? 0 : unit.texGen;
-        }
-    }
-
     key.fogMode = int8_t(fogMode > 0 ? fogMode : 0);
     // "Always" needs no test; "never" stays, so that its generated program rejects every fragment.
     const int alpha = state.alphaFunc;
     key.alphaTest = int8_t((alpha == -1 || alpha == kFuncDisabled || alpha == kFuncAlways) ? 0 : alpha);
+
+    int lastEnabled = -1;
+    for (int i = 0; i < kFFMaxTexUnits; ++i)
+        if (state.units[i].enabled)
+            lastEnabled = i;
+    // A stage that multiplies its previous colour by a texture known to be white is left out. All it
+    // would still do is clamp that colour to [0, 1]: a no-op on a colour already in range (vertex
+    // colours unlit, or what an earlier stage gave), and one the framebuffer repeats when no stage, fog
+    // or alpha test comes after it. llvmpipe shades the stage-less program several times faster.
+    bool previousInRange = !key.useUniformColor && !key.lightingEnabled;
+    for (int i = 0; i < kFFMaxTexUnits; ++i)
+    {
+        const FixedFunctionUnitGLES20& unit = state.units[i];
+        const bool clampUnseen = previousInRange || (i == lastEnabled && key.fogMode == 0 && key.alphaTest == 0);
+        const bool leftOut = unit.enabled && unit.uniformWhite && unit.texDim == kTexDim2D && clampUnseen &&
+                             WhiteStagePassesPreviousOn(unit.colorCombiner, unit.alphaCombiner, i == 0);
+        key.texUnitEnabled[i] = unit.enabled && !leftOut ? 1 : 0;
+        if (!key.texUnitEnabled[i])
+            continue;
+        previousInRange = true;
+        key.texUnitCube[i] = unit.texDim == kTexDimCUBE ? 1 : 0;
+        key.colorCombiners[i] = unit.colorCombiner;
+        key.alphaCombiners[i] = unit.alphaCombiner;
+        key.texGenMode[i] = unit.texGen < 0 ? 0 : unit.texGen;
+    }
     return key;
 }
 

@@ -17,6 +17,7 @@ struct FixedFunctionUnitGLES20
     int texGen = -1;  // -1: never set
     uint32_t colorCombiner = 0xFFFFFFFFu;
     uint32_t alphaCombiner = 0xFFFFFFFFu;
+    bool uniformWhite = false;  // its texture is known to sample as opaque white
 };
 
 // -1 means "unknown" where the device caches a value; the device sets every light's type when it

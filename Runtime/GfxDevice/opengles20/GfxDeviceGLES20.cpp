@@ -809,6 +809,28 @@ void GfxDeviceGLES20::ActivateTextureUnit(int unit)
     SetActiveTextureUnitCached(GL(), m_State.activeTextureUnit, unit);
 }
 
+void GfxDeviceGLES20::UpdateUniformWhite(int unit)
+{
+    const FixedFunctionUnitGLES20& recorded = m_State.ff.Get().units[unit];
+    const bool white =
+        recorded.enabled && recorded.texDim == kTexDim2D && m_WhiteTextures.Contains(m_State.textures[unit].texID);
+    if (recorded.uniformWhite != white)
+        m_State.ff.Edit().units[unit].uniformWhite = white;
+}
+
+void GfxDeviceGLES20::UpdateUniformWhiteOf(TextureID texture)
+{
+    for (int unit = 0; unit < kMaxTexUnitsGLES20; ++unit)
+        if (m_State.textures[unit].texID == texture)
+            UpdateUniformWhite(unit);
+}
+
+void GfxDeviceGLES20::ForgetWhiteTexture(TextureID texture)
+{
+    if (m_WhiteTextures.Forget(texture))
+        UpdateUniformWhiteOf(texture);
+}
+
 void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
 {
     const TextureUnitStateGLES20& state = m_State.textures[unit];
@@ -841,6 +863,7 @@ void GfxDeviceGLES20::SetTexture(int unit, TextureID texture, TextureDimension d
             edited.texGen = 0;
     }
     UpdateTexGenMasks(unit);
+    UpdateUniformWhite(unit);
 }
 
 void GfxDeviceGLES20::DisableTextureUnit(int unit)
@@ -1068,6 +1091,7 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID textureI
                                                               RenderTextureFormat format, bool isPOT, bool isCube,
                                                               bool mipMap, int& outSizeBytes)
 {
+    ForgetWhiteTexture(textureID);
     if (!m_State.framebuffer && gGraphicsCaps.hasRenderToTexture)
         GL().GenFramebuffers(1, &m_State.framebuffer);
     RenderSurfaceHandle surface =
@@ -1128,18 +1152,23 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimens
                                       int width, int height, int format, int mipCount, uint32_t uploadFlags,
                                       int skipMipLevels, int usage)
 {
-    UploadTexture2DGLES20(*this, texture, dimension, srcData, width, height, format, mipCount, skipMipLevels);
+    ForgetWhiteTexture(texture);
+    if (UploadTexture2DGLES20(*this, texture, dimension, srcData, width, height, format, mipCount, skipMipLevels) &&
+        m_WhiteTextures.Uploaded(texture, srcData, width, height, format, mipCount))
+        UpdateUniformWhiteOf(texture);
 }
 
 void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int mipLevel, int x, int y,
                                              int width, int height, int format)
 {
+    ForgetWhiteTexture(texture);
     UploadTextureSubData2DGLES20(*this, texture, srcData, mipLevel, x, y, width, height, format);
 }
 
 void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* srcData, int faceDataSize, int size,
                                         int format, int mipCount)
 {
+    ForgetWhiteTexture(texture);
     UploadTextureCubeGLES20(*this, texture, srcData, faceDataSize, size, format, mipCount);
 }
 
@@ -1158,6 +1187,7 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
 {
     const GLuint name = GLuint(texture);
     GL().DeleteTextures(1, &name);
+    m_WhiteTextures.Forget(texture);
     for (int i = 0; i < kMaxTexUnitsGLES20; ++i)
     {
         if (m_State.textures[i].texID == texture)
@@ -1214,6 +1244,7 @@ void GfxDeviceGLES20::ReleaseAllResources()
 {
     // The context was made anew: names of the old one (our framebuffer, the screen's) mean nothing now.
     m_State.framebuffer = 0;
+    m_WhiteTextures.Clear();
     ResetRenderSurfaceStateGLES20();
     RecreateAllVBOs();
     // Generated programs go before user shaders are rebuilt: program and shader names share one space.

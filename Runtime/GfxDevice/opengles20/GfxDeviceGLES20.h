@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Runtime/GfxDevice/ClearedDepthTracker.h"
+#include "Runtime/GfxDevice/UniformWhiteTextures.h"
 #include "Runtime/GfxDevice/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
@@ -290,6 +291,12 @@ private:
     // The inverse object scale that rescaled normals are multiplied by.
     float RescaleNormalsFactor() const;
     void UpdateTexGenMasks(int unit);
+    // Whether the unit samples a texture known to be white, for the generated program.
+    void UpdateUniformWhite(int unit);
+    // The texture's whiteness as the tracker now knows it, on every unit it is bound to.
+    void UpdateUniformWhiteOf(TextureID texture);
+    // A texture's texels were replaced or may have been: it is no longer known white.
+    void ForgetWhiteTexture(TextureID texture);
     void RecheckDepthTestLeftOff();
     void ForgetFixedFunctionPrograms();
     FixedFunctionProgramGLES20& CurrentFixedFunctionProgram();
@@ -297,6 +304,7 @@ private:
     DeviceStateGLES20 m_State;
     ClearedDepthTracker m_ClearedDepth;
     bool m_DepthTestLeftOff = false;
+    UniformWhiteTextures m_WhiteTextures;
     std::map<GfxBlendStateDesc, DeviceBlendStateGLES20, MemoryLess<GfxBlendStateDesc>> m_BlendStates;
     std::map<GfxDepthStateDesc, DeviceDepthStateGLES20, MemoryLess<GfxDepthStateDesc>> m_DepthStates;
     std::map<GfxStencilStateDesc, DeviceStencilStateGLES20, MemoryLess<GfxStencilStateDesc>> m_StencilStates;

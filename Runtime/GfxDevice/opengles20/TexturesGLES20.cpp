@@ -63,13 +63,13 @@ int GetCompressedImageSizeGLES20(int format, int width, int height)
     }
 }
 
-void UploadTexture2DGLES20(GfxDeviceGLES20& device, TextureID texture, TextureDimension dimension,
+bool UploadTexture2DGLES20(GfxDeviceGLES20& device, TextureID texture, TextureDimension dimension,
                            const uint8_t* srcData, int width, int height, int format, int mipCount, int skipMipLevels)
 {
     if (!CheckTextureUpload2D(dimension, width, height, format, VEMTA_FILE_IDENTIFIER, __LINE__))
-        return;
+        return false;
     if (!srcData || mipCount <= 0)
-        return;
+        return false;
 
     bool uploadCompressed = false, decompress = false;
     const int uploadFormat = ChooseUploadFormat(format, uploadCompressed, decompress);
@@ -95,7 +95,7 @@ void UploadTexture2DGLES20(GfxDeviceGLES20& device, TextureID texture, TextureDi
                              prepared))
             {
                 ReportMissingFormat(uploadFormat);
-                return;
+                return false;
             }
             ++glLevel;
         }
@@ -105,6 +105,7 @@ void UploadTexture2DGLES20(GfxDeviceGLES20& device, TextureID texture, TextureDi
     }
     if (gGraphicsCaps.hasMipMaxLevel && glLevel > 0)
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, glLevel - 1);
+    return true;
 }
 
 void UploadTextureSubData2DGLES20(GfxDeviceGLES20& device, TextureID texture, const uint8_t* srcData, int mipLevel,

@@ -14,7 +14,8 @@ class ImageRef;
 // Bytes of one compressed level as glCompressedTexImage2D takes it (DXT3 has the DXT5 block size).
 int GetCompressedImageSizeGLES20(int format, int width, int height);
 
-void UploadTexture2DGLES20(GfxDeviceGLES20& device, TextureID texture, TextureDimension dimension,
+// Returns whether every level given was uploaded.
+bool UploadTexture2DGLES20(GfxDeviceGLES20& device, TextureID texture, TextureDimension dimension,
                            const uint8_t* srcData, int width, int height, int format, int mipCount, int skipMipLevels);
 void UploadTextureSubData2DGLES20(GfxDeviceGLES20& device, TextureID texture, const uint8_t* srcData, int mipLevel,
                                   int x, int y, int width, int height, int format);

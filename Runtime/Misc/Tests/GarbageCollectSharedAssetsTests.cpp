@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,11 +12,79 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Tests/LoaderTestSupport.h"
+#include "Runtime/Mono/ScriptingGarbageCollectionHook.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace
 {
+// A marked stretch of the calling thread's stack deep below the caller, as script calls leave
+// the addresses of the objects they touched in frames that later calls may or may not overwrite.
+class StackMark
+{
+public:
+    static const size_t kDepth = 65536;
+    static const size_t kMarkedSize = 4096;
+    static const char kMark = 0x5a;
+
+    // The marked bytes are the deepest of a large frame: the shallow calls made between marking
+    // and counting do not reach them.
+    __attribute__((noinline)) void Mark()
+    {
+        char frame[kDepth];
+        std::memset(frame, kMark, kMarkedSize);
+        asm volatile("" : : "r"(frame) : "memory");
+        m_Marked = frame;
+        pthread_attr_t attributes;
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0)
+        {
+            pthread_attr_getstack(&attributes, &low, &size);
+            pthread_attr_destroy(&attributes);
+        }
+        m_OnThreadStack = frame >= static_cast<char*>(low) && frame + kDepth <= static_cast<char*>(low) + size;
+    }
+
+    // Whole eight-byte runs still marked: a single byte may equal the mark by chance.
+    size_t MarkedLeft() const
+    {
+        const volatile char* marked = m_Marked;
+        size_t left = 0;
+        for (size_t run = 0; run + 8 <= kMarkedSize; run += 8)
+        {
+            bool whole = true;
+            for (size_t i = run; i < run + 8; ++i)
+                whole = whole && marked[i] == kMark;
+            left += whole;
+        }
+        return left;
+    }
+
+    bool OnThreadStack() const { return m_OnThreadStack; }
+
+private:
+    const char* m_Marked = nullptr;
+    bool m_OnThreadStack = false;
+};
+
+// Counts, in the scripting collection, what an earlier mark left; then marks below itself, as the
+// collection and the rebuilt script instances leave their addresses behind.
+class StackMarkingCollection : public ScriptingGarbageCollectionHook
+{
+public:
+    explicit StackMarkingCollection(const StackMark& earlier) : m_Earlier(earlier) {}
+    void CollectGarbage() override
+    {
+        m_EarlierMarkSeen = m_Earlier.MarkedLeft();
+        m_Own.Mark();
+    }
+
+    const StackMark& m_Earlier;
+    StackMark m_Own;
+    size_t m_EarlierMarkSeen = 0;
+};
+
 class GarbageCollectSharedAssetsTest : public ::testing::Test
 {
 protected:
@@ -111,6 +182,25 @@ TEST_F(GarbageCollectSharedAssetsTest, OnlyWhatTheLevelTheManagersAndKeptObjects
     Object::DestroyAndDelete(kept);
     Object::DestroyAndDelete(bundle);
     Object::DestroyAndDelete(manager);
+}
+
+// A weakened script instance kept alive by an address left on the stack would be kept in one run
+// and rebuilt from its file in another: the collection starts from a clean stack below the pass,
+// and the pass leaves none of its own script work for the next one.
+TEST_F(GarbageCollectSharedAssetsTest, TheScriptCollectionSeesNoAddressesLeftOnTheStack)
+{
+    StackMark earlier;
+    earlier.Mark();
+    StackMarkingCollection collection(earlier);
+    SetScriptingGarbageCollectionHook(&collection);
+    GarbageCollectSharedAssets(true);
+    const size_t ownLeft = collection.m_Own.MarkedLeft();
+    SetScriptingGarbageCollectionHook(nullptr);
+
+    if (!earlier.OnThreadStack() || !collection.m_Own.OnThreadStack())
+        GTEST_SKIP() << "this build keeps locals off the thread's stack";
+    EXPECT_EQ(0u, collection.m_EarlierMarkSeen) << "left by the calls before the pass";
+    EXPECT_EQ(0u, ownLeft) << "left by the pass's own collection";
 }
 
 TEST_F(GarbageCollectSharedAssetsTest, TheUnloadOperationRunsThePassInItsMainThreadStep)

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/StackClearing.h"
 #include "Runtime/Mono/ScriptingGarbageCollectionHook.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
@@ -155,6 +156,9 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
         weakened.push_back(object);
     }
     ScriptingGarbageCollectionHook& scripting = GetScriptingGarbageCollectionHook();
+    // Whether a weakened wrapper survives must not depend on what earlier calls left in the
+    // frames the collection is about to use.
+    ClearStackBelowCaller(StackRoomBelowCaller());
     scripting.CollectGarbage();
     for (Object* object : weakened)
     {
@@ -248,4 +252,7 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
     {
         GetObjectMutex().Unlock();
     }
+    // The rebuilt script instances and the reloads left their addresses below: the next pass's
+    // collection would otherwise keep those instances alive or not depending on what ran between.
+    ClearStackBelowCaller(StackRoomBelowCaller());
 }

@@ -1,17 +1,14 @@
 #include "Runtime/Misc/PreloadManager.h"
 
-#include <alloca.h>
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/StackClearing.h"
 #include "Runtime/Mono/ScriptingThreadAttachHook.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/MemoryBarrier.h"
@@ -31,56 +28,10 @@ const double kWaitForOperationsSeconds = 0.02;
 const double kStopWaitSeconds = 0.01;
 
 const int kPreloadDataLocalID = 1;
-// An operation's frames take a few tens of kilobytes below the loading thread's own; half of the
-// stack is cleared after each.
-const size_t kLoadingThreadStackCleared = kLoadingThreadStackSize / 2;
 const int kLevelGameManagerClassID = 3;
 const int kGlobalGameManagerClassID = 6;
 const int kLightmapSettingsClassID = 157;
 
-// Zeroes the loading thread's stack below the caller, where the finished operation's frames were.
-// The script runtime's collector scans the stack of a thread it suspends conservatively, from the
-// frames the suspension pushes there; what those leave unwritten still holds the operation's
-// addresses, among them script objects it made while loading. One of them would keep an asset
-// alive in one run and not in the next, whichever way the thread was suspended. Left out of the
-// address checker: its guard zones around the array would stay unwritten.
-__attribute__((noinline, no_sanitize_address)) void ClearStackBelowCaller()
-{
-    char dead[kLoadingThreadStackCleared];
-    std::memset(dead, 0, sizeof(dead));
-    asm volatile("" : : "r"(dead) : "memory");
-}
-
-// The same where less than that is left above the stack's end, as in instrumented builds with
-// their larger frames: clears what there is, short of the end.
-__attribute__((noinline, no_sanitize_address)) void ClearStackBelowCallerWithin(size_t size)
-{
-    char* dead = static_cast<char*>(alloca(size));
-    std::memset(dead, 0, size);
-    asm volatile("" : : "r"(dead) : "memory");
-}
-
-// Bytes of the calling thread's stack below the caller that may be cleared; the whole cleared half
-// where the thread cannot tell.
-__attribute__((noinline)) size_t StackRoomBelowCaller()
-{
-    const size_t kMarginAboveStackEnd = 16384;
-    size_t room = kLoadingThreadStackCleared;
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) == 0)
-    {
-        void* stackEnd = nullptr;
-        size_t stackSize = 0;
-        if (pthread_attr_getstack(&attributes, &stackEnd, &stackSize) == 0)
-        {
-            const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-            const std::uintptr_t limit = reinterpret_cast<std::uintptr_t>(stackEnd) + kMarginAboveStackEnd;
-            room = here > limit ? static_cast<size_t>(here - limit) : 0;
-        }
-        pthread_attr_destroy(&attributes);
-    }
-    return room;
-}
 } // namespace
 
 // ---- Operations -----------------------------------------------------------------------------
@@ -313,10 +264,8 @@ void PreloadManager::LoadingThreadMain()
 
         m_OperationMutex.Lock();
         operation->Perform();
-        if (stackRoom >= kLoadingThreadStackCleared)
-            ClearStackBelowCaller();
-        else
-            ClearStackBelowCallerWithin(stackRoom);
+        // Reading a level leaves the addresses of the script objects it made in the frames below.
+        ClearStackBelowCaller(stackRoom);
         if (operation->HasIntegrateMainThread())
         {
             m_IntegrationRequest.store(operation);

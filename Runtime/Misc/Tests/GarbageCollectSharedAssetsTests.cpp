@@ -9,11 +9,30 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Tests/LoaderTestSupport.h"
+#include "Runtime/Misc/Tests/StackMark.h"
+#include "Runtime/Mono/ScriptingGarbageCollectionHook.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace
 {
+// Counts, in the scripting collection, what an earlier mark left; then marks below itself, as the
+// collection and the rebuilt script instances leave their addresses behind.
+class StackMarkingCollection : public ScriptingGarbageCollectionHook
+{
+public:
+    explicit StackMarkingCollection(const StackMark& earlier) : m_Earlier(earlier) {}
+    void CollectGarbage() override
+    {
+        m_EarlierMarkSeen = m_Earlier.MarkedLeft();
+        m_Own.Mark();
+    }
+
+    const StackMark& m_Earlier;
+    StackMark m_Own;
+    size_t m_EarlierMarkSeen = 0;
+};
+
 class GarbageCollectSharedAssetsTest : public ::testing::Test
 {
 protected:
@@ -111,6 +130,25 @@ TEST_F(GarbageCollectSharedAssetsTest, OnlyWhatTheLevelTheManagersAndKeptObjects
     Object::DestroyAndDelete(kept);
     Object::DestroyAndDelete(bundle);
     Object::DestroyAndDelete(manager);
+}
+
+// A weakened script instance kept alive by an address left on the stack would be kept in one run
+// and rebuilt from its file in another: the collection starts from a clean stack below the pass,
+// and the pass leaves none of its own script work for the next one.
+TEST_F(GarbageCollectSharedAssetsTest, TheScriptCollectionSeesNoAddressesLeftOnTheStack)
+{
+    StackMark earlier;
+    earlier.Mark();
+    StackMarkingCollection collection(earlier);
+    SetScriptingGarbageCollectionHook(&collection);
+    GarbageCollectSharedAssets(true);
+    const size_t ownLeft = collection.m_Own.MarkedLeft();
+    SetScriptingGarbageCollectionHook(nullptr);
+
+    if (!earlier.OnThreadStack() || !collection.m_Own.OnThreadStack())
+        GTEST_SKIP() << "this build keeps locals off the thread's stack";
+    EXPECT_EQ(0u, collection.m_EarlierMarkSeen) << "left by the calls before the pass";
+    EXPECT_EQ(0u, ownLeft) << "left by the pass's own collection";
 }
 
 TEST_F(GarbageCollectSharedAssetsTest, TheUnloadOperationRunsThePassInItsMainThreadStep)

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -18,6 +17,7 @@
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Tests/LoaderTestSupport.h"
+#include "Runtime/Misc/Tests/StackMark.h"
 #include "Runtime/Mono/ScriptingThreadAttachHook.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"
@@ -183,55 +183,23 @@ private:
     }
 };
 
-// Leaves a marked buffer in the loading thread's stack, as reading a level leaves there the
+// Leaves a marked stretch in the loading thread's stack, as reading a level leaves there the
 // addresses of the script objects it made; its main-thread step, run while the loading thread
 // waits for it, counts the marked bytes still there.
 class StackMarkingOperation : public PreloadManagerOperation
 {
 public:
-    static const size_t kMarkedSize = 4096;
-    static const char kMark = 0x5a;
-
-    void Perform() override { Mark(); }
+    void Perform() override { m_Mark.Mark(); }
     void IntegrateMainThread() override
     {
-        // Counted in whole eight-byte runs: what the thread writes after the clearing (its waits
-        // and wake-ups) may hold a single byte equal to the mark by chance, never eight in a row.
-        const volatile char* marked = m_Marked;
-        for (size_t run = 0; run + 8 <= kMarkedSize; run += 8)
-        {
-            bool whole = true;
-            for (size_t i = run; i < run + 8; ++i)
-                whole = whole && marked[i] == kMark;
-            m_MarkedLeft += whole;
-        }
+        m_MarkedLeft = m_Mark.MarkedLeft();
         SetProgress(1.0f);
         SetDone();
     }
     bool HasIntegrateMainThread() override { return true; }
 
-    bool m_OnThreadStack = false;
+    StackMark m_Mark;
     size_t m_MarkedLeft = 0;
-
-private:
-    __attribute__((noinline)) void Mark()
-    {
-        char buffer[kMarkedSize];
-        std::memset(buffer, kMark, sizeof(buffer));
-        asm volatile("" : : "r"(buffer) : "memory");
-        m_Marked = buffer;
-        pthread_attr_t attributes;
-        void* low = nullptr;
-        size_t size = 0;
-        if (pthread_getattr_np(pthread_self(), &attributes) == 0)
-        {
-            pthread_attr_getstack(&attributes, &low, &size);
-            pthread_attr_destroy(&attributes);
-        }
-        m_OnThreadStack = buffer >= static_cast<char*>(low) && buffer + kMarkedSize <= static_cast<char*>(low) + size;
-    }
-
-    const char* m_Marked = nullptr;
 };
 
 bool WaitUntil(const std::atomic<bool>& flag)
@@ -356,7 +324,7 @@ TEST_F(PreloadManagerTest, AnOperationLeavesNothingOnTheLoadingThreadsStackForTh
     manager.WaitForAllAsyncOperationsToComplete();
     manager.StopLoadingThread();
     ASSERT_TRUE(operation->IsDone());
-    if (!operation->m_OnThreadStack)
+    if (!operation->m_Mark.OnThreadStack())
         GTEST_SKIP() << "this build keeps locals off the thread's stack";
     EXPECT_EQ(0u, operation->m_MarkedLeft);
     operation->Release();

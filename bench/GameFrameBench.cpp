@@ -22,6 +22,8 @@
 // to the level's first drawn frame (goals: 3 on level 1, 5 on level 6).
 // GAME_FRAME_BENCH_DATA names another data folder than this build's (a copy of an older build's
 // benchmark with its own data, run alternately with this one).
+// GAME_FRAME_BENCH_DRAWS=1 (on a child: "--play API PICTURE") also prints where a game frame's
+// cost goes, draw by draw; =2 splits the sprite batches quad by quad (see TimeOneDraw).
 
 #include <benchmark/benchmark.h>
 
@@ -124,6 +126,111 @@ void GL_APIENTRY ClearKeepingStencil(GLbitfield mask)
 {
     if (mask & ~GLbitfield(GL_STENCIL_BUFFER_BIT))
         s_DeviceClear(mask & ~GLbitfield(GL_STENCIL_BUFFER_BIT));
+}
+
+// Draw by draw: in the timed frames every clear and draw is waited for alone; each one's fastest
+// time over the frames is printed with what it had bound ("seen": the frames in which that place
+// of the frame held the same draw). Each row carries the rasteriser's fixed cost of one finished
+// scene (about 0.12 ms here, the smallest draws' time), which an unwaited frame pays once; the
+// frame times of such a run include the waits and are not the benchmark's.
+struct DrawTiming
+{
+    std::string what;
+    double fastest = 1e9;
+    int seen = 0;
+};
+GLFunctions* s_TimedGL = nullptr;
+void (GL_APIENTRY* s_UntimedClear)(GLbitfield) = nullptr;
+void (GL_APIENTRY* s_UntimedDrawArrays)(GLenum, GLint, GLsizei) = nullptr;
+void (GL_APIENTRY* s_UntimedDrawElements)(GLenum, GLsizei, GLenum, const void*) = nullptr;
+std::vector<DrawTiming> s_DrawTimings;
+std::size_t s_DrawIndex = 0;
+
+template <typename Call>
+void TimeOneDraw(const std::string& what, Call call)
+{
+    GLFunctions& gl = *s_TimedGL;
+    GLint texture = 0, program = 0;
+    gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    if (gl.UseProgram != nullptr)
+        gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const std::string described = what + " tex " + std::to_string(texture) + " prog " + std::to_string(program) +
+                                  " blend " + std::to_string(int(gl.IsEnabled(GL_BLEND))) + " depth " +
+                                  std::to_string(int(gl.IsEnabled(GL_DEPTH_TEST)));
+    gl.Finish();
+    const double start = ProcessCpuSeconds();
+    call();
+    gl.Finish();
+    const double spent = ProcessCpuSeconds() - start;
+    if (s_DrawIndex >= s_DrawTimings.size())
+        s_DrawTimings.resize(s_DrawIndex + 1);
+    DrawTiming& timing = s_DrawTimings[s_DrawIndex++];
+    // A draw is the same one from frame to frame when it draws the same count with the same
+    // state; a clear or the wait by its call alone (the state bound at that point varies).
+    const bool byCallAlone = what.compare(0, 5, "clear") == 0 || what.compare(0, 4, "wait") == 0;
+    const std::string& key = byCallAlone ? what : described;
+    if (timing.what.empty() || timing.what.compare(0, key.size(), key) == 0)
+    {
+        timing.what = described;
+        timing.fastest = std::min(timing.fastest, spent);
+        ++timing.seen;
+    }
+}
+void GL_APIENTRY TimedClear(GLbitfield mask)
+{
+    TimeOneDraw("clear " + std::to_string(mask), [&] { s_UntimedClear(mask); });
+}
+void GL_APIENTRY TimedDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    TimeOneDraw("arrays " + std::to_string(count), [&] { s_UntimedDrawArrays(mode, first, count); });
+}
+// Split quad by quad: a blended triangle list of many indices (a sprite batch) is drawn one quad
+// at a time in the batch's order, the same pixels, each quad on its own row.
+const GLsizei kSplitFromIndices = 600;
+void GL_APIENTRY TimedDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    const char* asked = std::getenv("GAME_FRAME_BENCH_DRAWS");
+    const bool split = asked != nullptr && *asked == '2' && mode == GL_TRIANGLES && count >= kSplitFromIndices &&
+                       s_TimedGL->IsEnabled(GL_BLEND);
+    if (!split)
+    {
+        TimeOneDraw("elements " + std::to_string(count), [&] { s_UntimedDrawElements(mode, count, type, indices); });
+        return;
+    }
+    const std::size_t indexSize = type == GL_UNSIGNED_BYTE ? 1 : type == GL_UNSIGNED_SHORT ? 2 : 4;
+    for (GLsizei first = 0; first < count; first += 6)
+    {
+        const void* at = static_cast<const char*>(indices) + std::size_t(first) * indexSize;
+        TimeOneDraw("quad " + std::to_string(first / 6) + " of " + std::to_string(count / 6),
+                    [&] { s_UntimedDrawElements(mode, std::min<GLsizei>(6, count - first), type, at); });
+    }
+}
+void BeginTimingDraws(GLFunctions& gl)
+{
+    s_TimedGL = &gl;
+    s_DrawIndex = 0;
+    s_UntimedClear = gl.Clear;
+    s_UntimedDrawArrays = gl.DrawArrays;
+    s_UntimedDrawElements = gl.DrawElements;
+    // The first row is a wait with nothing drawn.
+    TimeOneDraw("wait alone", [] {});
+    gl.Clear = TimedClear;
+    gl.DrawArrays = TimedDrawArrays;
+    gl.DrawElements = TimedDrawElements;
+}
+void EndTimingDraws()
+{
+    if (s_TimedGL == nullptr)
+        return;
+    s_TimedGL->Clear = s_UntimedClear;
+    s_TimedGL->DrawArrays = s_UntimedDrawArrays;
+    s_TimedGL->DrawElements = s_UntimedDrawElements;
+    s_TimedGL = nullptr;
+}
+bool TimingDraws()
+{
+    const char* asked = std::getenv("GAME_FRAME_BENCH_DRAWS");
+    return asked != nullptr && (*asked == '1' || *asked == '2');
 }
 
 // One textured quad over the whole surface, drawn with the device's own API level.
@@ -238,11 +345,14 @@ public:
         GetGfxDevice().GetFrameStats().ResetFrame();
         if (m_Phase == kCounting)
             BeginCountingFragments();
+        if (m_Phase == kTiming && TimingDraws())
+            BeginTimingDraws(DeviceGL(m_Api));
     }
 
     void DidRunFrame(std::uint32_t frame) override
     {
         GetGfxDevice().FinishRendering();
+        EndTimingDraws();
         const double now = ProcessCpuSeconds();
         switch (m_Phase)
         {
@@ -415,6 +525,9 @@ private:
         std::vector<double> calls(m_DrawCalls.begin(), m_DrawCalls.end());
         std::printf("GameFrameBench row %d %d frame_ms %.4f floor_ms %.4f draw_calls %.0f overdraw %.4f\n",
                     s_AskedPicture, m_Api, 1e3 * Fastest(m_Game), 1e3 * Fastest(m_Floor), Median(calls), m_Overdraw);
+        for (std::size_t i = 0; i < s_DrawTimings.size(); ++i)
+            std::printf("GameFrameBench draw %zu ms %.4f seen %d %s\n", i, 1e3 * s_DrawTimings[i].fastest,
+                        s_DrawTimings[i].seen, s_DrawTimings[i].what.c_str());
         std::fflush(stdout);
     }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/Tests/FixedFunctionTestScenes.h"
@@ -187,17 +188,21 @@ TEST_P(WhiteTextureStage, ATextureWrittenSinceItWasWhiteIsSampledAgain)
         std::function<void(GfxDevice&, TextureID)> write;
     };
     const std::vector<uint8_t> red = Filled(2, 2, 255, 0, 0, 255);
+    // Render surfaces a case made, destroyed once its check has run.
+    std::vector<std::pair<RenderSurfaceHandle, int>> made;
     const Case cases[] = {
         {"a sub-upload",
          [&red](GfxDevice& d, TextureID id) { d.UploadTextureSubData2D(id, red.data(), 0, 0, 0, 2, 2, kTexFormatRGBA32); }},
         {"an upload that is not all white",
          [&red](GfxDevice& d, TextureID id) { d.UploadTexture2D(id, kTexDim2D, red.data(), 2, 2, kTexFormatRGBA32, 1, 0, 0, 0); }},
         {"rendering into a surface made on its name",
-         [](GfxDevice& d, TextureID id) {
+         [&made](GfxDevice& d, TextureID id) {
              int colorSize = 0, depthSize = 0;
              RenderSurfaceHandle color =
                  d.CreateRenderColorSurface(id, 2, 2, kRTFormatARGB32, true, false, false, colorSize);
              RenderSurfaceHandle depth = d.CreateRenderDepthSurface(0, 2, 2, kDepthFormat16, true, false, depthSize);
+             made.emplace_back(color, colorSize);
+             made.emplace_back(depth, depthSize);
              ASSERT_NE(color, nullptr);
              ASSERT_NE(depth, nullptr);
              ASSERT_TRUE(d.SetRenderTargets(color, depth, 0));
@@ -205,8 +210,8 @@ TEST_P(WhiteTextureStage, ATextureWrittenSinceItWasWhiteIsSampledAgain)
              d.SetViewport(0, 0, 2, 2);
              d.Clear(kGfxClearColor, redColour, 1.0f, 0);
              ASSERT_TRUE(d.SetRenderTargets(nullptr, nullptr, 0));
-             // The surfaces stay until the context goes: destroying one forgets the device's state,
-             // which would hide a device that failed to forget the texture.
+             // The surfaces stay until the check has run: destroying one forgets the device's
+             // state, which would hide a device that failed to forget the texture.
              d.SetViewport(0, 0, 64, 64);
          }},
     };
@@ -226,6 +231,12 @@ TEST_P(WhiteTextureStage, ATextureWrittenSinceItWasWhiteIsSampledAgain)
         DrawImmediateQuad(Device(), 0, grey);
         EXPECT_TRUE(PixelNear(Centre(), MakePixel(0.5f, 0, 0, 1), 1)) << "after the write: " << Centre();
         Device().SetTextureCombiners(nullptr, nullptr);
+        for (std::pair<RenderSurfaceHandle, int>& surface : made)
+        {
+            if (surface.first != nullptr)
+                Device().DestroyRenderSurface(surface.first, surface.second);
+        }
+        made.clear();
         Device().DeleteTexture(id);
     }
     EXPECT_EQ(m_Gfx.TakeGLError(), GLenum(GL_NO_ERROR));

@@ -21,6 +21,24 @@ public:
     // Depth may have been written or replaced (a writing depth state, another target, state unknown).
     void Forget() { m_Clean = false; }
 
+    // Unknown depth and no test left off: the device's state was invalidated.
+    void Reset()
+    {
+        m_Clean = false;
+        m_LeftOff = false;
+    }
+
+    // Whether the device leaves the test of a depth state it sets now off, remembered until the next one.
+    bool LeaveTestOff(bool lessEqual, bool write, const int viewport[4])
+    {
+        m_LeftOff = IsTestMoot(lessEqual, write, viewport);
+        return m_LeftOff;
+    }
+
+    // Whether a test left off must go back on: the clear was forgotten or no longer covers the viewport.
+    bool MustTurnTestBackOn(const int viewport[4]) const { return m_LeftOff && !IsTestMoot(true, false, viewport); }
+
+private:
     // Whether the test of a draw with this state, within this viewport, can be left off.
     bool IsTestMoot(bool lessEqual, bool write, const int viewport[4]) const
     {
@@ -31,8 +49,8 @@ public:
                            viewport[1] + viewport[3] <= m_Rect[1] + m_Rect[3]);
     }
 
-private:
     bool m_Clean = false;
+    bool m_LeftOff = false;
     bool m_Whole = false;
     int m_Rect[4] = {0, 0, 0, 0};
 };

@@ -225,8 +225,7 @@ void GfxDeviceGLES::InvalidateState()
     m_CurrentAlphaRef = -1.0f;
     m_State.depthFunc = -1;
     m_State.depthWrite = -1;
-    m_ClearedDepth.Forget();
-    m_DepthTestLeftOff = false;
+    m_ClearedDepth.Reset();
     m_State.culling = kCullUnknown;
     m_State.normalization = kNormalizationUnknown;
     m_State.scissor = -1;
@@ -468,8 +467,8 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
     const bool writes = state->sourceState.depthWrite;
     if (writes && func != kFuncDisabled)
         m_ClearedDepth.Forget();
-    m_DepthTestLeftOff = m_ClearedDepth.IsTestMoot(func == kFuncLEqual, writes, m_State.viewport);
-    if (m_DepthTestLeftOff)
+    const bool testLeftOff = m_ClearedDepth.LeaveTestOff(func == kFuncLEqual, writes, m_State.viewport);
+    if (testLeftOff)
         func = kFuncDisabled;
     if (func != m_State.depthFunc)
     {
@@ -499,7 +498,7 @@ void GfxDeviceGLES::ForgetClearedDepth()
 
 void GfxDeviceGLES::RecheckDepthTestLeftOff()
 {
-    if (!m_DepthTestLeftOff || m_ClearedDepth.IsTestMoot(true, false, m_State.viewport))
+    if (!m_ClearedDepth.MustTurnTestBackOn(m_State.viewport))
         return;
     const DeviceDepthState* state = m_State.depthState;
     m_State.depthState = nullptr;

@@ -266,7 +266,6 @@ private:
     GLFunctions m_GL;
     DeviceStateGLES m_State;
     ClearedDepthTracker m_ClearedDepth;
-    bool m_DepthTestLeftOff = false;
     UniformWhiteTextures m_WhiteTextures;
     int m_MaxUnits;
     DynamicGLESVBO* m_DynamicVBO;

@@ -263,8 +263,7 @@ void GfxDeviceGLES20::InvalidateState()
     // The framebuffer object survives: it is made once per context (forgetting it here leaked one per
     // destroyed render texture).
     s.depthFunc = s.depthWrite = s.blending = -1;
-    m_ClearedDepth.Forget();
-    m_DepthTestLeftOff = false;
+    m_ClearedDepth.Reset();
     s.srcBlend = s.dstBlend = s.srcBlendAlpha = s.dstBlendAlpha = -1;
     s.culling = s.normalization = s.scissor = s.colorWriteMask = -1;
     s.offsetFactor = s.offsetUnits = -1000.0f;
@@ -513,8 +512,8 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* baseState)
     const bool writes = state->sourceState.depthWrite;
     if (writes && state->depthFunc != 0)
         m_ClearedDepth.Forget();
-    m_DepthTestLeftOff = m_ClearedDepth.IsTestMoot(state->depthFunc == GL_LEQUAL, writes, m_State.viewport);
-    const GLenum func = m_DepthTestLeftOff ? 0 : state->depthFunc;
+    const bool testLeftOff = m_ClearedDepth.LeaveTestOff(state->depthFunc == GL_LEQUAL, writes, m_State.viewport);
+    const GLenum func = testLeftOff ? 0 : state->depthFunc;
     if (int(func) != m_State.depthFunc)
     {
         if (func == 0)
@@ -547,7 +546,7 @@ void GfxDeviceGLES20::ForgetClearedDepth()
 
 void GfxDeviceGLES20::RecheckDepthTestLeftOff()
 {
-    if (!m_DepthTestLeftOff || m_ClearedDepth.IsTestMoot(true, false, m_State.viewport))
+    if (!m_ClearedDepth.MustTurnTestBackOn(m_State.viewport))
         return;
     const DeviceDepthStateGLES20* state = m_State.currentDepth;
     m_State.currentDepth = nullptr;

@@ -303,7 +303,6 @@ private:
 
     DeviceStateGLES20 m_State;
     ClearedDepthTracker m_ClearedDepth;
-    bool m_DepthTestLeftOff = false;
     UniformWhiteTextures m_WhiteTextures;
     std::map<GfxBlendStateDesc, DeviceBlendStateGLES20, MemoryLess<GfxBlendStateDesc>> m_BlendStates;
     std::map<GfxDepthStateDesc, DeviceDepthStateGLES20, MemoryLess<GfxDepthStateDesc>> m_DepthStates;

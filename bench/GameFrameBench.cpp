@@ -23,7 +23,9 @@
 // GAME_FRAME_BENCH_DATA names another data folder than this build's (a copy of an older build's
 // benchmark with its own data, run alternately with this one).
 // GAME_FRAME_BENCH_DRAWS=1 (on a child: "--play API PICTURE") also prints where a game frame's
-// cost goes, draw by draw; =2 splits the sprite batches quad by quad (see TimeOneDraw).
+// cost goes, draw by draw; =2 splits the sprite batches quad by quad (see TimeOneDraw); =3 does as
+// 2 and, on ES 1.1, maps the first timed frame's batches: each quad's window corners, texel
+// rectangle and colour, and the pixels it changed (see DescribeQuad).
 
 #include <benchmark/benchmark.h>
 
@@ -187,11 +189,231 @@ void GL_APIENTRY TimedDrawArrays(GLenum mode, GLint first, GLsizei count)
 // Split quad by quad: a blended triangle list of many indices (a sprite batch) is drawn one quad
 // at a time in the batch's order, the same pixels, each quad on its own row.
 const GLsizei kSplitFromIndices = 600;
+// The map of a split batch (=3, ES 1.1, the first timed frame): each quad's window corners,
+// texel rectangle and colour, read from copies of what the device uploaded and pointed its
+// arrays at, and the pixels the quad changed.
+bool s_Mapping = false;
+bool s_MappedOnce = false;
+// Texture sizes by name, for texture coordinates printed in texels.
+std::map<GLuint, std::pair<int, int>> s_TextureSizes;
+GLFunctions* s_CopyingGL = nullptr;
+std::map<GLuint, std::vector<std::uint8_t>> s_BufferCopies;
+struct ArrayPointer
+{
+    GLuint buffer = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    GLsizei stride = 0;
+    const void* pointer = nullptr;
+
+    // The array's start in this process: a copy of its buffer, or the client memory it names.
+    const std::uint8_t* Base() const
+    {
+        if (pointer == nullptr && buffer == 0)
+            return nullptr;
+        if (buffer == 0)
+            return static_cast<const std::uint8_t*>(pointer);
+        auto copy = s_BufferCopies.find(buffer);
+        if (copy == s_BufferCopies.end())
+            return nullptr;
+        return copy->second.data() + reinterpret_cast<std::uintptr_t>(pointer);
+    }
+    const std::uint8_t* At(unsigned vertex) const
+    {
+        const GLsizei packed = size * (type == GL_UNSIGNED_BYTE ? 1 : 4);
+        return Base() + std::size_t(stride != 0 ? stride : packed) * vertex;
+    }
+};
+ArrayPointer s_Positions, s_Uvs, s_Colours;
+void (GL_APIENTRY* s_UncopiedBufferData)(GLenum, GLsizeiptr, const void*, GLenum) = nullptr;
+void (GL_APIENTRY* s_UnrecordedVertexPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
+void (GL_APIENTRY* s_UnrecordedTexCoordPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
+void (GL_APIENTRY* s_UnrecordedColorPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
+
+GLuint BoundBuffer(GLenum target)
+{
+    GLint bound = 0;
+    s_CopyingGL->GetIntegerv(target == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING : GL_ELEMENT_ARRAY_BUFFER_BINDING,
+                             &bound);
+    return GLuint(bound);
+}
+void GL_APIENTRY CopyingBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    std::vector<std::uint8_t>& copy = s_BufferCopies[BoundBuffer(target)];
+    if (data != nullptr)
+        copy.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    else
+        copy.assign(std::size_t(size), 0);
+    s_UncopiedBufferData(target, size, data, usage);
+}
+void Record(ArrayPointer& array, GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    array.buffer = BoundBuffer(GL_ARRAY_BUFFER);
+    array.size = size;
+    array.type = type;
+    array.stride = stride;
+    array.pointer = pointer;
+}
+void GL_APIENTRY RecordingVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    Record(s_Positions, size, type, stride, pointer);
+    s_UnrecordedVertexPointer(size, type, stride, pointer);
+}
+void GL_APIENTRY RecordingColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    Record(s_Colours, size, type, stride, pointer);
+    s_UnrecordedColorPointer(size, type, stride, pointer);
+}
+void GL_APIENTRY RecordingTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    GLint unit = 0;
+    s_CopyingGL->GetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &unit);
+    if (unit == GL_TEXTURE0)
+        Record(s_Uvs, size, type, stride, pointer);
+    s_UnrecordedTexCoordPointer(size, type, stride, pointer);
+}
+void (GL_APIENTRY* s_UnrecordedTexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
+                                           const void*) = nullptr;
+void GL_APIENTRY RecordingTexImage2D(GLenum target, GLint level, GLint format, GLsizei width, GLsizei height,
+                                     GLint border, GLenum dataFormat, GLenum type, const void* pixels)
+{
+    if (target == GL_TEXTURE_2D && level == 0)
+    {
+        GLint bound = 0;
+        s_CopyingGL->GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        s_TextureSizes[GLuint(bound)] = std::make_pair(int(width), int(height));
+    }
+    s_UnrecordedTexImage2D(target, level, format, width, height, border, dataFormat, type, pixels);
+}
+bool Mapping()
+{
+    const char* asked = std::getenv("GAME_FRAME_BENCH_DRAWS");
+    return asked != nullptr && *asked == '3';
+}
+void InstallArrayRecorders(GLFunctions& gl)
+{
+    if (s_CopyingGL != nullptr)
+        return;
+    s_CopyingGL = &gl;
+    s_UncopiedBufferData = gl.BufferData;
+    gl.BufferData = CopyingBufferData;
+    s_UnrecordedVertexPointer = gl.VertexPointer;
+    gl.VertexPointer = RecordingVertexPointer;
+    s_UnrecordedColorPointer = gl.ColorPointer;
+    gl.ColorPointer = RecordingColorPointer;
+    s_UnrecordedTexCoordPointer = gl.TexCoordPointer;
+    gl.TexCoordPointer = RecordingTexCoordPointer;
+    s_UnrecordedTexImage2D = gl.TexImage2D;
+    gl.TexImage2D = RecordingTexImage2D;
+}
+
+std::string DescribeQuad(GLenum type, const void* at)
+{
+    GLFunctions& gl = *s_TimedGL;
+    GLint elementBinding = 0;
+    gl.GetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBinding);
+    const std::uint8_t* indexBase = static_cast<const std::uint8_t*>(at);
+    if (elementBinding != 0)
+    {
+        auto copy = s_BufferCopies.find(GLuint(elementBinding));
+        if (copy == s_BufferCopies.end())
+            return " (indices not read)";
+        indexBase = copy->second.data() + reinterpret_cast<std::uintptr_t>(at);
+    }
+    const ArrayPointer& position = s_Positions;
+    const ArrayPointer& uv = s_Uvs;
+    const ArrayPointer& colour = s_Colours;
+    if (position.Base() == nullptr || position.type != GL_FLOAT)
+        return " (vertices not read)";
+    float modelView[16], projection[16];
+    GLint viewport[4];
+    gl.GetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    gl.GetFloatv(GL_PROJECTION_MATRIX, projection);
+    gl.GetIntegerv(GL_VIEWPORT, viewport);
+    std::ostringstream out;
+    out.precision(5);
+    // The quad's four vertices: the smallest and largest index of its six.
+    unsigned first = ~0u, last = 0;
+    for (int k = 0; k < 6; ++k)
+    {
+        const unsigned index = type == GL_UNSIGNED_SHORT ? reinterpret_cast<const std::uint16_t*>(indexBase)[k]
+                               : type == GL_UNSIGNED_INT ? reinterpret_cast<const std::uint32_t*>(indexBase)[k]
+                                                         : indexBase[k];
+        first = std::min(first, index);
+        last = std::max(last, index);
+    }
+    if (last - first > 3)
+        return " (not a quad)";
+    out << " corners";
+    for (unsigned v = first; v <= last; ++v)
+    {
+        const float* p = reinterpret_cast<const float*>(position.At(v));
+        const float in[4] = {p[0], p[1], position.size > 2 ? p[2] : 0.f, 1.f};
+        float eye[4], clip[4];
+        for (int r = 0; r < 4; ++r)
+            eye[r] = modelView[r] * in[0] + modelView[4 + r] * in[1] + modelView[8 + r] * in[2] + modelView[12 + r];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                      projection[12 + r] * eye[3];
+        out << " (" << viewport[0] + (clip[0] / clip[3] * 0.5f + 0.5f) * viewport[2] << ","
+            << viewport[1] + (clip[1] / clip[3] * 0.5f + 0.5f) * viewport[3] << ")";
+    }
+    GLint texture = 0;
+    gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    auto size = s_TextureSizes.find(GLuint(texture));
+    if (uv.Base() != nullptr && uv.type == GL_FLOAT && size != s_TextureSizes.end())
+    {
+        const float width = float(size->second.first), height = float(size->second.second);
+        out << " texels";
+        for (unsigned v = first; v <= last; ++v)
+        {
+            const float* t = reinterpret_cast<const float*>(uv.At(v));
+            out << " (" << t[0] * width << "," << (1 - t[1]) * height << ")";
+        }
+    }
+    if (colour.Base() != nullptr && colour.type == GL_UNSIGNED_BYTE)
+    {
+        const std::uint8_t* c = colour.At(first);
+        out << " colour " << int(c[0]) << "," << int(c[1]) << "," << int(c[2]) << "," << int(c[3]);
+    }
+    return out.str();
+}
+
+std::vector<std::uint8_t> ReadFrame()
+{
+    std::vector<std::uint8_t> pixels(std::size_t(kScreenShort) * kScreenLong * 4);
+    s_TimedGL->ReadPixels(0, 0, kScreenShort, kScreenLong, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Pixels one draw changed, and the box around them.
+std::string ChangedPixels(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
+{
+    std::size_t changed = 0;
+    int left = kScreenShort, right = -1, bottom = kScreenLong, top = -1;
+    for (std::size_t i = 0; i < before.size(); i += 4)
+    {
+        if (std::memcmp(&before[i], &after[i], 4) == 0)
+            continue;
+        ++changed;
+        const int x = int(i / 4) % kScreenShort, y = int(i / 4) / kScreenShort;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    }
+    std::ostringstream out;
+    out << " changed " << changed;
+    if (changed > 0)
+        out << " in [" << left << "," << bottom << " .. " << right << "," << top << "]";
+    return out.str();
+}
+
 void GL_APIENTRY TimedDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
 {
     const char* asked = std::getenv("GAME_FRAME_BENCH_DRAWS");
-    const bool split = asked != nullptr && *asked == '2' && mode == GL_TRIANGLES && count >= kSplitFromIndices &&
-                       s_TimedGL->IsEnabled(GL_BLEND);
+    const bool split = asked != nullptr && (*asked == '2' || *asked == '3') && mode == GL_TRIANGLES &&
+                       count >= kSplitFromIndices && s_TimedGL->IsEnabled(GL_BLEND);
     if (!split)
     {
         TimeOneDraw("elements " + std::to_string(count), [&] { s_UntimedDrawElements(mode, count, type, indices); });
@@ -201,8 +423,16 @@ void GL_APIENTRY TimedDrawElements(GLenum mode, GLsizei count, GLenum type, cons
     for (GLsizei first = 0; first < count; first += 6)
     {
         const void* at = static_cast<const char*>(indices) + std::size_t(first) * indexSize;
-        TimeOneDraw("quad " + std::to_string(first / 6) + " of " + std::to_string(count / 6),
-                    [&] { s_UntimedDrawElements(mode, std::min<GLsizei>(6, count - first), type, at); });
+        const std::string what = "quad " + std::to_string(first / 6) + " of " + std::to_string(count / 6);
+        std::vector<std::uint8_t> before, after;
+        if (s_Mapping)
+            before = ReadFrame();
+        TimeOneDraw(what, [&] { s_UntimedDrawElements(mode, std::min<GLsizei>(6, count - first), type, at); });
+        if (!s_Mapping)
+            continue;
+        after = ReadFrame();
+        std::printf("GameFrameBench map %s%s%s\n", what.c_str(), DescribeQuad(type, at).c_str(),
+                    ChangedPixels(before, after).c_str());
     }
 }
 void BeginTimingDraws(GLFunctions& gl)
@@ -212,6 +442,8 @@ void BeginTimingDraws(GLFunctions& gl)
     s_UntimedClear = gl.Clear;
     s_UntimedDrawArrays = gl.DrawArrays;
     s_UntimedDrawElements = gl.DrawElements;
+    s_Mapping = Mapping() && !s_MappedOnce && s_CopyingGL == &gl;
+    s_MappedOnce = s_MappedOnce || s_Mapping;
     // The first row is a wait with nothing drawn.
     TimeOneDraw("wait alone", [] {});
     gl.Clear = TimedClear;
@@ -230,7 +462,7 @@ void EndTimingDraws()
 bool TimingDraws()
 {
     const char* asked = std::getenv("GAME_FRAME_BENCH_DRAWS");
-    return asked != nullptr && (*asked == '1' || *asked == '2');
+    return asked != nullptr && (*asked == '1' || *asked == '2' || *asked == '3');
 }
 
 // One textured quad over the whole surface, drawn with the device's own API level.
@@ -345,6 +577,8 @@ public:
         GetGfxDevice().GetFrameStats().ResetFrame();
         if (m_Phase == kCounting)
             BeginCountingFragments();
+        if (Mapping() && m_Api == 1)
+            InstallArrayRecorders(DeviceGL(m_Api));
         if (m_Phase == kTiming && TimingDraws())
             BeginTimingDraws(DeviceGL(m_Api));
     }

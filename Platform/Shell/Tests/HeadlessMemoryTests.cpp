@@ -17,8 +17,9 @@
 
 namespace
 {
-// The peak resident memory of one player run in KB, or -1 when it did not end cleanly.
-long PeakResidentKilobytes(const std::vector<std::string>& arguments)
+// The peak resident memory of one player run in KB, or -1 when it did not end cleanly (then `ending`
+// says how it ended).
+long PeakResidentKilobytes(const std::vector<std::string>& arguments, std::string& ending)
 {
     TempFolder home("vemta-player-home");
     const std::string player = PlayerPath();
@@ -38,8 +39,21 @@ long PeakResidentKilobytes(const std::vector<std::string>& arguments)
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+    {
+        ending = "the player could not be started or waited for";
         return -1;
+    }
+    if (WIFSIGNALED(status))
+    {
+        ending = "the player was ended by signal " + std::to_string(WTERMSIG(status));
+        return -1;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        ending = "the player exited with status " + std::to_string(WEXITSTATUS(status));
+        return -1;
+    }
     return usage.ru_maxrss;
 }
 }  // namespace
@@ -52,14 +66,15 @@ TEST(HeadlessPlayer, ALongRunHoldsNoMoreMemoryThanAShortOne)
     for (const char* api : {"1", "2"})
     {
         SCOPED_TRACE(std::string("GLES ") + api);
+        std::string ending;
         const auto run = [&](const char* frames) {
             return PeakResidentKilobytes(
-                {"--data", DemoDataFolder(), "--headless", "--gles", api, "--fixed-clock", "--frames", frames});
+                {"--data", DemoDataFolder(), "--headless", "--gles", api, "--fixed-clock", "--frames", frames}, ending);
         };
         const long shortRun = run("150");
+        ASSERT_GT(shortRun, 0) << "150 frames: " << ending;
         const long longRun = run("900");
-        ASSERT_GT(shortRun, 0);
-        ASSERT_GT(longRun, 0);
+        ASSERT_GT(longRun, 0) << "900 frames: " << ending;
         // Unfinished frames cost the demo 90 KB or more each: tens of megabytes over this difference.
         EXPECT_LT(longRun - shortRun, 8 * 1024) << shortRun << " KB after 150 frames, " << longRun << " KB after 900";
     }

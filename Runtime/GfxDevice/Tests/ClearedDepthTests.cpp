@@ -152,17 +152,6 @@ TEST_P(ClearedDepth, AScissoredClearCoversOnlyViewportsInsideIt)
     EXPECT_TRUE(PixelNear(Pixel(48, 32), MakePixel(1, 0, 0, 1), 0)) << "uncleared half: " << Pixel(48, 32);
 }
 
-// Cameras ask for the screen with face -1 each time they draw: that is the target already bound, so
-// what the device knows of its depth buffer stays.
-TEST_P(ClearedDepth, AskingForTheScreenAgainWithAFaceIsNoTargetChange)
-{
-    Device().SetRenderTargets(nullptr, nullptr, 0);
-    ClearAll(1.0f);
-    EXPECT_FALSE(Device().SetRenderTargets(nullptr, nullptr, -1)) << "a camera asking for the screen";
-    SetDepth(kFuncLEqual, false);
-    EXPECT_FALSE(DepthTestOn()) << "the clear is still known";
-}
-
 // Nothing is assumed of a depth buffer the device no longer knows: after its state is invalidated or
 // another target is set, the test is on again until the next clear, even while the state stays.
 TEST_P(ClearedDepth, InvalidatedStateOrAnotherTargetForgetsTheClear)

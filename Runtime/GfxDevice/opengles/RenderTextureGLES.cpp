@@ -120,9 +120,6 @@ bool GfxDeviceGLES::SetRenderTargets(RenderSurfaceHandle colorHandle, RenderSurf
 {
     RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(colorHandle);
     RenderSurfaceGLES* depth = static_cast<RenderSurfaceGLES*>(depthHandle);
-    // The back buffer has no faces: asking for it again with one (cameras ask with -1) changes nothing.
-    if (!color && !depth)
-        faceOrLevel = 0;
     if (color == m_ActiveColorSurface && depth == m_ActiveDepthSurface && faceOrLevel == m_ActiveFace)
         return false;
 

@@ -209,14 +209,6 @@ bool SetRenderTargetsGLES20(GfxDeviceGLES20& device, GLuint framebuffer, RenderS
 {
     RenderSurfaceGLES20* color = static_cast<RenderSurfaceGLES20*>(colorHandle);
     RenderSurfaceGLES20* depth = static_cast<RenderSurfaceGLES20*>(depthHandle);
-    // Without both surfaces the back buffer is drawn to, whatever face was asked: asking for it again
-    // (cameras ask with face -1) changes nothing.
-    if (!color || !depth || !framebuffer)
-    {
-        color = nullptr;
-        depth = nullptr;
-        face = 0;
-    }
     if (color == s_ActiveColorSurface && depth == s_ActiveDepthSurface && face == s_ActiveFace)
         return false;
     device.ForgetClearedDepth();
@@ -226,7 +218,7 @@ bool SetRenderTargetsGLES20(GfxDeviceGLES20& device, GLuint framebuffer, RenderS
         gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &s_DefaultFramebuffer);
 
     RenderSurfaceGLES20* previousColor = s_ActiveColorSurface;
-    if (color)
+    if (color && depth && framebuffer)
     {
         gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         AttachColor(gl, color, face);

@@ -8,8 +8,12 @@ public static class EnemyCap
     const float SpawnSpread = 1.5f;
 
     // spawned: how many earlier calls spawned, which spreads the new ones; returns the new count.
+    // At the cap it returns before searching the scene: the search sorts every loaded object, a cost
+    // the held frames would otherwise carry.
     public static int Fill(MatchController match, int spawned)
     {
+        if (match.liveEnemies >= ScreenHost.ObjectBudget)
+            return spawned;
         WaveRunner runner = (WaveRunner)Object.FindObjectOfType(typeof(WaveRunner));
         if (runner == null || runner.spawnPoints == null || runner.spawnPoints.Length == 0)
             return spawned;

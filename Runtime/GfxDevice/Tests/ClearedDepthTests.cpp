@@ -5,30 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/Tests/BothGLDevices.h"
 #include "Runtime/GfxDevice/Tests/FixedFunctionTestScenes.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
 namespace
 {
-struct DeviceKind
-{
-    const char* name;
-    int api;
-    GfxDeviceFactory factory;
-};
-
-std::string DeviceName(const ::testing::TestParamInfo<DeviceKind>& info)
-{
-    return info.param.name;
-}
-
 // Eye-space depths under the fixtures' orthographic projection: the larger is nearer.
 const float kNear = 50.0f, kFar = -50.0f;
 const float kRed[4] = {1, 0, 0, 1};
 const float kBlue[4] = {0, 0, 1, 1};
 
-class ClearedDepth : public ::testing::TestWithParam<DeviceKind>
+class ClearedDepth : public ::testing::TestWithParam<GLDeviceKind>
 {
 protected:
     ClearedDepth() : m_Gfx(GetParam().api, GetParam().factory) {}
@@ -42,9 +29,7 @@ protected:
     GfxDevice& Device() { return m_Gfx.Device(); }
     GLFunctions& DeviceGL()
     {
-        if (GetParam().api == 1)
-            return static_cast<GfxDeviceGLES&>(Device()).GetGL();
-        return static_cast<GfxDeviceGLES20&>(Device()).GL();
+        return DeviceGLFunctions(Device(), GetParam().api);
     }
     bool DepthTestOn() { return DeviceGL().IsEnabled(GL_DEPTH_TEST) == GL_TRUE; }
 
@@ -70,11 +55,9 @@ protected:
 
     HeadlessGfx m_Gfx;
 };
-
-const DeviceKind kDevices[] = {{"GLES11", 1, &CreateGfxDeviceGLES}, {"GLES20", 2, &CreateGfxDeviceGLES20}};
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothDevices, ClearedDepth, ::testing::ValuesIn(kDevices), DeviceName);
+INSTANTIATE_TEST_SUITE_P(BothDevices, ClearedDepth, ::testing::ValuesIn(kBothGLDevices), GLDeviceName);
 
 // A layer drawn over a scene after a depth-only clear: no test, and it covers what is under it.
 TEST_P(ClearedDepth, ANonWritingLessEqualDrawAfterAClearRunsWithoutTheTest)

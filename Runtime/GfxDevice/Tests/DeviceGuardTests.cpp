@@ -7,25 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/Tests/BothGLDevices.h"
 #include "Runtime/GfxDevice/Tests/FixedFunctionTestScenes.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace
 {
-struct DeviceKind
-{
-    const char* name;
-    int api;
-    GfxDeviceFactory factory;
-};
-
-std::string DeviceName(const ::testing::TestParamInfo<DeviceKind>& info)
-{
-    return info.param.name;
-}
-
 const uint32_t kPositionColorMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
 const uint32_t kRed = 0xFF0000FF;   // red in the lowest byte
 const uint32_t kBlue = 0xFFFF0000;
@@ -77,7 +64,7 @@ struct QuadBuffer
     }
 };
 
-class DeviceGuards : public ::testing::TestWithParam<DeviceKind>
+class DeviceGuards : public ::testing::TestWithParam<GLDeviceKind>
 {
 protected:
     DeviceGuards() : m_Gfx(GetParam().api, GetParam().factory) {}
@@ -99,20 +86,16 @@ protected:
     GfxDevice& Device() { return m_Gfx.Device(); }
     GLFunctions& DeviceGL()
     {
-        if (GetParam().api == 1)
-            return static_cast<GfxDeviceGLES&>(Device()).GetGL();
-        return static_cast<GfxDeviceGLES20&>(Device()).GL();
+        return DeviceGLFunctions(Device(), GetParam().api);
     }
     int DrawCalls() { return Device().GetFrameStats().GetDrawStats().calls; }
     RGBA8Pixel Centre() { return m_Gfx.ReadPixel(m_Gfx.Width() / 2, m_Gfx.Height() / 2); }
 
     HeadlessGfx m_Gfx;
 };
-
-const DeviceKind kDevices[] = {{"GLES11", 1, &CreateGfxDeviceGLES}, {"GLES20", 2, &CreateGfxDeviceGLES20}};
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothDevices, DeviceGuards, ::testing::ValuesIn(kDevices), DeviceName);
+INSTANTIATE_TEST_SUITE_P(BothDevices, DeviceGuards, ::testing::ValuesIn(kBothGLDevices), GLDeviceName);
 
 TEST_P(DeviceGuards, DynamicChunksBeyondTheirLimitsAreRefusedAndLeaveNothingToDraw)
 {

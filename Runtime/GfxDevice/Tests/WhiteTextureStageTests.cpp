@@ -7,24 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/GfxDevice/Tests/BothGLDevices.h"
 #include "Runtime/GfxDevice/Tests/FixedFunctionTestScenes.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
 namespace
 {
-struct WhiteStageDevice
-{
-    const char* name;
-    int api;
-    GfxDeviceFactory factory;
-};
-
-std::string WhiteStageDeviceName(const ::testing::TestParamInfo<WhiteStageDevice>& info)
-{
-    return info.param.name;
-}
-
 std::vector<uint8_t> Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
     std::vector<uint8_t> pixels;
@@ -35,7 +22,7 @@ std::vector<uint8_t> Filled(int width, int height, uint8_t r, uint8_t g, uint8_t
 
 const uint32_t kTextureTimesPrimary = CombinerWord(1, kCombSrcTexture, kCombOpColor, kCombSrcPrimary, kCombOpColor);
 
-class WhiteTextureStage : public ::testing::TestWithParam<WhiteStageDevice>
+class WhiteTextureStage : public ::testing::TestWithParam<GLDeviceKind>
 {
 protected:
     WhiteTextureStage() : m_Gfx(GetParam().api, GetParam().factory) {}
@@ -49,9 +36,7 @@ protected:
     GfxDevice& Device() { return m_Gfx.Device(); }
     GLFunctions& DeviceGL()
     {
-        if (GetParam().api == 1)
-            return static_cast<GfxDeviceGLES&>(Device()).GetGL();
-        return static_cast<GfxDeviceGLES20&>(Device()).GL();
+        return DeviceGLFunctions(Device(), GetParam().api);
     }
 
     TextureID Upload(const std::vector<uint8_t>& pixels, int size, int format = kTexFormatRGBA32, int mipCount = 1)
@@ -119,13 +104,9 @@ protected:
     ShaderForm::TextureBinding m_Stage;
     TextureCombinersHandle m_Combiners = nullptr;
 };
-
-const WhiteStageDevice kWhiteStageDevices[] = {{"GLES11", 1, &CreateGfxDeviceGLES},
-                                               {"GLES20", 2, &CreateGfxDeviceGLES20}};
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothDevices, WhiteTextureStage, ::testing::ValuesIn(kWhiteStageDevices),
-                         WhiteStageDeviceName);
+INSTANTIATE_TEST_SUITE_P(BothDevices, WhiteTextureStage, ::testing::ValuesIn(kBothGLDevices), GLDeviceName);
 
 // The flat colour of a mesh without vertex colours (the level geometry's case), through stages that
 // can and cannot be left out; the pixel is always what the white texel gives.

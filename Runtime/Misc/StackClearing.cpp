@@ -26,7 +26,10 @@ __attribute__((noinline, no_sanitize_address)) void ClearWithin(size_t size)
 
 __attribute__((noinline)) size_t StackRoomBelowCaller()
 {
-    const size_t kMarginAboveStackEnd = 16384;
+    // The script runtime protects the lowest part of the stack of every thread attached to it (a page
+    // above the end, then 32 KB), so that it catches an overflow there: a write into it is a fault the
+    // runtime takes for a stack overflow, and it then drops the protection. The clear stays above it.
+    const size_t kMarginAboveStackEnd = 65536;
     size_t room = kClearedStackSize;
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) == 0)

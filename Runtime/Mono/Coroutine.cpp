@@ -161,6 +161,17 @@ IntrusiveList& AwaitingManagedRelease()
     static IntrusiveList* list = new IntrusiveList();
     return *list;
 }
+
+// An ended coroutine (finished, failed or stopped) is never stepped again: its enumerator, and
+// what the enumerator reaches (its behaviour's script instance, the assets that one references),
+// need no longer be held.
+void LetGoOfEnumerator(CoroutineRecord& record)
+{
+    if (record.m_CoroutineEnumeratorGCHandle != 0)
+        mono_gchandle_free(record.m_CoroutineEnumeratorGCHandle);
+    record.m_CoroutineEnumeratorGCHandle = 0;
+    record.m_CoroutineEnumerator = nullptr;
+}
 }
 
 CoroutineRecord::CoroutineRecord()
@@ -208,12 +219,16 @@ void CoroutineRecord::Release(void* userData)
         operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
         operation->Release();
     }
+    LetGoOfEnumerator(*record);
+    // The managed Coroutine may still be yielded or stopped: the record stays for it until its
+    // finalizer lets go. When that happens depends on the finalizer thread, so nothing the record
+    // holds may outlive the coroutine itself, or the unused-asset pass would keep it in one run and
+    // not in the next.
     if (record->m_IsReferencedByMono)
     {
         AwaitingManagedRelease().PushBack(record->m_AwaitingManagedReleaseNode);
         return;
     }
-    mono_gchandle_free(record->m_CoroutineEnumeratorGCHandle);
     delete record;
 }
 
@@ -226,8 +241,8 @@ void CoroutineRecord::CleanupFromManaged(CoroutineRecord* record)
         record->m_IsReferencedByMono = false;
         return;
     }
+    // The last release let go of the enumerator already.
     record->m_AwaitingManagedReleaseNode.RemoveFromList();
-    mono_gchandle_free(record->m_CoroutineEnumeratorGCHandle);
     if (record->m_Node.IsInList())
         ErrorString("coroutine->m_Node.is_attached()");
     record->m_Node.RemoveFromList();

@@ -1,8 +1,8 @@
 #pragma once
 // The native record of one running coroutine: the managed enumerator the engine steps, what it
 // waits for, and a reference count with one reference per pending continuation and per running
-// step. The last release unlinks the record; it is deleted then, or later by the managed
-// Coroutine object that still points to it.
+// step. The last release unlinks the record and lets go of its enumerator; the record is deleted
+// then, or later by the managed Coroutine object that still points to it.
 
 #include "Runtime/GameCode/DelayedCallKey.h"
 #include "Runtime/Utilities/IntrusiveList.h"
@@ -21,6 +21,7 @@ struct CoroutineRecord
     ListNode<CoroutineRecord> m_Node;
     // Link in the list of finished records that only a managed Coroutine still points to.
     ListNode<CoroutineRecord> m_AwaitingManagedReleaseNode;
+    // Both null once the coroutine has ended.
     MonoObject* m_CoroutineEnumerator;
     std::uint32_t m_CoroutineEnumeratorGCHandle;
     MonoMethod* m_CoroutineMethod;

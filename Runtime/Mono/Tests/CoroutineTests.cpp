@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/StackClearing.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -17,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <mono/metadata/class.h>
+#include <mono/metadata/mono-gc.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -437,6 +440,52 @@ TEST_F(Coroutines, AManagedCoroutineKeepsItsRecordUntilTheFinalizerReleaseReache
     EXPECT_EQ(nullptr, GetCoroutineRecordFromManaged(coroutine));
     std::thread([taken] { QueueCoroutineCleanupFromManaged(taken); }).join();
     ProcessMainThreadQueue();
+}
+
+// A weak reference to the enumerator the record steps, and whether its target lives: each in a
+// frame of its own, so that the caller's frames never hold the enumerator's address for the
+// collector to find.
+__attribute__((noinline)) std::uint32_t WeakReferenceToEnumerator(const CoroutineRecord& record)
+{
+    return mono_gchandle_new_weakref(record.m_CoroutineEnumerator, false);
+}
+
+__attribute__((noinline)) bool IsAlive(std::uint32_t weakReference)
+{
+    return mono_gchandle_get_target(weakReference) != nullptr;
+}
+
+TEST_F(Coroutines, AnEndedCoroutineLetsGoOfItsEnumeratorWhileItsManagedCoroutineLives)
+{
+    // The enumerator reaches its behaviour's script instance and what that references: held until
+    // the managed Coroutine's finalizer runs, they would live for as long as the finalizer thread
+    // happened to take.
+    struct Case
+    {
+        const char* method;
+        bool stop;
+    };
+    for (const Case& c : {Case{"Inner", false}, Case{"Loop", true}})
+    {
+        SCOPED_TRACE(c.method);
+        MonoObject* coroutine = behaviour->StartCoroutineManaged(c.method, nullptr);
+        ASSERT_NE(nullptr, coroutine);
+        CoroutineRecord* record = GetCoroutineRecordFromManaged(coroutine);
+        ASSERT_NE(nullptr, record);
+        const std::uint32_t enumerator = WeakReferenceToEnumerator(*record);
+        ASSERT_TRUE(IsAlive(enumerator));
+        if (c.stop)
+            behaviour->StopAllCoroutines();
+        RunScriptFrame();
+        TakeTrace();
+        ASSERT_TRUE(record->m_DoneRunning);
+        ASSERT_EQ(record, GetCoroutineRecordFromManaged(coroutine)) << "the managed Coroutine keeps its record";
+
+        ClearStackBelowCaller(StackRoomBelowCaller());
+        mono_gc_collect(mono_gc_max_generation());
+        EXPECT_FALSE(IsAlive(enumerator)) << "the ended coroutine's enumerator is still held";
+        mono_gchandle_free(enumerator);
+    }
 }
 
 TEST_F(Coroutines, CallsByNameConvertTheirArgument)

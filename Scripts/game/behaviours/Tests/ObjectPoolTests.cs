@@ -76,11 +76,35 @@ public class ObjectPoolTests
             Assert.IsTrue(given[7] == ObjectPool.Spawn(PoolableType.Enemy0, Vector3.zero, Quaternion.identity),
                           "after a release, the released object");
             Assert.IsNull(ObjectPool.Spawn(PoolableType.Enemy0, Vector3.zero, Quaternion.identity), "then none again");
-            LogCapture.Take(LogType.Log, GameNames.Logs.PoolExhausted, 1);
+            Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Logs.PoolExhausted), "the kind was named already");
         }
         finally
         {
             done();
+        }
+    }
+
+    // A pellet gun held down meets its empty pool on every burst: one line a level names the
+    // kind and its size, and the refusals after it are only counted.
+    [Test]
+    public void AnEmptyPoolIsNamedOncePerLevelWithItsSize()
+    {
+        PlayersFixture.InstallMatch(false);
+        for (int level = 1; level <= 2; ++level)
+        {
+            System.Action done = PlayersFixture.BuildPools(false);
+            try
+            {
+                for (int i = 0; i < 30 + 100; ++i)
+                    ObjectPool.Spawn(PoolableType.Pellet, Vector3.zero, Quaternion.identity);
+                LogCapture.Take(LogType.Log, GameNames.Logs.PoolExhausted + (int)PoolableType.Pellet + " (all 30 in use)", 1);
+                Assert.AreEqual(100, ObjectPool.pools[PoolableType.Pellet].refused, "level " + level + ": refusals counted");
+                Assert.AreEqual(0, ObjectPool.pools[PoolableType.Enemy0].refused, "level " + level + ": other kinds");
+            }
+            finally
+            {
+                done();
+            }
         }
     }
 

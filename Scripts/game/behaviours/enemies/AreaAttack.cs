@@ -16,12 +16,15 @@ public class AreaAttack : CuedAttack
     public float baseDamage;
     public Vector3 offset = new Vector3(2f, 0.1f, 0f);
     public bool holdBlast;
-    public float radius = 6f;
+    public const float DefaultRadius = 6f;
+    public float radius = DefaultRadius;
     public float damage = 10f;
     public float force = 5f;
+    static bool s_RadiusRefusedLogged;
 
     public override void Initialize()
     {
+        radius = SceneValue.NonNegative(radius, DefaultRadius, "AreaAttack.radius", ref s_RadiusRefusedLogged);
         baseDamage = damage;
         FindMatchAndHeading();
         enemy = GetComponent<EnemyController>();

@@ -33,7 +33,8 @@ public partial class EnemyController : MonoBehaviour
     public Vector3 waypoint = Vector3.zero;
     public bool moving;
     public bool holdFlag;
-    public float speed = 3f;
+    public const float DefaultSpeed = 3f;
+    public float speed = DefaultSpeed;
     public float baseSpeed;
     public float spare = 3f;
     public Vector3 smoothedVelocity = Vector3.zero;
@@ -64,11 +65,13 @@ public partial class EnemyController : MonoBehaviour
     public int baseHitPoints;
     public bool setUp;
     bool m_ToldNoSeeker;
+    static bool s_SpeedRefusedLogged;
 
     // Set-up runs when the object first becomes active: the pool activates an enemy and then
     // sends it the spawn message, which must find the set-up done.
     void Awake()
     {
+        speed = SceneValue.NonNegative(speed, DefaultSpeed, "EnemyController.speed", ref s_SpeedRefusedLogged);
         baseSpeed = speed;
         if (matchClient == null)
             matchClient = MatchClient.Find();
@@ -90,7 +93,10 @@ public partial class EnemyController : MonoBehaviour
         bodyRenderer.gameObject.AddComponent<VisibilityRelay>().SetEnemy(this);
         RangedAttack ranged = GetComponent<RangedAttack>();
         if (ranged != null)
+        {
+            ranged.CheckValues();
             interval = ranged.interval;
+        }
         baseInterval = interval;
         deactivator = GetComponentInChildren(typeof(TouchDeactivator)) as TouchDeactivator;
         startLayer = gameObject.layer;

@@ -10,15 +10,18 @@ public class MeleeAttack : MonoBehaviour, IEnemyAttack
     public EnemyController enemy;
     public int damage = 20;
     public int baseDamage;
-    public float cooldown = 0.5f;
+    public const float DefaultCooldown = 0.5f;
+    public float cooldown = DefaultCooldown;
     public bool oneShot;
     public float nextBite;
     public bool hasTarget;
     public bool paused;
+    static bool s_CooldownRefusedLogged;
 
     // Before the pool's spawn message, which restores the damage taken here.
     void Awake()
     {
+        cooldown = SceneValue.NonNegative(cooldown, DefaultCooldown, "MeleeAttack.cooldown", ref s_CooldownRefusedLogged);
         baseDamage = damage;
         enemy = GetComponent<EnemyController>();
     }

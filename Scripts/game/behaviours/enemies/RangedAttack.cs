@@ -12,15 +12,21 @@ public class RangedAttack : CuedAttack
     public Transform muzzle;
     public int damage = 40;
     public int baseDamage;
-    public float shotSpeed = 5f;
-    public float interval = 0.5f;
-    public float fullRange = 3f;
-    public float maxRange = 13f;
+    public const float DefaultShotSpeed = 5f;
+    public const float DefaultInterval = 0.5f;
+    public const float DefaultFullRange = 3f;
+    public const float DefaultMaxRange = 13f;
+    public float shotSpeed = DefaultShotSpeed;
+    public float interval = DefaultInterval;
+    public float fullRange = DefaultFullRange;
+    public float maxRange = DefaultMaxRange;
     public float nextShotTime;
     public bool holdFire;
+    static bool s_ShotSpeedRefusedLogged, s_IntervalRefusedLogged, s_FullRangeRefusedLogged, s_MaxRangeRefusedLogged;
 
     public override void Initialize()
     {
+        CheckValues();
         baseDamage = damage;
         FindMatchAndHeading();
         AudioSource own = GetComponent<AudioSource>();
@@ -36,6 +42,15 @@ public class RangedAttack : CuedAttack
             Debug.LogWarning(GameNames.Logs.EnemyWithoutMuzzle + name);
             muzzle = transform;
         }
+    }
+
+    // Also asked by the enemy's controller, which copies the interval and may wake first.
+    public void CheckValues()
+    {
+        shotSpeed = SceneValue.NonNegative(shotSpeed, DefaultShotSpeed, "RangedAttack.shotSpeed", ref s_ShotSpeedRefusedLogged);
+        interval = SceneValue.NonNegative(interval, DefaultInterval, "RangedAttack.interval", ref s_IntervalRefusedLogged);
+        fullRange = SceneValue.NonNegative(fullRange, DefaultFullRange, "RangedAttack.fullRange", ref s_FullRangeRefusedLogged);
+        maxRange = SceneValue.NonNegative(maxRange, DefaultMaxRange, "RangedAttack.maxRange", ref s_MaxRangeRefusedLogged);
     }
 
     public void HoldFire()

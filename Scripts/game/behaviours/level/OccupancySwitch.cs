@@ -23,7 +23,9 @@ public class OccupancySwitch : MonoBehaviour
 
     void OnTriggerExit(Collider other)
     {
-        if (other.tag != GameNames.Tags.Player)
+        // An exit whose entry was never heard (the player was inside before the switch woke)
+        // must not leave a debt that the next entry pays off with its targets still off.
+        if (other.tag != GameNames.Tags.Player || occupants == 0)
             return;
         occupants -= 1;
         if (occupants == 0)

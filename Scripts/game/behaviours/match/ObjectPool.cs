@@ -162,7 +162,11 @@ public static class ObjectPool
         }
         if (pool.available < 1)
         {
-            Debug.Log(GameNames.Logs.PoolExhausted + (int)type);
+            // A gun held down meets an empty pool every shot: the first refusal of a level says
+            // so, with the pool's size, and the rest are counted quietly.
+            if (pool.refused == 0)
+                Debug.Log(GameNames.Logs.PoolExhausted + (int)type + " (all " + pool.capacity + " in use)");
+            pool.refused += 1;
             return null;
         }
         pool.available -= 1;

@@ -9,6 +9,8 @@ public class SinglePool
     public int capacity;
     public int next;
     public int available;
+    // Spawns refused for want of a free object since the pool was built (for its level).
+    public int refused;
 
     public SinglePool(int capacity)
     {

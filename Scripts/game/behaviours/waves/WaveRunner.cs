@@ -11,13 +11,17 @@ public abstract class WaveRunner : MonoBehaviour
     public MatchClient matchClient;
     public EnemyWave currentWave;
     public int firstWave;
-    public float pause = 4f;
+    public const float DefaultPause = 4f;
+    public float pause = DefaultPause;
     public int waveIndex;
     public float nextWaveTime;
     public bool waitingForNext;
+    static bool s_PauseRefusedLogged;
 
     protected virtual void Awake()
     {
+        // An endless pause would never start the next wave, and the level would never end.
+        pause = SceneValue.NonNegative(pause, DefaultPause, "WaveRunner.pause", ref s_PauseRefusedLogged);
         if (matchClient == null)
             matchClient = MatchClient.Find();
         GameAssert.Check(matchClient != null);

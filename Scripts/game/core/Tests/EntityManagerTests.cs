@@ -161,11 +161,14 @@ public class EntityManagerTests
     {
         EntityManager manager = new EntityManager(1, null, 0);
         int e = manager.CreateEntityAt(0, new Vector3(1f, 0f, 0f));
+        Color colour = manager.entities[e].visual.color;
         var cases = new[]
         {
             new { kind = EntityManager.TweenPosition, start = new Vector3(float.NaN, 0f, 0f), end = Vector3.one },
             new { kind = EntityManager.TweenPosition, start = Vector3.zero, end = new Vector3(0f, 0f, float.NegativeInfinity) },
             new { kind = EntityManager.TweenScale, start = Vector3.one, end = new Vector3(float.PositiveInfinity, 0f, 0f) },
+            new { kind = EntityManager.TweenColor, start = new Vector3(-3e38f, 0f, 0f), end = new Vector3(3e38f, 0f, 0f) },
+            new { kind = EntityManager.TweenAlpha, start = new Vector3(3e38f, 0f, 0f), end = new Vector3(-3e38f, 0f, 0f) },
         };
         foreach (var c in cases)
         {
@@ -176,6 +179,7 @@ public class EntityManagerTests
         Assert.AreEqual(0, manager.entities[e].tweenCount, "nothing was linked");
         Assert.AreEqual(new Vector3(1f, 0f, 0f), manager.entities[e].position, 0f, "the position");
         Assert.AreEqual(1f, manager.entities[e].scale, "the scale");
+        Assert.AreEqual(colour, manager.entities[e].visual.color, "the colour");
         manager.Dispose();
     }
 

@@ -21,6 +21,9 @@ public class EntityPhysicsTests
     class Replacing : Contacts
     {
         public int replacement = -1;
+        public Vector3 replacementAt = new Vector3(0.2f, 0f, 0f);
+        // The new entity's own behaviour, when it is to have one.
+        public Contacts replacementListener;
 
         public override void OnCollision(FCollision collision, int side)
         {
@@ -28,9 +31,11 @@ public class EntityPhysicsTests
             if (replacement >= 0)
                 return;
             owner.DestroyEntity(collision.other);
-            replacement = owner.CreateEntityAt(0, new Vector3(0.2f, 0f, 0f), true);
+            replacement = owner.CreateEntityAt(0, replacementAt, true);
             owner.AddCollisionZone(replacement, Vector3.zero, 1f);
             owner.SetCollisionMode(replacement, ReportOnly);
+            if (replacementListener != null)
+                owner.AttachBehaviour(replacement, replacementListener);
         }
     }
 
@@ -214,7 +219,31 @@ public class EntityPhysicsTests
         });
     }
 
-    // A velocity that is not finite, set so or grown so, would carry the position with it.
+    // A's handler destroys B and puts a listening entity in B's slot, far from both: the contact
+    // was B's, so the newcomer hears nothing of it, whether the pair only reports or pushes.
+    [Test]
+    public void AContactReportNeverReachesAnEntityThatTookTheDestroyedOnesSlot()
+    {
+        WithoutGravity(() =>
+        {
+            foreach (int modeB in new int[] { ReportOnly, Solid })
+            {
+                Contacts newcomer = new Contacts();
+                Replacing handler = new Replacing();
+                handler.replacementAt = new Vector3(50f, 0f, 0f);
+                handler.replacementListener = newcomer;
+                EntityManager manager = NewPair(Solid, modeB, 1f, handler, new Contacts());
+                EntityPhysics.Step(manager, 0, 0f);
+                Assert.AreEqual(2, handler.replacement, "B's mode " + modeB + ": the newcomer took B's slot");
+                Assert.AreEqual(1, handler.log.Count, "B's mode " + modeB + ": A heard its contact");
+                Assert.AreEqual("", string.Join(" | ", newcomer.log.ToArray()), "B's mode " + modeB + ": the newcomer's reports");
+                manager.Dispose();
+            }
+        });
+    }
+
+    // A velocity that is not finite, set so or grown so, would carry the position with it; so
+    // would a finite one whose step lands past the largest float.
     [Test]
     public void AVelocityThatIsNotFiniteIsStoppedAndTheEntityStays()
     {
@@ -222,9 +251,10 @@ public class EntityPhysicsTests
         {
             var cases = new[]
             {
-                new { name = "infinite", velocity = new Vector3(float.PositiveInfinity, 0f, 0f), damping = 1f },
-                new { name = "NaN", velocity = new Vector3(0f, float.NaN, 0f), damping = 1f },
-                new { name = "damped past the largest float", velocity = new Vector3(0f, 0f, 3e38f), damping = 10f },
+                new { name = "infinite", velocity = new Vector3(float.PositiveInfinity, 0f, 0f), damping = 1f, dt = 1f },
+                new { name = "NaN", velocity = new Vector3(0f, float.NaN, 0f), damping = 1f, dt = 1f },
+                new { name = "damped past the largest float", velocity = new Vector3(0f, 0f, 3e38f), damping = 10f, dt = 1f },
+                new { name = "finite, stepped past the largest float", velocity = new Vector3(3e38f, 0f, 0f), damping = 1f, dt = 2f },
             };
             foreach (var c in cases)
             {
@@ -232,7 +262,7 @@ public class EntityPhysicsTests
                 int e = manager.CreateEntityAt(0, new Vector3(1f, 2f, 3f), true);
                 manager.entities[e].physics.velocity = c.velocity;
                 manager.entities[e].physics.damping = c.damping;
-                EntityPhysics.Step(manager, 0, 1f);
+                EntityPhysics.Step(manager, 0, c.dt);
                 Assert.AreEqual(new Vector3(1f, 2f, 3f), manager.entities[e].position, 0f, c.name + ": position");
                 Assert.AreEqual(Vector3.zero, manager.entities[e].physics.velocity, 0f, c.name + ": velocity");
                 LogCapture.Take(LogType.Error, GameNames.Logs.EntityVelocityStopped, 1);

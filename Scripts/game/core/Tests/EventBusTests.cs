@@ -109,30 +109,37 @@ class EventBusTests
         Clean(recorder);
     }
 
-    // Drops are logged: the first at once, later ones a second later with their count.
+    // Drops are logged: the first at once, later ones a second later with their count. The pool
+    // is left empty whatever the outcome: 500 posts left pending would fail the tests after it.
     [Test]
     IEnumerator FullEventPoolDropsPostsAndSends()
     {
         Recorder recorder = new Recorder();
         EventBus.Subscribe(recorder, Key);
-        for (int i = 0; i < 501; ++i)
-            EventBus.Post(Key, "post " + i, i, 5f, new Vector3(1f, 1f, 1f), 100f);
-        EventBus.Send(Key, "send while full");
-        Assert.AreEqual(0, recorder.heard.Count, "a send with no free slot reaches nobody");
-        LogCapture.Take(LogType.Warning, GameNames.Logs.EventPoolFull + Key + " post 500 (1 dropped)", 1);
-        for (int frame = 0; frame < 60; ++frame)
-            yield return 0;
-        EventBus.Send(Key, "later send");
-        LogCapture.Take(LogType.Warning, GameNames.Logs.EventPoolFull + Key + " later send (2 dropped)", 1);
+        try
+        {
+            for (int i = 0; i < 501; ++i)
+                EventBus.Post(Key, "post " + i, i, 5f, new Vector3(1f, 1f, 1f), 100f);
+            EventBus.Send(Key, "send while full");
+            Assert.AreEqual(0, recorder.heard.Count, "a send with no free slot reaches nobody");
+            LogCapture.Take(LogType.Warning, GameNames.Logs.EventPoolFull + Key + " post 500 (1 dropped)", 1);
+            for (int frame = 0; frame < 60; ++frame)
+                yield return 0;
+            EventBus.Send(Key, "later send");
+            LogCapture.Take(LogType.Warning, GameNames.Logs.EventPoolFull + Key + " later send (2 dropped)", 1);
 
-        EventBus.FlushPending(Key);
-        Assert.AreEqual(500, recorder.heard.Count, "posts kept");
-        Assert.AreEqual("post 499 499 -1 " + Vector3.zero, recorder.heard[499],
-                        "the 500th post, flushed with its key, name and sub only");
-        Assert.AreEqual(0, UsedEventSlots(), "slots used after the flush");
-        EventBus.Send(Key, "send after");
-        Assert.AreEqual(501, recorder.heard.Count, "sends work again");
-        Clean(recorder);
+            EventBus.FlushPending(Key);
+            Assert.AreEqual(500, recorder.heard.Count, "posts kept");
+            Assert.AreEqual("post 499 499 -1 " + Vector3.zero, recorder.heard[499],
+                            "the 500th post, flushed with its key, name and sub only");
+            Assert.AreEqual(0, UsedEventSlots(), "slots used after the flush");
+            EventBus.Send(Key, "send after");
+            Assert.AreEqual(501, recorder.heard.Count, "sends work again");
+        }
+        finally
+        {
+            Clean(recorder);
+        }
     }
 
     [Test]

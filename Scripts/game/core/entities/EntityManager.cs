@@ -640,10 +640,12 @@ public partial class EntityManager
     // Tweens.
 
     // A tween writes its values straight into the entity: one from or to a value that is not a
-    // finite number is refused (-1) like the setters refuse it.
+    // finite number is refused (-1) like the setters refuse it, and so is one between finite ends
+    // so far apart that their difference is not (it would step through infinity, and a colour
+    // takes whatever it is given).
     public int AddTween(int i, int kind, int easing, Vector3 start, Vector3 end, float duration, float delay)
     {
-        if (Refused(start) || Refused(end))
+        if (Refused(start) || Refused(end) || Refused(end - start))
             return -1;
         int id = tweener.Add(easing, start, end, duration, delay);
         if (id < 0)

@@ -44,7 +44,16 @@ public static class EntityPhysics
                 entities[e].physics.velocity = Vector3.zero;
                 continue;
             }
-            entities[e].position += v * dt;
+            // A finite velocity large enough can still carry the position past the largest
+            // float: the step is refused on its result, and the body stopped where it is.
+            Vector3 moved = entities[e].position + v * dt;
+            if (moved.x * 0f + moved.y * 0f + moved.z * 0f != 0f)
+            {
+                Debug.LogError(GameNames.Logs.EntityVelocityStopped + v);
+                entities[e].physics.velocity = Vector3.zero;
+                continue;
+            }
+            entities[e].position = moved;
         }
         BroadPhase(manager);
     }
@@ -143,8 +152,7 @@ public static class EntityPhysics
                 Vector3 point = ca - d * (ra / dist);
                 if (reportOnly)
                 {
-                    Tell(entities, a, Report(b, 0f, n, point), 1);
-                    Tell(entities, b, Report(a, 0f, -n, point), 2);
+                    TellBoth(entities, a, b, Report(b, 0f, n, point), Report(a, 0f, -n, point));
                     return;
                 }
                 if (!fixedA)
@@ -171,10 +179,17 @@ public static class EntityPhysics
         entities[a].physics.velocity = velocityA;
         entities[b].physics.velocity = velocityB;
         if (contact)
-        {
-            Tell(entities, a, reportA, 1);
+            TellBoth(entities, a, b, reportA, reportB);
+    }
+
+    // A's handler may destroy B, and an entity it creates may take B's slot at once: that
+    // newcomer never touched A, so B's report goes only to the entity it was meant for.
+    static void TellBoth(FEntity[] entities, int a, int b, FCollision reportA, FCollision reportB)
+    {
+        int birthB = entities[b].birth;
+        Tell(entities, a, reportA, 1);
+        if (entities[b].birth == birthB)
             Tell(entities, b, reportB, 2);
-        }
     }
 
     static FCollision Report(int other, float magnitude, Vector3 normal, Vector3 point)

@@ -53,6 +53,83 @@ class EnemyControllerTests
         Assert.AreEqual(0, client.controller.liveEnemies, "nothing registered after the respawns");
     }
 
+    // A field of an enemy or wave runner, spoilt before the object wakes, and where its value is
+    // read afterwards.
+    class SpoiltValue
+    {
+        public string field;
+        public float kept;
+        public System.Func<System.Action<GameObject>, Component> make;
+        public System.Action<GameObject> spoil;
+        public System.Func<Component, float> read;
+    }
+
+    static Component Chaser(System.Action<GameObject> spoil) { return EnemyFixture.Enemy<MeleeAttack>(0, spoil); }
+    static Component Shooter(System.Action<GameObject> spoil) { return EnemyFixture.Enemy<RangedAttack>(1, spoil); }
+    static Component Blaster(System.Action<GameObject> spoil) { return EnemyFixture.Enemy<AreaAttack>(18, spoil); }
+
+    static Component Runner(System.Action<GameObject> spoil)
+    {
+        GameObject holder = Fixture.Create(GameNames.Objects.WaveRunner);
+        holder.active = false;
+        WaveSequence runner = holder.AddComponent<WaveSequence>();
+        spoil(holder);
+        holder.active = true;
+        return runner;
+    }
+
+    // A speed, time or range from the data that is negative or not finite would stall an enemy
+    // (a NaN speed) or a level (a wave due at infinity) for good: each keeps its default, and a
+    // pool of objects made from the same bad prefab names the field once.
+    [Test]
+    void SceneValuesThatAreNegativeOrNotFiniteKeepTheirDefaults()
+    {
+        EnemyFixture.CentralObject(true);
+        SpoiltValue[] rows =
+        {
+            new SpoiltValue { field = "EnemyController.speed", kept = EnemyController.DefaultSpeed, make = Chaser,
+                              spoil = o => o.GetComponent<EnemyController>().speed = float.PositiveInfinity,
+                              read = c => ((EnemyController)c).baseSpeed },
+            new SpoiltValue { field = "MeleeAttack.cooldown", kept = MeleeAttack.DefaultCooldown, make = Chaser,
+                              spoil = o => o.GetComponent<MeleeAttack>().cooldown = -1f,
+                              read = c => c.GetComponent<MeleeAttack>().cooldown },
+            new SpoiltValue { field = "RangedAttack.shotSpeed", kept = RangedAttack.DefaultShotSpeed, make = Shooter,
+                              spoil = o => o.GetComponent<RangedAttack>().shotSpeed = float.NaN,
+                              read = c => c.GetComponent<RangedAttack>().shotSpeed },
+            new SpoiltValue { field = "RangedAttack.interval", kept = RangedAttack.DefaultInterval, make = Shooter,
+                              spoil = o => o.GetComponent<RangedAttack>().interval = float.NegativeInfinity,
+                              read = c => ((EnemyController)c).interval },
+            new SpoiltValue { field = "RangedAttack.fullRange", kept = RangedAttack.DefaultFullRange, make = Shooter,
+                              spoil = o => o.GetComponent<RangedAttack>().fullRange = -0.5f,
+                              read = c => c.GetComponent<RangedAttack>().fullRange },
+            new SpoiltValue { field = "RangedAttack.maxRange", kept = RangedAttack.DefaultMaxRange, make = Shooter,
+                              spoil = o => o.GetComponent<RangedAttack>().maxRange = float.PositiveInfinity,
+                              read = c => c.GetComponent<RangedAttack>().maxRange },
+            new SpoiltValue { field = "AreaAttack.radius", kept = AreaAttack.DefaultRadius, make = Blaster,
+                              spoil = o => o.GetComponent<AreaAttack>().radius = float.NaN,
+                              read = c => c.GetComponent<AreaAttack>().radius },
+            new SpoiltValue { field = "WaveRunner.pause", kept = WaveRunner.DefaultPause, make = Runner,
+                              spoil = o => o.GetComponent<WaveSequence>().pause = float.PositiveInfinity,
+                              read = c => ((WaveRunner)c).pause },
+        };
+        foreach (SpoiltValue row in rows)
+        {
+            for (int copy = 0; copy < 2; ++copy)
+                Assert.AreEqual(row.kept, row.read(row.make(row.spoil)), 0.0, row.field + " of copy " + copy);
+            LogCapture.Take(LogType.Error, GameNames.Logs.SceneValueRefused + row.field + " ", 1);
+        }
+        LogCapture.Take(LogType.Warning, "no muzzle", 8);
+        // Zero is a value, not a fault: an enemy may stand, and bite without pause.
+        EnemyController still = EnemyFixture.Enemy<MeleeAttack>(0, o =>
+        {
+            o.GetComponent<EnemyController>().speed = 0f;
+            o.GetComponent<MeleeAttack>().cooldown = 0f;
+        });
+        Assert.AreEqual(0f, still.speed, 0.0, "a speed of 0");
+        Assert.AreEqual(0f, still.GetComponent<MeleeAttack>().cooldown, 0.0, "a cooldown of 0");
+        Assert.AreEqual(0, LogCapture.Count(LogType.Error, GameNames.Logs.SceneValueRefused), "nothing refused");
+    }
+
     [Test]
     void SmoothedVelocitySettlesAtTheTargetOverOnePointTwo()
     {

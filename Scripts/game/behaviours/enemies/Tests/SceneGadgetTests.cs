@@ -130,14 +130,17 @@ public class SceneGadgetTests
         occupancy.targets = new[] { target };
         Collider first = WaveLevel.Body(GameNames.Tags.Player);
         Collider second = WaveLevel.Body(GameNames.Tags.Player);
-        // step, switched on after it
+        // step, switched on after it, players counted inside
         object[,] steps =
         {
-            { "enemy enters", false },
-            { "first enters", true },
-            { "second enters", true },
-            { "first leaves", true },
-            { "second leaves", false },
+            { "enemy enters", false, 0 },
+            { "first enters", true, 1 },
+            { "second enters", true, 2 },
+            { "first leaves", true, 1 },
+            { "second leaves", false, 0 },
+            { "first leaves again, never having come back", false, 0 },
+            { "second leaves again", false, 0 },
+            { "first enters once more", true, 1 },
         };
         for (int i = 0; i < steps.GetLength(0); ++i)
         {
@@ -148,9 +151,13 @@ public class SceneGadgetTests
                 case 2: WaveLevel.Enter(occupancy, second); break;
                 case 3: WaveLevel.Exit(occupancy, first); break;
                 case 4: WaveLevel.Exit(occupancy, second); break;
+                case 5: WaveLevel.Exit(occupancy, first); break;
+                case 6: WaveLevel.Exit(occupancy, second); break;
+                case 7: WaveLevel.Enter(occupancy, first); break;
             }
             Assert.AreEqual(steps[i, 1], occupancy.switchedOn, (string)steps[i, 0]);
             Assert.AreEqual(steps[i, 1], target.active, (string)steps[i, 0] + ": target");
+            Assert.AreEqual(steps[i, 2], occupancy.occupants, (string)steps[i, 0] + ": players inside");
         }
         occupancy.gameObject.SendMessage(GameNames.Messages.OccupancyExtra);
         Assert.IsTrue(target.active, "switched on by message");

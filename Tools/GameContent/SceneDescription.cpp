@@ -6,10 +6,12 @@
 #include "Tools/GameContent/GameClips.h"
 #include "Tools/GameContent/JsonText.h"
 #include "Tools/GameContent/NamesTable.h"
+#include "Tools/GameContent/SceneRules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -391,6 +393,14 @@ private:
                 error = Where(*value) + ": \"" + member + "\" is three finite numbers";
                 return false;
             }
+            // The transform holds floats: a larger number would load as an infinity, and the
+            // engine puts the object at 0 instead.
+            if (std::fabs(number.GetDouble()) > double(std::numeric_limits<float>::max()))
+            {
+                error = Where(*value) + ": \"" + member + "\" holds " + number.GetNumberText() +
+                        ", beyond the range of a 32-bit float";
+                return false;
+            }
             out[i] = number.GetDouble();
         }
         return true;
@@ -619,7 +629,9 @@ private:
             m_ScriptClass = script->GetString();
             const bool written = Fields(component, id, text, error);
             m_ScriptClass.clear();
-            if (!written || !WaveCountsInRange(script->GetString(), component, error))
+            if (!written || !WaveCountsInRange(script->GetString(), component, error) ||
+                !FollowsSceneRules(script->GetString(), component, [this](const JsonValue& v) { return Where(v); },
+                                   error))
                 return false;
             objects.push_back(text + "}}");
             slots.emplace_back(kScriptBehaviourClassID, id);

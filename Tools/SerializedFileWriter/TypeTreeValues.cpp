@@ -1,7 +1,9 @@
 #include "Tools/SerializedFileWriter/TypeTreeValues.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
@@ -321,7 +323,12 @@ private:
         {
             if (size == 4)
             {
-                const float f = static_cast<float>(value.GetDouble());
+                // A number a double holds but a float does not would reach the engine as an
+                // infinity, which every reader then takes for a real value.
+                const double d = value.GetDouble();
+                if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+                    return Fail(node, (value.GetNumberText() + " is beyond the range of a 32-bit float").c_str());
+                const float f = static_cast<float>(d);
                 std::uint32_t b;
                 memcpy(&b, &f, 4);
                 bits = b;

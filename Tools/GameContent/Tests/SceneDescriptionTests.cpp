@@ -45,7 +45,8 @@ public:
         input.prefabs = &m_Prefabs;
         input.findScript = [](const std::string& name, std::string& assembly) {
             assembly = "VemtaGame.dll";
-            return name == "GameRoot" || name == "Projectile" || name == "WaveSequence";
+            return name == "GameRoot" || name == "Projectile" || name == "WaveSequence" || name == "LevelPathGrid" ||
+                   name == "EnemyController";
         };
         // As the game's classes would answer: GameRoot's "clips" holds sounds, its "shot" a prefab.
         input.fieldClass = [](const std::string& className, const std::string& field, std::string& held) {
@@ -255,6 +256,37 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"WaveSequence\", \"fields\": {\"waves\": [{\"countA\": 200, \"countB\": 150, \"countF\": 51}], ",
          "the wave's counts come to 401, more than 400"},
+        {"scenes/level.json", "\"position\": [1, 2, 3]", "\"position\": [1, 2, 4e38]",
+         "\"position\" holds 4e38, beyond the range of a 32-bit float"},
+        {"scenes/level.json", "\"position\": [1, 2, 3]", "\"position\": [1, 2, 3], \"scale\": [-3.5e38, 1, 1]",
+         "\"scale\" holds -3.5e38, beyond the range of a 32-bit float"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [], ",
+         "a wave runner's \"spawnPoints\" name at least one object"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [null], \"waves\": [{\"countA\": 1}], ",
+         "a wave runner's \"spawnPoints\" name at least one object"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"waves\": [{\"countA\": 1}], \"firstWave\": 1, ",
+         "the first wave 1 is not among the 1 waves of the list"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"firstWave\": -1, ",
+         "the first wave -1 is not among the 0 waves of the list"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"waves\": [{\"countA\": 1}], \"pause\": -2, ",
+         "\"pause\" of WaveSequence is -2; a speed, time or distance is a number of at least 0"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": -0.5, ",
+         "\"speed\" of EnemyController is -0.5"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 0, ",
+         "the path grid's \"nodeSize\" is 0, not above 0"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"width\": 513, ",
+         "the path grid's \"width\" is 513, not a whole number of 1 to 512 nodes"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"depth\": 0, ",
+         "the path grid's \"depth\" is 0, not a whole number of 1 to 512 nodes"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"clearance\": -1, ",
+         "the path grid's \"clearance\" is -1, below 0"},
         {"prefabs/shot.json", "{\"class\": \"SphereCollider\"}", "{\"class\": \"SphereColider\"}",
          "\"SphereColider\" is no engine component class"},
         {"prefabs/shot.json", "{\"mesh\": \"Sphere\"", "{\"mesh\": \"Teapot\"", "a mesh is a primitive"},

@@ -165,6 +165,36 @@ TEST(LevelsScenario, BadSceneSourcesStopTheDataBuildAtTheirFileAndLine)
          "the field \"effect\" of Pickup holds GameObject, and \"Sounds.WaveStart\" is AudioClip"},
         {"scenes/level1.json", "{\"countA\": 3}", "{\"countA\": 2000000000}",
          "the wave count \"countA\" is 2000000000, not a whole number of 0 to 200"},
+        // Numbers a double holds but a 32-bit float does not: a transform, a script field, a
+        // prefab's value and a field inside a structure.
+        {"scenes/level1.json", "{\"label\": \"Spawn North\", \"position\": [0, 0, 6]",
+         "{\"label\": \"Spawn North\", \"position\": [0, 0, 4e38]",
+         "\"position\" holds 4e38, beyond the range of a 32-bit float"},
+        {"scenes/level2.json", "\"pause\": 2", "\"pause\": 1e39",
+         "field \"pause\": 1e39 is beyond the range of a 32-bit float"},
+        {"prefabs/pool-00-chaser.json", "\"speed\": 2", "\"speed\": 1e39",
+         "field \"speed\": 1e39 is beyond the range of a 32-bit float"},
+        {"scenes/level3.json", "\"firstNode\": {\"x\": -11.5", "\"firstNode\": {\"x\": -4e38",
+         "field \"firstNode.x\": -4e38 is beyond the range of a 32-bit float"},
+        // Waves that cannot play: nowhere to place an enemy, a first wave past the list.
+        {"scenes/level2.json",
+         "[{\"object\": \"Spawn North\"}, {\"object\": \"Spawn East\"},\n"
+         "                                                {\"object\": \"Spawn South\"}, {\"object\": \"Spawn West\"}]",
+         "[]", "a wave runner's \"spawnPoints\" name at least one object"},
+        {"scenes/level2.json", "\"pause\": 2,", "\"pause\": 2, \"firstWave\": 99,",
+         "the first wave 99 is not among the 2 waves of the list"},
+        // A path grid the game refuses at load.
+        {"scenes/level3.json", "\"nodeSize\": 1,", "\"nodeSize\": 0,", "the path grid's \"nodeSize\" is 0, not above 0"},
+        {"scenes/level3.json", "\"width\": 24,", "\"width\": 100000,",
+         "the path grid's \"width\" is 100000, not a whole number of 1 to 512 nodes"},
+        {"scenes/level3.json", "\"depth\": 16,", "\"depth\": 0,",
+         "the path grid's \"depth\" is 0, not a whole number of 1 to 512 nodes"},
+        // Enemy speeds, times and ranges below 0 or not finite.
+        {"prefabs/pool-00-chaser.json", "\"speed\": 2", "\"speed\": -2", "\"speed\" of EnemyController is -2"},
+        {"prefabs/pool-00-chaser.json", "\"cooldown\": 1", "\"cooldown\": -1", "\"cooldown\" of MeleeAttack is -1"},
+        {"prefabs/pool-02.json", "\"maxRange\": 12", "\"maxRange\": -12", "\"maxRange\" of RangedAttack is -12"},
+        {"scenes/level4.json", "\"pause\": 4", "\"pause\": -4", "\"pause\" of WaveSequence is -4"},
+        {"prefabs/pool-01.json", "\"speed\": 1.5", "\"speed\": 1e999", "1e999 is not a finite number"},
     };
     for (const Case& c : cases)
     {

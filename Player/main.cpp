@@ -32,6 +32,7 @@
 #include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/EngineGlobals.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/ReportedPlatform.h"
@@ -486,5 +487,6 @@ int main(int argc, char** argv)
     if (options.frames == 0)
         ShellRequestTerminate();
     const int status = ShellApplicationMain(controller);
+    PrintErrorLevelLogEntryCount();
     return frames.HasFailed() ? 1 : status;
 }

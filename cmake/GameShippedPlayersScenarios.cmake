@@ -19,7 +19,7 @@ target_compile_definitions(test_GameScenarioShippedPlayers
                            PRIVATE VEMTA_SHIPPED_PLAYERS_FOLDER="${CMAKE_SOURCE_DIR}/Data/Tests/ShippedPlayers")
 set_target_properties(test_GameScenarioShippedPlayers PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(test_GameScenarioShippedPlayers vemta-game-data vemta-player)
-foreach(scenario Lose Revive Guns Survival LevelMissing)
+foreach(scenario Lose Revive Guns Survival LevelMissing InjectedError)
   add_test(NAME GameScenario.Shipped.${scenario}
            COMMAND test_GameScenarioShippedPlayers --gtest_filter=ShippedPlayersScenario.${scenario}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -15,6 +15,8 @@ std::atomic<LogCallback> gLogCallback(nullptr);
 std::atomic<bool> gLogCallbackThreadSafe(false);
 std::atomic<LogPreprocessCallback> gLogPreprocessCallback(nullptr);
 
+std::atomic<int> gErrorLevelEntries(0);
+
 // 1 while this thread is inside LogDebugStringImpl; a message logged meanwhile is dropped.
 thread_local int gInsideLog = 0;
 
@@ -58,6 +60,8 @@ void LogDebugStringImpl(const char* message, const std::string& stackText, const
         return;
     int logType = LogModeToLogType(mode);
     gInsideLog = 1;
+    if (logType == kLogTypeError || logType == kLogTypeAssert || logType == kLogTypeException)
+        ++gErrorLevelEntries;
 
     RecordCapturedEntry(message, errorNumber, file, line, mode, instanceID, identifier, logType);
 
@@ -93,6 +97,18 @@ void UnregisterLogCapture(ScopedLogCapture* capture)
     std::vector<ScopedLogCapture*>& captures = Captures();
     captures.erase(std::remove(captures.begin(), captures.end(), capture), captures.end());
     gCaptureCount.store(static_cast<int>(captures.size()));
+}
+
+const char kErrorLevelCountLine[] = "Error-level log entries: ";
+
+int GetErrorLevelLogEntryCount()
+{
+    return gErrorLevelEntries.load();
+}
+
+void PrintErrorLevelLogEntryCount()
+{
+    PrintConsole("%s%d\n", kErrorLevelCountLine, GetErrorLevelLogEntryCount());
 }
 
 int LogModeToLogType(int mode)

@@ -41,6 +41,13 @@ int LogModeToConsoleLevel(int mode);
 void SetLogCallback(LogCallback callback, bool threadSafe);
 void SetLogPreprocessCallback(LogPreprocessCallback callback);
 void PrintConsoleV(int level, const char* format, va_list args);
+
+// Entries logged at error level (errors, assertions, exceptions) since the process started. The
+// console shows them in the same form as any other entry; a player prints the count when it ends
+// (kErrorLevelCountLine followed by the number), so a run's log can be told clean or not.
+extern const char kErrorLevelCountLine[];
+int GetErrorLevelLogEntryCount();
+void PrintErrorLevelLogEntryCount();
 void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Both message forms, so the macros below take either a C string or a std::string.

@@ -37,6 +37,7 @@
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/CleanLog.h"
 #include "Tests/GameScenarios/RepeatLog.h"
 #include "Tests/GameScenarios/SharedPlayerRun.h"
 
@@ -107,15 +108,10 @@ PlayerRun Play(const std::string& api, const std::string& folder, const std::str
 void ExpectSteps(const PlayerRun& run)
 {
     const std::string& log = run.output;
-    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
-    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
-    // The trace's data repeats every error-level entry under its own mark (a plain run's console
-    // cannot tell one from a plain line); a pooled shot released twice and a message nobody
-    // receives, like a collision ignore the engine refused, are faults of the content whatever
-    // their level.
-    for (const char* bad : {"rror:", "ERROR", "Assertion", "Error-level log entry, ", "already in the pool",
-                            "has no receiver", "Ignore collision failed"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    // No error-level entry by the player's count, and none of the content's faults of any level.
+    ExpectCleanLog(run);
+    // The trace's data also repeats every error-level entry under its own mark.
+    EXPECT_EQ(log.find("Error-level log entry, "), std::string::npos) << log;
     std::size_t from = 0;
     for (const char* line : {"Screen host: pixel scale 1", "Object pool: built 20 Enemy0", "Start button shown",
                              "Start button pressed",

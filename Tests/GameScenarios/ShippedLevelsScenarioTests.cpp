@@ -13,8 +13,8 @@
 // - Idle.LevelN: the player never moves after the start: the level's enemies hunt it down, it is
 //   knocked out and the match's results come.
 //
-// The log is the proof: no exception, assertion, error text or message without its receiver may
-// show in it.
+// The log is the proof: the player counts no error-level entry, and no exception, assertion,
+// error text or message without its receiver may show in it.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/GameScenarios/CleanLog.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -103,14 +104,6 @@ LevelRun Play(int level, const std::string& kind, int frames)
     return played;
 }
 
-void ExpectClean(const PlayerRun& run)
-{
-    const std::string& log = run.output;
-    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
-    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "has no receiver", "Ignore collision failed"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
-}
-
 // Each line is looked for after the one before it.
 void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
 {
@@ -136,7 +129,7 @@ void ExpectCampaignWon(int level)
 {
     const Level& played = kLevels[level - 1];
     const LevelRun run = Play(level, "campaign", played.campaignFrames);
-    ExpectClean(run.run);
+    ExpectCleanLog(run.run);
     if (level == kSurvivalLevel)
     {
         const std::string survived = std::to_string(played.survivedWaves);
@@ -163,7 +156,7 @@ void ExpectIdleKnockedOut(int level)
 {
     const Level& played = kLevels[level - 1];
     const LevelRun run = Play(level, "idle", played.idleFrames);
-    ExpectClean(run.run);
+    ExpectCleanLog(run.run);
     ExpectInOrder(run.run.output, {"Start button pressed", "Player knocked out, slot 0", "Match results, ",
                                    std::string("run, ") + played.name});
     ExpectBlowsLanded("idle", level, run.run.output, "Player knocked out, slot 0");

@@ -2,8 +2,9 @@
 // headless at 512 × 384 on the fixed clock, each run with fresh preferences (Revive's unlock level
 // 2), from its title by the scripted touches of Data/Tests/ShippedPlayers/<scenario>.txt (each input
 // says what it plays, with the landscape points of its touches). The log is the proof: each scenario's lines must appear in
-// order, and no exception, assertion, error text, pooled shot released twice, refused collision
-// ignore or message without its receiver may show anywhere in it.
+// order, the player counts no error-level entry, and no exception, assertion, error text, pooled
+// shot released twice, refused collision ignore or message without its receiver may show anywhere
+// in it.
 //
 // - Lose: level 1, one player who never moves: the chasers bite it down, the match ends in its
 //   results, a tap on the panel retries the level, and the match menu leaves for the main menu.
@@ -20,6 +21,8 @@
 //   the Sandbar card centred, its wave badge reading 3, the run's 300 points in its records).
 // - LevelMissing: played on a copy of the data whose level 1 file is missing or cut short: the
 //   match's notice comes at once, and its leave button returns to the main menu.
+// - InjectedError: the clean-log check fails a run with one error-level entry that no fault text
+//   gives away (Tests/GameScenarios/CleanLog.h).
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/GameScenarios/CleanLog.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
 #include "Tests/GameScenarios/RepeatLog.h"
@@ -69,15 +73,6 @@ PlayerRun Play(const std::string& scenario, int frames)
     return PlayAt(kFolder + "/" + scenario + ".txt", frames);
 }
 
-void ExpectClean(const PlayerRun& run)
-{
-    const std::string& log = run.output;
-    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
-    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "already in the pool", "has no receiver",
-                            "Ignore collision failed"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
-}
-
 // Each line is looked for after the one before it.
 void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
 {
@@ -107,7 +102,7 @@ const int kLoseFrames = 3200;
 // planning its drops afresh, then the leave.
 void ExpectLost(const PlayerRun& run)
 {
-    ExpectClean(run);
+    ExpectCleanLog(run);
     ExpectInOrder(run.output, {"Object pool: built 20 Enemy0", "Start button pressed", "Drop planned",
                                "Player knocked out, slot 0", "Match results, (dict count 1)", "run, The Quarry wave 1",
                                "Results: the level is played again", "Object pool: built 20 Enemy0", "Drop planned",
@@ -127,12 +122,30 @@ TEST(ShippedPlayersScenario, Lose)
 
 namespace
 {
+// An error-level entry whose text none of the listed fault texts gives away still fails the
+// clean-log check: the start of the Lose scenario, played from a preferences store with one line
+// that is no preference. The engine reports the store at error level and plays on.
+TEST(ShippedPlayersScenario, InjectedError)
+{
+    TempFolder home("vemta-shipped-players");
+    std::filesystem::create_directories(home.File("vemta"));
+    std::ofstream(home.File("vemta/preferences")) << "VemtaPreferences 1\nthis line holds no preference\n";
+    const PlayerRun run = PlayAt(kFolder + "/Lose.txt", 300, {}, "1", {"XDG_DATA_HOME=" + home.Path()});
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("unreadable line(s)"), std::string::npos) << run.output;
+    EXPECT_EQ(CleanLogProblem(run), "1 error-level log entries, 0 expected") << run.output;
+    EXPECT_EQ(CleanLogProblem(run, 1), "") << "nothing else is wrong with the run\n" << run.output;
+}
+}  // namespace
+
+namespace
+{
 // One of the two is knocked out and comes back on its pad, stood on by the other; the match goes
 // on (no results). The revive comes between frames 3000 and 3100, the next knock-out after 3100.
 TEST(ShippedPlayersScenario, Revive)
 {
     const PlayerRun run = PlayUnlocked("Revive", 3100, {"Foundry"});
-    ExpectClean(run);
+    ExpectCleanLog(run);
     ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Player knocked out, slot 1",
                                "Player revived, slot 1"});
     EXPECT_EQ(Count(run.output, "Match results, "), 0u) << run.output;
@@ -183,7 +196,7 @@ TEST(ShippedPlayersScenario, Guns)
             file << GunsInput(colour);
         }
         const PlayerRun run = PlayAt(folder.File("guns.txt"), 4000);
-        ExpectClean(run);
+        ExpectCleanLog(run);
         ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Level complete, (dict count 3)",
                                    "level, The Quarry", "players, 1"});
         EXPECT_EQ(Count(run.output, "Player knocked out"), 0u) << run.output;
@@ -204,7 +217,7 @@ TEST(ShippedPlayersScenario, Survival)
         const std::string shot = folder.File("card.png");
         const PlayerRun run = PlayAt(kFolder + "/Survival.txt", kSurvivalFrames,
                                      {"--screenshot", std::to_string(kSurvivalFrames - 1) + ":" + shot}, api);
-        ExpectClean(run);
+        ExpectCleanLog(run);
         ExpectInOrder(run.output, {"Menu: the survival level is unlocked", "Start button pressed", "Drop planned",
                                    "Survival: wave 1, best wave 1", "Survival: wave 2, best wave 2",
                                    "Survival: wave 3, best wave 3", "Player knocked out", "Player knocked out",
@@ -239,7 +252,8 @@ void LinkDataWithoutLevelOne(const TempFolder& folder, bool cutShort)
 
 // Level 1 asked for from its card when its file is missing or cut short: the engine refuses the
 // load with its error, and the match shows its notice at once: its leave button, tapped nine frames
-// after the card, returns to the main menu. Nothing else goes wrong, and the 30 s wait never ends.
+// after the card, returns to the main menu. Nothing else goes wrong (no error-level entry but the
+// load's own), and the 30 s wait never ends.
 TEST(ShippedPlayersScenario, LevelMissing)
 {
     struct Case
@@ -247,10 +261,12 @@ TEST(ShippedPlayersScenario, LevelMissing)
         const char* name;
         bool cutShort;
         const char* refusal;
+        int errorEntries;  // the refusal's, and for a cut file the reader's report of the damage
     };
     const Case cases[] = {
-        {"missing", false, "Level 'Quarry' (2) couldn't be loaded because it has not been added to the build settings."},
-        {"cut short", true, "The level file \"level1\" could not be opened; the level was not loaded."},
+        {"missing", false, "Level 'Quarry' (2) couldn't be loaded because it has not been added to the build settings.",
+         1},
+        {"cut short", true, "The level file \"level1\" could not be opened; the level was not loaded.", 2},
     };
     for (const Case& c : cases)
     {
@@ -262,7 +278,7 @@ TEST(ShippedPlayersScenario, LevelMissing)
                                               "--input", kFolder + "/LevelMissing.txt"};
         PlayerProcess player(arguments);
         const PlayerRun run = player.Finish(120.0);
-        ExpectClean(run);
+        ExpectCleanLog(run, c.errorEntries);
         ExpectInOrder(run.output, {c.refusal, "Arc button event: Leave match", "Match: left for the main menu"});
         EXPECT_EQ(Count(run.output, c.refusal), 1u) << run.output;
         EXPECT_EQ(run.output.find("did not report ready"), std::string::npos) << run.output;

@@ -225,3 +225,33 @@ TEST(EngineLog, ThreadsLogConcurrentlyWithoutLosingEntries)
         thread.WaitForExit(false);
     EXPECT_EQ(static_cast<size_t>(kThreads * kMessages), capture.Count());
 }
+
+// The console cannot tell an error from a plain line; the count a player prints at its end can.
+TEST(EngineLog, ErrorAssertionAndExceptionEntriesAreCountedAndPrinted)
+{
+    ScopedLogCapture capture;
+    const struct
+    {
+        int mode;
+        int counted;
+    } cases[] = {
+        {kLogModeLog, 0}, {kLogModeWarning, 0}, {kLogModeError, 1}, {kLogModeAssert, 1}, {0x20104, 1}, {0x8011, 1},
+    };
+    for (const auto& c : cases)
+    {
+        const int before = GetErrorLevelLogEntryCount();
+        LogDebugString("entry", 0, "F", 1, c.mode);
+        EXPECT_EQ(c.counted, GetErrorLevelLogEntryCount() - before) << std::hex << "mode 0x" << c.mode;
+    }
+    // A message dropped for being logged from inside the log is not counted either.
+    {
+        ScopedLogCallback installed(LoggingCallback, false);
+        const int before = GetErrorLevelLogEntryCount();
+        LogDebugString("outer", 0, "Outer", 9, kLogModeError);
+        EXPECT_EQ(1, GetErrorLevelLogEntryCount() - before);
+    }
+    ScopedLogCapture printed;
+    PrintErrorLevelLogEntryCount();
+    EXPECT_EQ(std::string(kErrorLevelCountLine) + std::to_string(GetErrorLevelLogEntryCount()) + "\n",
+              printed.ConsoleText());
+}

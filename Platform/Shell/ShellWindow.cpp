@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Shell/ShellServices.h"
+#include "Platform/Shell/WindowSystemErrors.h"
 #include "Platform/Shell/WindowTurn.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -209,6 +210,7 @@ void* ShellWindowCreate(const char* title, std::string& error)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    WatchWindowSystemErrors(window);
     s_Window = window;
     s_Shown = false;
     s_Turn = WindowTurn(1, 1, 1);
@@ -225,13 +227,17 @@ void ShellWindowDestroy(void* window)
 {
     if (!window)
         return;
-    SDL_DestroyWindow(static_cast<SDL_Window*>(window));
     if (window == s_Window)
     {
         s_Window = nullptr;
         s_Picture.clear();
         ShellSetURLOpener("");
     }
+    // Without its connection the window system can be asked nothing more.
+    if (IsWindowSystemLost())
+        return;
+    SDL_DestroyWindow(static_cast<SDL_Window*>(window));
+    StopWatchingWindowSystemErrors();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

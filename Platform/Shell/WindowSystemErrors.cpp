@@ -2,8 +2,7 @@
 // headers use.
 #include "Platform/Shell/WindowSystemErrors.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <string>
 
@@ -47,12 +46,9 @@ int HandleLostConnection(Display* display)
 }
 }  // namespace
 
-void WatchWindowSystemErrors(void* sdlWindow)
+void WatchWindowSystemErrors()
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!sdlWindow || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info) ||
-        info.subsystem != SDL_SYSWM_X11 || s_Watching)
+    if (s_Watching)
         return;
     s_Watching = true;
     s_ErrorReported = false;

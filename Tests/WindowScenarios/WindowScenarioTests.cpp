@@ -275,6 +275,11 @@ struct WindowEnd
     const char* cause;  // the player's line, in its output
 };
 
+void PrintTo(const WindowEnd& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
 class WindowLostScenario : public ::testing::TestWithParam<WindowEnd>
 {
 };

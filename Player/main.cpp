@@ -148,6 +148,13 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A data folder holds "Data/mainData", the file the engine starts from.
+bool HoldsPlayerData(const std::string& folder)
+{
+    struct stat info;
+    return !folder.empty() && stat((folder + "/Data/mainData").c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool IsWritableFolder(const std::string& folder)
 {
     struct stat info;
@@ -421,6 +428,16 @@ int main(int argc, char** argv)
     if (parsed == 1)
     {
         std::fprintf(stderr, "vemta-player: %s\nRun vemta-player --help for the options.\n", error.c_str());
+        return 2;
+    }
+    // Found now, before the engine and its runtime start: a wrong folder (the data folders' parent,
+    // say) would otherwise end the start-up with a line that does not name it.
+    if (!HoldsPlayerData(options.dataFolder))
+    {
+        std::fprintf(stderr,
+                     "vemta-player: \"%s\" is not a data folder: it holds no Data/mainData (--data names the "
+                     "folder that holds \"Data\", such as build/data/game).\n",
+                     options.dataFolder.c_str());
         return 2;
     }
 

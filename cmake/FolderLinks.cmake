@@ -1,7 +1,7 @@
 # Third-party libraries that one source folder needs, by the folder's library name.
 set(VEMTA_LINKS_Platform_GLContext EGL SDL2)
-# The shell's window, its events and the display link.
-set(VEMTA_LINKS_Platform_Shell SDL2)
+# The shell's window, its events and the display link; Xlib for the window system's failures.
+set(VEMTA_LINKS_Platform_Shell SDL2 X11)
 # URL connections; libssl and libcrypto for the local HTTPS server of the download tests.
 set(VEMTA_LINKS_Platform_Foundation curl ssl crypto)
 # Streamed web data: the LZMA decoder (and the encoder that the tests' fixture writer uses).

@@ -1,7 +1,8 @@
 # WindowScenario.*: the player on the game's data in a real window on a virtual X server, driven by
 # real X events (Tests/WindowScenarios/WindowScenarioTests.cpp): a held frame's capture against the
-# headless frame on each GL device, and the game played by mouse and keyboard from its title. They
-# skip only where Xvfb is not installed.
+# headless frame on each GL device, the game played by mouse and keyboard from its title, and a
+# window lost mid-game (destroyed from outside, or its X server ended). They skip only where Xvfb
+# is not installed.
 
 if(NOT TARGET vemta-player OR NOT TARGET vemta-game-data)
   return()
@@ -15,6 +16,8 @@ endif()
 add_executable(test_WindowScenarios ${CMAKE_SOURCE_DIR}/Tests/WindowScenarios/WindowScenarioTests.cpp
                                     ${CMAKE_SOURCE_DIR}/Tests/WindowScenarios/WindowManagerClose.cpp)
 target_link_libraries(test_WindowScenarios PRIVATE vemta_engine GTest::gtest GTest::gtest_main ${VEMTA_X11_LIBRARY})
+target_compile_definitions(test_WindowScenarios PRIVATE
+                           VEMTA_SHIPPED_LEVELS_FOLDER="${CMAKE_SOURCE_DIR}/Data/Tests/ShippedLevels")
 set_target_properties(test_WindowScenarios PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(test_WindowScenarios vemta-game-data vemta-player)
 foreach(api 1 2)
@@ -24,5 +27,8 @@ foreach(api 1 2)
 endforeach()
 add_test(NAME WindowScenario.Play COMMAND test_WindowScenarios --gtest_filter=WindowPlayScenario.*
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+add_test(NAME WindowScenario.WindowLost COMMAND test_WindowScenarios --gtest_filter=Ends/WindowLostScenario.*
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(WindowScenario.Capture.Gles1 WindowScenario.Capture.Gles2 WindowScenario.Play
+                     WindowScenario.WindowLost
                      PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

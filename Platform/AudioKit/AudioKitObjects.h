@@ -154,6 +154,8 @@ public:
     bool initialized = false;
     int outputType = kOutputAutoDetect;
     int driver = 0;
+    // Why the last count of devices found none (said once the system starts without sound).
+    std::string noDeviceReason;
     int speakerMode = kSpeakerModeStereo;
     std::uint32_t blockLength = kDefaultDSPBufferLength;
     int blockCount = 4;

@@ -4,6 +4,7 @@
 // calling the system's Render.
 
 #include <memory>
+#include <string>
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/WavSink.h"
@@ -20,10 +21,13 @@ public:
     virtual Result Start(SystemObject& system) = 0;
     // Stops; no Render call runs or follows once it returns.
     virtual void Stop() = 0;
+    // Why the last Start failed, in the words of what it started on; empty when it cannot say.
+    virtual std::string DescribeFailure() const { return std::string(); }
 };
 
-// Devices SDL2 can open for playback (0 when its audio cannot start); -1 names "the default only".
-int CountSdlPlaybackDevices();
+// Devices SDL2 can open for playback (0 when its audio cannot start, with SDL's reason in failure
+// when one is given); -1 names "the default only".
+int CountSdlPlaybackDevices(std::string* failure = nullptr);
 std::unique_ptr<AudioOutput> CreateSdlOutput();
 std::unique_ptr<AudioOutput> CreateNoSoundOutput();
 std::unique_ptr<AudioOutput> CreateSinkOutput(WavSink& sink, bool silent);

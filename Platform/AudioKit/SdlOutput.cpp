@@ -24,7 +24,10 @@ public:
     Result Start(SystemObject& system) override
     {
         if (!StartSdlAudio())
+        {
+            m_Failure = SDL_GetError();
             return kErrOutputInit;
+        }
         m_Started = true;
         SDL_AudioSpec wanted;
         SDL_zero(wanted);
@@ -38,12 +41,15 @@ public:
         m_Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (m_Device == 0)
         {
+            m_Failure = SDL_GetError();
             Stop();
             return kErrOutputInit;
         }
         SDL_PauseAudioDevice(m_Device, 0);
         return kOK;
     }
+
+    std::string DescribeFailure() const override { return m_Failure; }
 
     void Stop() override
     {
@@ -69,17 +75,24 @@ private:
 
     SDL_AudioDeviceID m_Device = 0;
     bool m_Started = false;
+    std::string m_Failure;
 };
 } // namespace
 
-int CountSdlPlaybackDevices()
+int CountSdlPlaybackDevices(std::string* failure)
 {
     if (!StartSdlAudio())
+    {
+        if (failure != nullptr)
+            *failure = SDL_GetError();
         return 0;
+    }
     int count = SDL_GetNumAudioDevices(0);
     // Some back ends cannot list devices but open the default one.
     if (count < 0)
         count = 1;
+    if (count == 0 && failure != nullptr)
+        *failure = std::string("SDL's ") + SDL_GetCurrentAudioDriver() + " sound lists no playback device";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return count;
 }

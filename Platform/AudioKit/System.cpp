@@ -3,9 +3,11 @@
 
 #include "Platform/AudioKit/AudioKitObjects.h"
 #include "Platform/AudioKit/AudioOutput.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 
 namespace AudioKit
@@ -175,7 +177,14 @@ Result System::GetNumDrivers(int* count)
     else if (WavSink* sink = GetOutputOverride())
         *count = std::max(0, sink->GetSettings().driverCount);
     else
-        *count = CountSdlPlaybackDevices();
+    {
+        s.noDeviceReason.clear();
+        *count = CountSdlPlaybackDevices(&s.noDeviceReason);
+        if (*count != 0)
+            s.noDeviceReason.clear();
+        else if (s.noDeviceReason.empty())
+            s.noDeviceReason = "none was found";
+    }
     return kOK;
 }
 
@@ -306,6 +315,9 @@ Result System::Init(int maxChannels, std::uint32_t flags, void* extraDriverData)
     Result result = s.output->Start(s);
     if (result != kOK && s.outputType == kOutputAutoDetect && GetOutputOverride() == nullptr)
     {
+        s.noDeviceReason = s.output->DescribeFailure();
+        if (s.noDeviceReason.empty())
+            s.noDeviceReason = "it would not start";
         s.output = CreateNoSoundOutput();
         result = s.output->Start(s);
     }
@@ -316,6 +328,9 @@ Result System::Init(int maxChannels, std::uint32_t flags, void* extraDriverData)
         s.ReleaseEverything();
         s.initialized = false;
     }
+    // A desktop without a sound device plays on in silence; whoever hears nothing learns why.
+    else if (s.outputType != kOutputSDL && GetOutputOverride() == nullptr && !s.noDeviceReason.empty())
+        LogString("No sound device could be opened (" + s.noDeviceReason + "); the player runs without sound.");
     return result;
 }
 

@@ -169,6 +169,12 @@ bool UserDefaults::HasValue(const std::string& key)
     return m_Values.count(key) != 0;
 }
 
+bool UserDefaults::HasUnsavedChanges()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Dirty && !m_ReadOnly;
+}
+
 bool UserDefaults::TakeLoadError(std::string* error)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

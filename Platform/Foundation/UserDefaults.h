@@ -25,6 +25,8 @@ public:
     // the same float. False when the key has no value.
     bool GetStringView(const std::string& key, std::string* text);
     bool HasValue(const std::string& key);
+    // A value changed since the last write, and the file may be written.
+    bool HasUnsavedChanges();
 
     // Writes the file when a value changed since the last write. False, with the reason, when the
     // file could not be written; the values stay in memory and the next call tries again. Does

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -22,6 +24,9 @@
 namespace
 {
 volatile std::sig_atomic_t s_TerminateRequested = 0;
+int s_TerminateStatus = 0;
+ShellApplicationDelegate* s_Delegate = nullptr;
+bool s_InTerminatePath = false;
 std::vector<ShellDisplayLink*> s_DisplayLinks;
 ShellWindowEventTarget* s_WindowEvents = nullptr;
 
@@ -171,6 +176,31 @@ void ShellRequestTerminate()
     s_TerminateRequested = 1;
 }
 
+void ShellRequestTerminateWithFailure(int status)
+{
+    if (s_TerminateStatus == 0)
+        s_TerminateStatus = status;
+    s_TerminateRequested = 1;
+}
+
+void ShellTerminateNow(int status)
+{
+    if (s_TerminateStatus == 0)
+        s_TerminateStatus = status;
+    s_TerminatePathTaken = true;
+    std::fflush(stdout);
+    // Inside the terminate path (its clean-up met the same failure) there is nothing left to run.
+    if (s_InTerminatePath)
+        _exit(s_TerminateStatus);
+    if (s_Delegate != nullptr)
+    {
+        s_InTerminatePath = true;
+        s_Delegate->ApplicationWillTerminate();
+    }
+    std::fflush(stdout);
+    std::exit(s_TerminateStatus);
+}
+
 bool ShellIsTerminateRequested()
 {
     return s_TerminateRequested != 0;
@@ -179,6 +209,7 @@ bool ShellIsTerminateRequested()
 void ShellResetTerminateRequest()
 {
     s_TerminateRequested = 0;
+    s_TerminateStatus = 0;
 }
 
 void ShellRunLoopSetWindowEvents(ShellWindowEventTarget* target)
@@ -246,10 +277,14 @@ void ShellRunLoopRunOnce()
 int ShellApplicationMain(ShellApplicationDelegate& delegate)
 {
     InstallSignalHandlers();
+    s_Delegate = &delegate;
     delegate.ApplicationDidFinishLaunching();
     while (!ShellIsTerminateRequested())
         ShellRunLoopRunOnce();
     s_TerminatePathTaken = true;
+    s_InTerminatePath = true;
     delegate.ApplicationWillTerminate();
-    return 0;
+    s_InTerminatePath = false;
+    s_Delegate = nullptr;
+    return s_TerminateStatus;
 }

@@ -21,7 +21,7 @@ public:
 };
 
 // Launches the delegate, then runs the run loop until termination is asked for; the delegate hears
-// ApplicationWillTerminate between two frames, then the result is 0. SIGINT and SIGTERM ask for
+// ApplicationWillTerminate between two frames, then the result is 0 (or a failure's status). SIGINT and SIGTERM ask for
 // termination; when the run loop has not taken that path within a fraction of a second and the
 // main thread is running script code (a script that never returns), the process ends by the signal
 // (engine work gets up to ten seconds). Window focus changes resign and become active.
@@ -31,6 +31,13 @@ int ShellApplicationMain(ShellApplicationDelegate& delegate);
 [[noreturn]] void ShellEndProcessBySignal(int signal);
 // Asks the run loop to take the terminate path before the next frame. Safe from a signal handler.
 void ShellRequestTerminate();
+// The same for a run that failed: ShellApplicationMain then answers the status (not 0). The first
+// failure's status stays.
+void ShellRequestTerminateWithFailure(int status);
+// For a run loop that cannot go on (the window system's connection is gone): the delegate hears
+// ApplicationWillTerminate now, unless the terminate path is already under way, and the process
+// exits with the status. Main thread only.
+[[noreturn]] void ShellTerminateNow(int status);
 bool ShellIsTerminateRequested();
 // Tests and embedders: clears the request.
 void ShellResetTerminateRequest();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Shell/ShellServices.h"
+#include "Platform/Shell/WindowSystemErrors.h"
 #include "Platform/Shell/WindowTurn.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -197,9 +198,12 @@ void* ShellWindowCreate(const char* title, std::string& error)
     // Frames arrive as pixels: the window system's own image path shows them. Left to itself SDL
     // may put a GL renderer of its own behind the window surface, a second GL stack for nothing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before the display opens: SDL's own error handler passes errors on to the one it found.
+    WatchWindowSystemErrors();
     if (!InitDesktopVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
     {
         error = SDL_GetError();
+        StopWatchingWindowSystemErrors();
         return nullptr;
     }
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1, 1, SDL_WINDOW_HIDDEN);
@@ -207,6 +211,7 @@ void* ShellWindowCreate(const char* title, std::string& error)
     {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        StopWatchingWindowSystemErrors();
         return nullptr;
     }
     s_Window = window;
@@ -225,14 +230,18 @@ void ShellWindowDestroy(void* window)
 {
     if (!window)
         return;
-    SDL_DestroyWindow(static_cast<SDL_Window*>(window));
     if (window == s_Window)
     {
         s_Window = nullptr;
         s_Picture.clear();
         ShellSetURLOpener("");
     }
+    // Without its connection the window system can be asked nothing more.
+    if (IsWindowSystemLost())
+        return;
+    SDL_DestroyWindow(static_cast<SDL_Window*>(window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    StopWatchingWindowSystemErrors();
 }
 
 void* ShellWindowGetCurrent()

@@ -26,6 +26,21 @@ const DeviceGenerationEntry kDeviceGenerations[] = {
 
 const int kHighestDeviceGeneration = 9;
 
+// The machine names a desktop's kernel gives: generation 0 as any model the table does not know,
+// but expected on a desktop, so nothing is said about them.
+const char* const kDesktopMachines[] = {"x86_64", "i386", "i486", "i586", "i686", "aarch64", "armv7l", "armv8l",
+                                        "ppc64le", "riscv64", "s390x"};
+
+bool IsDesktopMachine(const std::string& machine)
+{
+    for (const char* desktop : kDesktopMachines)
+    {
+        if (machine == desktop)
+            return true;
+    }
+    return false;
+}
+
 bool gDeviceGenerationComputed = false;
 int gDeviceGeneration = 0;
 bool gMachineNameOverridden = false;
@@ -90,7 +105,7 @@ int GetDeviceGeneration()
             break;
         }
     }
-    if (!recognized)
+    if (!recognized && !IsDesktopMachine(machine))
         PrintConsole("UNRECOGNIZED device generation: %s\n", machine.c_str());
     return gDeviceGeneration;
 }

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
@@ -118,6 +119,9 @@ void EngineRunFrame()
     // Releases that the runtime's finalizer thread queued since the last frame.
     ProcessMainThreadQueue();
     PlayerLoop(false, true);
+    // Progress reaches the disk while the game runs, not only at a clean exit: a player that is
+    // killed loses at most the last second's changes.
+    PlayerPrefs::SyncChangesWhenDue(GetRealTimeSeconds());
     const InputManager* input = GetInputManagerPtr();
     if (input && input->GetShouldQuit())
     {

@@ -9,6 +9,11 @@
 
 namespace
 {
+const double kSecondsBetweenScheduledWrites = 1.0;
+bool s_HasScheduledWrite = false;
+double s_LastScheduledWrite = 0.0;
+bool s_ScheduledFailureReported = false;
+
 // The store, after reporting once what went wrong reading its file.
 UserDefaults& GetStore()
 {
@@ -92,4 +97,27 @@ void PlayerPrefs::Sync()
     std::string reason;
     if (!store.Synchronize(&reason))
         ErrorString("Failed to write preferences file '" + store.GetFilePath() + "': " + reason);
+}
+
+void PlayerPrefs::SyncChangesWhenDue(double now)
+{
+    if (!GetStandardUserDefaults().HasUnsavedChanges())
+        return;
+    // A clock that went back (a restarted one) counts as a second gone by.
+    const double sinceLastWrite = now - s_LastScheduledWrite;
+    if (s_HasScheduledWrite && sinceLastWrite >= 0.0 && sinceLastWrite < kSecondsBetweenScheduledWrites)
+        return;
+    s_HasScheduledWrite = true;
+    s_LastScheduledWrite = now;
+    UserDefaults& store = GetStore();
+    std::string reason;
+    if (store.Synchronize(&reason))
+    {
+        s_ScheduledFailureReported = false;
+        return;
+    }
+    if (!s_ScheduledFailureReported)
+        ErrorString("Failed to write preferences file '" + store.GetFilePath() + "': " + reason +
+                    "; it is tried again every second.");
+    s_ScheduledFailureReported = true;
 }

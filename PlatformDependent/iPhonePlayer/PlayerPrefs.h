@@ -2,7 +2,8 @@
 // PlayerPrefs: the player's small persistent values (script preferences, the last screen size, the
 // quality level) in the platform's preferences store. Reads parse the stored value's text, so an
 // integer read of a float gives the integer part of its text and a float read of an integer gives
-// that integer. Setting values does not write them; Sync does.
+// that integer. Setting values does not write them; Sync does, and so does SyncChangesWhenDue, which
+// the player calls every frame.
 
 #include <string>
 
@@ -18,4 +19,9 @@ public:
     static bool HasKey(const std::string& key);
     // Writes the store to disk; a failed write is logged as an error naming the file.
     static void Sync();
+    // Writes the store when a value changed and the last write it made is a second old or more (now:
+    // seconds on the engine's clock). Called every frame, it puts progress on disk within a second of
+    // being made, at once after a quiet second, and never more than once a second. A failed write is
+    // logged once, until a write succeeds again.
+    static void SyncChangesWhenDue(double now);
 };

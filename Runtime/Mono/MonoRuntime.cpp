@@ -38,7 +38,11 @@ std::uint32_t gEmbeddingHostNameHandle = 0;
 // Read from other threads too (the loading thread asks before it attaches).
 std::atomic<bool> gRuntimeRunning(false);
 
-// The runtime's own warnings and console text go into the engine log.
+// The scripts ask for this version; the runtime answers with its own, which runs them.
+const char kRequestedRuntimeVersion[] = "v2.0.50727";
+
+// The runtime's own warnings and console text go into the engine log. Its warning that the version
+// asked for is missing is left out: that is expected, and its next line names the version used.
 void RuntimePrint(const char* text, mono_bool isStdout)
 {
     if (text == nullptr || text[0] == '\0')
@@ -46,6 +50,9 @@ void RuntimePrint(const char* text, mono_bool isStdout)
     std::string message(text);
     while (!message.empty() && message.back() == '\n')
         message.pop_back();
+    if (message == std::string("WARNING: The requested runtime version \"") + kRequestedRuntimeVersion +
+                       "\" is unavailable.")
+        return;
     LogString(message);
 }
 
@@ -163,7 +170,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     mono_set_signal_chaining(true);
     mono_set_crash_chaining(true);
 
-    MonoDomain* domain = mono_jit_init_version("Vemta Root Domain", "v2.0.50727");
+    MonoDomain* domain = mono_jit_init_version("Vemta Root Domain", kRequestedRuntimeVersion);
     if (domain == nullptr)
         return false;
     mono_thread_set_main(mono_thread_current());

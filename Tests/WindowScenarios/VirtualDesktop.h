@@ -83,12 +83,16 @@ public:
             m_Display = ":" + number;
     }
 
-    ~VirtualDesktop()
+    ~VirtualDesktop() { Stop(); }
+
+    // Ends the X server, as a desktop session that ends does: its clients lose their connection.
+    void Stop()
     {
         if (m_Pid > 0)
         {
             kill(m_Pid, SIGTERM);
             waitpid(m_Pid, nullptr, 0);
+            m_Pid = -1;
         }
     }
 

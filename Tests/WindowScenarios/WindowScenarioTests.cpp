@@ -4,20 +4,27 @@
 // - The window shows what a person holding the device sees: the game is in landscape, so a
 //   480 x 320 screen gives a 480 x 320 window, and its capture of a held fixed-clock frame equals,
 //   pixel for pixel, the headless frame of the same frame (the upright 320 x 480 surface) turned a
-//   quarter anticlockwise; on each GL device. Closing the held window quits with status 0 and
-//   writes the preferences.
+//   quarter anticlockwise; on each GL device. Closing the held window quits with status 0.
 // - Played by mouse and keyboard as `make play` runs it (a desktop platform value, the real-time
 //   clock; the sound goes to a file, whose size counts the frames run): clicks bring the title, the main menu's level 1, the choice of one player, the bottom
 //   seat's colour and the start; in play held keys reach every seat's keyboard control (Space is
 //   logged going down and up) and move the picture on; Escape opens the match menu, under which
 //   Space reaches no control, and Escape again closes it; closing the window quits with status 0.
 //
-// Both skip, saying why, only where Xvfb is not installed; Tools/install-deps.sh installs it with
+// - A window lost in the game, right after level 1 is won by the shipped levels' scripted touches
+//   (the fixed clock): destroyed from outside, or its X server ended. The player takes its quit
+//   path (the preferences written, with the win's unlock), with one line that names the cause and
+//   status 1, and Xlib's own report and exit never show.
+//
+// They skip, saying why, only where Xvfb is not installed; Tools/install-deps.sh installs it with
 // xdotool and ImageMagick.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <chrono>
 #include <string>
@@ -121,14 +128,15 @@ TEST_P(WindowCaptureScenario, TheWindowShowsTheHeadlessFrameTurnedAsTheDeviceIsH
     ASSERT_EQ(480, upright.height);
     ExpectFramesAlike(captured, TurnedAnticlockwise(upright), 0, "window capture against the turned headless frame");
 
-    // The preferences are written when the player closes, not before.
+    // The preferences are written while the player runs (the screen's size is stored at start),
+    // and closing still quits cleanly.
     const std::string preferences = folder.File("home/vemta/preferences");
-    EXPECT_FALSE(FileExists(preferences));
+    EXPECT_TRUE(FileExists(preferences)) << "the preferences were not written while the player ran";
     ASSERT_TRUE(desktop.CloseWindow(window));
     const PlayerRun& closed = player.Finish(60.0);
     EXPECT_EQ(0, closed.exitCode) << closed.errors;
     EXPECT_NE(std::string::npos, closed.output.find(kTerminated));
-    EXPECT_TRUE(FileExists(preferences)) << "closing did not write the preferences";
+    EXPECT_TRUE(FileExists(preferences));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WindowCaptureScenario, ::testing::Values("1", "2"),
@@ -261,4 +269,65 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
     EXPECT_NE(std::string::npos, closed.output.find(kTerminated));
     EXPECT_EQ(std::string::npos, closed.output.find("Exception")) << closed.output;
 }
+struct WindowEnd
+{
+    const char* name;
+    const char* cause;  // the player's line, in its output
+};
+
+void PrintTo(const WindowEnd& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
+class WindowLostScenario : public ::testing::TestWithParam<WindowEnd>
+{
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_P(WindowLostScenario, ThePlayerQuitsThroughItsQuitPathWithTheWinWritten)
+{
+    START_DESKTOP_OR_SKIP(desktop);
+    const WindowEnd& end = GetParam();
+    TempFolder folder("vemta-window-lost");
+    PlayerProcess player({"--data", GameData(), "--window", "--fixed-clock", "--gles", "1", "--screen", "512x384",
+                          "--input", std::string(VEMTA_SHIPPED_LEVELS_FOLDER) + "/campaign-level1.txt"},
+                         {"DISPLAY=" + desktop.DisplayName(), "XDG_DATA_HOME=" + folder.File("home"),
+                          // A lost display ends the process from inside the window system's
+                          // call, with the window layer's memory still held.
+                          "ASAN_OPTIONS=detect_leaks=0"});
+    const std::string window = desktop.FindWindow(kTitle, SlowBuildSeconds(120.0));
+    ASSERT_FALSE(window.empty()) << "no window titled \"" << kTitle << "\" is shown:\n" << player.Output();
+    ASSERT_TRUE(player.WaitForOutput("Level complete, (dict count 3)", 300.0)) << player.Output();
+
+    if (std::string(end.name) == "Destroyed")
+        EXPECT_EQ(0, desktop.Run({"xdotool", "windowclose", window}).exitCode);
+    else
+        desktop.Stop();
+    const PlayerRun& run = player.Finish(60.0);
+    EXPECT_EQ(1, run.exitCode) << run.output << run.errors;
+    EXPECT_EQ(0, run.signal);
+    const std::size_t cause = run.output.find(end.cause);
+    EXPECT_NE(std::string::npos, cause) << run.output;
+    EXPECT_EQ(cause, run.output.rfind(end.cause)) << "said more than once:\n" << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(kTerminated, cause)) << run.output;
+    for (const char* xlib : {"X Error of failed request", "X connection to", "X IO error"})
+        EXPECT_EQ(std::string::npos, run.errors.find(xlib)) << run.errors;
+    const std::string preferences = ReadAll(folder.File("home/vemta/preferences"));
+    EXPECT_EQ(0u, preferences.find("VemtaPreferences 1\n")) << preferences;
+    EXPECT_NE(std::string::npos, preferences.find("i 1 Foundry\n")) << "the win's unlock:\n" << preferences;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WindowLostScenario,
+    ::testing::Values(WindowEnd{"Destroyed", "The window system refused a request of the player's window (X error "},
+                      WindowEnd{"DisplayEnded", "The connection to the window system (display :"}),
+    [](const ::testing::TestParamInfo<WindowEnd>& info) { return std::string(info.param.name); });
 }  // namespace

@@ -47,13 +47,13 @@ TEST_F(LaunchServicesTest, AnalyticsEventsPrintTheirLinesAndAreRecordedLocally)
         const char* recorded;
     };
     const Case cases[] = {
-        {"LevelStarted", {}, "LevelStarted, (dict count 0)\nDone. Sending.", "analytics event: LevelStarted {}\n"},
-        {"Purchase", {"item", "sword", "price", "3"}, "Purchase, (dict count 2)\nitem, sword\nprice, 3\nDone. Sending.",
+        {"LevelStarted", {}, "LevelStarted, (dict count 0)\nDone. Sending.\n", "analytics event: LevelStarted {}\n"},
+        {"Purchase", {"item", "sword", "price", "3"}, "Purchase, (dict count 2)\nitem, sword\nprice, 3\nDone. Sending.\n",
          "analytics event: Purchase {item=sword, price=3}\n"},
         // Pairs keep the order they were given in; an absent key or value is the empty string.
-        {"Ordered", {"zeta", "1", "alpha", "2"}, "Ordered, (dict count 2)\nzeta, 1\nalpha, 2\nDone. Sending.",
+        {"Ordered", {"zeta", "1", "alpha", "2"}, "Ordered, (dict count 2)\nzeta, 1\nalpha, 2\nDone. Sending.\n",
          "analytics event: Ordered {zeta=1, alpha=2}\n"},
-        {"Absent", {nullptr, "v", "k", nullptr}, "Absent, (dict count 2)\n, v\nk, \nDone. Sending.",
+        {"Absent", {nullptr, "v", "k", nullptr}, "Absent, (dict count 2)\n, v\nk, \nDone. Sending.\n",
          "analytics event: Absent {=v, k=}\n"},
     };
     for (const Case& c : cases)
@@ -70,7 +70,7 @@ TEST_F(LaunchServicesTest, AnalyticsEventsPrintTheirLinesAndAreRecordedLocally)
     std::remove(GetLaunchServicesRecordPath().c_str());
     ::testing::internal::CaptureStdout();
     AnalyticsLogEvent("Opened");
-    EXPECT_EQ("Opened", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Opened\n", ::testing::internal::GetCapturedStdout());
     EXPECT_EQ("analytics event: Opened\n", Records());
 }
 

@@ -4,6 +4,8 @@
 #include "Platform/AudioKit/Tests/KitTestSupport.h"
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -133,6 +135,46 @@ TEST(AudioKitSystem, TheNoSoundOutputRunsVoicesSilently)
     EXPECT_EQ(channel.IsPlaying(&playing), kErrInvalidHandle);
     EXPECT_EQ(system->Release(), kOK);
     SetOutputOverride(nullptr);
+}
+
+// Where no sound device opens, the system still starts, silent, and says once why there is no sound:
+// when its own start on the device fails, and when a count of the devices found none and the
+// no-sound output was chosen for that (as the engine's audio manager does).
+TEST(AudioKitSystem, WithoutASoundDeviceOneLineSaysSoAndThePlayGoesOnSilently)
+{
+    ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "no-such-sound-driver");
+    for (const bool countFirst : {false, true})
+    {
+        SCOPED_TRACE(countFirst ? "counted, then no sound chosen" : "the device's start failed");
+        ScopedLogCapture log;
+        System* system = nullptr;
+        ASSERT_EQ(System::Create(&system), kOK);
+        if (countFirst)
+        {
+            int devices = -1;
+            ASSERT_EQ(system->GetNumDrivers(&devices), kOK);
+            EXPECT_EQ(devices, 0);
+            ASSERT_EQ(system->SetOutput(kOutputNoSound), kOK);
+        }
+        ASSERT_EQ(system->Init(8, 0, nullptr), kOK);
+        std::uint32_t high = 0, low = 0;
+        EXPECT_EQ(system->GetDSPClock(&high, &low), kOK);
+        EXPECT_EQ(system->Release(), kOK);
+        ASSERT_EQ(log.Count(), 1u) << log.ConsoleText();
+        const CapturedLogEntry line = log.Entries()[0];
+        EXPECT_EQ(line.mode, kLogModeLog);
+        EXPECT_EQ(line.message.rfind("No sound device could be opened (", 0), 0u) << line.message;
+        EXPECT_NE(line.message.find("no-such-sound-driver"), std::string::npos) << line.message;
+        EXPECT_EQ(line.message.find('\n'), std::string::npos) << line.message;
+    }
+    // Asked for no sound, it says nothing.
+    ScopedLogCapture log;
+    System* system = nullptr;
+    ASSERT_EQ(System::Create(&system), kOK);
+    ASSERT_EQ(system->SetOutput(kOutputNoSound), kOK);
+    ASSERT_EQ(system->Init(8, 0, nullptr), kOK);
+    EXPECT_EQ(system->Release(), kOK);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
 }
 
 // Without a sink, the no-sound output is a thread that keeps the pace of real time.

@@ -1,10 +1,13 @@
 // The display link's schedule: one firing per period of its frame interval at 60 Hz, catching up
-// after a late frame without bursts, and firing on every turn when unpaced.
+// after a late frame without bursts, and firing on every turn when unpaced; and the run loop's end.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/ShellApplication.h"
+#include "Tests/Support/ChildProcess.h"
 
 namespace
 {
@@ -92,6 +95,51 @@ TEST(ShellApplication, ATerminateRequestEndsTheRunLoopWithTheDelegatesTerminateC
     EXPECT_EQ(delegate.frames, 3);
     EXPECT_TRUE(delegate.terminated);
     ShellResetTerminateRequest();
+    SetShellDisplayLinkPaced(true);
+}
+// A run that failed takes the same terminate path and ends with the first failure's status: asked
+// for between frames, or at once (the window system gone) from inside a frame, with the delegate's
+// terminate call still made before the process exits.
+TEST(ShellApplication, AFailedRunEndsThroughTheTerminatePathWithTheFirstFailuresStatus)
+{
+    struct Delegate : ShellApplicationDelegate
+    {
+        bool now = false;
+        int frames = 0;
+        bool terminated = false;
+        ShellDisplayLink* link = nullptr;
+        void ApplicationDidFinishLaunching() override
+        {
+            link = new ShellDisplayLink([this] {
+                if (++frames < 2)
+                    return;
+                if (now)
+                    ShellTerminateNow(4);
+                ShellRequestTerminateWithFailure(3);
+                ShellRequestTerminateWithFailure(5);
+            });
+            link->AddToRunLoop();
+        }
+        void ApplicationWillTerminate() override
+        {
+            terminated = true;
+            std::printf("terminated after %d frames\n", frames);
+            delete link;
+        }
+    };
+    SetShellDisplayLinkPaced(false);
+    for (const bool now : {false, true})
+    {
+        SCOPED_TRACE(now ? "at once" : "between frames");
+        const ChildProcessResult child = RunInChildProcess([now]() {
+            ShellResetTerminateRequest();
+            Delegate delegate;
+            delegate.now = now;
+            return ShellApplicationMain(delegate);
+        });
+        EXPECT_EQ(child.exitCode, now ? 4 : 3);
+        EXPECT_EQ(child.output, "terminated after 2 frames\n");
+    }
     SetShellDisplayLinkPaced(true);
 }
 }  // namespace

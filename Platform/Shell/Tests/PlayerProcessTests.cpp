@@ -273,15 +273,25 @@ TEST(PlayerDisplay, AWindowThatCannotOpenLeavesOneLineAndAHeadlessRun)
     EXPECT_TRUE(DecodePNGFile(shot).ok);
 }
 
-TEST(PlayerStartUpFailure, WithoutMainDataExitsWithOneAfterTheEngineLine)
+// A folder that does not hold the data (none at all, the data folders' parent, one with an empty
+// "Data", a file) is refused while the command line is read: one line naming it, status 2, and
+// nothing started.
+TEST(PlayerDataFolder, AFolderWithoutTheDataIsRefusedInOneLineNamingIt)
 {
     TempFolder scratch("vemta-player");
     ASSERT_EQ(mkdir((scratch.Path() + "/Data").c_str(), 0755), 0);
-    const PlayerRun run = RunPlayer({"--headless", "--data", scratch.Path(), "--frames", "2"});
-    EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
-    EXPECT_THAT(run.output, ::testing::EndsWith("No mainData file was found, quitting player!\n"
-                                                "   engine intialization failed\n"));
-    EXPECT_EQ(run.output.find("graphics device"), std::string::npos) << run.output;
+    const std::string file = scratch.Path() + "/Data/file";
+    std::ofstream(file) << "not a folder";
+    const std::string folders[] = {scratch.Path() + "/missing", BuildFolder() + "/data", scratch.Path(), file};
+    for (const std::string& folder : folders)
+    {
+        const PlayerRun run = RunPlayer({"--headless", "--data", folder, "--frames", "2"});
+        EXPECT_EQ(run.exitCode, 2) << folder << "\n" << run.output << run.errors;
+        EXPECT_EQ(run.output, "") << folder;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_THAT(run.errors, ::testing::StartsWith("vemta-player: \"" + folder + "\" is not a data folder: it "
+                                                      "holds no Data/mainData"));
+    }
 }
 
 class PlayerTerminateSignal : public ::testing::TestWithParam<int>

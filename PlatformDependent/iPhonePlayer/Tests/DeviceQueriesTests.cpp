@@ -47,7 +47,7 @@ TEST_F(DeviceQueriesTest, TheMachineIdentifierGivesTheGeneration)
 
 TEST_F(DeviceQueriesTest, AnUnknownDeviceIsGenerationZeroAndSaidOnce)
 {
-    const char* unknown[] = {"iPhone3,10", "iPhone1", "iphone1,1", "iPad1,1 ", "", "x86_64"};
+    const char* unknown[] = {"iPhone3,10", "iPhone1", "iphone1,1", "iPad1,1 ", "", "x86_64 ", "X86_64"};
     for (const char* identifier : unknown)
     {
         SetDeviceMachineNameForTesting(identifier);
@@ -56,14 +56,26 @@ TEST_F(DeviceQueriesTest, AnUnknownDeviceIsGenerationZeroAndSaidOnce)
             EXPECT_EQ(0, GetDeviceGeneration()) << identifier;
         EXPECT_EQ(std::string("UNRECOGNIZED device generation: ") + identifier + "\n", log.ConsoleText());
     }
+}
 
-    // The host's own machine name by default.
-    SetDeviceMachineNameForTesting(nullptr);
+// A desktop is no unknown phone: generation 0, quietly, for its machine names and the host's own.
+TEST_F(DeviceQueriesTest, ADesktopMachineIsGenerationZeroQuietly)
+{
     utsname host;
     ASSERT_EQ(0, uname(&host));
+    const char* desktops[] = {"x86_64", "i686", "aarch64", "armv7l", host.machine};
+    for (const char* machine : desktops)
+    {
+        SetDeviceMachineNameForTesting(machine);
+        ScopedLogCapture log;
+        EXPECT_EQ(0, GetDeviceGeneration()) << machine;
+        EXPECT_EQ("", log.ConsoleText()) << machine;
+    }
+    // The host's own machine name by default.
+    SetDeviceMachineNameForTesting(nullptr);
     ScopedLogCapture log;
     EXPECT_EQ(0, GetDeviceGeneration());
-    EXPECT_EQ(std::string("UNRECOGNIZED device generation: ") + host.machine + "\n", log.ConsoleText());
+    EXPECT_EQ("", log.ConsoleText());
 }
 
 // The player's --generation: the reported generation replaces the machine's, quietly, until a

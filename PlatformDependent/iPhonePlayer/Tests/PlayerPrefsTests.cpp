@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace
@@ -33,6 +35,21 @@ protected:
 
     // A fresh store over the same folder, as the next start of the player sees it.
     void Restart() { SetStandardUserDefaultsFolder(m_Folder.Path()); }
+
+    // The file as it is now; empty when there is none.
+    std::string StoredText() const
+    {
+        std::ifstream in(m_Folder.Path() + "/preferences");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Scheduled writes remember the last one across tests: each test's clock starts well after it.
+    static double NextTestClock()
+    {
+        static double clock = 0.0;
+        clock += 1000.0;
+        return clock;
+    }
 
     TempFolder m_Folder;
 };
@@ -130,5 +147,74 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsReportedOnceNamingTheFile)
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ(kLogModeError, log.Entries()[0].mode);
     EXPECT_NE(std::string::npos, log.Entries()[0].message.find(m_Folder.Path() + "/preferences"));
+}
+
+// The player asks every frame; the store is written when it changed, at once after a quiet second,
+// then at most once a second however often values change.
+TEST_F(PlayerPrefsTest, ChangesAreWrittenWithinASecondAndNotMoreOftenThanOnceASecond)
+{
+    const double start = NextTestClock();
+    struct Step
+    {
+        double at;          // seconds after the start
+        const char* set;    // a key set to `value` just before, or null
+        int value;
+        const char* stored; // the file's value line afterwards, or null for no file
+    };
+    const Step steps[] = {
+        {0.0, nullptr, 0, nullptr},      // nothing changed: nothing written
+        {0.5, "Unlocked", 1, "i 1 Unlocked\n"},  // the first change after a quiet second: at once
+        {0.6, "Score", 10, "i 1 Unlocked\n"},    // another, within the second: it waits
+        {1.0, "Score", 20, "i 1 Unlocked\n"},
+        {1.5, nullptr, 0, "i 20 Score\n"},       // a second after the last write: both go
+        {9.0, nullptr, 0, "i 20 Score\n"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.at);
+        if (step.set != nullptr)
+            PlayerPrefs::SetInt(step.set, step.value);
+        PlayerPrefs::SyncChangesWhenDue(start + step.at);
+        if (step.stored == nullptr)
+            EXPECT_EQ("", StoredText());
+        else
+            EXPECT_NE(std::string::npos, StoredText().find(step.stored)) << StoredText();
+    }
+    EXPECT_EQ(std::string::npos, StoredText().find("i 10 Score")) << "a value replaced before its write";
+
+    // Nothing changed since the last write: the file is left alone.
+    ASSERT_EQ(0, std::remove((m_Folder.Path() + "/preferences").c_str()));
+    PlayerPrefs::SyncChangesWhenDue(start + 20.0);
+    EXPECT_EQ("", StoredText());
+}
+
+// A store that cannot be written says so once, not every second, and again after a write succeeded.
+TEST_F(PlayerPrefsTest, AScheduledWriteThatFailsIsReportedOnceUntilOneSucceeds)
+{
+    const double start = NextTestClock();
+    const std::string blocked = m_Folder.Path() + "/blocked";
+    std::ofstream(blocked) << "x";
+    SetStandardUserDefaultsFolder(blocked);
+    ScopedLogCapture log;
+    PlayerPrefs::SetInt("k", 1);
+    for (int second = 0; second < 5; ++second)
+        PlayerPrefs::SyncChangesWhenDue(start + second);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_NE(std::string::npos, log.Entries()[0].message.find("Failed to write preferences file '" + blocked +
+                                                                "/preferences'"))
+        << log.Entries()[0].message;
+
+    ASSERT_EQ(0, std::remove(blocked.c_str()));
+    PlayerPrefs::SyncChangesWhenDue(start + 10.0);
+    EXPECT_EQ(1u, log.Count());
+    EXPECT_EQ(1, PlayerPrefs::GetInt("k", 0));
+    std::ifstream written(blocked + "/preferences");
+    EXPECT_TRUE(written.good()) << "the value was kept for the next write";
+    ASSERT_EQ(0, std::remove((blocked + "/preferences").c_str()));
+    ASSERT_EQ(0, rmdir(blocked.c_str()));
+    std::ofstream(blocked) << "x";
+    PlayerPrefs::SetInt("k", 2);
+    PlayerPrefs::SyncChangesWhenDue(start + 20.0);
+    EXPECT_EQ(2u, log.Count()) << "a new failure after a success is reported";
 }
 }

@@ -183,6 +183,10 @@ TEST(MonoRuntimeLifecycle, StartsWithItsSearchPathsLoadsTheAssembliesAndShutsDow
     const std::string expectedPaths =
         "Mono path[0] = '" + folder + "'\nMono path[1] = '" + folder + "/second'\n";
     EXPECT_EQ(0u, child.output.find(expectedPaths)) << child.output;
+    // The version the scripts ask for is not there, as expected: the version used is said, with no
+    // warning.
+    EXPECT_NE(std::string::npos, child.output.find("Using default runtime: v4.0.30319\n")) << child.output;
+    EXPECT_EQ(std::string::npos, child.output.find("WARNING")) << child.output;
     EXPECT_NE(std::string::npos, child.output.find("reload 0, engine object class found\n")) << child.output;
     EXPECT_NE(std::string::npos, child.output.find("100% %s %d written\n")) << child.output;
     EXPECT_NE(std::string::npos,

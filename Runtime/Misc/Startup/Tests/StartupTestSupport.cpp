@@ -1,4 +1,5 @@
 #include "Runtime/Misc/Startup/Tests/StartupTestSupport.h"
+#include "Platform/AudioKit/WavSink.h"
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -329,8 +330,10 @@ void RunScenarioAndExit(void (*scenario)())
 
 PlayerSession::PlayerSession(const DataFolderOptions& options)
     : m_PreviousDirectory(GetCurrentDirectory()), m_Log(new ScopedLogCapture()),
-      m_Folder(new StartupDataFolder(options))
+      m_Folder(new StartupDataFolder(options)), m_Sound(new AudioKit::WavSink())
 {
+    m_Sound->SetKeepSamples(false);
+    AudioKit::SetOutputOverride(m_Sound);
     SetStandardUserDefaultsFolder(m_Folder->PreferencesFolder());
     GetStartupMessages().clear();
     SetStartupRecorderCancelsQuit(false);
@@ -343,6 +346,8 @@ PlayerSession::~PlayerSession()
     CleanupPlayer(true, true);
     SetCurrentDirectory(m_PreviousDirectory);
     SetStandardUserDefaultsFolder("");
+    AudioKit::SetOutputOverride(nullptr);
+    delete m_Sound;
     delete m_Folder;
     delete m_Log;
 }

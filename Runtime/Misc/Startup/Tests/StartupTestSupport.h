@@ -84,9 +84,14 @@ GameObject& CreateRecordingGameObject(const char* name);
 bool RunScenariosInProcess();
 void RunScenarioAndExit(void (*scenario)());
 
-// One player for a scenario: a data folder, the preferences in its folder, the console captured;
-// cleaned up when it goes.
+// One player for a scenario: a data folder, the preferences in its folder, the console captured,
+// the sound mixed into a sink (so that no machine's sound device, or lack of one, shows in the
+// console); cleaned up when it goes.
 class ScopedLogCapture;
+namespace AudioKit
+{
+class WavSink;
+}
 class PlayerSession
 {
 public:
@@ -104,4 +109,5 @@ private:
     std::string m_PreviousDirectory;
     ScopedLogCapture* m_Log;
     StartupDataFolder* m_Folder;
+    AudioKit::WavSink* m_Sound;
 };

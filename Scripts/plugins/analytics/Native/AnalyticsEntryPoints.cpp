@@ -18,7 +18,7 @@ const char* OrEmpty(const char* text)
 void AnalyticsLogEvent(const char* eventName)
 {
     const char* name = OrEmpty(eventName);
-    std::printf("%s", name);
+    std::printf("%s\n", name);
     std::fflush(stdout);
     AnalyticsRecordEvent(name);
 }
@@ -38,7 +38,7 @@ void AnalyticsLogEventWithParameters(const char* eventName, int pairCount, const
         std::printf("%s\n", value);
         parameters.emplace_back(key, value);
     }
-    std::printf("Done. Sending.");
+    std::printf("Done. Sending.\n");
     std::fflush(stdout);
     AnalyticsRecordEvent(name, parameters);
 }

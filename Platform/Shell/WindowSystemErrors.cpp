@@ -1,0 +1,72 @@
+// Kept apart from the window's code: Xlib's headers define macros (None, Status, Bool) that other
+// headers use.
+#include "Platform/Shell/WindowSystemErrors.h"
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "Platform/Shell/ShellApplication.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const int kWindowSystemFailureStatus = 1;
+
+bool s_Watching = false;
+bool s_ErrorReported = false;
+bool s_Lost = false;
+XErrorHandler s_PreviousErrorHandler = nullptr;
+XIOErrorHandler s_PreviousConnectionHandler = nullptr;
+
+// An error about a request already sent: the run ends between two frames, by the terminate path.
+int HandleXError(Display* display, XErrorEvent* error)
+{
+    if (s_ErrorReported)
+        return 0;
+    s_ErrorReported = true;
+    // XGetErrorText reads Xlib's own table; it sends nothing to the server.
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof(text));
+    ErrorString("The window system refused a request of the player's window (X error " + std::string(text) +
+                ", request " + std::to_string(int(error->request_code)) + "." +
+                std::to_string(int(error->minor_code)) + "); the player quits.");
+    ShellRequestTerminateWithFailure(kWindowSystemFailureStatus);
+    return 0;
+}
+
+// Xlib ends the process when this returns, so it never does: the terminate path runs from here.
+int HandleLostConnection(Display* display)
+{
+    s_Lost = true;
+    const char* name = DisplayString(display);
+    ErrorString(std::string("The connection to the window system (display ") + (name ? name : "") +
+                ") was lost; the player quits.");
+    ShellTerminateNow(kWindowSystemFailureStatus);
+}
+}  // namespace
+
+void WatchWindowSystemErrors()
+{
+    if (s_Watching)
+        return;
+    s_Watching = true;
+    s_ErrorReported = false;
+    s_Lost = false;
+    s_PreviousErrorHandler = XSetErrorHandler(&HandleXError);
+    s_PreviousConnectionHandler = XSetIOErrorHandler(&HandleLostConnection);
+}
+
+void StopWatchingWindowSystemErrors()
+{
+    if (!s_Watching)
+        return;
+    s_Watching = false;
+    XSetErrorHandler(s_PreviousErrorHandler);
+    XSetIOErrorHandler(s_PreviousConnectionHandler);
+}
+
+bool IsWindowSystemLost()
+{
+    return s_Lost;
+}

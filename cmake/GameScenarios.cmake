@@ -139,7 +139,7 @@ if(TARGET vemta-player AND TARGET managed_GameMatchKeyboardScenario_dll)
   set(keyboard_options --platform 0 --input ${keyboard_fixture}/keys.txt)
   # The log counts frames from 1 where the input file counts them from 0. With nothing held the
   # control hears EndAttack and StopMove each frame; Space held keeps EndAttack away; up and right
-  # held give Move (0, 1) then (1, 0) and their release stops; U twice turns markers, sprite camera
+  # held add into one Move (1, 1) and their release stops; U twice turns markers, sprite camera
   # and match display off and on again; I, O and P set both seated players' levels once released.
   set(keyboard_expect
       "keyboard: frame 10 heard EndAttack StopMove"
@@ -148,8 +148,8 @@ if(TARGET vemta-player AND TARGET managed_GameMatchKeyboardScenario_dll)
       "keyboard: frame 12 heard StopMove"
       "Keyboard attack up"
       "keyboard: frame 13 heard EndAttack StopMove EndAttack"
-      "keyboard: frame 15 heard EndAttack Move(0, 1) Move(1, 0)"
-      "keyboard: frame 16 heard EndAttack StopMove Move(0, 1) Move(1, 0)"
+      "keyboard: frame 15 heard EndAttack Move(1, 1)"
+      "keyboard: frame 16 heard EndAttack StopMove Move(1, 1)"
       "keyboard: frame 17 heard EndAttack StopMove StopMove"
       "keyboard: frame 19 shown False markers False camera False display False"
       "keyboard: frame 21 shown True markers True camera True display True"

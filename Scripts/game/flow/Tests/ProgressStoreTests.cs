@@ -72,7 +72,8 @@ class ProgressStoreTests
     }
 
     // Level 1 is free; the others count as unlocked only with the value 1 stored. Unlocking
-    // selects the level's card in the menu's order 1, 2, 3, 4, 6, 5; other numbers select nothing.
+    // selects the level's card in the menu's order 1, 2, 3, 4, 6, 5; other numbers, and a level
+    // that is already open (level 1 always is), select nothing.
     // level → card selected (-1: the selection is left as it was)
     [Test]
     void UnlockingALevelSelectsItsCard()
@@ -82,7 +83,7 @@ class ProgressStoreTests
         for (int level = 2; level <= 6; ++level)
             Assert.IsFalse(host.IsLevelUnlocked(level), "level " + level + " on a fresh install");
 
-        int[,] cases = { { 6, 4 }, { 5, 5 }, { 2, 1 }, { 3, 2 }, { 4, 3 }, { 1, 0 }, { 0, -1 }, { 7, -1 }, { -3, -1 } };
+        int[,] cases = { { 6, 4 }, { 5, 5 }, { 2, 1 }, { 3, 2 }, { 4, 3 }, { 1, -1 }, { 0, -1 }, { 7, -1 }, { -3, -1 } };
         for (int i = 0; i < cases.GetLength(0); ++i)
         {
             host.menuSelection = 9;
@@ -90,7 +91,12 @@ class ProgressStoreTests
             Assert.AreEqual(cases[i, 1] < 0 ? 9 : cases[i, 1], host.menuSelection, "level " + cases[i, 0] + ": card");
         }
         for (int level = 1; level <= 6; ++level)
+        {
             Assert.IsTrue(host.IsLevelUnlocked(level), "level " + level + " unlocked");
+            host.menuSelection = 9;
+            host.UnlockLevel(level);
+            Assert.AreEqual(9, host.menuSelection, "level " + level + " unlocked again: the card stays");
+        }
 
         ScreenHost other = FreshInstall();
         other.preferences.TrySetInt(LevelTables.PrefsKey(3), 2);
@@ -100,6 +106,51 @@ class ProgressStoreTests
         for (int level = 1; level <= 6; ++level)
             Assert.IsTrue(other.IsLevelUnlocked(level), "level " + level + " after unlocking all");
         Assert.AreEqual(2, other.menuSelection, "unlocking all selects nothing");
+    }
+
+    // The menu opens on the card of the level last started in an earlier run, or on the first
+    // card; level 4's progress opens level 6 at start-up and selects its card only the first time.
+    // last level started (0: none), level 4 completion, level 6 already open → start card
+    [Test]
+    void TheMenuOpensOnTheCardLastPlayed()
+    {
+        object[,] cases =
+        {
+            { 0, 0f, false, 0 }, { 3, 0f, false, 2 }, { 5, 0f, false, 5 }, { 6, 0f, true, 4 },
+            { 2, 0.5f, true, 1 }, { 1, 0.5f, true, 0 }, { 2, 0.5f, false, 4 }, { 2, 0.005f, false, 1 },
+        };
+        for (int i = 0; i < cases.GetLength(0); ++i)
+        {
+            string name = "case " + i;
+            MemoryPreferences store = new MemoryPreferences();
+            ScreenHost earlier = new ScreenHost();
+            earlier.preferences = store;
+            earlier.UnlockLevel(2);
+            earlier.UnlockLevel(3);
+            earlier.UnlockLevel(4);
+            earlier.UnlockLevel(5);
+            if ((bool)cases[i, 2])
+                earlier.UnlockLevel(6);
+            earlier.SubmitCompletion(4, (float)cases[i, 1]);
+            if ((int)cases[i, 0] != 0)
+                earlier.StartMatch((int)cases[i, 0]);
+
+            ScreenHost next = new ScreenHost();
+            next.preferences = store;
+            next.ChooseStartCard();
+            Assert.AreEqual(cases[i, 3], next.menuSelection, name + ": start card");
+            Assert.AreEqual((float)cases[i, 1] > 0.01f || (bool)cases[i, 2], next.IsLevelUnlocked(6), name + ": level 6");
+        }
+
+        // A stored number that is no level opens the first card.
+        foreach (int stored in new[] { 0, 7, -1, int.MaxValue })
+        {
+            ScreenHost host = FreshInstall();
+            host.preferences.TrySetInt(GameNames.Prefs.LastPlayedLevelKey, stored);
+            host.menuSelection = 3;
+            host.ChooseStartCard();
+            Assert.AreEqual(0, host.menuSelection, "stored " + stored);
+        }
     }
 
     // A store that takes nothing: no record, no better medal and no unlock are claimed.
@@ -134,6 +185,7 @@ class ProgressStoreTests
         all.Add(GameNames.Prefs.LifetimeScoreKey);
         all.Add(GameNames.Prefs.BestWaveKey);
         all.Add(GameNames.Prefs.BestWaveScoreKey);
+        all.Add(GameNames.Prefs.LastPlayedLevelKey);
         foreach (string key in all)
             Assert.IsTrue(keys.Add(key), "key \"" + key + "\" is used once");
 

@@ -97,7 +97,7 @@ public partial class ScreenHost : IEventListener
         screens.RequestSwitch();
         menu.ShowTitle();
         EventBus.Send(HostEventKey, GameNames.Events.TitleMusicEvent);
-        UnlockFollowUpOfLevelFour();
+        ChooseStartCard();
         Application.LoadLevelAsync(GameNames.Scenes.MenuBackdrop);
     }
 
@@ -188,6 +188,7 @@ public partial class ScreenHost : IEventListener
             return;
         currentLevel = level;
         playerCount = count;
+        RememberLevelPlayed(level);
         RequestSwitch(delegate {
             ShowMatchScreen();
             match.StartLevel(level, count);
@@ -199,6 +200,7 @@ public partial class ScreenHost : IEventListener
         if (!IsPlayableLevel(level))
             return;
         currentLevel = level;
+        RememberLevelPlayed(level);
         RequestSwitch(delegate {
             ShowMatchScreen();
             match.StartLevelKeepCount(level);

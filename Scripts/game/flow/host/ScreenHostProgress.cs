@@ -42,6 +42,27 @@ public partial class ScreenHost
         }
     }
 
+    // The menu opens on the card of the level the player last started (the first card when none
+    // is stored or the stored number is no level); a level opened at start-up takes its place.
+    public void ChooseStartCard()
+    {
+        string key = GameNames.Prefs.LastPlayedLevelKey;
+        int level = preferences.HasKey(key) ? preferences.GetInt(key) : 0;
+        menuSelection = IsMenuLevel(level) ? CardOfLevel[level - 1] : 0;
+        UnlockFollowUpOfLevelFour();
+    }
+
+    void RememberLevelPlayed(int level)
+    {
+        if (IsMenuLevel(level))
+            preferences.TrySetInt(GameNames.Prefs.LastPlayedLevelKey, level);
+    }
+
+    static bool IsMenuLevel(int level)
+    {
+        return level >= 1 && level <= LevelCount;
+    }
+
     void UnlockFollowUpOfLevelFour()
     {
         if (IsLevelUnlocked(4) && GetCompletion(4) > FollowUpCompletion)
@@ -56,10 +77,14 @@ public partial class ScreenHost
         return preferences.HasKey(key) && preferences.GetInt(key) == UnlockedValue;
     }
 
+    // A newly opened level's card is selected; unlocking a level that is already open changes
+    // nothing, so the menu stays where the player left it.
     public void UnlockLevel(int level)
     {
+        if (IsLevelUnlocked(level))
+            return;
         preferences.TrySetInt(LevelTables.PrefsKey(level), UnlockedValue);
-        if (level >= 1 && level <= LevelCount)
+        if (IsMenuLevel(level))
             menuSelection = CardOfLevel[level - 1];
     }
 

@@ -244,8 +244,12 @@ public class CountdownState : MatchState
     {
         KeyboardControl keyboard = keyboardControls[place];
         keyboardControls[place] = null;
-        if (keyboard != null)
-            Object.Destroy(keyboard.gameObject);
+        if (keyboard == null)
+            return;
+        // The object goes at the frame's end; until then its keys must not reach the seat.
+        keyboard.ReleaseControl();
+        keyboard.control = null;
+        Object.Destroy(keyboard.gameObject);
     }
 
     public void AttachDisplays(PlayerSlot slot)

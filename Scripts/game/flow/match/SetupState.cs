@@ -80,7 +80,8 @@ public class SetupState : MatchState
     }
 
     // Escape is the desktop's pause key: in play it taps the menu button, in the opened menu its
-    // close button.
+    // close button. On the choice and seat screens it is the way back to the main menu: their leave
+    // buttons lie off the screen's edge.
     void AnswerEscape()
     {
         if (!Input.GetKeyDown(KeyCode.Escape))
@@ -89,6 +90,8 @@ public class SetupState : MatchState
             PressFeedback.PostClick(GameNames.Events.OpenMenuEvent);
         else if (machine.current == menu && menu.closeButton != null)
             PressFeedback.PostClick(GameNames.Events.CloseMenuEvent);
+        else if (machine.current == choice || machine.current == players)
+            PressFeedback.PostClick(GameNames.Events.LeaveMatchEvent);
     }
 
     // The machine keeps the sub-state as its current one, so that the next Enter starts afresh.

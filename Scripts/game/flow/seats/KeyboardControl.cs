@@ -57,6 +57,24 @@ public class KeyboardControl : MonoBehaviour
         m_AimYName = prefix + GameNames.Axes.AimYSuffix;
     }
 
+    // A keyboard that goes (the match hides its seats, or the seat's player leaves) lets go of what
+    // it holds: its keys' release never reaches the control once it is gone.
+    void OnDisable()
+    {
+        ReleaseControl();
+    }
+
+    public void ReleaseControl()
+    {
+        if (control == null)
+            return;
+        control.EndAttack();
+        control.StopMove();
+        TwinStickControl twin = TwinStickOf(control);
+        if (twin != null)
+            twin.ReleaseAim();
+    }
+
     void Update()
     {
         if (control == null)
@@ -104,14 +122,9 @@ public class KeyboardControl : MonoBehaviour
         if (Input.GetKeyDown(KeyCode.U))
             ToggleVisibility();
 
-        if (Input.GetKey(KeyCode.UpArrow))
-            control.Move(new Vector2(0f, 1f));
-        else if (Input.GetKey(KeyCode.DownArrow))
-            control.Move(new Vector2(0f, -1f));
-        if (Input.GetKey(KeyCode.LeftArrow))
-            control.Move(new Vector2(-1f, 0f));
-        else if (Input.GetKey(KeyCode.RightArrow))
-            control.Move(new Vector2(1f, 0f));
+        Vector2 arrows = ArrowDirection();
+        if (arrows != Vector2.zero)
+            control.Move(arrows);
 
         if (Input.GetKeyUp(KeyCode.I))
             SetEveryLevel(0, false);
@@ -119,6 +132,22 @@ public class KeyboardControl : MonoBehaviour
             SetEveryLevel(1, false);
         else if (Input.GetKeyUp(KeyCode.P))
             SetEveryLevel(2, true);
+    }
+
+    // The held arrows add into one direction, as the move axes do: a vertical and a horizontal
+    // arrow walk diagonally. Of two opposite arrows, up and left win.
+    static Vector2 ArrowDirection()
+    {
+        Vector2 direction = Vector2.zero;
+        if (Input.GetKey(KeyCode.UpArrow))
+            direction.y = 1f;
+        else if (Input.GetKey(KeyCode.DownArrow))
+            direction.y = -1f;
+        if (Input.GetKey(KeyCode.LeftArrow))
+            direction.x = -1f;
+        else if (Input.GetKey(KeyCode.RightArrow))
+            direction.x = 1f;
+        return direction;
     }
 
     // Only the twin-stick kinds aim; the stick-and-button kinds never read the aim axes.
@@ -135,7 +164,7 @@ public class KeyboardControl : MonoBehaviour
         visible = !visible;
         if (matchClient != null)
             matchClient.flagA = visible;
-        Debug.Log(GameNames.Logs.KeyboardAttackDown);
+        Debug.Log(GameNames.Logs.KeyboardVisibilityToggled + visible);
         foreach (Object found in FindObjectsOfType(typeof(GameObject)))
         {
             GameObject marked = found as GameObject;

@@ -63,10 +63,11 @@ public class TwinStickControl : PlayerControl
     }
 
     // The aim turns the character (at once when its mover snaps) and attacks; any reported aim
-    // does, whatever its length.
+    // does, whatever its length. A hidden control drives nothing: its player has left, finished
+    // or paused the match.
     public virtual void Aim(Vector2 v)
     {
-        if (!SeatValues.Accepted(v))
+        if (!shown || !SeatValues.Accepted(v))
             return;
         if (mover != null)
         {
@@ -107,7 +108,7 @@ public class TwinStickControl : PlayerControl
     // While attacking the character walks without turning: it keeps the heading of its aim.
     public override void Move(Vector2 v)
     {
-        if (!SeatValues.Accepted(v))
+        if (!shown || !SeatValues.Accepted(v))
             return;
         moveInput = v * InputGain;
         if (moveInput.sqrMagnitude > 1f)
@@ -137,6 +138,8 @@ public class TwinStickControl : PlayerControl
 
     public override void BeginAttack()
     {
+        if (!shown)
+            return;
         attacking = true;
         if (attack != null)
             attack.PressTrigger();

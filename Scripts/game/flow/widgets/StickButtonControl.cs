@@ -25,6 +25,8 @@ public class StickButtonControl : PlayerControl
     public EntityTransform seat;
     public Color colour = new Color(1f, 1f, 1f, 1f);
     public float alpha = 1f;
+    // The attack this control began and has not ended: hiding lets go of it.
+    public bool attackHeld;
 
     // The fourth argument is accepted for the callers' sake and not kept.
     public StickButtonControl(object initialiser, EntityManager entities, SpriteBatch batch, object unused,
@@ -103,9 +105,10 @@ public class StickButtonControl : PlayerControl
         stickInput = Vector2.zero;
     }
 
+    // A hidden control drives nothing: its player has left, finished or paused the match.
     public override void Move(Vector2 input)
     {
-        if (!SeatValues.Accepted(input))
+        if (!built || !SeatValues.Accepted(input))
             return;
         stickInput = input * InputGain;
         if (stickInput.sqrMagnitude > 1f)
@@ -128,12 +131,16 @@ public class StickButtonControl : PlayerControl
 
     public override void EndAttack()
     {
+        attackHeld = false;
         if (attack != null)
             attack.ReleaseTrigger();
     }
 
     public override void BeginAttack()
     {
+        if (!built)
+            return;
+        attackHeld = true;
         if (attack != null)
             attack.PressTrigger();
     }
@@ -143,11 +150,14 @@ public class StickButtonControl : PlayerControl
         SetAlpha(DimAlpha.x);
     }
 
-    // The stick destroys its knob itself; the button's entity goes here. The object stays usable:
-    // a later Show builds both again at the same seat.
+    // Lets go of the walk and of an attack the button still holds (its finger may never lift: the
+    // button is gone), then removes the widgets. The stick destroys its knob itself; the button's
+    // entity goes here. The object stays usable: a later Show builds both again at the same seat.
     public override void Hide()
     {
         StopMove();
+        if (attackHeld)
+            EndAttack();
         built = false;
         if (stick != null)
             stick.Destroy();

@@ -205,6 +205,40 @@ public class SetupStateTests
         }
     }
 
+    // Escape on the desktop: on the choice and seat screens (their leave buttons lie off screen)
+    // it leaves for the main menu; in play it opens the match menu and there closes it again.
+    [Test]
+    public IEnumerator EscapeLeavesTheChoiceAndSeatScreens()
+    {
+        var cases = new[] {
+            new { name = "choice", seat = false, seated = false, leaves = 1, after = "ChoiceState" },
+            new { name = "seats", seat = true, seated = false, leaves = 1, after = "MatchPlayers" },
+            new { name = "play", seat = false, seated = true, leaves = 0, after = "MenuState" },
+        };
+        foreach (var c in cases)
+        {
+            SetupStateHarness harness = new SetupStateHarness();
+            try
+            {
+                harness.setup.StartLevel(1, 2);
+                SetupStateHarness.TakeLoadOf(1);
+                SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
+                if (c.seat)
+                    harness.setup.SeatPlayers(2);
+                if (c.seated)
+                    SetupStateHarness.Send(GameNames.Events.SeatsReadyEvent);
+                TestHooks.QueueInput("0 keydown escape\n1 keyup escape\n");
+                yield return harness.Frames(10);
+                Assert.AreEqual(c.leaves, harness.Leaves(), c.name + ": left for the main menu");
+                Assert.AreEqual(c.after, harness.SubState(), c.name + ": showing");
+            }
+            finally
+            {
+                harness.Done();
+            }
+        }
+    }
+
     [Test]
     public IEnumerator LevelNeverReadyEndsInTheNoticeAfterThirtySeconds()
     {

@@ -135,6 +135,63 @@ class ControlTests
         fixture.Done();
     }
 
+    // Every control kind, hidden while its player walks and holds the attack (the match ended, the
+    // player left or finished): the trigger and the walk are let go, and input that still reaches
+    // the hidden control (a key held, a finger that never lifted) moves and fires nothing.
+    [Test]
+    void HidingLetsGoOfTheTriggerAndTheWalk()
+    {
+        WithFrames();
+        SeatsFixture fixture = new SeatsFixture();
+        SpriteBatch batch = fixture.controller.backSprites;
+        EntityManager manager = new EntityManager(16, null, 0);
+        EntityTransform seat = SeatLayout.seats[1];
+        EntityTransform side = SeatLayout.sideSeats[0];
+        PlayerControl[] controls =
+        {
+            new StickButtonControl(null, manager, batch, null, seat),
+            new SideStickButtonControl(null, manager, batch, null, side),
+            new BottomStickButtonControl(null, manager, batch, null, SeatLayout.bottomSeat),
+            new TwinStickControl(null, manager, batch, null, seat),
+            new SideTwinStickControl(null, manager, batch, null, side),
+            new BottomTwinStickControl(null, manager, batch, null, SeatLayout.bottomSeat),
+        };
+        foreach (PlayerControl control in controls)
+        {
+            string name = control.GetType().Name;
+            GameObject avatar = Fixture.Create(name + " avatar");
+            control.mover = avatar.AddComponent(typeof(HeadingFollower)) as HeadingFollower;
+            control.mover.enabled = false;
+            control.attack = avatar.AddComponent(typeof(WeaponBase)) as WeaponBase;
+            control.attack.enabled = false;
+
+            control.Move(new Vector2(0.5f, 0f));
+            control.BeginAttack();
+            Assert.IsTrue(control.mover.moving && control.attack.triggerHeld, name + ": walking and attacking");
+            control.Hide();
+            Assert.IsFalse(control.attack.triggerHeld, name + ": the trigger let go");
+            Assert.IsFalse(control.mover.moving, name + ": the walk let go");
+
+            control.BeginAttack();
+            control.Move(new Vector2(0f, 0.5f));
+            TwinStickControl twin = control as TwinStickControl;
+            if (twin != null)
+                twin.Aim(new Vector2(1f, 0f));
+            Assert.IsFalse(control.attack.triggerHeld, name + ": a hidden control fires nothing");
+            Assert.IsFalse(control.mover.moving, name + ": a hidden control walks nothing");
+
+            control.Show();
+            control.BeginAttack();
+            Assert.IsTrue(control.attack.triggerHeld, name + ": shown again, it attacks");
+            control.EndAttack();
+            Object.Destroy(avatar);
+        }
+        // The side and bottom kinds hide once more while they are made, to build at their own places.
+        LogCapture.Take(LogType.Log, GameNames.Logs.TwinSticksHidden, 5);
+        manager.DestroyAll();
+        fixture.Done();
+    }
+
     // The player's colour tints the stick's overlay only; dimming fades the ring, the overlay and
     // the button's face while the knob keeps its own alpha.
     [Test]

@@ -50,8 +50,8 @@ class KeyboardControlTests
             new { heard = "BeginAttack", shown = true, level = 1 },
             new { heard = "StopMove", shown = true, level = 1 },
             new { heard = "EndAttack|StopMove|EndAttack", shown = true, level = 1 },
-            new { heard = "EndAttack|Move 0.000 1.000|Move 1.000 0.000", shown = true, level = 1 },
-            new { heard = "EndAttack|StopMove|Move 0.000 1.000|Move 1.000 0.000", shown = true, level = 1 },
+            new { heard = "EndAttack|Move 1.000 1.000", shown = true, level = 1 },
+            new { heard = "EndAttack|StopMove|Move 1.000 1.000", shown = true, level = 1 },
             new { heard = "EndAttack|StopMove|StopMove", shown = true, level = 1 },
             new { heard = "EndAttack", shown = false, level = 1 },
             new { heard = "EndAttack|StopMove", shown = false, level = 1 },
@@ -84,8 +84,10 @@ class KeyboardControlTests
                 Assert.AreEqual(frames[f].level, fixture.controller.slots[k].level, at + ": level of seat " + k);
             Assert.AreEqual(1, fixture.controller.slots[2].level, at + ": the free seat keeps its level");
         }
-        LogCapture.Take(LogType.Log, GameNames.Logs.KeyboardAttackDown, 3);
+        LogCapture.Take(LogType.Log, GameNames.Logs.KeyboardAttackDown, 1);
         LogCapture.Take(LogType.Log, GameNames.Logs.KeyboardAttackUp, 1);
+        LogCapture.Take(LogType.Log, GameNames.Logs.KeyboardVisibilityToggled + "False", 1);
+        LogCapture.Take(LogType.Log, GameNames.Logs.KeyboardVisibilityToggled + "True", 1);
         // The seats' tuning messages, which other tests read from the shared recorder.
         SeatAvatarRecorder.received.Clear();
         fixture.Done();
@@ -118,6 +120,39 @@ class KeyboardControlTests
         yield return 0;
         LogCapture.Take(LogType.Log, GameNames.Logs.KeyboardAttackDown, 2);
         LogCapture.Take(LogType.Log, GameNames.Logs.KeyboardAttackUp, 2);
+    }
+
+    // A keyboard that goes while Space and an arrow are held (the match hid its seats) lets go of
+    // the attack and the walk it began: the keys' release would never reach the control.
+    [Test]
+    IEnumerator AKeyboardThatGoesLetsGoOfWhatItHolds()
+    {
+        ControlTests.WithFrames();
+        SeatsFixture fixture = new SeatsFixture();
+        EntityManager manager = new EntityManager(8, null, 0);
+        StickButtonControl control = new StickButtonControl(null, manager, fixture.controller.backSprites, null,
+                                                            SeatLayout.seats[0]);
+        GameObject avatar = Fixture.Create("Keyboard-held avatar");
+        control.mover = avatar.AddComponent(typeof(HeadingFollower)) as HeadingFollower;
+        control.mover.enabled = false;
+        control.attack = avatar.AddComponent(typeof(WeaponBase)) as WeaponBase;
+        control.attack.enabled = false;
+        KeyboardControl keys = Fixture.Create("Held keyboard").AddComponent(typeof(KeyboardControl)) as KeyboardControl;
+        keys.control = control;
+        TestHooks.QueueInput("0 keydown space\n0 keydown left\n");
+        yield return 0;
+        yield return 0;
+        Assert.IsTrue(control.attack.triggerHeld && control.mover.moving, "Space and the arrow held");
+        Object.Destroy(keys.gameObject);
+        yield return 0;
+        Assert.IsFalse(control.attack.triggerHeld, "the trigger let go");
+        Assert.IsFalse(control.mover.moving, "the walk let go");
+        TestHooks.QueueInput("0 keyup space\n0 keyup left\n");
+        yield return 0;
+        LogCapture.Take(LogType.Log, GameNames.Logs.KeyboardAttackDown, 1);
+        Object.Destroy(avatar);
+        manager.DestroyAll();
+        fixture.Done();
     }
 
     // A seat whose names the settings lack is reported once per name when the control starts,

@@ -19,9 +19,11 @@ public class AreaAttack : CuedAttack
     public float radius = 6f;
     public float damage = 10f;
     public float force = 5f;
+    static bool s_DamageCutLogged;
 
     public override void Initialize()
     {
+        damage = HitPoints.Amount(damage, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_DamageCutLogged);
         baseDamage = damage;
         FindMatchAndHeading();
         enemy = GetComponent<EnemyController>();

@@ -15,10 +15,12 @@ public class MeleeAttack : MonoBehaviour, IEnemyAttack
     public float nextBite;
     public bool hasTarget;
     public bool paused;
+    static bool s_DamageCutLogged;
 
     // Before the pool's spawn message, which restores the damage taken here.
     void Awake()
     {
+        damage = HitPoints.Amount(damage, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_DamageCutLogged);
         baseDamage = damage;
         enemy = GetComponent<EnemyController>();
     }

@@ -18,9 +18,11 @@ public class RangedAttack : CuedAttack
     public float maxRange = 13f;
     public float nextShotTime;
     public bool holdFire;
+    static bool s_DamageCutLogged;
 
     public override void Initialize()
     {
+        damage = HitPoints.Amount(damage, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_DamageCutLogged);
         baseDamage = damage;
         FindMatchAndHeading();
         AudioSource own = GetComponent<AudioSource>();

@@ -276,7 +276,8 @@ public class DropDirector : MonoBehaviour
                 continue;
             }
             if (kind != DropKind.Common)
-                Debug.Log(GameNames.Logs.DropFalls + kind + (lastPlanEntry >= 0 ? " at " + lastPlanEntry : ""));
+                Debug.Log(GameNames.Logs.DropFalls + kind + (lastPlanEntry >= 0 ? " at " + lastPlanEntry : "")
+                          + (kind == DropKind.Assist ? ", chance " + assistChance : ""));
             // A score pickup counts itself as dropped when it enters the level.
             Instantiate(prefab, place, rotation);
         }

@@ -49,7 +49,7 @@ const int kSurvivalLevel = 5;
 const Level kLevels[] = {
     {"Quarry", "The Quarry", "Foundry", 3000, 4200, 0},     {"Foundry", "The Foundry", "Orchard", 4500, 4200, 0},
     {"Orchard", "The Orchard", "Causeway", 3400, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 5200, 4200, 0},
-    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 5},    {"Citadel", "The Citadel", nullptr, 4000, 4200, 0},
+    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 2},    {"Citadel", "The Citadel", nullptr, 4000, 4200, 0},
 };
 // The colour each level's campaign plan seats, whose score the level stores. The orchard is won by
 // Red, whose ray fan turns only with the stick and has to reach the nests on its own.

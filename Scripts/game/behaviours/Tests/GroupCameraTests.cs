@@ -68,6 +68,45 @@ public class GroupCameraTests
             Assert.AreEqual((int)row[1], camera.SpreadSign((float)row[0], h), "radius " + row[0]);
     }
 
+    // The camera rises at its zoom speed while the players spread past the screen's edge share,
+    // up to its band above the start height, sinks while they close up, down to the start height,
+    // and a single player brings it back to within its band of the start height.
+    [Test]
+    public IEnumerator TheZoomFollowsTheSpreadWithinItsBand()
+    {
+        const float Band = 4.5f;
+        float step = 4f / 60f;
+        // players, height above the start, frames, height above the start after them (tolerance)
+        object[][] cases =
+        {
+            new object[] { new[] { new Vector3(-100f, 0f, 0f), new Vector3(100f, 0f, 0f) }, 0f, 30, 30 * step, step },
+            new object[] { new[] { new Vector3(-100f, 0f, 0f), new Vector3(100f, 0f, 0f) }, 0f, 120, Band, 0.001f },
+            new object[] { new[] { Vector3.zero, Vector3.zero }, 3f, 30, 3f - 30 * step, step },
+            new object[] { new[] { Vector3.zero, Vector3.zero }, 3f, 120, 0f, 0.001f },
+            new object[] { new[] { Vector3.zero }, 3f, 120, 0.37f, 0.04f },
+        };
+        foreach (object[] row in cases)
+        {
+            Vector3[] players = (Vector3[])row[0];
+            MatchClient client = ClientWithPlayers(players);
+            var made = new GroupCamera[1];
+            yield return StartCamera(client, made);
+            GroupCamera camera = made[0];
+            camera.ChangeHeight((float)row[1]);
+            client.playerPositions = players;
+            client.playerRotations = new Quaternion[players.Length];
+            client.focusPoint = Vector3.zero;
+            camera.suspended = false;
+            for (int frame = 0; frame < (int)row[2]; frame++)
+                yield return null;
+            string label = players.Length + " players " + (players[0] - players[players.Length - 1]).magnitude + " apart from "
+                           + row[1] + " up, " + row[2] + " frames";
+            Assert.AreEqual((float)row[3], camera.transform.position.y - camera.baseHeight, (float)row[4], label);
+            Fixture.DestroyClones();
+            yield return null;
+        }
+    }
+
     [Test]
     public IEnumerator ALongFrameMovesTheLeadAtMostPointEight()
     {

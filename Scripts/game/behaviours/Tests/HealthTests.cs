@@ -23,11 +23,16 @@ class HealthTests
         // health, max, delta (float ones go through the message dispatch), reported calls, health after
         object[,] cases =
         {
-            { 30, 100, -50, "AddToSlot -500|NotifyController -30|RemovePlayer 0", 0 },
+            { 30, 100, -50, "AddToSlot -300|NotifyController -30|RemovePlayer 0", 0 },
             { 90, 100, 25, "NotifyController 10", 100 },
             { 100, 100, 25, "NotifyController 0", 100 },
             { 60, 100, -10f, "AddToSlot -100|NotifyController -10", 50 },
             { 0, 100, -10, "", 0 },
+            // Past the int range: a huge heal fills, a huge bite costs the points of what it took.
+            { 100, 100, int.MaxValue, "NotifyController 0", 100 },
+            { 40, 100, int.MaxValue, "NotifyController 60", 100 },
+            { 100, 100, -300000000, "AddToSlot -1000|NotifyController -100|RemovePlayer 0", 0 },
+            { 100, 100, int.MinValue, "AddToSlot -1000|NotifyController -100|RemovePlayer 0", 0 },
         };
         for (int i = 0; i < cases.GetLength(0); i++)
         {
@@ -51,11 +56,53 @@ class HealthTests
         Health h = CooperativeCharacter(client, 5, 100);
         h.ChangeHealth(-20);
         Assert.IsFalse(h.IsAlive(), "down");
-        Assert.AreEqual("AddToSlot -200|NotifyController -5|RemovePlayer 0", string.Join("|", TracedMatchController.Of(client.controller).ToArray()),
+        Assert.AreEqual("AddToSlot -50|NotifyController -5|RemovePlayer 0", string.Join("|", TracedMatchController.Of(client.controller).ToArray()),
                         "reports in order");
         h.FillUp();
         Assert.AreEqual(0, h.GetHealth(), "a knocked-out character is not healed");
         Assert.AreEqual(3, TracedMatchController.Of(client.controller).Count, "and nothing is reported");
+    }
+
+    // A heal or damage a prefab or scene hands in is held to what a character could carry; the first
+    // amount out of range of each kind is logged.
+    [Test]
+    void HealAndDamageAmountsFromDataAreHeldInRange()
+    {
+        PlayerParts.CentralObject(1);
+        // amount handed in, amount kept
+        int[,] cases = { { 25, 25 }, { int.MaxValue, HitPoints.MaxAmount }, { 300000000, HitPoints.MaxAmount }, { -5, 0 } };
+        LogCapture.Begin();
+        for (int i = 0; i < cases.GetLength(0); ++i)
+        {
+            GameObject holder = Fixture.Create("Data holder");
+            holder.active = false;
+            TimedPickup heal = holder.AddComponent<TimedPickup>();
+            MeleeAttack bite = holder.AddComponent<MeleeAttack>();
+            DamageZone zone = holder.AddComponent<DamageZone>();
+            heal.amount = bite.damage = zone.amount = cases[i, 0];
+            holder.active = true;
+            Assert.AreEqual(cases[i, 1], heal.amount, "heal " + cases[i, 0]);
+            Assert.AreEqual(cases[i, 1], bite.damage, "bite " + cases[i, 0]);
+            Assert.AreEqual(cases[i, 1], zone.amount, "zone " + cases[i, 0]);
+        }
+        Assert.AreEqual(3, LogCapture.Take(LogType.Warning, GameNames.Logs.HitPointAmountCut, 3).Count, "one line per kind");
+    }
+
+    [Test]
+    void MaximaStopAtTheIntLimit()
+    {
+        Health h = CooperativeCharacter(PlayerParts.CentralObject(1), 100, 100);
+        h.AddMaximum(int.MaxValue);
+        Assert.AreEqual(int.MaxValue, h.maxHealth, "added past the limit");
+        Assert.AreEqual(int.MaxValue, h.GetHealth(), "and filled");
+        h.ScaleMaximum(0.5f);
+        Assert.AreEqual(1073741823, h.maxHealth, "halved");
+        h.ScaleMaximum(4f);
+        Assert.AreEqual(int.MaxValue, h.maxHealth, "scaled past the limit");
+        LogCapture.Begin();
+        h.ScaleMaximum(float.NaN);
+        LogCapture.Take(LogType.Error, GameNames.Logs.HitPointValueRefused, 1);
+        Assert.AreEqual(int.MaxValue, h.maxHealth, "a factor that is no number is refused");
     }
 
     [Test]

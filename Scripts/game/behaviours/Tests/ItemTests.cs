@@ -69,42 +69,51 @@ class ItemTests
         Assert.AreEqual(0, bag.GetCount(0) + bag.GetCount(1), "emptied");
     }
 
+    // Whatever action a user's kind names (the shipped avatars carry the screen bomb), a use spends
+    // one special item, never a key; the control's special press is a use.
     [Test]
     IEnumerator UsingAnItemRunsTheActionAndTellsTheMatchOnlyWhenThereIsOne()
     {
-        MatchClient client = PlayerParts.CentralObject(1);
-        GameObject character = Fixture.Create("Item carrier");
-        ItemBag bag = character.AddComponent<ItemBag>();
-        ItemUser user = character.AddComponent<ItemUser>();
-        yield return null;
-        Assert.IsTrue(user.action is TeamHealer, "kind 0 heals the team");
-        var action = character.AddComponent<RecordedAction>();
-        user.action = action;
-        var heard = new EventRecorder();
-        EventBus.Subscribe(heard, 2);
-        try
+        foreach (int kind in new[] { 0, 1 })
         {
-            TracedMatchController.Of(client.controller).Clear();
-            user.Use();
-            LogCapture.Take(LogType.Log, GameNames.Logs.NoItemToUse, 1);
-            Assert.AreEqual(0, action.activations, "no action from an empty bag");
-            Assert.AreEqual(0, TracedMatchController.Of(client.controller).Count + heard.names.Count, "and no event");
+            string label = "user of kind " + kind + ": ";
+            MatchClient client = PlayerParts.CentralObject(1);
+            GameObject character = Fixture.Create("Item carrier");
+            ItemBag bag = character.AddComponent<ItemBag>();
+            ItemUser user = character.AddComponent<ItemUser>();
+            user.kind = kind;
+            yield return null;
+            var action = character.AddComponent<RecordedAction>();
+            user.action = action;
+            var heard = new EventRecorder();
+            EventBus.Subscribe(heard, 2);
+            try
+            {
+                TracedMatchController.Of(client.controller).Clear();
+                character.SendMessage(GameNames.Messages.PerformSpecial, SendMessageOptions.RequireReceiver);
+                LogCapture.Take(LogType.Log, GameNames.Logs.NoItemToUse, 1);
+                Assert.AreEqual(0, action.activations, label + "no action from an empty bag");
+                Assert.AreEqual(0, TracedMatchController.Of(client.controller).Count + heard.names.Count, label + "and no event");
 
-            bag.Add(0);
-            bag.Add(1);
-            TracedMatchController.Of(client.controller).Clear();
-            user.Use();
-            Assert.AreEqual(1, action.activations, "the action ran");
-            Assert.AreEqual("SetSlotTarget 0|PlayerEvent 7", string.Join("|", TracedMatchController.Of(client.controller).ToArray()), "reported");
-            Assert.AreEqual(GameNames.Events.ItemUsed, string.Join("|", heard.names.ToArray()), "the item-used event");
-            Assert.AreEqual(1, bag.GetCount(1), "keys are not spent");
-            user.Use();
-            LogCapture.Take(LogType.Log, GameNames.Logs.NoItemToUse, 1);
-            Assert.AreEqual(1, action.activations, "the keys are no item to use");
-        }
-        finally
-        {
-            EventBus.Unsubscribe(heard);
+                bag.Add(0);
+                bag.Add(1);
+                TracedMatchController.Of(client.controller).Clear();
+                character.SendMessage(GameNames.Messages.PerformSpecial, SendMessageOptions.RequireReceiver);
+                Assert.AreEqual(1, action.activations, label + "the action ran");
+                Assert.AreEqual("SetSlotTarget 0|PlayerEvent 7", string.Join("|", TracedMatchController.Of(client.controller).ToArray()), label + "reported");
+                Assert.AreEqual(GameNames.Events.ItemUsed, string.Join("|", heard.names.ToArray()), label + "the item-used event");
+                Assert.AreEqual(0, bag.GetCount(0), label + "the special item spent");
+                Assert.AreEqual(1, bag.GetCount(1), label + "keys are not spent");
+                user.Use();
+                LogCapture.Take(LogType.Log, GameNames.Logs.NoItemToUse, 1);
+                Assert.AreEqual(1, action.activations, label + "the keys are no item to use");
+            }
+            finally
+            {
+                EventBus.Unsubscribe(heard);
+            }
+            Fixture.DestroyClones();
+            yield return null;
         }
     }
 

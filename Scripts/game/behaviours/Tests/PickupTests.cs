@@ -128,6 +128,7 @@ class PickupTests
         Assert.AreEqual("AddToSlot 100|PlayerEvent 2", string.Join("|", TracedMatchController.Of(client.controller).ToArray()),
                         "one credit and one event");
         Assert.AreEqual(100f, meter.collected, 0.0, "counted as collected once");
+        Assert.AreEqual(200f, meter.dropped, 0.0, "both placed pickups counted as dropped");
         Assert.IsTrue(score == null, "taken away");
         Assert.IsTrue(ignored != null && !ignored.taken, "left for a living player");
     }
@@ -204,11 +205,22 @@ class PickupTests
         Assert.IsTrue(pickups[2] == null, "a pickup shrunk away is gone");
     }
 
+    // A drop may land after the last player went down: it enters the match like any other.
+    [Test]
+    void AScorePickupEntersAMatchWithNoPlayerLeft()
+    {
+        MatchClient client = RunningMatch(0);
+        ProgressMeter meter = client.gameObject.AddComponent<ProgressMeter>();
+        ScorePickup score = Pickup<ScorePickup>(client, Vector3.zero);
+        Assert.AreEqual(100, score.value, "its value");
+        Assert.AreEqual(100f, meter.dropped, 0.0, "counted as dropped");
+    }
+
     [Test]
     void TheMeterRatioIsCollectedOverDropped()
     {
         // dropped, collected, fraction
-        float[,] cases = { { 0f, 0f, 0f }, { 0f, 50f, 0f }, { 200f, 50f, 0.25f }, { 100f, 100f, 1f } };
+        float[,] cases = { { 0f, 0f, 0f }, { 0f, 50f, 0f }, { 200f, 50f, 0.25f }, { 100f, 100f, 1f }, { 100f, 4e9f, 1f } };
         for (int i = 0; i < cases.GetLength(0); i++)
         {
             ProgressMeter meter = PlayerParts.Dormant<ProgressMeter>("Meter");

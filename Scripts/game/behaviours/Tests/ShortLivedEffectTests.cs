@@ -53,6 +53,33 @@ class ShortLivedEffectTests
         }
     }
 
+    class FixedStepCounter : MonoBehaviour
+    {
+        public int steps;
+
+        void FixedUpdate()
+        {
+            steps += 1;
+        }
+    }
+
+    // Gravity is twice the piece's gravity vector per fixed step, whatever the step's length.
+    [Test]
+    IEnumerator DebrisFallsByTwiceItsGravityEachFixedStep()
+    {
+        GameObject holder = Fixture.Create("Debris high up");
+        holder.transform.position = new Vector3(100f, 1000f, 100f);
+        FixedStepCounter counter = holder.AddComponent<FixedStepCounter>();
+        LaunchedDebris piece = holder.AddComponent<LaunchedDebris>();
+        piece.velocity = new Vector3(1f, 5f, 0f);
+        for (int frame = 0; frame < 20; frame++)
+            yield return null;
+        Assert.IsTrue(counter.steps > 5, "fixed steps ran: " + counter.steps);
+        Assert.AreEqual(5f - counter.steps * 2f * 0.981f, piece.velocity.y, 1e-3, "vertical speed after " + counter.steps + " steps");
+        Assert.AreEqual(1f, piece.velocity.x, 0f, "no pull sideways");
+        Assert.IsFalse(piece.bounced, "still high up");
+    }
+
     [Test]
     IEnumerator DebrisBouncesOnceAndComesToRest()
     {

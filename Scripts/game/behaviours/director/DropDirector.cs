@@ -6,8 +6,8 @@ using Random = VemtaEngine.Random;
 
 // Decides what enemies and drop points leave behind. A wave-sequence match plans all its drops at
 // the start, scattering a fixed share of rare and uncommon drops so that no two of a kind touch;
-// an endless match draws each drop. An assist drop may replace a drop, the more likely the lower
-// the team's gauge.
+// an endless match draws each drop. An assist drop may replace a common drop, the more likely the
+// more hit points the team has lost.
 public class DropDirector : MonoBehaviour
 {
     // Far beyond any level's waves; a plan this long means broken wave data.
@@ -32,6 +32,8 @@ public class DropDirector : MonoBehaviour
 
     readonly List<int> candidates = new List<int>();
     int[] candidateAt = new int[0];
+    // The plan entry the last drop kind came from, -1 when it came from elsewhere.
+    int lastPlanEntry = -1;
 
     void Awake()
     {
@@ -101,6 +103,21 @@ public class DropDirector : MonoBehaviour
             plan[i] = DropKind.Common;
         Place(DropKind.Uncommon, uncommonCount);
         Place(DropKind.Rare, rareCount);
+        Debug.Log(GameNames.Logs.DropPlanLaidOut + planLength + " at" + PlannedSpecials());
+    }
+
+    // The uncommon and rare entries of the plan, as " U2 R18 ...", in plan order.
+    string PlannedSpecials()
+    {
+        var text = new System.Text.StringBuilder();
+        for (int i = 0; i < planLength; ++i)
+        {
+            if (plan[i] == DropKind.Uncommon)
+                text.Append(" U").Append(i);
+            else if (plan[i] == DropKind.Rare)
+                text.Append(" R").Append(i);
+        }
+        return text.ToString();
     }
 
     // The share of the plan as a 32-bit float product, rounded half to even. A share that gives
@@ -185,17 +202,24 @@ public class DropDirector : MonoBehaviour
     }
 
     // The kind of the next drop: Assist, Rare, Uncommon or Common. Without a plan (none built yet,
-    // or an endless match) the plan counts as empty.
+    // or an endless match) the plan counts as empty. An assist takes the place of a planned common
+    // drop and uses its entry up, so the plan ends with the enemies it was made for; a planned
+    // uncommon or rare drop falls whatever the assist draw says.
     public DropKind NextDropKind(bool allowAssist)
     {
-        if (allowAssist && Random.value < assistChance)
-            return DropKind.Assist;
+        lastPlanEntry = -1;
+        bool assist = allowAssist && Random.value < assistChance;
         if (waveSequence != null && plan != null && planCursor < plan.Length)
         {
             DropKind k = plan[planCursor];
+            lastPlanEntry = planCursor;
             planCursor += 1;
-            return k == DropKind.Rare || k == DropKind.Uncommon ? k : DropKind.Common;
+            if (k == DropKind.Rare || k == DropKind.Uncommon)
+                return k;
+            return assist ? DropKind.Assist : DropKind.Common;
         }
+        if (assist)
+            return DropKind.Assist;
         if (endlessWaves != null)
         {
             float r = Random.value;
@@ -242,16 +266,19 @@ public class DropDirector : MonoBehaviour
         int n = kinds != null ? kinds.Length : 0;
         for (int i = 0; i < n; ++i)
         {
-            GameObject prefab = PrefabOf(Resolve(kinds[i]));
+            lastPlanEntry = -1;
+            DropKind kind = Resolve(kinds[i]);
+            GameObject prefab = PrefabOf(kind);
             Vector3 place = RingPlace(position, i, n);
             if (prefab == null)
             {
                 Debug.Log(GameNames.Logs.DropMissing + (int)kinds[i]);
                 continue;
             }
-            ScorePickup score = prefab.GetComponent<ScorePickup>();
-            if (score != null && progressMeter != null)
-                progressMeter.dropped += score.value;
+            if (kind != DropKind.Common)
+                Debug.Log(GameNames.Logs.DropFalls + kind + (lastPlanEntry >= 0 ? " at " + lastPlanEntry : "")
+                          + (kind == DropKind.Assist ? ", chance " + assistChance : ""));
+            // A score pickup counts itself as dropped when it enters the level.
             Instantiate(prefab, place, rotation);
         }
         yield return null;
@@ -264,9 +291,12 @@ public class DropDirector : MonoBehaviour
         return n == 1 ? centre : centre + Quaternion.Euler(0f, i * 360f / n, 0f) * Vector3.forward;
     }
 
+    // Nothing in the game lowers the gauge, so the chance follows the team's hit points wherever
+    // the match has a team; the gauge only counts without one.
     public void UpdateAssistChance()
     {
-        float f = matchClient != null ? matchClient.GaugeFraction() : 1f;
+        float team = matchClient != null ? matchClient.TeamHealthFraction() : -1f;
+        float f = team >= 0f ? team : matchClient != null ? matchClient.GaugeFraction() : 1f;
         if (f < 0.2f)
             assistChance = 0.5f;
         else if (f < 0.4f)

@@ -21,10 +21,12 @@ public class AreaAttack : CuedAttack
     public float damage = 10f;
     public float force = 5f;
     static bool s_RadiusRefusedLogged;
+    static bool s_DamageCutLogged;
 
     public override void Initialize()
     {
         radius = SceneValue.NonNegative(radius, DefaultRadius, "AreaAttack.radius", ref s_RadiusRefusedLogged);
+        damage = HitPoints.Amount(damage, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_DamageCutLogged);
         baseDamage = damage;
         FindMatchAndHeading();
         enemy = GetComponent<EnemyController>();

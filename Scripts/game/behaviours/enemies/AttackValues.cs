@@ -4,7 +4,8 @@ using VemtaEngine;
 public static class AttackValues
 {
     // A damage scaled by k, truncated towards zero after rounding the product to a 32-bit float;
-    // a factor that is not a finite number is refused (logged) and the damage kept.
+    // a product past the amounts hit points may change by stops there instead of wrapping. A
+    // factor that is not a finite number is refused (logged) and the damage kept.
     public static int Scaled(int damage, float k)
     {
         if (float.IsNaN(k) || float.IsInfinity(k))
@@ -13,6 +14,6 @@ public static class AttackValues
             return damage;
         }
         float product = damage * k;
-        return (int)product;
+        return HitPoints.Clamped((double)product, -HitPoints.MaxAmount, HitPoints.MaxAmount);
     }
 }

@@ -23,10 +23,12 @@ public class RangedAttack : CuedAttack
     public float nextShotTime;
     public bool holdFire;
     static bool s_ShotSpeedRefusedLogged, s_IntervalRefusedLogged, s_FullRangeRefusedLogged, s_MaxRangeRefusedLogged;
+    static bool s_DamageCutLogged;
 
     public override void Initialize()
     {
         CheckValues();
+        damage = HitPoints.Amount(damage, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_DamageCutLogged);
         baseDamage = damage;
         FindMatchAndHeading();
         AudioSource own = GetComponent<AudioSource>();

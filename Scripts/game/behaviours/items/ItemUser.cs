@@ -37,6 +37,12 @@ public class ItemUser : MonoBehaviour
         }
     }
 
+    // The control's special press.
+    public void PerformSpecial()
+    {
+        Use();
+    }
+
     public void Use()
     {
         if (bag == null || action == null || !bag.TryUse((int)ItemKind.Special))

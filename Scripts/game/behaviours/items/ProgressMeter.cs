@@ -1,6 +1,7 @@
 using VemtaEngine;
 
-// On the central object: the score value dropped in the match, the value collected, their ratio.
+// On the central object: the score value dropped in the match, the value collected, their ratio
+// (0 to 1).
 public class ProgressMeter : MonoBehaviour
 {
     public float collected;
@@ -18,9 +19,10 @@ public class ProgressMeter : MonoBehaviour
             collected += x;
     }
 
+    // Never above 1, even if more was collected than dropped.
     public float GetFraction()
     {
-        return dropped == 0f ? 0f : collected / dropped;
+        return dropped == 0f ? 0f : Mathf.Clamp01(collected / dropped);
     }
 
     static bool Usable(float x)

@@ -1,8 +1,9 @@
 using VemtaEngine;
 
-// A pickup carrying a score value: the living player who touches it is credited, the value counts
-// as collected, and when the match asks for it the pickup flies to that player's place on the
-// screen, shrinking, before it disappears.
+// A pickup carrying a score value: it counts as dropped when it enters the level, whoever placed
+// it; the living player who touches it is credited, the value counts as collected, and when the
+// match asks for it the pickup flies to that player's place on the screen, shrinking, before it
+// disappears.
 public class ScorePickup : ExpiringPickup
 {
     const int ScoreTakenPlayerEvent = 2;
@@ -11,7 +12,8 @@ public class ScorePickup : ExpiringPickup
     const float FlightRate = 7f;
     const float LongestFlightStep = 0.1f;
     const float ShrinkRate = 2f;
-    // The score of a pickup is the same for one to four players.
+    // The score of a pickup is the same for any number of players, none included: a drop may land
+    // after the last player went down.
     const float PlayerFactor = 1f;
 
     public ProgressMeter progressMeter;
@@ -27,9 +29,9 @@ public class ScorePickup : ExpiringPickup
     {
         base.Awake();
         progressMeter = matchClient.GetComponent<ProgressMeter>();
-        int players = matchClient.PlayerCount();
-        GameAssert.Check(players >= 1 && players <= 4);
         value = (int)(value * PlayerFactor);
+        if (progressMeter != null)
+            progressMeter.AddDropped(value);
     }
 
     void OnTriggerEnter(Collider other)

@@ -4,9 +4,16 @@ using VemtaEngine;
 public class TimedPickup : ExpiringPickup
 {
     public int amount = 10;
+    static bool s_AmountCutLogged;
 
     public TimedPickup() : base(14f)
     {
+    }
+
+    protected override void Awake()
+    {
+        base.Awake();
+        amount = HitPoints.Amount(amount, GameNames.Logs.HitPointAmountCut + name + " heal ", ref s_AmountCutLogged);
     }
 
     void OnTriggerEnter(Collider other)

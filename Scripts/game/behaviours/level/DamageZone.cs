@@ -12,6 +12,12 @@ public class DamageZone : MonoBehaviour
     public float nextTime;
     public bool active;
     public bool suspended;
+    static bool s_AmountCutLogged;
+
+    void Awake()
+    {
+        amount = HitPoints.Amount(amount, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_AmountCutLogged);
+    }
 
     static bool Hurtable(Collider other)
     {

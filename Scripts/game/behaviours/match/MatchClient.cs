@@ -4,7 +4,8 @@ using VemtaEngine;
 // The level's hub on its central object: level behaviours reach the match through it. It holds
 // the running MatchController and forwards player and score requests to it, starts the object
 // pool and the enemy director, keeps the level's registries, finds the point under the players'
-// centre every frame, keeps the shared gauge and spawns the screen effects.
+// centre every frame, keeps the shared gauge and the team's hit points, and spawns the screen
+// effects.
 public class MatchClient : MonoBehaviour, IEventListener
 {
     const int MatchEventKey = 5;
@@ -43,6 +44,8 @@ public class MatchClient : MonoBehaviour, IEventListener
     public float effectDue;
     public bool effectPending;
     public Vector3 effectPosition;
+    // The players' characters of this match, knocked out or not, as the match start reset them.
+    public List<Health> team = new List<Health>(PlayerLimit);
 
     // The hub of the loaded level, or null.
     public static MatchClient Find()
@@ -541,6 +544,29 @@ public class MatchClient : MonoBehaviour, IEventListener
     public float GaugeFraction()
     {
         return gaugeFraction;
+    }
+
+    public void JoinTeam(Health member)
+    {
+        if (member != null && !team.Contains(member))
+            team.Add(member);
+    }
+
+    // The team's hit points over its maximum, a knocked-out character counting as empty; a
+    // character that left the match is no longer counted. -1 while the match has no team.
+    public float TeamHealthFraction()
+    {
+        long have = 0;
+        long most = 0;
+        foreach (Health member in team)
+        {
+            if (member == null)
+                continue;
+            most += System.Math.Max(member.maxHealth, 0);
+            if (member.IsAlive())
+                have += Mathf.Clamp(member.health, 0, member.maxHealth);
+        }
+        return most > 0 ? (float)((double)have / most) : -1f;
     }
 
     public float CameraYaw()

@@ -107,7 +107,7 @@ public class Health : MonoBehaviour
             return;
         if (revivePadPrefab != null)
             ReportChange(delta);
-        health = Mathf.Clamp(health + delta, 0, maxHealth);
+        health = HitPoints.Clamped((long)health + delta, 0, maxHealth);
         if (health == 0)
         {
             if (revivePadPrefab == null)
@@ -136,19 +136,21 @@ public class Health : MonoBehaviour
     }
 
     // Co-operative play reports the score change of a loss and the hit points actually changed.
+    // Both are worked out in a wide type: a huge heal must not wrap into a loss, and a loss costs
+    // ten points for each hit point it took, never more than the character had.
     void ReportChange(int delta)
     {
-        int next = health + delta;
+        long next = (long)health + delta;
         int applied;
         if (delta < 0)
         {
-            matchClient.AddToSlot(gameObject, 10 * delta);
-            applied = next >= 0 ? delta : delta - next;
+            applied = next >= 0 ? delta : -health;
+            matchClient.AddToSlot(gameObject, HitPoints.Clamped(10L * applied, int.MinValue, int.MaxValue));
         }
         else if (next <= maxHealth)
             applied = delta;
         else
-            applied = health < maxHealth ? delta - (next - maxHealth) : 0;
+            applied = health < maxHealth ? maxHealth - health : 0;
         matchClient.NotifyController(applied);
     }
 
@@ -171,12 +173,17 @@ public class Health : MonoBehaviour
 
     public void ScaleMaximum(float factor)
     {
-        maxHealth = health = (int)(maxHealth * factor);
+        if (float.IsNaN(factor) || float.IsInfinity(factor))
+        {
+            Debug.LogError(GameNames.Logs.HitPointValueRefused + "factor " + factor);
+            return;
+        }
+        maxHealth = health = HitPoints.Clamped((double)maxHealth * factor, 0, int.MaxValue);
     }
 
     public void AddMaximum(int amount)
     {
-        maxHealth = health = maxHealth + amount;
+        maxHealth = health = HitPoints.Clamped((long)maxHealth + amount, 0, int.MaxValue);
     }
 
     public void ResetForPlayers()
@@ -190,8 +197,10 @@ public class Health : MonoBehaviour
         int players = matchClient != null ? matchClient.PlayerCount() : 0;
         GameAssert.Check(players >= 1 && players <= 4);
         float factor = players == 1 ? 1f : players == 2 ? 1.2f : players == 3 ? 1.35f : 1.5f;
-        maxHealth = health = (int)(baseMaxHealth * factor);
+        maxHealth = health = HitPoints.Clamped((double)baseMaxHealth * factor, 0, int.MaxValue);
         alive = true;
+        if (matchClient != null)
+            matchClient.JoinTeam(this);
         EnableControls();
         if (flash != null)
             flash.Restore();

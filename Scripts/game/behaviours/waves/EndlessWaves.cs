@@ -29,6 +29,9 @@ public class EndlessWaves : WaveRunner
         currentWave = CreateWave(template);
         currentWave.AttachToEndless(this, waveIndex);
         currentWave.Begin();
+        MatchController match = Match();
+        if (match != null)
+            match.AnnounceWave(waveIndex);
     }
 
     // How much larger than its template wave w is: 3 % more per wave, at most ten times.
@@ -69,7 +72,7 @@ public class EndlessWaves : WaveRunner
         MatchController match = Match();
         // The survival level counts waves, not rounds: a cleared wave is a record to keep.
         if (match != null)
-            match.AnnounceWave(waveIndex);
+            match.RecordWave(waveIndex);
         nextWaveTime = Time.time + pause;
         PlayJingle();
         waitingForNext = true;

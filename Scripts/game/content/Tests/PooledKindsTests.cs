@@ -229,18 +229,16 @@ class PooledKindsTests
                 yield return WaitFor(() => target.health < before, label + " blasted the stand-in");
             }
             Object.Destroy(target.gameObject);
-            // No match runs here: the drop a chaser or shooter leaves would ask for its players.
-            DropPoint drops = enemy.GetComponent<DropPoint>();
-            if (drops != null)
-            {
-                Object.Destroy(drops);
-                yield return 0;
-            }
 
+            // No match runs here, so no player is in it when the drop lands: it lands all the same.
+            ProgressMeter meter = m_Client.GetComponent<ProgressMeter>();
+            float droppedBefore = meter.dropped;
             Health health = enemy.GetComponent<Health>();
             health.ChangeHealth(-health.maxHealth);
             yield return WaitFor(() => BackInPool(kind, enemy), label + " died back into the pool");
             Assert.IsTrue(controller.dead && !Registered(enemy), label + " left the director when it died");
+            if (enemy.GetComponent<DropPoint>() != null)
+                yield return WaitFor(() => meter.dropped > droppedBefore, label + "'s drop landed");
             at.x += 2.5f;
         }
     }

@@ -31,7 +31,8 @@ class ProgressStoreTests
     }
 
     // level, fraction → medal improved, stored completion (the flag is cleared before each step).
-    // Fractions that are not numbers are refused with an error and keep what was stored.
+    // Fractions that are not numbers are refused with an error and keep what was stored; others are
+    // held to 0..1.
     [Test]
     void ABetterCompletionIsStoredAndABetterMedalRaisesTheFlag()
     {
@@ -43,6 +44,7 @@ class ProgressStoreTests
             { 3, 0.7f, true, 0.7f }, { 3, float.NaN, false, 0.7f }, { 3, float.PositiveInfinity, false, 0.7f },
             { 3, float.NegativeInfinity, false, 0.7f }, { 3, 1f, true, 1f },
             { 4, float.NaN, false, 0f }, { 4, 0f, false, 0f },
+            { 5, 4210526.5f, true, 1f }, { 5, 2f, false, 1f }, { 6, -0.5f, false, 0f },
         };
         int refused = 0;
         for (int i = 0; i < steps.GetLength(0); ++i)

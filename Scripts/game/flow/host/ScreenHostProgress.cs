@@ -110,7 +110,8 @@ public partial class ScreenHost
         return preferences.HasKey(key) ? preferences.GetInt(key) : 0;
     }
 
-    // A fraction that is not a finite number is no result: it would replace a good one.
+    // A fraction that is not a finite number is no result: it would replace a good one. Completion
+    // is a share of the level, so the new and the stored fraction count as 0 to 1.
     public void SubmitCompletion(int level, float fraction)
     {
         if (float.IsNaN(fraction) || float.IsInfinity(fraction))
@@ -118,9 +119,10 @@ public partial class ScreenHost
             Debug.LogError(GameNames.Logs.CompletionNotFinite + fraction);
             return;
         }
+        fraction = Mathf.Clamp01(fraction);
         string key = CompletionKey(level);
         bool stored = preferences.HasKey(key);
-        float previous = stored ? preferences.GetFloat(key) : 0f;
+        float previous = stored ? Mathf.Clamp01(preferences.GetFloat(key)) : 0f;
         if (stored && previous > fraction)
             return;
         if (preferences.TrySetFloat(key, fraction) && MedalOf(fraction) > MedalOf(previous))

@@ -126,14 +126,20 @@ public partial class MatchController
         SlotById(objectId);
     }
 
+    // The banner of survival wave n (0-based), as it starts.
     public void AnnounceWave(int n)
+    {
+        Announce((n == 0 ? GameNames.Texts.FirstWavePrefix : GameNames.Texts.LaterWave) + SaturatingSum.Add(n, 1));
+    }
+
+    // Survival wave n (0-based) was cleared: the waves cleared are the run's record.
+    public void RecordWave(int n)
     {
         wave = SaturatingSum.Add(n, 1);
         IPreferenceStore store = Preferences();
         newBestWave = wave > store.GetInt(GameNames.Prefs.BestWaveKey)
                       && store.TrySetInt(GameNames.Prefs.BestWaveKey, wave);
         Debug.Log(GameNames.Logs.SurvivalWave + wave + GameNames.Logs.SurvivalBestWave + store.GetInt(GameNames.Prefs.BestWaveKey));
-        Announce((n == 0 ? GameNames.Texts.FirstWavePrefix : GameNames.Texts.LaterWave) + wave);
     }
 
     public void RecordCompletion()

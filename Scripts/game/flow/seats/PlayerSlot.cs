@@ -155,6 +155,7 @@ public class PlayerSlot
             control.mover.snapTurn = !aimsWithAttack;
         if (control.attack != null)
             control.attack.aiming = aimsWithAttack;
+        control.special = avatar.GetComponent(typeof(ItemUser)) as ItemUser;
         control.marker = avatar.GetComponent(typeof(AimLine)) as AimLine;
     }
 

@@ -146,12 +146,23 @@ public class DropDirectorTests
         Assert.AreEqual(DropKind.Common, director.NextDropKind(true), "before any plan: common");
         director.BuildDropPlan();
         LogCapture.Take(LogType.Log, GameNames.Logs.DropPlanned, 1);
-        director.assistChance = 1f;
-        Assert.AreEqual(DropKind.Assist, director.NextDropKind(true), "a certain assist");
-        Assert.AreEqual(0, director.planCursor, "an assist takes no planned drop");
         for (int i = 0; i < 10; ++i)
             Assert.AreEqual(director.plan[i], director.NextDropKind(false), "planned drop " + i + " without assist");
         Assert.AreEqual(DropKind.Common, director.NextDropKind(false), "past the plan: common");
+
+        // A certain assist takes the place of every planned common drop and uses its entry up, but
+        // never that of a planned uncommon one; past the plan it still comes.
+        director.BuildDropPlan();
+        LogCapture.Take(LogType.Log, GameNames.Logs.DropPlanned, 1);
+        Assert.AreEqual(1, CountOf(director, DropKind.Uncommon), "the plan holds one uncommon drop");
+        director.assistChance = 1f;
+        for (int i = 0; i < 10; ++i)
+        {
+            DropKind expected = director.plan[i] == DropKind.Uncommon ? DropKind.Uncommon : DropKind.Assist;
+            Assert.AreEqual(expected, director.NextDropKind(true), "planned drop " + i + " with a certain assist");
+        }
+        Assert.AreEqual(10, director.planCursor, "the plan ends with the drops it was made for");
+        Assert.AreEqual(DropKind.Assist, director.NextDropKind(true), "past the plan: the assist");
 
         director.waveSequence = null;
         director.endlessWaves = director.gameObject.AddComponent<EndlessWaves>();
@@ -159,18 +170,55 @@ public class DropDirectorTests
         Assert.AreEqual(DropKind.Rare, director.NextDropKind(false), "endless: drawn");
     }
 
-    [Test]
-    public void TheAssistChanceGrowsAsTheGaugeFalls()
+    // A member of the director's team with the given hit points out of its maximum.
+    static Health TeamMember(DropDirector director, int health, int max, bool alive)
     {
-        // gauge value out of 100, chance
+        Health member = Fixture.Create("Team member").AddComponent<Health>();
+        member.maxHealth = max;
+        member.health = health;
+        member.alive = alive;
+        director.matchClient.JoinTeam(member);
+        return member;
+    }
+
+    [Test]
+    public void TheAssistChanceGrowsAsTheTeamLosesHitPoints()
+    {
+        // the team's hit points and maxima (a negative value: knocked out, its maximum counting),
+        // chance
         object[][] cases =
         {
-            new object[] { 0, 0.5f }, new object[] { 19, 0.5f }, new object[] { 20, 0.3f }, new object[] { 39, 0.3f },
-            new object[] { 40, 0.25f }, new object[] { 60, 0.2f }, new object[] { 89, 0.2f }, new object[] { 90, 0f },
-            new object[] { 100, 0f },
+            new object[] { new[] { 0 }, new[] { 100 }, 0.5f }, new object[] { new[] { 19 }, new[] { 100 }, 0.5f },
+            new object[] { new[] { 20 }, new[] { 100 }, 0.3f }, new object[] { new[] { 39 }, new[] { 100 }, 0.3f },
+            new object[] { new[] { 40 }, new[] { 100 }, 0.25f }, new object[] { new[] { 60 }, new[] { 100 }, 0.2f },
+            new object[] { new[] { 89 }, new[] { 100 }, 0.2f }, new object[] { new[] { 90 }, new[] { 100 }, 0f },
+            new object[] { new[] { 120, 120 }, new[] { 120, 120 }, 0f },
+            new object[] { new[] { 120, -1 }, new[] { 120, 120 }, 0.25f },
+            new object[] { new[] { 30, 17 }, new[] { 120, 120 }, 0.5f },
+            new object[] { new[] { 30, 18 }, new[] { 120, 120 }, 0.3f },
+            new object[] { new[] { 150, 150, 150, -1 }, new[] { 150, 150, 150, 150 }, 0.2f },
         };
+        foreach (object[] row in cases)
+        {
+            DropDirector director = NewDirector(1);
+            Assert.AreEqual(1.0, director.assistChance, 0.0, "until the first drop");
+            int[] health = (int[])row[0];
+            int[] max = (int[])row[1];
+            for (int i = 0; i < health.Length; ++i)
+                TeamMember(director, health[i] < 0 ? 0 : health[i], max[i], health[i] >= 0);
+            director.UpdateAssistChance();
+            Assert.AreEqual((float)row[2], director.assistChance, 0.0, "team " + string.Join(",", System.Array.ConvertAll(health, h => h.ToString())));
+            Fixture.DestroyClones();
+        }
+    }
+
+    // A match without a team (none reset yet) goes by the level's gauge.
+    [Test]
+    public void WithoutATeamTheGaugeCounts()
+    {
+        // gauge value out of 100, chance
+        object[][] cases = { new object[] { 19, 0.5f }, new object[] { 20, 0.3f }, new object[] { 90, 0f } };
         DropDirector director = NewDirector(1);
-        Assert.AreEqual(1.0, director.assistChance, 0.0, "until the first drop");
         director.matchClient.SetGaugeMax(100);
         foreach (object[] row in cases)
         {
@@ -178,6 +226,31 @@ public class DropDirectorTests
             director.UpdateAssistChance();
             Assert.AreEqual((float)row[1], director.assistChance, 0.0, "gauge " + row[0]);
         }
+    }
+
+    // Drops requested for a team just under a fifth of its hit points are assists half the time;
+    // once the team is whole again no assist comes.
+    [Test]
+    public void AHurtTeamGetsAssistDropsAtItsChance()
+    {
+        const int Drops = 1000;
+        DropDirector director = NewDirector(1, Spec(Drops, 0, 0, 0, 0, 0, 0));
+        director.uncommonShare = 0f;
+        director.BuildDropPlan();
+        LogCapture.Take(LogType.Log, GameNames.Logs.DropPlanned, 1);
+        Health[] team = { TeamMember(director, 19, 100, true), TeamMember(director, 19, 100, true) };
+        director.UpdateAssistChance();
+        int assists = 0;
+        for (int i = 0; i < Drops; ++i)
+            assists += director.Resolve(DropKind.Planned) == DropKind.Assist ? 1 : 0;
+        Assert.IsTrue(assists > 440 && assists < 560, "about half of " + Drops + " drops are assists: " + assists);
+        Assert.AreEqual(Drops, director.planCursor, "each took a planned drop's place");
+
+        foreach (Health member in team)
+            member.health = 100;
+        director.UpdateAssistChance();
+        for (int i = 0; i < 100; ++i)
+            Assert.AreEqual(DropKind.Common, director.Resolve(DropKind.Planned), "a whole team: drop " + i);
     }
 
     [Test]

@@ -36,6 +36,12 @@ public class WaveRunnerTests
         return match.announcements.Count + " announced, wave " + match.wave;
     }
 
+    static string LastAnnounced(MatchController match)
+    {
+        string[] texts = match.announcements.ToArray();
+        return texts.Length > 0 ? texts[texts.Length - 1] : "";
+    }
+
     [Test]
     public IEnumerator ASequenceFromItsFirstWavePlaysTheRestThenEndsTheRun()
     {
@@ -220,15 +226,19 @@ public class WaveRunnerTests
             Assert.AreEqual(0, level.match.rounds, "an endless run reports no wave count");
             yield return new WaitForSeconds(3.8f);
             EnemyWave first = runner.currentWave;
+            Assert.AreEqual("2 announced, wave 0", Told(level.match), "wave 0 announced as it starts, nothing cleared");
+            Assert.AreEqual(GameNames.Texts.FirstWavePrefix + "1", LastAnnounced(level.match), "the first wave's banner");
             Assert.IsTrue(first.endlessRunner == runner, "attached to the endless runner");
             Assert.AreEqual(1, first.alive.Count, "the first wave's enemy");
             Assert.AreEqual("ScaleDamage 1, ScaleSpeed 1", string.Join(", ",
                             first.alive[0].GetComponent<WaveEnemyStub>().received.ToArray()), "adjusted for wave 0");
             level.Kill(first.alive[0]);
-            Assert.AreEqual("2 announced, wave 1", Told(level.match), "wave 0 cleared");
+            Assert.AreEqual("2 announced, wave 1", Told(level.match), "wave 0 cleared: the record, no banner");
             yield return new WaitForSeconds(0.3f);
             Assert.AreEqual(1, runner.waveIndex, "the next wave after the pause");
             Assert.IsNotNull(runner.currentWave, "and it runs");
+            Assert.AreEqual("3 announced, wave 1", Told(level.match), "wave 1 announced as it starts");
+            Assert.AreEqual(GameNames.Texts.LaterWave + "2", LastAnnounced(level.match), "the second wave's banner");
         }
         finally
         {

@@ -282,8 +282,26 @@ public class PlayerSlotsTests
                 h.Finish();
             }
         }
+
+        // Points past the int limit stay at it.
+        MatchControllerHarness full = MatchControllerHarness.Start(5, 1);
+        try
+        {
+            MatchController m = full.match;
+            m.ResetResults();
+            GameObject avatar = full.Seat(0);
+            m.AddScore(avatar.GetInstanceID(), int.MaxValue);
+            m.AddScore(avatar.GetInstanceID(), int.MaxValue);
+            Assert.AreEqual(int.MaxValue, m.survivalPoints, "survival points at the int limit");
+            Assert.IsTrue(m.newBestWaveScore, "a new best");
+        }
+        finally
+        {
+            full.Finish();
+        }
     }
 
+    // A cleared wave is the record; the banner of a wave comes as it starts, from the first on.
     [Test]
     public void WavesOfTheSurvivalLevelKeepTheBestAndAnnounceThemselves()
     {
@@ -291,20 +309,29 @@ public class PlayerSlotsTests
         try
         {
             MatchController m = h.match;
-            m.AnnounceWave(0);
+            m.RecordWave(0);
             Assert.AreEqual(1, h.preferences.GetInt(GameNames.Prefs.BestWaveKey), "first wave stored on a fresh install");
             Assert.IsTrue(m.newBestWave, "a new best");
             Assert.AreEqual(1, m.wave, "wave");
-            m.AnnounceWave(0);
+            m.RecordWave(0);
             Assert.IsFalse(m.newBestWave, "equal is no new best");
             h.preferences.refuse = true;
-            m.AnnounceWave(4);
+            m.RecordWave(4);
             Assert.IsFalse(m.newBestWave, "refused by the store: no new best");
             Assert.AreEqual(1, h.preferences.GetInt(GameNames.Prefs.BestWaveKey), "still the stored best");
-            Assert.AreEqual(GameNames.Texts.FirstWavePrefix + "1|" + GameNames.Texts.FirstWavePrefix + "1|" + GameNames.Texts.LaterWave + "5",
-                            string.Join("|", m.announcements.ToArray()), "announced");
+            Assert.AreEqual(0, m.announcements.Count, "a record shows no banner");
             Assert.AreEqual(LevelTables.LevelName(5) + GameNames.Web.UsageRunSeparator + "6",
                             m.AnalyticsRunParameters()[GameNames.Web.UsageRunKey], "the run's usage parameter");
+
+            m.AnnounceWave(0);
+            m.AnnounceWave(4);
+            m.AnnounceWave(int.MaxValue);
+            Assert.AreEqual(GameNames.Texts.FirstWavePrefix + "1|" + GameNames.Texts.LaterWave + "5|" + GameNames.Texts.LaterWave + int.MaxValue,
+                            string.Join("|", m.announcements.ToArray()), "announced");
+            h.preferences.refuse = false;
+            m.RecordWave(int.MaxValue);
+            Assert.AreEqual(int.MaxValue, m.wave, "the last wave number stays at the int limit");
+            Assert.IsTrue(m.newBestWave, "a new best");
         }
         finally
         {

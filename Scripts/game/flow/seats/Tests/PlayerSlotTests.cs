@@ -19,6 +19,33 @@ class PlayerSlotTests
         return text;
     }
 
+    class BareControl : PlayerControl
+    {
+    }
+
+    // The control's four links are the avatar's parts found by type: the mover, the attack, the
+    // special (its item user) and the marker; a part the avatar lacks is left empty.
+    [Test]
+    void BindControlLinksTheControlToTheAvatarsParts()
+    {
+        foreach (bool withItems in new[] { true, false })
+        {
+            PlayerSlot slot = new PlayerSlot(new MatchController(null, null));
+            GameObject avatar = Fixture.Create("Bound avatar");
+            avatar.active = false;
+            HeadingFollower mover = avatar.AddComponent(typeof(HeadingFollower)) as HeadingFollower;
+            AimLine marker = avatar.AddComponent(typeof(AimLine)) as AimLine;
+            ItemUser items = withItems ? avatar.AddComponent(typeof(ItemUser)) as ItemUser : null;
+            slot.avatar = avatar;
+            slot.control = new BareControl();
+            slot.characterType = 0;
+            slot.BindControl();
+            string label = withItems ? "with an item user: " : "without: ";
+            Assert.IsTrue(slot.control.mover == mover && slot.control.marker == marker, label + "mover and marker");
+            Assert.IsTrue(slot.control.special == items, label + "the special link");
+        }
+    }
+
     // Experience steps up a level above 2000 and 4000 and stops at 6000; negative points do nothing.
     [Test]
     void ExperienceSetsLevelAndProgress()

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/GameScenarios/CleanLog.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -57,14 +58,6 @@ PlayerRun Play(const Level& level)
         std::to_string(level.frames), "--input", kFolder + "/drops-level" + std::to_string(level.number) + ".txt"};
     PlayerProcess player(arguments, {"XDG_DATA_HOME=" + home.Path()});
     return player.Finish(900.0);
-}
-
-void ExpectClean(const PlayerRun& run)
-{
-    const std::string& log = run.output;
-    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
-    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "has no receiver", "Ignore collision failed"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
 }
 
 // The uncommon and rare entries of the plan line, as the lines that say they fell.
@@ -106,7 +99,7 @@ TEST(ShippedDropsScenario, Drops)
     {
         SCOPED_TRACE("level " + std::to_string(level.number));
         const PlayerRun run = Play(level);
-        ExpectClean(run);
+        ExpectCleanLog(run);
         const std::string& log = run.output;
         const std::size_t start = log.find("Start button pressed");
         ASSERT_NE(start, std::string::npos) << log;

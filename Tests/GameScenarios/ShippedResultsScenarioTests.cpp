@@ -28,6 +28,7 @@
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Tests/GameScenarios/CleanLog.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -110,14 +111,6 @@ ResultRun Play(const std::string& scenario, int frames)
     return result;
 }
 
-void ExpectClean(const PlayerRun& run)
-{
-    const std::string& log = run.output;
-    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
-    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "has no receiver"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
-}
-
 // Every tenth of a second of the second that follows the panel's first frame holds sound.
 void ExpectHeardAfterThePanel(const ResultRun& result)
 {
@@ -138,7 +131,7 @@ void ExpectHeardAfterThePanel(const ResultRun& result)
 TEST(ShippedResultsScenario, Won)
 {
     const ResultRun result = Play("won", 3000);
-    ExpectClean(result.run);
+    ExpectCleanLog(result.run);
     const std::string& log = result.run.output;
     const std::size_t complete = log.find("Level complete, (dict count 3)");
     ASSERT_NE(complete, std::string::npos) << log;
@@ -150,7 +143,7 @@ TEST(ShippedResultsScenario, Won)
 TEST(ShippedResultsScenario, Lost)
 {
     const ResultRun result = Play("lost", 4200);
-    ExpectClean(result.run);
+    ExpectCleanLog(result.run);
     const std::string& log = result.run.output;
     const std::size_t knockedOut = log.find("Player knocked out, slot 0");
     ASSERT_NE(knockedOut, std::string::npos) << log;

@@ -111,13 +111,13 @@ void RelayProxyService::FromServer(Packet& packet)
 
 void RelayProxyService::Forget(const SystemAddress& peer)
 {
+    // One peer may be a client of one server and a server of its own: both roles end.
     std::map<SystemAddress, SystemAddress>::iterator client = m_ServerOfClient.find(peer);
     if (client != m_ServerOfClient.end())
     {
         const std::uint8_t gone = ID_DISCONNECTION_NOTIFICATION;
         SendWrapped(client->second, peer, &gone, 1);
         m_ServerOfClient.erase(client);
-        return;
     }
     if (m_RelayPorts.erase(peer) == 0)
         return;

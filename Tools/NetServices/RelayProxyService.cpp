@@ -144,3 +144,12 @@ void RelayProxyService::SendWrapped(const SystemAddress& server, const SystemAdd
     m_Peer.Send(wrapped, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server, false);
 }
 
+bool RelayProxyService::HoldsARole(const SystemAddress& peer) const
+{
+    if (m_RelayPorts.count(peer) != 0 || m_ServerOfClient.count(peer) != 0)
+        return true;
+    for (const std::pair<const SystemAddress, SystemAddress>& client : m_ServerOfClient)
+        if (client.second == peer)
+            return true;
+    return false;
+}

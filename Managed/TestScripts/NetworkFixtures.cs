@@ -236,7 +236,8 @@ public static class NetworkFixtures
     }
 
     // Sends the pair call to the server (the caller) that many times with two arrays of that size; answers
-    // "received damaged" as the server's own script counted them.
+    // "received damaged" as the server's own script counted them. A second thread allocates all the
+    // while, so that collections fall between the arguments a call makes, not only when they happen to.
     public static string SendPairs(GameObject go, int calls, int size)
     {
         NetworkProbe.pairsReceived = 0;
@@ -247,8 +248,23 @@ public static class NetworkFixtures
             a[j] = 0xAA;
             b[j] = 0x55;
         }
-        for (int i = 0; i < calls; ++i)
-            go.networkView.RPC("Pair", RemoteCallTarget.Server, a, b, "pair");
+        var stop = new System.Threading.ManualResetEvent(false);
+        var allocator = new System.Threading.Thread(() => {
+            byte[][] kept = new byte[8][];
+            for (int n = 0; !stop.WaitOne(0); ++n)
+                kept[n % kept.Length] = new byte[64 * 1024];
+        });
+        allocator.Start();
+        try
+        {
+            for (int i = 0; i < calls; ++i)
+                go.networkView.RPC("Pair", RemoteCallTarget.Server, a, b, "pair");
+        }
+        finally
+        {
+            stop.Set();
+            allocator.Join();
+        }
         return NetworkProbe.pairsReceived + " " + NetworkProbe.pairsDamaged;
     }
 

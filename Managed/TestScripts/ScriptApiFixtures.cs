@@ -167,6 +167,35 @@ public static class ScriptApiFixtures
             go.SendMessage("NoSuchMethod", null, options);
     }
 
+    // "Lonely", a game object without scripts, below "Above" and above "Below", which answer Ping.
+    public static GameObject MakeBetweenProbes()
+    {
+        GameObject above = new GameObject("Above");
+        above.AddComponent<DestroyProbe>();
+        GameObject lonely = new GameObject("Lonely");
+        GameObject below = new GameObject("Below");
+        below.AddComponent<DestroyProbe>();
+        lonely.transform.parent = above.transform;
+        below.transform.parent = lonely.transform;
+        DestroyProbe.s_Trace = "";
+        return lonely;
+    }
+
+    // Sends the message with the value 5 by one of the routes: 0 SendMessage, 1 the transform's
+    // SendMessage, 2 SendMessageUpwards, 3 BroadcastMessage; answers who received it.
+    public static string SendByRoute(GameObject go, int route, string method, bool required)
+    {
+        SendMessageOptions options = required ? SendMessageOptions.RequireReceiver : SendMessageOptions.DontRequireReceiver;
+        switch (route)
+        {
+            case 0: go.SendMessage(method, 5, options); break;
+            case 1: go.transform.SendMessage(method, 5, options); break;
+            case 2: go.SendMessageUpwards(method, 5, options); break;
+            default: go.BroadcastMessage(method, 5, options); break;
+        }
+        return TakeProbeTrace();
+    }
+
     public static void Log(string message, Object context)
     {
         Debug.Log(message + (context != null ? "" : ""));

@@ -156,6 +156,7 @@ namespace VemtaEngine
         public static extern int levelCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int loadedLevel { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern string loadedLevelName { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern bool isLoadingLevel { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool CanStreamedLevelBeLoaded(int levelIndex);

@@ -192,50 +192,99 @@ bool SendScriptMessage(GameObject& go, const char* name, MonoObject* value)
     return received;
 }
 
-void SendScriptMessageWithOptions(GameObject& go, const char* name, MonoObject* value, int options)
+namespace
 {
-    const int kRequireReceiver = 0;
-    const int instanceID = go.GetInstanceID();
-    // An inactive object drops every message by design; only a live object that lacks the method
-    // is the content fault this error names.
-    const bool active = go.IsActive();
-    if (SendScriptMessage(go, name, value) || !active || options != kRequireReceiver)
-        return;
-    ErrorStringObject(std::string("SendMessage ") + name + " has no receiver on the game object \"" + go.GetName() +
-                          "\"",
+const int kRequireReceiver = 0;
+
+GameObject* FindLoadedGameObject(int instanceID)
+{
+    Object* object = instanceID != 0 ? FindLoadedObject(instanceID) : nullptr;
+    return object != nullptr && object->IsDerivedFrom(GameObject::GetClassIDStatic()) ? static_cast<GameObject*>(object)
+                                                                                      : nullptr;
+}
+
+// An inactive object drops every message by design; only a live object whose walk found no
+// receiver is the content fault this error names.
+void ReportMissingReceiver(const char* call, const char* name, const std::string& objectName, int instanceID,
+                           const char* where)
+{
+    ErrorStringObject(std::string(call) + " " + name + " has no receiver on the game object \"" + objectName + "\"" +
+                          where,
                       instanceID);
 }
 
-void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value)
+// The game object, then the game object of each parent transform up to the root. Receivers may
+// destroy or move anything, so each step starts from the last object looked up again.
+bool SendScriptMessageUpwardsFrom(int instanceID, const char* name, MonoObject* value)
 {
-    int instanceID = go.GetInstanceID();
-    SendScriptMessage(go, name, value);
-    // The receiver may have destroyed the object: continue from a fresh lookup.
-    Object* current = FindLoadedObject(instanceID);
-    Transform* transform = current != nullptr && current->IsDerivedFrom(GameObject::GetClassIDStatic())
-                               ? static_cast<GameObject*>(current)->QueryComponent<Transform>()
-                               : nullptr;
-    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
-         parent = parent->GetParent())
+    bool received = false;
+    while (GameObject* current = FindLoadedGameObject(instanceID))
     {
-        GameObject* parentGO = parent->GetGameObjectPtr();
-        if (parentGO != nullptr)
-            SendScriptMessage(*parentGO, name, value);
+        received |= SendScriptMessage(*current, name, value);
+        current = FindLoadedGameObject(instanceID);
+        Transform* transform = current != nullptr ? current->QueryComponent<Transform>() : nullptr;
+        instanceID = 0;
+        for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+             parent = parent->GetParent())
+            if (parent->GetGameObjectPtr() != nullptr)
+            {
+                instanceID = parent->GetGameObjectPtr()->GetInstanceID();
+                break;
+            }
     }
+    return received;
 }
 
-void BroadcastScriptMessage(GameObject& go, const char* name, MonoObject* value)
+// The game object, then each child's game object depth first in child order; an inactive child
+// gets nothing but its children are still visited. Each child is looked up again after the
+// previous one's receivers ran.
+bool BroadcastScriptMessageFrom(int instanceID, const char* name, MonoObject* value)
 {
-    SendScriptMessage(go, name, value);
-    Transform* transform = go.QueryComponent<Transform>();
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    GameObject* go = FindLoadedGameObject(instanceID);
+    if (go == nullptr)
+        return false;
+    bool received = SendScriptMessage(*go, name, value);
+    for (int i = 0;; ++i)
     {
+        go = FindLoadedGameObject(instanceID);
+        Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+        if (transform == nullptr || i >= transform->GetChildrenCount())
+            break;
         Transform* child = transform->GetChild(i);
         if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-            BroadcastScriptMessage(*child->GetGameObjectPtr(), name, value);
+            received |= BroadcastScriptMessageFrom(child->GetGameObjectPtr()->GetInstanceID(), name, value);
     }
+    return received;
+}
+}  // namespace
+
+void SendScriptMessageWithOptions(GameObject& go, const char* name, MonoObject* value, int options)
+{
+    const int instanceID = go.GetInstanceID();
+    const bool active = go.IsActive();
+    if (SendScriptMessage(go, name, value) || !active || options != kRequireReceiver)
+        return;
+    ReportMissingReceiver("SendMessage", name, go.GetName(), instanceID, "");
+}
+
+void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value, int options)
+{
+    const int instanceID = go.GetInstanceID();
+    const bool active = go.IsActive();
+    const std::string objectName = go.GetName();
+    if (SendScriptMessageUpwardsFrom(instanceID, name, value) || !active || options != kRequireReceiver)
+        return;
+    ReportMissingReceiver("SendMessageUpwards", name, objectName, instanceID, " or its parents");
+}
+
+void BroadcastScriptMessage(GameObject& go, const char* name, MonoObject* value, int options)
+{
+    const int instanceID = go.GetInstanceID();
+    const bool active = go.IsActive();
+    const std::string objectName = go.GetName();
+    if (BroadcastScriptMessageFrom(instanceID, name, value) || !active || options != kRequireReceiver)
+        return;
+    ReportMissingReceiver("BroadcastMessage", name, objectName, instanceID, " or its children");
 }
 
 void CreateGameObjectForScript(MonoObject* wrapper, const char* nameOrNull)

@@ -22,11 +22,12 @@ MonoObject* GetScriptingShortcutComponent(GameObject& go, int classID);
 
 // True when at least one script of the game object had the method.
 bool SendScriptMessage(GameObject& go, const char* name, MonoObject* value);
-// The script-facing send: with the "receiver required" option (0) a message that no script of an
-// active game object received is logged as an error naming the message and the object.
+// The script-facing sends: to the game object; to it and its parents; to it and all below it.
+// With the "receiver required" option (0), a message that no script on the way received, sent
+// from an active game object, is logged as an error naming the message and the object.
 void SendScriptMessageWithOptions(GameObject& go, const char* name, MonoObject* value, int options);
-void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value);
-void BroadcastScriptMessage(GameObject& go, const char* name, MonoObject* value);
+void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value, int options);
+void BroadcastScriptMessage(GameObject& go, const char* name, MonoObject* value, int options);
 
 // Binds the new game object to the managed object whose constructor runs; a null name gives
 // "New Game Object".

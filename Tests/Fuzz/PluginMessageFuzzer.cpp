@@ -32,15 +32,31 @@ struct SilentEvents : NetworkEventSink
     void SendEvent(const MessageIdentifier&, int, bool) override {}
 };
 
+// Class tables and message identifiers are the process's, set up once; everything an input can
+// change is made for that input and goes with it, so a kept input means the same whatever ran first.
+void RegisterOnce()
+{
+    static const bool registered = [] {
+        RegisterClass_NetworkManager();
+        RegisterClass_MasterServerInterface();
+        Object::InitializeClassRegistry();
+        InitializeMessageIdentifiers();
+        Object::CallClassInitCallbacks();
+        return true;
+    }();
+    (void)registered;
+}
+
 struct Fixture
 {
     ManualKitClock clock;
     SilentEvents events;
-    RakPeer peer;
-    RakPeer facilitator;
+    // The plug-ins are declared before the peer so that they outlive its shutdown.
     NatPunchthroughClient punch;
     NatTypeDetectionClient detection;
     LightweightDatabaseClient database;
+    RakPeer peer;
+    RakPeer facilitator;
     NetworkManager* manager;
     MasterServerInterface* masterServer;
     const SystemAddress masterAddress = SystemAddress::FromDotted("127.0.0.1", 23466);
@@ -48,11 +64,7 @@ struct Fixture
     Fixture()
     {
         setenv("VEMTA_MASTER_SERVER", "127.0.0.1:23466", 1);
-        RegisterClass_NetworkManager();
-        RegisterClass_MasterServerInterface();
-        Object::InitializeClassRegistry();
-        InitializeMessageIdentifiers();
-        Object::CallClassInitCallbacks();
+        RegisterOnce();
         NetworkPeerOptions options;
         options.bindAddress = "127.0.0.1";
         options.peer.clock = &clock;
@@ -88,6 +100,18 @@ struct Fixture
         while (Packet* packet = peer.ReceiveRaw())
             peer.ReleasePacket(packet);
     }
+    ~Fixture()
+    {
+        Object::DestroyAndDelete(masterServer);
+        Object::DestroyAndDelete(manager);
+        peer.ShutDown(0, 0, LOW_PRIORITY);
+        for (PluginInterface2* plugin : {static_cast<PluginInterface2*>(&punch),
+                                         static_cast<PluginInterface2*>(&detection),
+                                         static_cast<PluginInterface2*>(&database)})
+            peer.DetachPlugin(plugin);
+    }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
 
     SystemAddress Sender(std::uint8_t how) const
     {
@@ -199,10 +223,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    ScopedLogCapture quiet;
-    static Fixture f;
     if (size < 2)
         return 0;
+    ScopedLogCapture quiet;
+    Fixture f;
     const std::uint8_t how = data[0];
     const SystemAddress sender = f.Sender(how);
     if (how & 0x10)

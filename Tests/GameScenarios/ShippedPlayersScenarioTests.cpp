@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -231,9 +232,12 @@ TEST(ShippedPlayersScenario, Survival)
 
 namespace
 {
+enum class LevelOneFile { kMissing, kCutShort, kDamagedObjects };
+
 // A copy of the shipped data whose every file is a link to the shipped one, but for level 1's
-// (The Quarry's) file: left out, or a copy cut short.
-void LinkDataWithoutLevelOne(const TempFolder& folder, bool cutShort)
+// (The Quarry's) file: left out, a copy cut short, or a copy whose last 2,000 bytes (of its objects;
+// the header and the object table stay) are overwritten.
+void LinkDataWithoutLevelOne(const TempFolder& folder, LevelOneFile file)
 {
     namespace fs = std::filesystem;
     const fs::path data = fs::path(folder.Path()) / "Data";
@@ -243,36 +247,52 @@ void LinkDataWithoutLevelOne(const TempFolder& folder, bool cutShort)
         if (entry.path().filename() != "level1")
             fs::create_symlink(entry.path(), data / entry.path().filename());
     }
-    if (!cutShort)
+    if (file == LevelOneFile::kMissing)
         return;
     std::ifstream in(kData + "/Data/level1", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream((data / "level1").string(), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file == LevelOneFile::kCutShort)
+        bytes.resize(bytes.size() / 2);
+    else
+    {
+        // This file version keeps its metadata (big-endian size first in the header) after the objects.
+        std::size_t metadataSize = 0;
+        for (int i = 0; i < 4; ++i)
+            metadataSize = metadataSize << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        const std::size_t objectsEnd = bytes.size() - metadataSize;
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(objectsEnd - 2000),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(objectsEnd), '\xFF');
+    }
+    std::ofstream((data / "level1").string(), std::ios::binary) << bytes;
 }
 
-// Level 1 asked for from its card when its file is missing or cut short: the engine refuses the
-// load with its error, and the match shows its notice at once: its leave button, tapped nine frames
-// after the card, returns to the main menu. Nothing else goes wrong (no error-level entry but the
-// load's own), and the 30 s wait never ends.
+// Level 1 asked for from its card when its file is missing, cut short or holds damaged objects: the
+// engine refuses the load with its error (when asked, or when its loading thread meets the damage),
+// and the match shows its notice at once: its leave button, tapped nine frames after the card,
+// returns to the main menu. Nothing else goes wrong (no error-level entry but the load's own), and
+// the 30 s wait never ends.
 TEST(ShippedPlayersScenario, LevelMissing)
 {
     struct Case
     {
         const char* name;
-        bool cutShort;
+        LevelOneFile file;
         const char* refusal;
         int errorEntries;  // the refusal's, and for a cut file the reader's report of the damage
     };
     const Case cases[] = {
-        {"missing", false, "Level 'Quarry' (2) couldn't be loaded because it has not been added to the build settings.",
-         1},
-        {"cut short", true, "The level file \"level1\" could not be opened; the level was not loaded.", 2},
+        {"missing", LevelOneFile::kMissing,
+         "Level 'Quarry' (2) couldn't be loaded because it has not been added to the build settings.", 1},
+        {"cut short", LevelOneFile::kCutShort, "The level file \"level1\" could not be opened; the level was not loaded.",
+         2},
+        {"damaged objects", LevelOneFile::kDamagedObjects,
+         "The level file \"level1\" holds damaged objects; the level was not loaded.", 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         TempFolder folder("vemta-level-missing");
-        LinkDataWithoutLevelOne(folder, c.cutShort);
+        LinkDataWithoutLevelOne(folder, c.file);
         std::vector<std::string> arguments = {"--data", folder.Path(), "--headless", "--fixed-clock", "--gles", "1",
                                               "--screen", "512x384", "--frames", "260",
                                               "--input", kFolder + "/LevelMissing.txt"};

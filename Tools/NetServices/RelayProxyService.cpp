@@ -111,13 +111,13 @@ void RelayProxyService::FromServer(Packet& packet)
 
 void RelayProxyService::Forget(const SystemAddress& peer)
 {
+    // One peer may be a client of one server and a server of its own: both roles end.
     std::map<SystemAddress, SystemAddress>::iterator client = m_ServerOfClient.find(peer);
     if (client != m_ServerOfClient.end())
     {
         const std::uint8_t gone = ID_DISCONNECTION_NOTIFICATION;
         SendWrapped(client->second, peer, &gone, 1);
         m_ServerOfClient.erase(client);
-        return;
     }
     if (m_RelayPorts.erase(peer) == 0)
         return;
@@ -144,3 +144,12 @@ void RelayProxyService::SendWrapped(const SystemAddress& server, const SystemAdd
     m_Peer.Send(wrapped, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server, false);
 }
 
+bool RelayProxyService::HoldsARole(const SystemAddress& peer) const
+{
+    if (m_RelayPorts.count(peer) != 0 || m_ServerOfClient.count(peer) != 0)
+        return true;
+    for (const std::pair<const SystemAddress, SystemAddress>& client : m_ServerOfClient)
+        if (client.second == peer)
+            return true;
+    return false;
+}

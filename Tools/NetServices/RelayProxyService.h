@@ -24,9 +24,13 @@ public:
 
     std::size_t GetServerCount() const { return m_RelayPorts.size(); }
     std::size_t GetClientCount() const { return m_ServerOfClient.size(); }
+    // Whether the peer is a registered server, a joined client or the server of one (for tests).
+    bool HoldsARole(const SystemAddress& peer) const;
+
+protected:
+    void Handle(Packet& packet) override;
 
 private:
-    void Handle(Packet& packet) override;
     void RegisterServer(const SystemAddress& server);
     void JoinClient(Packet& packet);
     void FromClient(Packet& packet);

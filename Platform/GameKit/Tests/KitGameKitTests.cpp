@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 
 using namespace GameKit;
@@ -147,11 +149,15 @@ TEST_F(LayerTest, APeerThatLeftIsNotReportedAvailableFromItsLastAdvert)
     const std::string left = a.session->GetPeerId();
     a.session.reset();
     ASSERT_TRUE(PumpUntil({&second}, [&] { return !b.disconnected.empty(); }, 500));
-    const std::size_t seen = b.events.size();
     // Well within the time an advert counts as fresh.
     PumpUntil({&second}, [] { return false; }, 150);
-    EXPECT_EQ(std::vector<std::string>(), std::vector<std::string>(b.events.begin() + seen, b.events.end()))
-        << left << " left";
+    // The stale advert would be reported in the very pump that reports the disconnect, so what
+    // follows the disconnect event itself is checked, not what came after that pump.
+    const std::vector<std::string>& events = b.events;
+    const auto gone = std::find(events.begin(), events.end(), std::to_string(kPeerDisconnected) + " " + left);
+    ASSERT_NE(events.end(), gone);
+    EXPECT_EQ(events.end(), std::find(gone, events.end(), std::to_string(kPeerAvailable) + " " + left))
+        << left << " left; events after it: " << std::distance(gone, events.end()) - 1;
     EXPECT_TRUE(b.failures.empty()) << b.failures.front();
 }
 

@@ -214,14 +214,14 @@ static void GameObject_CUSTOM_SendMessageUpwards(MonoObject* self, MonoString* n
 {
     GameObject* go = GameObjectFromScripting(self);
     if (go != nullptr)
-        SendScriptMessageUpwards(*go, StringFromScripting(name).c_str(), value);
+        SendScriptMessageUpwards(*go, StringFromScripting(name).c_str(), value, options);
 }
 
 static void GameObject_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* name, MonoObject* value, int options)
 {
     GameObject* go = GameObjectFromScripting(self);
     if (go != nullptr)
-        BroadcastScriptMessage(*go, StringFromScripting(name).c_str(), value);
+        BroadcastScriptMessage(*go, StringFromScripting(name).c_str(), value, options);
 }
 
 static MonoBoolean GameObject_Get_Custom_PropIsStatic(MonoObject* self)

@@ -99,7 +99,7 @@ void Font::Awake(int awakeMode)
     m_KerningMap.clear();
     for (const std::pair<int, float>& entry : m_PerCharacterKerning)
     {
-        const int key = int(unsigned(entry.first) - unsigned(m_AsciiStartOffset));
+        const int key = GlyphIndex(entry.first, m_AsciiStartOffset);
         std::vector<std::pair<int, float>>::iterator at = std::lower_bound(
             m_KerningMap.begin(), m_KerningMap.end(), key,
             [](const std::pair<int, float>& e, int k) { return e.first < k; });
@@ -136,9 +136,9 @@ int Font::ConvertCharacter(int c) const
         const signed char low = static_cast<signed char>(c & 0xFF);
         const signed char converted = static_cast<signed char>(
             m_ConvertCase == kConvertUpper ? ToUpperASCII(char(low)) : ToLowerASCII(char(low)));
-        return int(converted) - m_AsciiStartOffset;
+        return GlyphIndex(converted, m_AsciiStartOffset);
     }
-    return int(unsigned(c) - unsigned(m_AsciiStartOffset));
+    return GlyphIndex(c, m_AsciiStartOffset);
 }
 
 void Font::CheckSizeAndStyle(int& size, int& style) const

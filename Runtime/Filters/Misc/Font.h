@@ -47,6 +47,12 @@ public:
     void Awake(int awakeMode) override;
 
     int ConvertCharacter(int c) const;
+    // The start offset is read from the font file and may be any value: the index wraps round
+    // instead of overflowing, so a damaged font finds no glyph rather than undefined behaviour.
+    static constexpr int GlyphIndex(int character, int asciiStartOffset)
+    {
+        return int(unsigned(character) - unsigned(asciiStartOffset));
+    }
     float GetCharacterWidth(int c, int size = 0, int style = 0) const;
     void GetCharacterRenderInfo(int c, int size, int style, Rectf& vert, Rectf& uv, bool& flipped) const;
     float GetLineSpacing(int size = 0) const;

@@ -347,11 +347,12 @@ RakPeerSettings ManualPeerSettings(ManualKitClock& clock)
     return settings;
 }
 
-ServicePeer::ServicePeer(ManualKitClock& clock)
+ServicePeer::ServicePeer(ManualKitClock& clock, std::uint16_t port)
 {
     peer.SetSettings(ManualPeerSettings(clock));
     SocketDescriptor socket;
     socket.hostAddress = "127.0.0.1";
+    socket.port = port;
     peer.StartUp(8, 1, &socket, 1, 0);
     peer.SetMaxIncomingConnections(8);
 }

@@ -186,7 +186,8 @@ struct ServiceReceived
 class ServicePeer
 {
 public:
-    explicit ServicePeer(ManualKitClock& clock);
+    // port: 0 for any free one.
+    explicit ServicePeer(ManualKitClock& clock, std::uint16_t port = 0);
     ~ServicePeer();
     RakPeer peer;
     std::uint16_t Port() { return peer.GetBoundAddress().port; }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -210,4 +211,85 @@ TEST(RelayProxy, ScriptCallsReachEveryPeerThroughTheProxyWithTheirSenders)
     EXPECT_EQ((std::vector<std::string>{"30 from 0", "31 from 0"}), s.ScoresOn(2));
     EXPECT_EQ(0, s.proxy.GetRefusedCount());
     EXPECT_FALSE(log.Contains("RPC error")) << log.ConsoleText();
+}
+
+namespace
+{
+// A bare peer of the proxy that keeps everything it receives.
+struct RawProxyPeer
+{
+    explicit RawProxyPeer(ManualKitClock& clock, std::uint16_t port = 0) : service(clock, port) {}
+
+    bool Connect(ProxiedSession& s)
+    {
+        return service.peer.Connect("127.0.0.1", s.proxy.Port(), "relay secret", 12, 0, 12, 500, 0) &&
+               s.Run([&] { return Received(ID_CONNECTION_REQUEST_ACCEPTED); });
+    }
+    SystemAddress Address() { return SystemAddress::FromDotted("127.0.0.1", service.Port()); }
+    void Join(const SystemAddress& server, ProxiedSession& s)
+    {
+        BitStream join;
+        join.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_INIT_CLIENT));
+        join.Write(static_cast<std::int32_t>(RelayProxyService::kVersion));
+        BitStreamWriteSystemAddress(join, server);
+        service.Send(join, s.proxy.Address());
+    }
+    // Whether a message with this identifier came (and, for a wrapped one, with this last byte).
+    bool Received(std::uint8_t id, int lastByte = -1)
+    {
+        service.Drain(received);
+        for (const ServiceReceived& packet : received)
+            if (!packet.data.empty() && packet.data[0] == id && (lastByte < 0 || packet.data.back() == lastByte))
+                return true;
+        return false;
+    }
+
+    ServicePeer service;
+    std::vector<ServiceReceived> received;
+};
+}
+
+// One peer is a server with a client of its own and a client of another server; when it leaves,
+// both roles go, so a later peer at the same address is neither that server nor that client.
+TEST(RelayProxy, APeerThatLeavesIsForgottenInEveryRoleItHeld)
+{
+    ProxiedSession s;
+    ASSERT_TRUE(s.started);
+    std::unique_ptr<RawProxyPeer> both = std::make_unique<RawProxyPeer>(s.clock);
+    RawProxyPeer other(s.clock), client(s.clock);
+    for (RawProxyPeer* peer : {both.get(), &other, &client})
+        ASSERT_TRUE(peer->Connect(s));
+    BitStream registration;
+    registration.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_INIT_SERVER));
+    both->service.Send(registration, s.proxy.Address());
+    other.service.Send(registration, s.proxy.Address());
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetServerCount() == 2; }));
+    client.Join(both->Address(), s);
+    both->Join(other.Address(), s);
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetClientCount() == 2; }));
+
+    const std::uint16_t port = both->service.Port();
+    both->service.peer.CloseConnection(AddressOrGUID(s.proxy.Address()), true, 0, LOW_PRIORITY);
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetServerCount() == 1 && s.proxy.GetClientCount() == 0; }))
+        << s.proxy.GetServerCount() << " servers, " << s.proxy.GetClientCount() << " clients";
+    // The server it had joined hears of it, and its own client is let go.
+    EXPECT_TRUE(s.Run([&] { return other.Received(NetworkManager::ID_PROXY_MESSAGE, ID_DISCONNECTION_NOTIFICATION); }));
+    EXPECT_TRUE(s.Run([&] { return client.Received(ID_DISCONNECTION_NOTIFICATION); }));
+
+    // Another peer comes from the same address and speaks to the old client as its server.
+    both.reset();
+    RawProxyPeer later(s.clock, port);
+    ASSERT_EQ(port, later.service.Port());
+    ASSERT_TRUE(later.Connect(s));
+    ScopedLogCapture log;
+    BitStream relay;
+    relay.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_SERVER_MESSAGE));
+    BitStreamWriteSystemAddress(relay, client.Address());
+    relay.Write(static_cast<std::uint8_t>(NetworkManager::ID_CLIENT_INIT));
+    later.service.Send(relay, s.proxy.Address());
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetRefusedCount() == 1; }));
+    EXPECT_TRUE(log.Contains("not a registered server"));
+    s.Run([] { return false; }, 20);
+    EXPECT_FALSE(client.Received(NetworkManager::ID_CLIENT_INIT));
+    EXPECT_EQ(1u, s.proxy.GetServerCount());
 }

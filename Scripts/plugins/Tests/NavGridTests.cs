@@ -204,6 +204,16 @@ public class NavGridTests
             new { from = new Vector2(0.3f, 0.4f), to = new Vector2(2.7f, 0.2f), seen = true },
             new { from = new Vector2(0, 0), to = new Vector2(1.5f, 2.4f), seen = true },
             new { from = new Vector2(0, 0), to = new Vector2(-3, 1), seen = true },
+            // Long lines: what lies beyond the grid never blocks, what they cross on it does.
+            new { from = new Vector2(0, 0), to = new Vector2(0, 300000), seen = true },
+            new { from = new Vector2(0, -2000000000), to = new Vector2(0, 2000000000), seen = true },
+            new { from = new Vector2(2, -300000), to = new Vector2(2, 300000), seen = false },
+            new { from = new Vector2(-100000, -100000), to = new Vector2(100000, 100000), seen = true },
+            new { from = new Vector2(-99998, -99999), to = new Vector2(100002, 100001), seen = false },
+            new { from = new Vector2(3, 0), to = new Vector2(200003, 200000), seen = true },
+            new { from = new Vector2(200003, 200000), to = new Vector2(3, 0), seen = true },
+            new { from = new Vector2(-199998, 200001), to = new Vector2(2, 1), seen = false },
+            new { from = new Vector2(-300000, 7), to = new Vector2(1, 300000), seen = true },
         };
         NavGrid grid = Build(
             "....",
@@ -211,7 +221,5 @@ public class NavGridTests
             "...s");
         foreach (var c in cases)
             Assert.AreEqual(c.seen, grid.HasLineOfSight(c.from, c.to), "sight from " + c.from + " to " + c.to);
-        Assert.IsFalse(grid.HasLineOfSight(new Vector2(0, 0), new Vector2(0, 300000)), "a line far beyond the grid");
-        LogCapture.Take(LogType.Warning, "longer than the grid allows", 1);
     }
 }

@@ -140,6 +140,33 @@ public class PeerPanelsTests
         Assert.AreEqual(new Vector3(-1.25f, 8f, 0f), listenerObject.transform.position, 0f, "three numbers refused");
         LogCapture.Take(LogType.Warning, GameNames.Logs.PeerPositionRefused, 1);
 
+        // One touch mirror for the session: peers that come and go while another stays share it,
+        // and a peer that connects after everyone left starts a new one.
+        QueueObjectMessage("GameKitManager", "didConnectToPeer", "17");
+        yield return null;
+        LogCapture.Take(LogType.Log, GameNames.Logs.PeerConnected + "17", 1);
+        LogCapture.Take(LogType.Log, GameNames.Logs.TouchMirrorStarted, 1);
+        foreach (string message in new[] { "didConnectToPeer", "peerDidDisconnect", "didConnectToPeer", "peerDidDisconnect" })
+        {
+            QueueObjectMessage("GameKitManager", message, "16");
+            yield return null;
+        }
+        LogCapture.Take(LogType.Log, GameNames.Logs.PeerConnected + "16", 2);
+        LogCapture.Take(LogType.Log, GameNames.Logs.PeerDisconnected + "16", 2);
+        Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Logs.TouchMirrorStarted), "one sender for the session");
+        QueueObjectMessage("GameKitManager", "peerDidDisconnect", "17");
+        yield return null;
+        LogCapture.Take(LogType.Log, GameNames.Logs.PeerDisconnected + "17", 1);
+        QueueObjectMessage("GameKitManager", "didConnectToPeer", "18");
+        yield return null;
+        LogCapture.Take(LogType.Log, GameNames.Logs.PeerConnected + "18", 1);
+        LogCapture.Take(LogType.Log, GameNames.Logs.TouchMirrorStarted, 1);
+        QueueObjectMessage("GameKitManager", "peerDidDisconnect", "18");
+        yield return null;
+        LogCapture.Take(LogType.Log, GameNames.Logs.PeerDisconnected + "18", 1);
+        Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Logs.TouchMirrorEnded),
+                        "disconnecting stopped the mirroring at once");
+
         Object.Destroy(listenerObject);
         yield return null;
         QueueObjectMessage("GameKitManager", "peerDidBecameUnavailable", "21");

@@ -101,25 +101,94 @@ public class NavGrid : MonoBehaviour
     }
 
     // Walks from `from` towards `to` in half steps; a cell that is not see-through on the way, the one
-    // at `to` included, blocks the line.
+    // at `to` included, blocks the line. Each position is worked out from its step number rather than
+    // summed, so a long line does not drift off its end; and since cells beyond the grid never block,
+    // only the steps that land on the grid are visited, which keeps lines of any length cheap.
     public bool HasLineOfSight(Vector2 from, Vector2 to)
     {
         if (!WholeLine(ref from, ref to, "HasLineOfSight"))
             return false;
-        Vector2 direction = Normalised(to - from);
-        Vector2 position = from;
-        int limit = 2 * StepLimit();
-        for (int steps = 0; steps <= limit; ++steps)
+        SightWalk walk = new SightWalk(from, to);
+        long end = walk.LastStep(to);
+        if (end < 0)
         {
-            if (new Vector2(Mathf.RoundToInt(position.x), Mathf.RoundToInt(position.y)) == to)
-                return true;
-            position += direction * 0.5f;
-            NavGridCell cell = CellAt(position.x, position.y);
+            Debug.LogWarning("NavGrid " + name + ": the line from " + from + " to " + to + " never reaches its end; taken as blocked");
+            return false;
+        }
+        long first = System.Math.Max(1L, System.Math.Max(walk.FirstInside(true, width), walk.FirstInside(false, height)));
+        long last = System.Math.Min(end, System.Math.Min(walk.LastInside(true, width), walk.LastInside(false, height)));
+        for (long step = first; step <= last; ++step)
+        {
+            double x, y;
+            walk.At(step, out x, out y);
+            NavGridCell cell = CellAt((float)x, (float)y);
             if (cell != null && !cell.seeThrough)
                 return false;
         }
-        Debug.LogWarning("NavGrid " + name + ": the line from " + from + " to " + to + " is longer than the grid allows; taken as blocked");
-        return false;
+        return true;
+    }
+
+    // The half-step walk of HasLineOfSight: step k lies at from + k * direction / 2.
+    struct SightWalk
+    {
+        readonly double x0, y0, stepX, stepY, length;
+
+        public SightWalk(Vector2 from, Vector2 to)
+        {
+            x0 = from.x;
+            y0 = from.y;
+            double dx = (double)to.x - from.x, dy = (double)to.y - from.y;
+            length = System.Math.Sqrt(dx * dx + dy * dy);
+            stepX = length > 0 ? 0.5 * dx / length : 0;
+            stepY = length > 0 ? 0.5 * dy / length : 0;
+        }
+
+        public void At(long step, out double x, out double y)
+        {
+            x = x0 + stepX * step;
+            y = y0 + stepY * step;
+        }
+
+        // The first step that rounds to `to`. The line runs through the middle of that unit square, and
+        // every chord through a unit square's middle is at least one unit long, so a step lands in it
+        // within a step and a half of the line's length; -1 if none does.
+        public long LastStep(Vector2 to)
+        {
+            long around = (long)System.Math.Floor(2 * length);
+            for (long step = System.Math.Max(0L, around - 3); step <= around + 3; ++step)
+            {
+                double x, y;
+                At(step, out x, out y);
+                if (System.Math.Round(x) == to.x && System.Math.Round(y) == to.y)
+                    return step;
+            }
+            return -1;
+        }
+
+        // The steps whose coordinate may lie in [0, size) run from FirstInside to LastInside (a step
+        // more on each side, so that rounding at the edges cannot leave one out).
+        public long FirstInside(bool onX, int size)
+        {
+            double start = onX ? x0 : y0, step = onX ? stepX : stepY;
+            if (step == 0)
+                return start >= 0 && start < size ? 0 : long.MaxValue;
+            return Clamped(System.Math.Floor(System.Math.Min(-start / step, (size - start) / step)) - 1);
+        }
+
+        public long LastInside(bool onX, int size)
+        {
+            double start = onX ? x0 : y0, step = onX ? stepX : stepY;
+            if (step == 0)
+                return start >= 0 && start < size ? long.MaxValue : -1;
+            double last = System.Math.Ceiling(System.Math.Max(-start / step, (size - start) / step)) + 1;
+            return last < 0 ? -1 : Clamped(last);
+        }
+
+        // Step numbers beyond any line's end stand for "never".
+        static long Clamped(double step)
+        {
+            return (long)System.Math.Min(System.Math.Max(step, 0.0), 1e18);
+        }
     }
 
     // The number of unit steps from `from` to `to`, each along the axis the remaining line leans to,
@@ -240,18 +309,6 @@ public class NavGrid : MonoBehaviour
         from = new Vector2(Mathf.RoundToInt(from.x), Mathf.RoundToInt(from.y));
         to = new Vector2(Mathf.RoundToInt(to.x), Mathf.RoundToInt(to.y));
         return true;
-    }
-
-    // Any line between points within a grid's size of the grid fits in this many unit steps.
-    int StepLimit()
-    {
-        return 2 * (width + height) + 2;
-    }
-
-    static Vector2 Normalised(Vector2 vector)
-    {
-        vector.Normalize();
-        return vector;
     }
 
     static bool IsFinite(Vector2 point)

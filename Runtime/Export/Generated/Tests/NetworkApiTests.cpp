@@ -348,7 +348,8 @@ TEST_F(NetworkApiTest, ScriptsThatDestroyTheirOwnObjectEndTheCallOrTheStateThere
 }
 
 // Every object the engine makes for a call's arguments lives until the call returns, however many
-// the call makes: large arrays made one after the other are where a collection falls between two.
+// the call makes: large arrays made one after the other, while another thread allocates, are where
+// a collection falls between two.
 TEST_F(NetworkApiTest, LargeArrayArgumentsReachTheMethodAsSent)
 {
     ASSERT_TRUE(Join());

@@ -282,6 +282,61 @@ TEST_F(ScriptApiTest, ARequiredMessageWithoutAReceiverIsLoggedAsAnError)
     }
 }
 
+// SendMessageUpwards and BroadcastMessage require a receiver as SendMessage does, counting every
+// object on their way: "Lonely" has no script, the object above it and the one below answer Ping.
+TEST_F(ScriptApiTest, UpwardsAndBroadcastMessagesRequireAReceiverSomewhereOnTheirWay)
+{
+    enum { kSend, kSendFromComponent, kUpwards, kBroadcast };
+    struct Case
+    {
+        int route;
+        const char* method;
+        bool required;
+        bool active;
+        const char* received;
+        const char* error;  // null: none
+    };
+    const Case cases[] = {
+        { kUpwards, "NoSuchMethod", true, true, "",
+          "SendMessageUpwards NoSuchMethod has no receiver on the game object \"Lonely\" or its parents" },
+        { kBroadcast, "NoSuchMethod", true, true, "",
+          "BroadcastMessage NoSuchMethod has no receiver on the game object \"Lonely\" or its children" },
+        { kUpwards, "NoSuchMethod", false, true, "", nullptr },
+        { kBroadcast, "NoSuchMethod", false, true, "", nullptr },
+        { kUpwards, "NoSuchMethod", true, false, "", nullptr },
+        { kBroadcast, "NoSuchMethod", true, false, "", nullptr },
+        { kSend, "Ping", true, true, "", "SendMessage Ping has no receiver on the game object \"Lonely\"" },
+        { kUpwards, "Ping", true, true, "Above.Ping5;", nullptr },
+        { kBroadcast, "Ping", true, true, "Below.Ping5;", nullptr },
+        { kBroadcast, "Ping", true, false, "Below.Ping5;", nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        MonoObject* go = CallFixture("MakeBetweenProbes", {});
+        GameObject* lonely = static_cast<GameObject*>(ScriptingObjectToObject(go));
+        GameObject* above = lonely->QueryComponent<Transform>()->GetParent()->GetGameObjectPtr();
+        if (!c.active)
+            lonely->Deactivate(kNormalDeactivate);
+        int route = c.route;
+        bool required = c.required;
+        const std::string row = std::to_string(c.route) + " " + c.method + " required " + std::to_string(c.required) +
+                                " active " + std::to_string(c.active);
+        ScopedLogCapture log;
+        EXPECT_EQ(CallFixtureText("SendByRoute", { go, &route, StringToScripting(c.method), &required }), c.received)
+            << row;
+        const std::size_t errors = c.error != nullptr ? 1u : 0u;
+        EXPECT_EQ(log.Count(), errors) << row << "\n" << log.ConsoleText();
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(log.CountContaining(c.error), 1u) << row;
+            ASSERT_EQ(log.Entries().size(), 1u) << row;
+            EXPECT_EQ(log.Entries()[0].logType, kLogTypeError) << row;
+            EXPECT_EQ(log.Entries()[0].instanceID, lonely->GetInstanceID()) << row;
+        }
+        DestroyObjectNow(above, true);
+    }
+}
+
 TEST_F(ScriptApiTest, DebugLogReachesTheEngineLogByLevelWithTheContextInstanceID)
 {
     GameObject& go = MakeGameObject("Context");

@@ -1,7 +1,9 @@
 // Fonts: grid cells and glyph tables, case conversion, line spacing, the checks on stored grids and
 // size overrides, and dynamic fonts that cannot render here.
 
+#include <climits>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -184,4 +186,40 @@ TEST(DynamicFont, GetsADefaultNameReportsItCannotRenderAndClampsAnOversizedTextu
     EXPECT_TRUE(log.Contains("do not fit onto a single texture"));
     EXPECT_TRUE(font->ResetCachedTexture());
     EXPECT_EQ(4096, texture->GetDataWidth());
+}
+
+TEST(GlyphTableFont, AnyStoredStartOffsetFindsTheSameGlyphInEveryCaseMode)
+{
+    // A damaged font file can hold any start offset; constant evaluation refuses a signed
+    // overflow, so these would not even compile if the index were worked out in int.
+    static_assert(Font::GlyphIndex(32, int(0x80000020u)) == int(0x80000000u));
+    static_assert(Font::GlyphIndex(-1, INT_MAX) == INT_MIN);
+    static_assert(Font::GlyphIndex('A', 'A') == 0);
+
+    struct Mode
+    {
+        int convertCase;
+        float widthOfLowerA;
+    };
+    const Mode modes[] = {{Font::kConvertNone, 5.0f}, {Font::kConvertUpper, 4.0f}, {Font::kConvertLower, 5.0f}};
+    for (int start : {INT_MIN, int(0x80000020u), -200, INT_MAX})
+        for (const Mode& mode : modes)
+        {
+            ObjectPtr<Font> font = Make<Font>();
+            font->SetGridFont(false);
+            font->SetGrid(start, 16, 16);
+            font->SetConvertCase(mode.convertCase);
+            std::vector<CharacterInfo>& rects = font->GetCharacterRects();
+            rects.push_back(Glyph(unsigned(Font::GlyphIndex(' ', start)), 3.0f));
+            rects.push_back(Glyph(unsigned(Font::GlyphIndex('A', start)), 4.0f));
+            rects.push_back(Glyph(unsigned(Font::GlyphIndex('a', start)), 5.0f));
+            font->Awake(1);
+            const std::string row = std::to_string(start) + " case " + std::to_string(mode.convertCase);
+            EXPECT_FLOAT_EQ(3.0f, font->GetCharacterWidth(' ')) << row;
+            EXPECT_FLOAT_EQ(3.0f, font->GetTabCharacterWidth()) << row;
+            EXPECT_FLOAT_EQ(0.0f, font->GetCharacterWidth('7')) << row;
+            EXPECT_FLOAT_EQ(mode.convertCase == Font::kConvertLower ? 5.0f : 4.0f, font->GetCharacterWidth('A'))
+                << row;
+            EXPECT_FLOAT_EQ(mode.widthOfLowerA, font->GetCharacterWidth('a')) << row;
+        }
 }

@@ -53,6 +53,8 @@ public class SetupState : MatchState
     public bool practice;
     // When the loading sub-state was last shown: the start of the wait for the level to be ready.
     public float loadingSince;
+    // The engine took the level's load and has not finished with it yet.
+    bool engineLoadPending;
 
     public SetupState(MatchController controller) : base(controller)
     {
@@ -75,6 +77,14 @@ public class SetupState : MatchState
     {
         AnswerEscape();
         machine.Update();
+        // A load the engine finished without the level arriving failed on its loading thread (the
+        // engine's error names why): the notice comes now rather than after the wait.
+        if (machine.current == loading && engineLoadPending && !Application.isLoadingLevel)
+        {
+            engineLoadPending = false;
+            if (string.Compare(Application.loadedLevelName, levelName, System.StringComparison.OrdinalIgnoreCase) != 0)
+                controller.flow.ChangeState(controller.noticeState);
+        }
         if (machine.current == loading && Time.time - loadingSince > LevelReadyLimit)
             GiveUpLoading();
     }
@@ -239,6 +249,8 @@ public class SetupState : MatchState
         // the engine's error names it) will never report ready: the notice comes now.
         if (!sceneLoader(levelName))
             controller.flow.ChangeState(controller.noticeState);
+        else
+            engineLoadPending = sceneLoader == (System.Func<string, bool>)LoadScene;
     }
 
     public static bool LoadScene(string name)

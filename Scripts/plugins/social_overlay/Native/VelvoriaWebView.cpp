@@ -104,6 +104,76 @@ void ReadPNGSize(const std::string& path, float& width, float& height)
     width = static_cast<float>(bigEndian(16));
     height = static_cast<float>(bigEndian(20));
 }
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Applies "." and ".." segments to a path whose separators are '/' or '\', as the file system
+// would; false when ".." climbs above the root.
+bool ResolveDotSegments(const std::string& path, std::string& resolved)
+{
+    std::vector<std::string> segments;
+    std::string segment;
+    for (std::size_t at = 0; at <= path.size(); ++at)
+    {
+        if (at < path.size() && path[at] != '/' && path[at] != '\\')
+        {
+            segment += path[at];
+            continue;
+        }
+        if (segment == "..")
+        {
+            if (segments.empty())
+                return false;
+            segments.pop_back();
+        }
+        else if (!segment.empty() && segment != ".")
+            segments.push_back(segment);
+        segment.clear();
+    }
+    resolved.clear();
+    for (const std::string& kept : segments)
+        resolved += "/" + kept;
+    if (resolved.empty())
+        resolved = "/";
+    return true;
+}
+
+// The file a "file:" link names once it becomes a file name: the path without query or fragment,
+// percent-decoded, its dot segments applied. False for a link with a host, a bad escape or a
+// decoded NUL, which name no file a page of ours may open.
+bool FileLinkPath(const std::string& url, std::string& path)
+{
+    const std::string scheme = "file://";
+    if (url.compare(0, scheme.size(), scheme) != 0 || url.size() == scheme.size() || url[scheme.size()] != '/')
+        return false;
+    const std::size_t end = url.find_first_of("?#", scheme.size());
+    const std::string encoded = url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size());
+    std::string decoded;
+    for (std::size_t at = 0; at < encoded.size(); ++at)
+    {
+        if (encoded[at] != '%')
+        {
+            decoded += encoded[at];
+            continue;
+        }
+        const int high = at + 2 < encoded.size() ? HexDigit(encoded[at + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(encoded[at + 2]) : -1;
+        if (low < 0 || (high == 0 && low == 0))
+            return false;
+        decoded += char(high * 16 + low);
+        at += 2;
+    }
+    return ResolveDotSegments(decoded, path);
+}
 }  // namespace
 
 void SetVelvoriaPlatform(const VelvoriaPlatform& platform)
@@ -298,10 +368,16 @@ bool VelvoriaWebView::IsAllowedPageLink(const std::string& url) const
 {
     if (url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0)
         return true;
-    const std::string bundle = "file://" + gPlatform.bundleFolder + "/";
-    if (!gPlatform.bundleFolder.empty() && url.compare(0, bundle.size(), bundle) == 0 &&
-        url.find("..") == std::string::npos)
-        return true;
+    // Decided on the file the link resolves to, not on its text: "%2e%2e", "%2f" and "\\" are
+    // all ways to spell a step out of the bundle.
+    std::string bundle, path;
+    if (!gPlatform.bundleFolder.empty() && ResolveDotSegments(gPlatform.bundleFolder, bundle) &&
+        FileLinkPath(url, path))
+    {
+        const std::string inside = bundle == "/" ? bundle : bundle + "/";
+        if (path == bundle || path.compare(0, inside.size(), inside) == 0)
+            return true;
+    }
     ErrorString("Social overlay: refused to load '" + url + "'.");
     return false;
 }

@@ -129,9 +129,47 @@ TEST_F(VelvoriaTest, LinksAreHandledByTheirScheme)
         Velvoria::shutdown();
         delegate.calls.clear();
     }
+}
+
+// A file link is judged by the file it names once decoded and resolved, however it is spelt.
+TEST_F(VelvoriaTest, BundleFileLinksMustResolveInsideTheBundle)
+{
+    const struct
+    {
+        const char* tail;  // after "file://" and the bundle folder
+        bool loads;
+    } cases[] = {
+        {"/vask-1024/exit.png", true},
+        {"/", true},
+        {"/vask-1024/./exit.png", true},
+        {"/vask-1024/../vask-1024/exit.png", true},
+        {"/%76ask-1024/exit.png", true},
+        {"/vask-1024/exit.png?../../x#..", true},
+        {"/../secret.txt", false},
+        {"/%2e%2e/secret.txt", false},
+        {"/%2e./secret.txt", false},
+        {"/.%2E/secret.txt", false},
+        {"/%2e%2e", false},
+        {"/vask-1024%2f..%2f..%2fsecret.txt", false},
+        {"/vask-1024/..\\..\\secret.txt", false},
+        {"/vask-1024%5c..%5c..%5csecret.txt", false},
+        {"/../../../../../../../../etc/passwd", false},
+        {"/%00", false},
+        {"/%zz", false},
+        {"/%2", false},
+        {"-other/x", false},
+        {"/..", false},
+    };
     Initialize();
-    EXPECT_TRUE(View().GetWebView().RequestURL("file://" + kBundle + "/vask-1024/exit.png"));
-    EXPECT_FALSE(View().GetWebView().RequestURL("file://" + kBundle + "/../secret.txt"));
+    for (const auto& test : cases)
+    {
+        ScopedLogCapture log;
+        const std::string url = "file://" + kBundle + test.tail;
+        EXPECT_EQ(test.loads, View().GetWebView().RequestURL(url)) << url;
+        EXPECT_EQ(!test.loads, log.Contains("refused to load")) << url;
+    }
+    EXPECT_FALSE(View().GetWebView().RequestURL("file://localhost" + kBundle + "/vask-1024/exit.png"))
+        << "a link with a host names no bundle file";
 }
 
 TEST_F(VelvoriaTest, TheOverlayIsAlwaysLaidOutInLandscape)

@@ -28,8 +28,13 @@ __attribute__((noinline)) size_t StackRoomBelowCaller()
 {
     // The script runtime protects the lowest part of the stack of every thread attached to it (a page
     // above the end, then 32 KB), so that it catches an overflow there: a write into it is a fault the
-    // runtime takes for a stack overflow, and it then drops the protection. The clear stays above it.
-    const size_t kMarginAboveStackEnd = 65536;
+    // runtime takes for a stack overflow, and it then drops the protection. The clear stays above it,
+    // and reaches down to it: calls may have written anything above it. The last kilobyte covers the
+    // clear's own frames, which lie below this one.
+    const size_t kPage = 4096;
+    const size_t kRuntimeGuardBytes = 32768;
+    const size_t kClearingFramesBytes = 1024;
+    const size_t kMarginAboveStackEnd = kPage + kRuntimeGuardBytes + kClearingFramesBytes;
     size_t room = kClearedStackSize;
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) == 0)

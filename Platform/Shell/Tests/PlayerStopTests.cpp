@@ -61,6 +61,12 @@ class PlayerStopWhileScriptLoops : public ::testing::TestWithParam<int>
 // machine's scheduling and process teardown (which once took 1.7 s).
 TEST_P(PlayerStopWhileScriptLoops, EndsByTheSignalWithoutWaitingOutTheLimit)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer runs a signal's handler only once the thread it reached calls into the
+    // sanitizer, which generated script code never does: the watchdog's sample of the main thread
+    // never comes back, and a terminate signal that reached the main thread is never handled.
+    GTEST_SKIP() << "the thread sanitizer holds signals back from a thread in generated script code";
+#endif
     PlayerProcess player(ScenarioArguments(), {"VEMTA_PLAYER_SCENARIO=EndlessScript"});
     ASSERT_TRUE(player.WaitForOutput("the script never returns", kStartSeconds)) << player.Finish(1.0).errors;
     const auto sent = std::chrono::steady_clock::now();

@@ -79,6 +79,8 @@ public:
 
     void Perform() override
     {
+        while (m_Held.load())
+            std::this_thread::yield();
         m_Thread = Thread::GetCurrentThreadID();
         m_StackSize = CurrentThreadStackSize();
         gTrace->Add("perform " + m_Name);
@@ -102,6 +104,8 @@ public:
     bool m_HasMainThreadStep;
     bool m_MustComplete;
     std::atomic<bool> m_Performed;
+    // Perform waits while it is set.
+    std::atomic<bool> m_Held{false};
     Thread::ThreadID m_Thread;
     size_t m_StackSize;
 };
@@ -368,8 +372,12 @@ TEST_F(PreloadManagerTest, StoppingRunsTheWaitingMainThreadStepAndDropsWhatIsSti
     RecordingOperation* waiting = new RecordingOperation("waiting", 0, true);
     char waitingData[] = "waiting";
     waiting->SetCoroutineCallback(&ResumeCoroutine, behaviour, waitingData, &CleanupCoroutine);
+    // Held until the step that starts the thread is over, or that step could already run its main-thread
+    // step, and the thread would go on to the next operation before the stop.
+    waiting->m_Held.store(true);
     manager.AddToQueue(waiting);
     manager.ProcessMainThreadStep();
+    waiting->m_Held.store(false);
     ASSERT_TRUE(WaitUntil(waiting->m_Performed));
 
     RecordingOperation* queued = new RecordingOperation("queued", 0, false);

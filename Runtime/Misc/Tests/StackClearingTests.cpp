@@ -14,8 +14,23 @@ namespace
 const size_t kPage = 4096;
 const size_t kRuntimeGuardBytes = 8 * kPage;
 
-// Protects the runtime's zone on the calling thread's stack, clears and answers what it saw:
-// 0 cleared, 3 when the thread had room for a whole clear (nothing near the end was tried).
+// A stretch just above the runtime's zone, as a call that went that deep leaves it: the clear
+// must reach it, or a later frame laid over it would hand its stale words to the collector.
+const size_t kAboveGuardOffset = 2048;
+const size_t kAboveGuardBytes = 4096;
+const char kLeftover = 0x5a;
+
+size_t LeftoverBytes(const volatile char* stretch)
+{
+    size_t left = 0;
+    for (size_t i = 0; i < kAboveGuardBytes; ++i)
+        left += stretch[i] == kLeftover;
+    return left;
+}
+
+// Protects the runtime's zone on the calling thread's stack, leaves words just above it, clears and
+// answers what it saw: 0 cleared down to the zone, 3 when the thread had room for a whole clear
+// (nothing near the end was tried), 4 when the words above the zone were left.
 void* ClearOnAThreadGuardedAsTheRuntimeGuardsIt(void* result)
 {
     pthread_attr_t attributes;
@@ -28,10 +43,17 @@ void* ClearOnAThreadGuardedAsTheRuntimeGuardsIt(void* result)
     char* guard = static_cast<char*>(end) + kPage;
     if (mprotect(guard, kRuntimeGuardBytes, PROT_NONE) != 0)
         std::_Exit(2);
+    // Far below this frame: the thread's stack is mapped there, and nothing else uses it now.
+    volatile char* aboveGuard = guard + kRuntimeGuardBytes + kAboveGuardOffset;
+    for (size_t i = 0; i < kAboveGuardBytes; ++i)
+        aboveGuard[i] = kLeftover;
     const size_t room = StackRoomBelowCaller();
     ClearStackBelowCaller(room);
     mprotect(guard, kRuntimeGuardBytes, PROT_READ | PROT_WRITE);
-    *static_cast<int*>(result) = room < kClearedStackSize ? 0 : 3;
+    if (room >= kClearedStackSize)
+        *static_cast<int*>(result) = 3;
+    else
+        *static_cast<int*>(result) = LeftoverBytes(aboveGuard) == 0 ? 0 : 4;
     return nullptr;
 }
 
@@ -52,9 +74,10 @@ void ClearOnAThreadWithStack(size_t stackSize)
 }  // namespace
 
 // A thread with less stack than a whole clear (the loading thread in a build whose thread-local data
-// takes most of its stack) clears down to near its end: the runtime's protected zone there stays
-// untouched, where a write would be taken for a stack overflow.
-TEST(StackClearing, ClearingNearTheStackEndLeavesTheRuntimesGuardAlone)
+// takes most of its stack) clears down to near its end: what calls left just above the runtime's
+// protected zone is cleared, and the zone itself stays untouched, where a write would be taken for a
+// stack overflow.
+TEST(StackClearing, ClearingNearTheStackEndReachesTheRuntimesGuardAndLeavesItAlone)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (size_t stackSize : {size_t(160 * 1024), size_t(224 * 1024)})

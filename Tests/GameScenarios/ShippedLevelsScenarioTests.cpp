@@ -47,13 +47,12 @@ struct Level
 // sandbar opens from its own card).
 const int kSurvivalLevel = 5;
 const Level kLevels[] = {
-    {"Quarry", "The Quarry", "Foundry", 3000, 4200, 0},     {"Foundry", "The Foundry", "Orchard", 4500, 4200, 0},
-    {"Orchard", "The Orchard", "Causeway", 3400, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 5200, 4200, 0},
-    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 2},    {"Citadel", "The Citadel", nullptr, 4000, 4200, 0},
+    {"Quarry", "The Quarry", "Foundry", 4000, 4200, 0},     {"Foundry", "The Foundry", "Orchard", 4500, 4200, 0},
+    {"Orchard", "The Orchard", "Causeway", 4500, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 5200, 4200, 0},
+    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 6},    {"Citadel", "The Citadel", nullptr, 4000, 4200, 0},
 };
-// The colour each level's campaign plan seats, whose score the level stores. The orchard is won by
-// Red, whose ray fan turns only with the stick and has to reach the nests on its own.
-const char* const kCampaignColour[] = {"Red", "Red", "Red", "Green", "Green", "Green"};
+// The colour each level's campaign plan seats, whose score the level stores.
+const char* const kCampaignColour[] = {"Red", "Red", "Green", "Green", "Green", "Green"};
 // Blows that land on a player standing still, each between the start and the run's end: on the
 // orchard the idle player is bitten by one of the first wave's chargers, and on the citadel the
 // campaign's player, who lets the stick go after the first wave and stands and fires, is blasted

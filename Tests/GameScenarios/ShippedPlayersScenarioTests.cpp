@@ -18,7 +18,7 @@
 //   two waves cleared, each stored as the best wave at its end; then both let go and are knocked
 //   out in the third, the results, and the main menu's level 5 card showing the stored wave, on
 //   each GL device against its golden (survival-card-glesN.png beside the input, checked by eye:
-//   the Sandbar card centred, its wave badge reading 2, the run's points in its records).
+//   the Sandbar card centred, its wave badge reading 3, the run's 200 points in its records).
 // - LevelMissing: played on a copy of the data whose level 1 file is missing or cut short: the
 //   match's notice comes at once, and its leave button returns to the main menu.
 // - InjectedError: the clean-log check fails a run with one error-level entry that no fault text
@@ -157,9 +157,10 @@ TEST(ShippedPlayersScenario, Revive)
 namespace
 {
 // Level 1 played by one player of the given colour on the bottom seat (Red: ray fan, Blue: heat
-// gun, Green: pellet gun, Gold: hook), the attack button held and the stick turned round in a
-// small circle, 15 degrees every 20 frames: the avatar walks slowly round, firing all about it.
-// Written for each colour: only the colour button differs.
+// gun, Green: pellet gun, Gold: hook), the attack button held and the stick, barely pushed,
+// turned round in a small circle, 15 degrees every 20 frames: the avatar walks slowly round,
+// firing all about it, and the chasers come to it. Written for each colour: only the colour button
+// differs.
 std::string GunsInput(int colour)
 {
     std::string input =
@@ -172,7 +173,7 @@ std::string GunsInput(int colour)
     input += "600 touch 1 began 192 256\n601 touch 1 ended 192 256\n";  // start
     // The attack button at landscape (455, 334), the stick's centre at landscape (57, 334).
     input += "800 touch 3 began 49 455\n800 touch 2 began 50.2 57.0\n";
-    const double radius = 4.0;
+    const double radius = 1.6;
     int degrees = 0;
     for (int frame = 801; frame < 4000; frame += 20, degrees += 15)
     {

@@ -24,7 +24,7 @@ namespace
 {
 // Must match WavesScenario's FirstWaveShotFrame and SecondWaveShotFrame.
 const int kFirstWaveShotFrame = 720;
-const int kSecondWaveShotFrame = 2100;
+const int kSecondWaveShotFrame = 1700;
 const int kFrames = 3100;
 const int kTolerance = 2;
 const int kPointSlack = 2;

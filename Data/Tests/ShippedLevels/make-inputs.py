@@ -114,19 +114,18 @@ def play_route(lines, start, route):
 
 
 def level3_plan():
-    """The orchard with the ray fan, which turns with the stick alone: a steady loop, a 15-degree
-    turn every 12 frames, so that each half-second shot of the 30-degree fan lands a little past the
-    one before and the fan sweeps the whole floor every five seconds; its rays reach the chargers
-    and the nests wherever they stand."""
-    lines = ["# Level 3 played by one player (Red) from the title: a steady loop while the fan sweeps the floor."]
-    play = to_level(lines, 3, RED)
-    play_route(lines, play, [("circle", 2400, 13, 12)])
+    """The orchard with the pellet gun, which turns to the nearest enemy: the stick pushed all the
+    way and turned 15 degrees every 15 frames, a loop the chargers cannot cut off while the gun
+    shoots back at whatever follows."""
+    lines = ["# Level 3 played by one player (Green) from the title: a wide fast loop, the attack held."]
+    play = to_level(lines, 3, GREEN)
+    play_route(lines, play, [("circle", 5000, 40, 15)])
     return lines
 
 
 def level5_plan():
     """The sandbar's endless waves with the pellet gun: a steady loop, firing all the while, until
-    the waves wear the player down (knocked out in wave 3)."""
+    the waves wear the player down (knocked out in wave 7)."""
     lines = ["# Level 5 played by one player (Green) from the title: a loop while the waves come."]
     play = to_level(lines, 5, GREEN)
     play_route(lines, play, [("circle", 12000, 8, 40)])

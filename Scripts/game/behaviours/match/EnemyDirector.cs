@@ -29,6 +29,11 @@ public class EnemyRecord
     // the two bodies touch.
     public float bodyRadius;
     public float touchDistance;
+    // Where and since when the enemy has stood (within a small stir), and whether it closes in on
+    // its target for standing too long.
+    public Vector3 stillPlace;
+    public float stillSince;
+    public bool closingIn;
 
     public EnemyRecord(GameObject enemy)
     {
@@ -38,6 +43,8 @@ public class EnemyRecord
             return;
         body = enemy.transform;
         lastPosition = body.position;
+        stillPlace = lastPosition;
+        stillSince = Time.time;
         controller = enemy.GetComponent<EnemyController>();
         AreaAttack area = controller != null ? enemy.GetComponent<AreaAttack>() : null;
         if (area != null)

@@ -39,6 +39,11 @@ public partial class EnemyDirector
     public float chargeReadyAt;
     public bool charging;
     public float chargeDistance = 5f;
+    // A charger that has stood within closeInStir of one place for closeInAfter seconds closes in
+    // on its target until it is nearer than chargeDistance: one that stands out of the players'
+    // reach or sight, or farther than their guns hurt, would otherwise hold its wave open for good.
+    public float closeInAfter = 4f;
+    public float closeInStir = 1f;
     public Vector3 eyeOffset = new Vector3(0f, 1f, 0f);
 
     RaycastHit hit;
@@ -99,6 +104,7 @@ public partial class EnemyDirector
         {
             EnemyRecord record = records[i];
             record.nextStuckCheck += dt;
+            record.stillSince += dt;
             if (recordsChanged)
                 break;
             if (record.target != null && record.enemy != null && record.controller != null
@@ -265,12 +271,22 @@ public partial class EnemyDirector
             chargeReadyAt += Time.deltaTime;
         }
         if (record.targetDistance < EngageRange(record))
+        {
             Engage(record, now);
+            StandStill(record, now);
+        }
         else if (now > record.nextThink)
         {
+            bool closing = ClosingIn(record, now);
             if (UpdateCharge(record.targetDistance, now))
                 Navigate(record, now);
-            if (now > record.nextAttack && !charging)
+            if (closing && !charging)
+            {
+                controller.ClearTarget();
+                Navigate(record, now);
+                record.nextThink = now + thinkInterval;
+            }
+            else if (now > record.nextAttack && !charging)
             {
                 // Out of its attack's reach it closes in: a blast fired from farther lands on nobody.
                 float fireRange = Mathf.Min(sightRange, record.attackRange);
@@ -289,6 +305,32 @@ public partial class EnemyDirector
             }
         }
         controller.FrameStep(now);
+    }
+
+    // True while the charger closes in: it starts once the charger has stood for closeInAfter
+    // seconds, and ends when it is nearer its target than chargeDistance.
+    bool ClosingIn(EnemyRecord record, float now)
+    {
+        if (record.closingIn)
+        {
+            if (record.targetDistance < chargeDistance)
+                StandStill(record, now);
+            return record.closingIn;
+        }
+        Vector3 place = record.body.position;
+        if ((place - record.stillPlace).sqrMagnitude > closeInStir * closeInStir)
+            StandStill(record, now);
+        else if (now - record.stillSince > closeInAfter)
+            record.closingIn = true;
+        return record.closingIn;
+    }
+
+    // The charger's standing clock starts again where it is.
+    static void StandStill(EnemyRecord record, float now)
+    {
+        record.closingIn = false;
+        record.stillPlace = record.body.position;
+        record.stillSince = now;
     }
 
     // The one charge all chargers share: it starts when a charger near its target decides while

@@ -12,7 +12,7 @@ using VemtaEngine;
 public class WavesScenario : MonoBehaviour
 {
     public const int FirstWaveShotFrame = 720;
-    public const int SecondWaveShotFrame = 2100;
+    public const int SecondWaveShotFrame = 1700;
     const int MatchStartFrame = 2;
     const float WalkSpeed = 4f;
     const float Arrived = 0.15f;

@@ -385,4 +385,53 @@ public class DirectorTests
         }
         Assert.AreEqual(24.3f, director.chargeEnd, 0.0001, "the second charge lasts 4 s");
     }
+    // A charger in reach of its shots stands and fires; once it has stood for longer than the
+    // director allows it stops firing and closes in, and nearer than the charge distance it stands
+    // and fires again.
+    [Test]
+    public IEnumerator AChargerThatStandsTooLongClosesIn()
+    {
+        MatchController match;
+        EnemyDirector director = NewDirector(out match, true);
+        GameObject player = AddStandingPlayer(match, new Vector3(9f, 0f, 0f));
+        EnemyController controller = EnemyFixture.Enemy<MeleeAttack>(12, body =>
+        {
+            body.GetComponent<EnemyController>().matchClient = director.matchClient;
+        });
+        GameObject enemy = controller.gameObject;
+        controller.enabled = false;
+        controller.active = true;
+        controller.brainMode = 2;
+        FireProbe gun = enemy.AddComponent<FireProbe>();
+        director.AddEnemy(enemy);
+        yield return null;
+        director.recordsChanged = false;
+        EnemyRecord record = director.records[0];
+        director.Think();
+        Assert.AreEqual(1, gun.shots, "fires from 9");
+        Assert.IsFalse(controller.moving, "stands while it fires");
+
+        // Stood for longer than closeInAfter, its next shot due: it closes in instead of firing.
+        record.stillSince = Time.time - director.closeInAfter - 1f;
+        record.nextThink = 0f;
+        record.nextAttack = 0f;
+        director.Think();
+        Assert.AreEqual(1, gun.shots, "no shot while it closes in");
+        Assert.IsTrue(record.closingIn, "closes in after standing");
+        Assert.IsTrue(controller.moving, "walks towards its target");
+
+        // Moving on its way does not stop it; nearer than the charge distance it fires again.
+        enemy.transform.position = new Vector3(1f, 0f, 0f);
+        record.nextThink = 0f;
+        director.Think();
+        Assert.IsTrue(record.closingIn, "still closing in from 8");
+        player.transform.position = new Vector3(4.5f, 0f, 0f);
+        director.charging = false;
+        director.chargeReadyAt = Time.time + 100f;
+        record.nextThink = 0f;
+        director.Think();
+        Assert.IsFalse(record.closingIn, "near enough");
+        Assert.AreEqual(2, gun.shots, "fires again from 3.5");
+        Assert.AreEqual(Time.time, record.stillSince, 0.0001, "its standing clock starts again");
+    }
 }

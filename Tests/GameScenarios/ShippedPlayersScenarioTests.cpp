@@ -10,8 +10,8 @@
 //   results, a tap on the panel retries the level, and the match menu leaves for the main menu.
 //   A second run repeats the first byte for byte.
 // - Revive: level 2 (unlocked in the preferences it starts with), two players: one shoots the first
-//   wave's shooters down, then the enemies bring one of the two down, and the other,
-//   standing on its revive pad, brings it back before the match could end.
+//   wave's shooters down and walks beside the other, then the enemies bring one of the two down,
+//   and the other, standing on its revive pad, brings it back before the match could end.
 // - Guns: level 1 with four players, one avatar of each colour (ray, heat, pellet and hook guns),
 //   each sweeping its gun round: every gun kills at least one chaser.
 // - Survival: level 5, unlocked from its card, two players sweeping their guns round: the first
@@ -146,7 +146,7 @@ namespace
 // on (no results). The revive comes between frames 3000 and 3100, the next knock-out after 3100.
 TEST(ShippedPlayersScenario, Revive)
 {
-    const PlayerRun run = PlayUnlocked("Revive", 3100, {"Foundry"});
+    const PlayerRun run = PlayUnlocked("Revive", 4400, {"Foundry"});
     ExpectCleanLog(run);
     ExpectInOrder(run.output, {"Start button pressed", "Drop planned", "Player knocked out, slot 1",
                                "Player revived, slot 1"});

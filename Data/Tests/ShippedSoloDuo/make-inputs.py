@@ -18,8 +18,9 @@ NAMES = ["Red", "Blue", "Green", "Gold"]
 # The plain play: frames between two 15-degree turns of the stick, and the frames it lasts.
 STEP_FRAMES = 15
 PLAY_FRAMES = 12000
-# Each level's colours: the one player's, and the two players' (left seat, right seat).
-SOLO = {1: GREEN, 2: GREEN, 3: GREEN, 4: GREEN, 5: GREEN, 6: GREEN}
+# Each level's colours: the one player's, and the two players' (left seat, right seat). Each gun
+# plays the plain way differently, so a lone player is seated in a colour that wins its level alone.
+SOLO = {1: GOLD, 2: BLUE, 3: GREEN, 4: GREEN, 5: GREEN, 6: GREEN}
 DUO = {1: (GREEN, RED), 2: (BLUE, GREEN), 3: (GREEN, GOLD), 4: (GREEN, RED), 5: (GREEN, RED), 6: (GREEN, BLUE)}
 
 

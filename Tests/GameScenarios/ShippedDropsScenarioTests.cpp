@@ -1,7 +1,8 @@
 // The shipped game (build/data/game: its own scenes, prefabs and enemies, no test script) played
 // headless at 512 x 384 on the fixed clock from its title by the scripted touches of
-// Data/Tests/ShippedDrops/drops-level<N>.txt (written by make-inputs.py beside them): one player
-// wins levels 3, 4 and 6, each run starting with preferences that unlock the levels before it.
+// Data/Tests/ShippedSoloDuo/solo-level<N>.txt (the one player's plain play of the solo scenarios,
+// written by make-inputs.py beside them): one player wins levels 3, 4 and 6, each run starting with
+// preferences that unlock the levels before it.
 //
 // Every uncommon and rare drop the level's plan places ("Drop plan: drops N at U2 R18 ...") must
 // be logged as falling ("Drop falls: Uncommon at 2") before the level is complete: the plan counts
@@ -40,9 +41,9 @@ struct Level
 };
 
 const Level kLevels[] = {
-    {3, 3400, {"Foundry", "Orchard"}},
-    {4, 5200, {"Foundry", "Orchard", "Causeway"}},
-    {6, 4000, {"Foundry", "Orchard", "Causeway", "Citadel"}},
+    {3, 4500, {"Foundry", "Orchard"}},
+    {4, 4500, {"Foundry", "Orchard", "Causeway"}},
+    {6, 4500, {"Foundry", "Orchard", "Causeway", "Citadel"}},
 };
 
 PlayerRun Play(const Level& level)
@@ -55,7 +56,7 @@ PlayerRun Play(const Level& level)
     std::ofstream(home.File("vemta/preferences")) << store;
     const std::vector<std::string> arguments = {
         "--data", kData, "--headless", "--fixed-clock", "--gles", "1", "--screen", "512x384", "--frames",
-        std::to_string(level.frames), "--input", kFolder + "/drops-level" + std::to_string(level.number) + ".txt"};
+        std::to_string(level.frames), "--input", kFolder + "/solo-level" + std::to_string(level.number) + ".txt"};
     PlayerProcess player(arguments, {"XDG_DATA_HOME=" + home.Path()});
     return player.Finish(900.0);
 }

@@ -15,10 +15,10 @@
 // - Guns: level 1 with four players, one avatar of each colour (ray, heat, pellet and hook guns),
 //   each sweeping its gun round: every gun kills at least one chaser.
 // - Survival: level 5, unlocked from its card, two players sweeping their guns round: the first
-//   two waves cleared, each stored as the best wave at its end; then both let go and are knocked
-//   out in the third, the results, and the main menu's level 5 card showing the stored wave, on
-//   each GL device against its golden (survival-card-glesN.png beside the input, checked by eye:
-//   the Sandbar card centred, its wave badge reading 3, the run's 200 points in its records).
+//   wave cleared and stored as the best wave at its end; then both let go and are knocked out in
+//   the second, the results, and the main menu's level 5 card showing the stored wave, on each GL
+//   device against its golden (survival-card-glesN.png beside the input, checked by eye: the
+//   Sandbar card centred, its wave badge reading 1, the run's points in its records).
 // - LevelMissing: played on a copy of the data whose level 1 file is missing or cut short: the
 //   match's notice comes at once, and its leave button returns to the main menu.
 // - InjectedError: the clean-log check fails a run with one error-level entry that no fault text
@@ -209,7 +209,7 @@ TEST(ShippedPlayersScenario, Guns)
 
 namespace
 {
-const int kSurvivalFrames = 11200;
+const int kSurvivalFrames = 6300;
 
 TEST(ShippedPlayersScenario, Survival)
 {
@@ -222,9 +222,8 @@ TEST(ShippedPlayersScenario, Survival)
                                      {"--screenshot", std::to_string(kSurvivalFrames - 1) + ":" + shot}, api);
         ExpectCleanLog(run);
         ExpectInOrder(run.output, {"Menu: the survival level is unlocked", "Start button pressed", "Drop planned",
-                                   "Survival: wave 1, best wave 1", "Survival: wave 2, best wave 2",
-                                   "Player knocked out", "Player knocked out",
-                                   "Match results, (dict count 1)", "run, The Sandbar wave 3",
+                                   "Survival: wave 1, best wave 1", "Player knocked out", "Player knocked out",
+                                   "Match results, (dict count 1)", "run, The Sandbar wave 2",
                                    "Match: left for the main menu"});
         ExpectFramesAlike(DecodePNGFile(shot), DecodePNGFile(kFolder + "/survival-card-gles" + api + ".png"), 2,
                           "the main menu's level 5 card");

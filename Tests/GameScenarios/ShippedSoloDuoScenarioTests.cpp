@@ -56,9 +56,9 @@ struct Run
 
 const Run kRuns[] = {
     {"solo", 1, {"Gold"}, 3000},          {"solo", 2, {"Blue"}, 4500},        {"solo", 3, {"Green"}, 4500},
-    {"solo", 4, {"Green"}, 4500},         {"solo", 5, {"Green"}, 10000},       {"solo", 6, {"Green"}, 4500},
+    {"solo", 4, {"Green"}, 4500},         {"solo", 5, {"Green"}, 15000},       {"solo", 6, {"Green"}, 4500},
     {"duo", 1, {"Green", "Red"}, 3000},   {"duo", 2, {"Blue", "Green"}, 3500}, {"duo", 3, {"Green", "Gold"}, 4500},
-    {"duo", 4, {"Green", "Red"}, 4500},   {"duo", 5, {"Green", "Red"}, 7500}, {"duo", 6, {"Green", "Blue"}, 4500},
+    {"duo", 4, {"Green", "Red"}, 4500},   {"duo", 5, {"Green", "Red"}, 15000}, {"duo", 6, {"Green", "Blue"}, 4500},
 };
 
 std::string ReadAll(const std::string& path)

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/GameScenarios/LogOrder.h"
 #include "Tests/GameScenarios/CleanLog.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -101,18 +102,6 @@ LevelRun Play(int level, const std::string& kind, int frames)
     played.run = player.Finish(900.0);
     played.preferences = ReadAll(home.File("vemta/preferences"));
     return played;
-}
-
-// Each line is looked for after the one before it.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
-{
-    std::size_t from = 0;
-    for (const std::string& line : lines)
-    {
-        const std::size_t at = log.find(line, from);
-        ASSERT_NE(at, std::string::npos) << "not found after the lines before it: \"" << line << "\"\n" << log;
-        from = at + line.size();
-    }
 }
 
 void ExpectBlowsLanded(const std::string& kind, int level, const std::string& log, const std::string& end)

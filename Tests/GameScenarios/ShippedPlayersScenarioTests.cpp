@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/GameScenarios/LogOrder.h"
 #include "Tests/GameScenarios/CleanLog.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
@@ -73,18 +74,6 @@ PlayerRun PlayUnlocked(const std::string& scenario, int frames, const std::vecto
 PlayerRun Play(const std::string& scenario, int frames)
 {
     return PlayAt(kFolder + "/" + scenario + ".txt", frames);
-}
-
-// Each line is looked for after the one before it.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
-{
-    std::size_t from = 0;
-    for (const std::string& line : lines)
-    {
-        const std::size_t at = log.find(line, from);
-        ASSERT_NE(at, std::string::npos) << "not found after the lines before it: \"" << line << "\"\n" << log;
-        from = at + line.size();
-    }
 }
 
 std::size_t Count(const std::string& log, const std::string& text)

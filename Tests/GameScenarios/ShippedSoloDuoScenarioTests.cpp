@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/GameScenarios/CleanLog.h"
+#include "Tests/GameScenarios/LogOrder.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -95,26 +97,6 @@ Played Play(const Run& planned)
     return played;
 }
 
-void ExpectClean(const PlayerRun& run)
-{
-    const std::string& log = run.output;
-    EXPECT_EQ(run.exitCode, 0) << log << run.errors;
-    for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "has no receiver", "Ignore collision failed"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
-}
-
-// Each line is looked for after the one before it.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
-{
-    std::size_t from = 0;
-    for (const std::string& line : lines)
-    {
-        const std::size_t at = log.find(line, from);
-        ASSERT_NE(at, std::string::npos) << "not found after the lines before it: \"" << line << "\"\n" << log;
-        from = at + line.size();
-    }
-}
-
 void ExpectPlayed(const std::string& kind, int level)
 {
     const Run* found = nullptr;
@@ -127,7 +109,7 @@ void ExpectPlayed(const std::string& kind, int level)
     const Run& planned = *found;
     const Level& played = kLevels[level - 1];
     const Played run = Play(planned);
-    ExpectClean(run.run);
+    ExpectCleanLog(run.run);
     const std::string& log = run.run.output;
     if (level == kSurvivalLevel)
     {

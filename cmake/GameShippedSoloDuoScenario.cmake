@@ -2,7 +2,8 @@
 # by one player and by two on each of its six levels, every run with the same plain input (sticks
 # pushed all the way and turned round while the attack is held), headless at 512x384 on the fixed
 # clock (Tests/GameScenarios/ShippedSoloDuoScenarioTests.cpp, inputs in Data/Tests/ShippedSoloDuo):
-# levels 1 to 4 and 6 won, the survival level 5 ended by its rules. One ctest per run, so that they
+# levels 1 to 4 and 6 won, the survival level 5 ended by its rules. GameScenario.Shipped.Four.Level5:
+# four players at a desk come to the survival level's end too. One ctest per run, so that they
 # run side by side; each is one long run on one device.
 
 if(NOT TARGET vemta-player OR NOT TARGET vemta-game-data)
@@ -24,3 +25,6 @@ foreach(kind Solo Duo)
     set_tests_properties(GameScenario.Shipped.${kind}.Level${level} PROPERTIES TIMEOUT 1500 COST 300)
   endforeach()
 endforeach()
+add_test(NAME GameScenario.Shipped.Four.Level5 COMMAND test_GameScenarioShippedSoloDuo --gtest_filter=ShippedFour.Level5
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(GameScenario.Shipped.Four.Level5 PROPERTIES TIMEOUT 1500 COST 300)

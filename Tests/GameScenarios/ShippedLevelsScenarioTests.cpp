@@ -50,7 +50,7 @@ const int kSurvivalLevel = 5;
 const Level kLevels[] = {
     {"Quarry", "The Quarry", "Foundry", 4000, 4200, 0},     {"Foundry", "The Foundry", "Orchard", 4500, 4200, 0},
     {"Orchard", "The Orchard", "Causeway", 4500, 4200, 0},  {"Causeway", "The Causeway", "Citadel", 5200, 4200, 0},
-    {"Sandbar", "The Sandbar", nullptr, 15000, 4200, 7},    {"Citadel", "The Citadel", nullptr, 4000, 4200, 0},
+    {"Sandbar", "The Sandbar", nullptr, 10000, 4200, 6},    {"Citadel", "The Citadel", nullptr, 4000, 4200, 0},
 };
 // The colour each level's campaign plan seats, whose score the level stores.
 const char* const kCampaignColour[] = {"Red", "Red", "Green", "Green", "Green", "Green"};

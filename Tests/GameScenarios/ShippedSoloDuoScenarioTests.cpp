@@ -1,15 +1,19 @@
 // The shipped game (build/data/game) played from its title, headless at 512 x 384 on the fixed
-// clock, by one player and by two on each of its six levels, with the scripted touches of
-// Data/Tests/ShippedSoloDuo/<solo|duo>-level<N>.txt (written by make-inputs.py beside them). Every
-// run plays its level the same plain way: each seat's stick pushed all the way and turned round at
-// one steady pace while its attack is held; no input knows its level. Each run starts with
-// preferences that unlock the level, as a player who won the ones before it would have.
+// clock, by one player and by two on each of its six levels, and by four on the survival level,
+// with the scripted input of Data/Tests/ShippedSoloDuo/<solo|duo|four>-level<N>.txt (written by
+// make-inputs.py beside them). Every run plays its level the same plain way: each touch seat's
+// stick pushed all the way and turned round at one steady pace while its attack is held, the four
+// players at a desk walking the shared arrow keys round an octagon with Space held; no input knows
+// its level. Each run starts with preferences that unlock the level, as a player who won the ones
+// before it would have.
 //
 // - Solo.LevelN / Duo.LevelN: levels 1 to 4 and 6 are won within the run's frame budget: the
 //   level's usage event names it and its players, the next level is unlocked, and the level's
 //   score is stored under every seated colour. Level 6's last wave is the boss's, which ends only
 //   once the boss is dead. The survival level 5 has no win: it ends by its rules, every player
 //   knocked out and the match's results naming the wave reached.
+// - Four.Level5: four players at a desk come to the same end on the survival level within the
+//   budget: more players are not a match that never ends.
 //
 // The log is the proof: no exception, assertion, error text or message without its receiver may
 // show in it.
@@ -47,20 +51,23 @@ const Level kLevels[] = {
 // The levels unlocked before each one is played.
 const std::vector<std::vector<int>> kUnlockedBefore = {{}, {2}, {2, 3}, {2, 3, 4}, {2, 3, 4, 6, 5}, {2, 3, 4, 6}};
 
-// One run: its players, the colours seated (as make-inputs.py seats them) and its frame budget.
+// One run: its players, the colours seated (as make-inputs.py seats them), its frame budget and
+// whether it is played at a desk, by keyboard.
 struct Run
 {
     const char* kind;
     int level;
     std::vector<std::string> colours;
     int frames;
+    bool atDesk = false;
 };
 
 const Run kRuns[] = {
     {"solo", 1, {"Gold"}, 3000},          {"solo", 2, {"Blue"}, 4500},        {"solo", 3, {"Green"}, 4500},
     {"solo", 4, {"Green"}, 4500},         {"solo", 5, {"Green"}, 15000},       {"solo", 6, {"Green"}, 4500},
     {"duo", 1, {"Green", "Red"}, 3000},   {"duo", 2, {"Blue", "Green"}, 3500}, {"duo", 3, {"Green", "Gold"}, 4500},
-    {"duo", 4, {"Green", "Red"}, 4500},   {"duo", 5, {"Green", "Red"}, 15000}, {"duo", 6, {"Green", "Blue"}, 4500},
+    {"duo", 4, {"Green", "Red"}, 4500},   {"duo", 5, {"Green", "Red"}, 12000}, {"duo", 6, {"Green", "Blue"}, 4500},
+    {"four", 5, {"Red", "Blue", "Green", "Gold"}, 12000, true},
 };
 
 std::string ReadAll(const std::string& path)
@@ -86,10 +93,15 @@ Played Play(const Run& planned)
     std::filesystem::create_directories(home.File("vemta"));
     std::ofstream(home.File("vemta/preferences")) << store;
     const std::string input = kFolder + "/" + planned.kind + "-level" + std::to_string(planned.level) + ".txt";
-    const std::vector<std::string> arguments = {"--data",   kData,     "--headless",
-                                                "--fixed-clock", "--gles", "1",
-                                                "--screen", "512x384", "--frames",
-                                                std::to_string(planned.frames), "--input", input};
+    std::vector<std::string> arguments = {"--data",   kData,     "--headless",
+                                          "--fixed-clock", "--gles", "1",
+                                          "--screen", "512x384", "--frames",
+                                          std::to_string(planned.frames), "--input", input};
+    if (planned.atDesk)
+    {
+        arguments.push_back("--platform");
+        arguments.push_back("2");
+    }
     PlayerProcess player(arguments, {"XDG_DATA_HOME=" + home.Path()});
     Played played;
     played.run = player.Finish(1500.0);
@@ -152,3 +164,5 @@ TEST(ShippedDuo, Level3) { ExpectPlayed("duo", 3); }
 TEST(ShippedDuo, Level4) { ExpectPlayed("duo", 4); }
 TEST(ShippedDuo, Level5) { ExpectPlayed("duo", 5); }
 TEST(ShippedDuo, Level6) { ExpectPlayed("duo", 6); }
+
+TEST(ShippedFour, Level5) { ExpectPlayed("four", 5); }

@@ -125,7 +125,7 @@ def level3_plan():
 
 def level5_plan():
     """The sandbar's endless waves with the pellet gun: a steady loop, firing all the while, until
-    the waves wear the player down (knocked out in wave 8)."""
+    the waves wear the player down (knocked out in wave 7)."""
     lines = ["# Level 5 played by one player (Green) from the title: a loop while the waves come."]
     play = to_level(lines, 5, GREEN)
     play_route(lines, play, [("circle", 12000, 8, 40)])

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # Writes the scripted inputs of the one- and two-player shipped-game scenarios beside itself, for a
-# 512x384 screen: solo-levelN.txt and duo-levelN.txt. Every run plays its level the same plain way
-# from the title: the seats' sticks pushed all the way and turned round, 15 degrees every 15
-# frames, with the attack held throughout. Points are landscape pixels of the 512x384 screen; a
+# 512x384 screen: solo-levelN.txt and duo-levelN.txt, and four-level5.txt, the survival level played
+# by four. Every touch run plays its level the same plain way from the title: the seats' sticks
+# pushed all the way and turned round, 15 degrees every 15 frames, with the attack held throughout.
+# The four players are seated at a desk (platform 2), where every seat answers the shared arrow keys
+# and Space: the attack held and two arrows at a time walk them round an octagon. Points are landscape pixels of the 512x384 screen; a
 # landscape pixel (x, y) is touched on the upright surface at (383 - y, x). Run it again after
 # changing a plan; the files are committed.
 import math
@@ -124,6 +126,38 @@ def duo(level, left, right):
     return lines
 
 
+# The four corner seats, tapped in this order; the keyboard octagon's leg, in frames.
+CORNERS = [(476.5, 136.5), (103, 69), (103, 315), (476.5, 247.5)]
+OCTAGON_LEG = 90
+OCTAGON = [("right",), ("right", "up"), ("up",), ("up", "left"), ("left",), ("left", "down"), ("down",),
+           ("down", "right")]
+
+
+def four_level5():
+    lines = ["# Level 5 played by four players at a desk (platform 2) from the title; every seat answers "
+             "the shared arrow keys and Space."]
+    frame = to_choice(lines, 5)
+    lines.append("# Choice 4 (four players); a tap on each corner seat; start.")
+    tap(lines, frame, 331, 267)
+    frame += 120
+    for corner in CORNERS:
+        tap(lines, frame, *corner)
+        frame += 10
+    frame += 70
+    tap(lines, frame, 256, 192)
+    start = frame + 300
+    lines.append("# Play: Space held, the arrows walking an octagon, one leg every %d frames." % OCTAGON_LEG)
+    lines.append("%d keydown space" % start)
+    held, leg, frame = set(), 0, start + 1
+    while frame < start + PLAY_FRAMES:
+        wanted = set(OCTAGON[leg % len(OCTAGON)])
+        lines.extend("%d keyup %s" % (frame, key) for key in sorted(held - wanted))
+        lines.extend("%d keydown %s" % (frame, key) for key in sorted(wanted - held))
+        held, leg, frame = wanted, leg + 1, frame + OCTAGON_LEG
+    lines.extend("%d keyup %s" % (frame, key) for key in sorted(held | {"space"}))
+    return lines
+
+
 def write(name, lines):
     with open(os.path.join(HERE if len(sys.argv) < 2 else sys.argv[1], name), "w") as out:
         out.write("\n".join(lines) + "\n")
@@ -133,6 +167,7 @@ def main():
     for level in range(1, 7):
         write("solo-level%d.txt" % level, solo(level, SOLO[level]))
         write("duo-level%d.txt" % level, duo(level, *DUO[level]))
+    write("four-level5.txt", four_level5())
 
 
 main()

@@ -4,29 +4,17 @@
 # scales its layout with the screen, so each is halved, and a landscape pixel (x, y) of the 512x384
 # screen is touched on the upright surface at (383 - y, x). Run it again after changing a plan; the
 # files are committed.
+import functools
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The menu's cards: levels 1, 2, 3, 4, 6, 5.
-CARD_OF_LEVEL = {1: 0, 2: 1, 3: 2, 4: 3, 5: 5, 6: 4}
+sys.path.insert(0, os.path.dirname(HERE))
+import touch_script  # noqa: E402
 
-
-SCALE = 0.5
-HEIGHT = 384
-
-
-def touch(lines, frame, finger, phase, x, y):
-    lines.append("%d touch %d %s %s %s" % (frame, finger, phase, fmt(HEIGHT - 1 - y * SCALE), fmt(x * SCALE)))
-
-
-def fmt(v):
-    return ("%.1f" % v).rstrip("0").rstrip(".")
-
-
-def tap(lines, frame, x, y):
-    touch(lines, frame, 1, "began", x, y)
-    touch(lines, frame + 1, 1, "ended", x, y)
+touch = functools.partial(touch_script.touch, scale=0.5)
+tap = functools.partial(touch_script.tap, scale=0.5)
 
 
 # The bottom seat's colour buttons: Red (the ray fan) at landscape (369, 602), then Blue (heat gun),
@@ -38,17 +26,7 @@ RED, BLUE, GREEN, GOLD = range(4)
 def to_level(lines, level, colour=RED):
     """Title, main menu, a swipe per card to the level's, a tap on it, one player, the colour on the
     bottom seat, start. Returns the frame play begins."""
-    lines.append("# Title: a tap; the main menu follows.")
-    tap(lines, 130, 512, 384)
-    frame = 200
-    cards = CARD_OF_LEVEL[level]
-    if cards:
-        lines.append("# The strip swiped left one card at a time to the level's card.")
-    for _ in range(cards):
-        touch(lines, frame, 1, "began", 700, 384)
-        touch(lines, frame + 1, 1, "moved", 640, 384)
-        touch(lines, frame + 2, 1, "ended", 640, 384)
-        frame += 40
+    frame = touch_script.title_to_card(lines, level)
     lines.append("# A tap on the centred card loads the level; choice 1 (one player).")
     tap(lines, frame, 512, 384)
     frame += 200

@@ -7,29 +7,21 @@
 # - won.txt: level 1, one Green player (the pellet gun): the stick circles and the attack button
 #   is held from the start of play to the end of the run, so it is still held when the level ends.
 # - lost.txt: level 1, one Red player seated and started, then no input: the chasers bite it down.
+import functools
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCALE = 0.5
-HEIGHT = 384
+sys.path.insert(0, os.path.dirname(HERE))
+import touch_script  # noqa: E402
+
+touch = functools.partial(touch_script.touch, scale=0.5)
+tap = functools.partial(touch_script.tap, scale=0.5)
 RED, GREEN = 0, 2
 COLOUR_STEP = 96
 STICK_CENTRE = (114.0, 667.5)
 ATTACK_BUTTON = (910, 668)
-
-
-def fmt(v):
-    return ("%.1f" % v).rstrip("0").rstrip(".")
-
-
-def touch(lines, frame, finger, phase, x, y):
-    lines.append("%d touch %d %s %s %s" % (frame, finger, phase, fmt(HEIGHT - 1 - y * SCALE), fmt(x * SCALE)))
-
-
-def tap(lines, frame, x, y):
-    touch(lines, frame, 1, "began", x, y)
-    touch(lines, frame + 1, 1, "ended", x, y)
 
 
 def to_level_one(lines, colour):

@@ -4,17 +4,17 @@
 # by four. Every touch run plays its level the same plain way from the title: the seats' sticks
 # pushed all the way and turned round, 15 degrees every 15 frames, with the attack held throughout.
 # The four players are seated at a desk (platform 2), where every seat answers the shared arrow keys
-# and Space: the attack held and two arrows at a time walk them round an octagon. Points are landscape pixels of the 512x384 screen; a
-# landscape pixel (x, y) is touched on the upright surface at (383 - y, x). Run it again after
-# changing a plan; the files are committed.
+# and Space: the attack held and two arrows at a time walk them round an octagon. Points are
+# landscape pixels of the 512x384 screen (touch_script.py beside the folder turns them into
+# touches). Run it again after changing a plan; the files are committed.
 import math
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-HEIGHT = 384
-# The menu's cards: levels 1, 2, 3, 4, 6, 5.
-CARD_OF_LEVEL = {1: 0, 2: 1, 3: 2, 4: 3, 5: 5, 6: 4}
+sys.path.insert(0, os.path.dirname(HERE))
+from touch_script import tap, title_to_card, touch  # noqa: E402
+
 RED, BLUE, GREEN, GOLD = range(4)
 NAMES = ["Red", "Blue", "Green", "Gold"]
 # The plain play: frames between two 15-degree turns of the stick, and the frames it lasts.
@@ -26,32 +26,9 @@ SOLO = {1: GOLD, 2: BLUE, 3: GREEN, 4: GREEN, 5: GREEN, 6: GREEN}
 DUO = {1: (GREEN, RED), 2: (BLUE, GREEN), 3: (GREEN, GOLD), 4: (GREEN, RED), 5: (GREEN, RED), 6: (GREEN, BLUE)}
 
 
-def fmt(v):
-    return ("%.1f" % v).rstrip("0").rstrip(".")
-
-
-def touch(lines, frame, finger, phase, x, y):
-    lines.append("%d touch %d %s %s %s" % (frame, finger, phase, fmt(HEIGHT - 1 - y), fmt(x)))
-
-
-def tap(lines, frame, x, y):
-    touch(lines, frame, 1, "began", x, y)
-    touch(lines, frame + 1, 1, "ended", x, y)
-
-
 def to_choice(lines, level):
     """Title, main menu, a swipe per card to the level's, a tap on it. Returns the next frame."""
-    lines.append("# Title: a tap; the main menu follows.")
-    tap(lines, 130, 256, 192)
-    frame = 200
-    cards = CARD_OF_LEVEL[level]
-    if cards:
-        lines.append("# The strip swiped left one card at a time to level %d's card." % level)
-    for _ in range(cards):
-        touch(lines, frame, 1, "began", 350, 192)
-        touch(lines, frame + 1, 1, "moved", 320, 192)
-        touch(lines, frame + 2, 1, "ended", 320, 192)
-        frame += 40
+    frame = title_to_card(lines, level)
     lines.append("# A tap on the centred card loads the level.")
     tap(lines, frame, 256, 192)
     return frame + 200

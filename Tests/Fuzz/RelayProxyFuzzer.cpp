@@ -2,7 +2,9 @@
 // the messages it carries between them. Four peers connect, send and leave as the kit would let
 // them; after every step no peer that has left may still hold a role, and the proxy never holds
 // more servers or clients than there are peers connected. The service's peer is never started,
-// so its replies are encoded and dropped.
+// so its replies are encoded and dropped; the connections it closes itself are taken from it, and
+// such a peer has left, though what it sent before the close may still arrive until it connects
+// again.
 // Input: records. A record byte's low two bits name the peer; with bit 7 set it is a connection
 // event (bit 6 clear: connect; set: leave, bit 5 choosing a lost connection over a notice),
 // otherwise a message of 1 + (bits 2-6) bytes follows. With -seeds=DIR it writes its seeds there.
@@ -28,11 +30,27 @@ SystemAddress PeerAddress(int peer)
     return SystemAddress::FromDotted("127.0.0.1", std::uint16_t(5000 + peer));
 }
 
+int PeerAt(const SystemAddress& address)
+{
+    for (int peer = 0; peer < kPeers; ++peer)
+        if (PeerAddress(peer) == address)
+            return peer;
+    std::abort();  // the proxy closed a connection no peer holds
+}
+
 class ProxyUnderTest : public RelayProxyService
 {
 public:
     ProxyUnderTest() : RelayProxyService(RakPeerSettings(), "secret") {}
     using RelayProxyService::Handle;
+
+    // The peers whose connections the proxy closed since the last call.
+    std::vector<int> TakeClosed() { return std::move(m_Closed); }
+
+private:
+    void LetGo(const SystemAddress& peer) override { m_Closed.push_back(PeerAt(peer)); }
+
+    std::vector<int> m_Closed;
 };
 
 void Deliver(ProxyUnderTest& proxy, int peer, std::uint64_t connection, std::vector<std::uint8_t> bytes)
@@ -114,12 +132,49 @@ std::vector<FuzzSeed> Seeds()
     both.Connect(0);
     both.FromServer(0, 2);
 
+    // A server whose client serves a client of its own leaves; a later peer at the middle's address
+    // registers and speaks to the leaf.
+    SeedWriter chain{{"seed-chain-leave", {}}};
+    for (int peer = 0; peer < 3; ++peer)
+        chain.Connect(peer);
+    chain.Register(0);
+    chain.Register(1);
+    chain.Join(1, 0);
+    chain.Join(2, 1);
+    chain.Leave(0, false);
+    chain.Connect(1);
+    chain.Register(1);
+    chain.FromServer(1, 2);
+
+    // The middle of a chain, let go with its server, had already asked to register again.
+    SeedWriter queued{{"seed-let-go-queued-message", {}}};
+    for (int peer = 0; peer < 3; ++peer)
+        queued.Connect(peer);
+    queued.Register(0);
+    queued.Register(1);
+    queued.Join(1, 0);
+    queued.Join(2, 1);
+    queued.Leave(0, true);
+    queued.Register(1);
+    queued.Join(1, 3);
+
+    // A client moves from one server to another, then leaves.
+    SeedWriter moving{{"seed-second-join", {}}};
+    for (int peer = 0; peer < 3; ++peer)
+        moving.Connect(peer);
+    moving.Register(0);
+    moving.Register(1);
+    moving.Join(2, 0);
+    moving.Join(2, 1);
+    moving.FromClient(2);
+    moving.Leave(2, false);
+
     SeedWriter strangers{{"seed-unregistered", {}}};
     strangers.Connect(3);
     strangers.FromServer(3, 2);
     strangers.Join(3, 1);
     strangers.FromClient(3);
-    return {relay.seed, both.seed, strangers.seed};
+    return {relay.seed, both.seed, chain.seed, queued.seed, moving.seed, strangers.seed};
 }
 }  // namespace
 
@@ -134,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScopedLogCapture quiet;
     ProxyUnderTest proxy;
     bool connected[kPeers] = {};
+    bool closedByProxy[kPeers] = {};
     std::uint64_t connection[kPeers] = {};
     std::uint64_t connections = 0;
     for (std::size_t at = 0; at < size;)
@@ -154,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             else if (!leaves && !connected[peer])
             {
                 connected[peer] = true;
+                closedByProxy[peer] = false;
                 connection[peer] = ++connections;
                 Deliver(proxy, peer, connection[peer], {std::uint8_t(ID_NEW_INCOMING_CONNECTION)});
             }
@@ -165,9 +222,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             std::vector<std::uint8_t> message(data + at, data + at + length);
             at += length;
-            // Only a connected peer's messages arrive, and a leave is the kit's to report.
-            if (connected[peer] && message[0] != ID_DISCONNECTION_NOTIFICATION && message[0] != ID_CONNECTION_LOST)
+            // Only the messages of a connection arrive (those of one the proxy closed may still be
+            // queued), and a leave or a connect is the kit's to report.
+            if ((connected[peer] || closedByProxy[peer]) && message[0] != ID_DISCONNECTION_NOTIFICATION &&
+                message[0] != ID_CONNECTION_LOST && message[0] != ID_NEW_INCOMING_CONNECTION)
                 Deliver(proxy, peer, connection[peer], std::move(message));
+        }
+        for (int closed : proxy.TakeClosed())
+        {
+            if (!connected[closed])
+                std::abort();  // the proxy closed a connection that was not there
+            connected[closed] = false;
+            closedByProxy[closed] = true;
         }
         std::size_t connectedCount = 0;
         for (int other = 0; other < kPeers; ++other)

@@ -32,6 +32,7 @@ void KitService::Update()
             Handle(*packet);
         m_Peer.ReleasePacket(packet);
     }
+    Drained();
 }
 
 void KitService::Refuse(const std::string& why, const SystemAddress& sender)

@@ -20,6 +20,8 @@ public:
     bool Start(const char* bindAddress, std::uint16_t port, unsigned maxConnections = 64);
     std::uint16_t Port() const { return m_Peer.GetBoundAddress().port; }
     SystemAddress Address() const { return m_Peer.GetBoundAddress(); }
+    // Whether the peer at this address holds a connection, a closing one included (for tests).
+    bool HasConnection(const SystemAddress& peer) { return m_Peer.IsConnected(AddressOrGUID(peer), true, true); }
     // Handles every packet waiting now.
     void Update();
     // Messages refused, for tests.
@@ -27,6 +29,8 @@ public:
 
 protected:
     virtual void Handle(Packet& packet) = 0;
+    // Called when an update has handled every packet that was waiting.
+    virtual void Drained() {}
     void Refuse(const std::string& why, const SystemAddress& sender);
 
     RakPeer m_Peer;

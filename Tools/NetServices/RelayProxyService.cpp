@@ -28,6 +28,10 @@ bool RelayProxyService::Start(const char* bindAddress, std::uint16_t port, unsig
 
 void RelayProxyService::Handle(Packet& packet)
 {
+    if (packet.data[0] == ID_NEW_INCOMING_CONNECTION)
+        m_LetGo.erase(packet.systemAddress);
+    else if (m_LetGo.count(packet.systemAddress) != 0)
+        return;
     switch (packet.data[0])
     {
     case NetworkManager::ID_PROXY_INIT_SERVER: RegisterServer(packet.systemAddress); return;
@@ -69,6 +73,10 @@ void RelayProxyService::JoinClient(Packet& packet)
                packet.systemAddress);
         return;
     }
+    // A client of another server leaves it for this one.
+    std::map<SystemAddress, SystemAddress>::iterator joined = m_ServerOfClient.find(packet.systemAddress);
+    if (joined != m_ServerOfClient.end() && joined->second != server)
+        TellClientLeft(joined->second, packet.systemAddress);
     m_ServerOfClient[packet.systemAddress] = server;
     // The server sees the client's request as if the client had sent it.
     BitStream request;
@@ -109,29 +117,55 @@ void RelayProxyService::FromServer(Packet& packet)
                 0, client, false);
 }
 
-void RelayProxyService::Forget(const SystemAddress& peer)
+void RelayProxyService::Forget(const SystemAddress& departed)
 {
-    // One peer may be a client of one server and a server of its own: both roles end.
-    std::map<SystemAddress, SystemAddress>::iterator client = m_ServerOfClient.find(peer);
-    if (client != m_ServerOfClient.end())
+    // One peer may be a client of one server and a server of its own: both roles end. The clients of
+    // a server are let go with it and forgotten in turn, down every chain of servers.
+    std::vector<SystemAddress> leaving(1, departed);
+    while (!leaving.empty())
     {
-        const std::uint8_t gone = ID_DISCONNECTION_NOTIFICATION;
-        SendWrapped(client->second, peer, &gone, 1);
-        m_ServerOfClient.erase(client);
-    }
-    if (m_RelayPorts.erase(peer) == 0)
-        return;
-    // A server's clients lose their way to it.
-    for (std::map<SystemAddress, SystemAddress>::iterator it = m_ServerOfClient.begin(); it != m_ServerOfClient.end();)
-    {
-        if (it->second == peer)
+        const SystemAddress peer = leaving.back();
+        leaving.pop_back();
+        std::map<SystemAddress, SystemAddress>::iterator client = m_ServerOfClient.find(peer);
+        if (client != m_ServerOfClient.end())
         {
-            m_Peer.CloseConnection(AddressOrGUID(it->first), true, 0, LOW_PRIORITY);
+            TellClientLeft(client->second, peer);
+            m_ServerOfClient.erase(client);
+        }
+        if (m_RelayPorts.erase(peer) == 0)
+            continue;
+        for (std::map<SystemAddress, SystemAddress>::iterator it = m_ServerOfClient.begin();
+             it != m_ServerOfClient.end();)
+        {
+            if (it->second != peer)
+            {
+                ++it;
+                continue;
+            }
+            LetGo(it->first);
+            m_LetGo.insert(it->first);
+            leaving.push_back(it->first);
             it = m_ServerOfClient.erase(it);
         }
-        else
-            ++it;
     }
+}
+
+void RelayProxyService::LetGo(const SystemAddress& peer)
+{
+    m_Peer.CloseConnection(AddressOrGUID(peer), true, 0, LOW_PRIORITY);
+}
+
+void RelayProxyService::Drained()
+{
+    // A connection closed here takes no more messages, so once the waiting ones are handled none of
+    // a let-go peer's can come.
+    m_LetGo.clear();
+}
+
+void RelayProxyService::TellClientLeft(const SystemAddress& server, const SystemAddress& client)
+{
+    const std::uint8_t gone = ID_DISCONNECTION_NOTIFICATION;
+    SendWrapped(server, client, &gone, 1);
 }
 
 void RelayProxyService::SendWrapped(const SystemAddress& server, const SystemAddress& client,

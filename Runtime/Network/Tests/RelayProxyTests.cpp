@@ -226,6 +226,12 @@ struct RawProxyPeer
                s.Run([&] { return Received(ID_CONNECTION_REQUEST_ACCEPTED); });
     }
     SystemAddress Address() { return SystemAddress::FromDotted("127.0.0.1", service.Port()); }
+    void Register(ProxiedSession& s)
+    {
+        BitStream registration;
+        registration.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_INIT_SERVER));
+        service.Send(registration, s.proxy.Address());
+    }
     void Join(const SystemAddress& server, ProxiedSession& s)
     {
         BitStream join;
@@ -233,6 +239,15 @@ struct RawProxyPeer
         join.Write(static_cast<std::int32_t>(RelayProxyService::kVersion));
         BitStreamWriteSystemAddress(join, server);
         service.Send(join, s.proxy.Address());
+    }
+    // Speaks to a client as its server would (a wrapped ID_CLIENT_INIT).
+    void SendAsServer(const SystemAddress& client, ProxiedSession& s)
+    {
+        BitStream relay;
+        relay.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_SERVER_MESSAGE));
+        BitStreamWriteSystemAddress(relay, client);
+        relay.Write(static_cast<std::uint8_t>(NetworkManager::ID_CLIENT_INIT));
+        service.Send(relay, s.proxy.Address());
     }
     // Whether a message with this identifier came (and, for a wrapped one, with this last byte).
     bool Received(std::uint8_t id, int lastByte = -1)
@@ -242,6 +257,22 @@ struct RawProxyPeer
             if (!packet.data.empty() && packet.data[0] == id && (lastByte < 0 || packet.data.back() == lastByte))
                 return true;
         return false;
+    }
+    // How many times the proxy told this peer, as a server, that the client left.
+    int LeaveNotices(const SystemAddress& client)
+    {
+        service.Drain(received);
+        int notices = 0;
+        for (const ServiceReceived& packet : received)
+        {
+            BitStream in(packet.data.data(), packet.data.size(), false);
+            std::uint8_t id = 0, message = 0;
+            SystemAddress from;
+            if (in.Read(&id) && id == NetworkManager::ID_PROXY_MESSAGE && BitStreamReadSystemAddress(in, &from) &&
+                from == client && in.Read(&message) && message == ID_DISCONNECTION_NOTIFICATION)
+                ++notices;
+        }
+        return notices;
     }
 
     ServicePeer service;
@@ -259,10 +290,8 @@ TEST(RelayProxy, APeerThatLeavesIsForgottenInEveryRoleItHeld)
     RawProxyPeer other(s.clock), client(s.clock);
     for (RawProxyPeer* peer : {both.get(), &other, &client})
         ASSERT_TRUE(peer->Connect(s));
-    BitStream registration;
-    registration.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_INIT_SERVER));
-    both->service.Send(registration, s.proxy.Address());
-    other.service.Send(registration, s.proxy.Address());
+    both->Register(s);
+    other.Register(s);
     ASSERT_TRUE(s.Run([&] { return s.proxy.GetServerCount() == 2; }));
     client.Join(both->Address(), s);
     both->Join(other.Address(), s);
@@ -273,7 +302,7 @@ TEST(RelayProxy, APeerThatLeavesIsForgottenInEveryRoleItHeld)
     ASSERT_TRUE(s.Run([&] { return s.proxy.GetServerCount() == 1 && s.proxy.GetClientCount() == 0; }))
         << s.proxy.GetServerCount() << " servers, " << s.proxy.GetClientCount() << " clients";
     // The server it had joined hears of it, and its own client is let go.
-    EXPECT_TRUE(s.Run([&] { return other.Received(NetworkManager::ID_PROXY_MESSAGE, ID_DISCONNECTION_NOTIFICATION); }));
+    EXPECT_TRUE(s.Run([&] { return other.LeaveNotices(both->Address()) == 1; }));
     EXPECT_TRUE(s.Run([&] { return client.Received(ID_DISCONNECTION_NOTIFICATION); }));
 
     // Another peer comes from the same address and speaks to the old client as its server.
@@ -282,14 +311,86 @@ TEST(RelayProxy, APeerThatLeavesIsForgottenInEveryRoleItHeld)
     ASSERT_EQ(port, later.service.Port());
     ASSERT_TRUE(later.Connect(s));
     ScopedLogCapture log;
-    BitStream relay;
-    relay.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_SERVER_MESSAGE));
-    BitStreamWriteSystemAddress(relay, client.Address());
-    relay.Write(static_cast<std::uint8_t>(NetworkManager::ID_CLIENT_INIT));
-    later.service.Send(relay, s.proxy.Address());
+    later.SendAsServer(client.Address(), s);
     ASSERT_TRUE(s.Run([&] { return s.proxy.GetRefusedCount() == 1; }));
     EXPECT_TRUE(log.Contains("not a registered server"));
     s.Run([] { return false; }, 20);
     EXPECT_FALSE(client.Received(NetworkManager::ID_CLIENT_INIT));
     EXPECT_EQ(1u, s.proxy.GetServerCount());
+}
+
+// A peer the proxy lets go, because the server it had joined left, is forgotten as if it had left
+// itself: its own registration and clients go too, all the way down, and its clients are told.
+TEST(RelayProxy, APeerLetGoWithItsServerLosesEveryRoleDownTheChain)
+{
+    ProxiedSession s;
+    ASSERT_TRUE(s.started);
+    RawProxyPeer top(s.clock), leaf(s.clock);
+    std::unique_ptr<RawProxyPeer> middle = std::make_unique<RawProxyPeer>(s.clock);
+    for (RawProxyPeer* peer : {&top, middle.get(), &leaf})
+        ASSERT_TRUE(peer->Connect(s));
+    top.Register(s);
+    middle->Register(s);
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetServerCount() == 2; }));
+    middle->Join(top.Address(), s);
+    leaf.Join(middle->Address(), s);
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetClientCount() == 2; }));
+
+    const SystemAddress middleAddress = middle->Address();
+    top.service.peer.CloseConnection(AddressOrGUID(s.proxy.Address()), true, 0, LOW_PRIORITY);
+    EXPECT_TRUE(s.Run([&] { return middle->Received(ID_DISCONNECTION_NOTIFICATION); }));
+    EXPECT_TRUE(s.Run([&] { return leaf.Received(ID_DISCONNECTION_NOTIFICATION); })) << "the leaf is told";
+    // Once the notices are acknowledged, neither connection is left.
+    ASSERT_TRUE(s.Run([&] {
+        middle->Received(0);
+        leaf.Received(0);
+        return !s.proxy.HasConnection(middleAddress) && !s.proxy.HasConnection(leaf.Address());
+    }));
+    EXPECT_FALSE(s.proxy.HoldsARole(middleAddress));
+    EXPECT_EQ(0u, s.proxy.GetServerCount());
+    EXPECT_EQ(0u, s.proxy.GetClientCount());
+
+    // A later peer at the middle's address, even once registered, is not the leaf's server.
+    middle.reset();
+    RawProxyPeer later(s.clock, middleAddress.port);
+    ASSERT_EQ(middleAddress.port, later.service.Port());
+    ASSERT_TRUE(later.Connect(s));
+    later.Register(s);
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetServerCount() == 1; }));
+    ScopedLogCapture log;
+    later.SendAsServer(leaf.Address(), s);
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetRefusedCount() == 1; }));
+    EXPECT_TRUE(log.Contains("relay to a client of another server")) << log.ConsoleText();
+    s.Run([] { return false; }, 20);
+    EXPECT_FALSE(leaf.Received(NetworkManager::ID_CLIENT_INIT));
+}
+
+// A client that joins a second server has left the first, which hears of it then and not later.
+TEST(RelayProxy, AClientJoiningASecondServerIsLetGoFromTheFirst)
+{
+    ProxiedSession s;
+    ASSERT_TRUE(s.started);
+    RawProxyPeer first(s.clock), second(s.clock), client(s.clock);
+    for (RawProxyPeer* peer : {&first, &second, &client})
+        ASSERT_TRUE(peer->Connect(s));
+    first.Register(s);
+    second.Register(s);
+    ASSERT_TRUE(s.Run([&] { return s.proxy.GetServerCount() == 2; }));
+    const SystemAddress clientAddress = client.Address();
+    client.Join(first.Address(), s);
+    ASSERT_TRUE(s.Run([&] { return first.Received(NetworkManager::ID_PROXY_MESSAGE); }));
+
+    client.Join(second.Address(), s);
+    EXPECT_TRUE(s.Run([&] { return first.LeaveNotices(clientAddress) == 1; })) << "the first server is told";
+    ASSERT_TRUE(s.Run([&] { return second.Received(NetworkManager::ID_PROXY_MESSAGE); }));
+    EXPECT_EQ(0, second.LeaveNotices(clientAddress));
+    EXPECT_EQ(1u, s.proxy.GetClientCount());
+
+    // Leaving now concerns only the second server.
+    client.service.peer.CloseConnection(AddressOrGUID(s.proxy.Address()), true, 0, LOW_PRIORITY);
+    EXPECT_TRUE(s.Run([&] { return second.LeaveNotices(clientAddress) == 1; }));
+    s.Run([] { return false; }, 20);
+    EXPECT_EQ(1, first.LeaveNotices(clientAddress));
+    EXPECT_EQ(0u, s.proxy.GetClientCount());
+    EXPECT_EQ(0, s.proxy.GetRefusedCount());
 }

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -116,15 +119,17 @@ int HexDigit(char c)
     return -1;
 }
 
-// Applies "." and ".." segments to a path whose separators are '/' or '\', as the file system
-// would; false when ".." climbs above the root.
+// Applies "." and ".." segments to an absolute path, as the file system would; false when ".."
+// climbs above the root or the path is not absolute.
 bool ResolveDotSegments(const std::string& path, std::string& resolved)
 {
+    if (path.empty() || path[0] != '/')
+        return false;
     std::vector<std::string> segments;
     std::string segment;
     for (std::size_t at = 0; at <= path.size(); ++at)
     {
-        if (at < path.size() && path[at] != '/' && path[at] != '\\')
+        if (at < path.size() && path[at] != '/')
         {
             segment += path[at];
             continue;
@@ -147,13 +152,46 @@ bool ResolveDotSegments(const std::string& path, std::string& resolved)
     return true;
 }
 
+// The bundle folder as an absolute path with its dot segments applied. A relative folder is taken
+// from the working folder, as the pages are read; false when it cannot be made absolute.
+bool AbsoluteBundleFolder(const std::string& folder, std::string& resolved)
+{
+    if (folder.empty())
+        return false;
+    if (folder[0] == '/')
+        return ResolveDotSegments(folder, resolved);
+    char* working = getcwd(nullptr, 0);
+    if (working == nullptr)
+        return false;
+    const std::string absolute = std::string(working) + "/" + folder;
+    std::free(working);
+    return ResolveDotSegments(absolute, resolved);
+}
+
+// Bytes that readers of a link disagree on: URL parsers drop tab and line breaks, C file calls stop
+// at a NUL, and some readers take a backslash for a separator. A link holding one, raw or as "%5C",
+// may name another file to the one that opens it than to this check.
+bool HoldsAmbiguousBytes(const std::string& url)
+{
+    for (std::size_t at = 0; at < url.size(); ++at)
+    {
+        const unsigned char c = static_cast<unsigned char>(url[at]);
+        if (c < 0x20 || c == 0x7F || c == '\\')
+            return true;
+        if (c == '%' && at + 2 < url.size() && url[at + 1] == '5' && (url[at + 2] == 'c' || url[at + 2] == 'C'))
+            return true;
+    }
+    return false;
+}
+
 // The file a "file:" link names once it becomes a file name: the path without query or fragment,
-// percent-decoded, its dot segments applied. False for a link with a host, a bad escape or a
-// decoded NUL, which name no file a page of ours may open.
+// percent-decoded, its dot segments applied. False for a link with a host, a bad escape, a decoded
+// NUL or an ambiguous byte, which name no file a page of ours may open.
 bool FileLinkPath(const std::string& url, std::string& path)
 {
     const std::string scheme = "file://";
-    if (url.compare(0, scheme.size(), scheme) != 0 || url.size() == scheme.size() || url[scheme.size()] != '/')
+    if (url.compare(0, scheme.size(), scheme) != 0 || url.size() == scheme.size() || url[scheme.size()] != '/' ||
+        HoldsAmbiguousBytes(url))
         return false;
     const std::size_t end = url.find_first_of("?#", scheme.size());
     const std::string encoded = url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size());
@@ -301,7 +339,11 @@ void VelvoriaWebView::loadWebView(int page)
     ReplaceAll(html, kResourceDirPlaceholder, ResourceFolderName(m_Resolution));
     ReplaceAll(html, kBundleNamePlaceholder, infoValue("CFBundleDisplayName"));
     ReplaceAll(html, kBundleVersionPlaceholder, infoValue("CFBundleVersion"));
-    m_WebView.LoadHTMLString(html, "file://" + gPlatform.bundleFolder + "/");
+    // The pages' links resolve against the folder's absolute path, the one they are checked against.
+    std::string base;
+    if (!AbsoluteBundleFolder(gPlatform.bundleFolder, base))
+        base = gPlatform.bundleFolder;
+    m_WebView.LoadHTMLString(html, "file://" + base + "/");
 }
 
 void VelvoriaWebView::sizeToFitOrientation(bool transform)
@@ -368,11 +410,10 @@ bool VelvoriaWebView::IsAllowedPageLink(const std::string& url) const
 {
     if (url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0)
         return true;
-    // Decided on the file the link resolves to, not on its text: "%2e%2e", "%2f" and "\\" are
-    // all ways to spell a step out of the bundle.
+    // Decided on the file the link resolves to, not on its text: "%2e%2e" and "%2f" are ways to
+    // spell a step out of the bundle.
     std::string bundle, path;
-    if (!gPlatform.bundleFolder.empty() && ResolveDotSegments(gPlatform.bundleFolder, bundle) &&
-        FileLinkPath(url, path))
+    if (AbsoluteBundleFolder(gPlatform.bundleFolder, bundle) && FileLinkPath(url, path))
     {
         const std::string inside = bundle == "/" ? bundle : bundle + "/";
         if (path == bundle || path.compare(0, inside.size(), inside) == 0)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "Platform/Shell/ShellServices.h"
@@ -12,6 +15,26 @@
 namespace
 {
 const std::string kBundle = std::string(VEMTA_SOURCE_ROOT) + "/Data/Overlay";
+
+// The process works in another folder for as long as the object lives.
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder(const std::string& folder) : m_Previous(getcwd(nullptr, 0))
+    {
+        EXPECT_EQ(0, chdir(folder.c_str())) << folder;
+    }
+    ~ScopedWorkingFolder()
+    {
+        EXPECT_EQ(0, chdir(m_Previous));
+        std::free(m_Previous);
+    }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    char* m_Previous;
+};
 
 class RecordingDelegate : public VelvoriaDelegate
 {
@@ -170,6 +193,73 @@ TEST_F(VelvoriaTest, BundleFileLinksMustResolveInsideTheBundle)
     }
     EXPECT_FALSE(View().GetWebView().RequestURL("file://localhost" + kBundle + "/vask-1024/exit.png"))
         << "a link with a host names no bundle file";
+}
+
+// The bundle folder may be given relative to the working folder; links are judged against where it
+// really is, and bytes that readers of a link disagree on refuse it.
+TEST_F(VelvoriaTest, FileLinksAreJudgedAgainstTheBundleWhereverItIsNamedFrom)
+{
+    const std::string data = std::string(VEMTA_SOURCE_ROOT) + "/Data";
+    const struct
+    {
+        std::string workingFolder;
+        std::string bundle;
+        std::string url;
+        bool loads;
+    } cases[] = {
+        {kBundle, ".", "file://" + kBundle + "/vask-1024/exit.png", true},
+        {kBundle, ".", "file:///x", false},
+        {kBundle, "", "file:///x", false},
+        {data, "Overlay", "file://" + kBundle + "/vask-1024/exit.png", true},
+        {data, "./Overlay/", "file://" + kBundle + "/vask-1024/exit.png", true},
+        {data, "Overlay", "file:///Overlay/x", false},
+        {data, "Overlay", "file://" + data + "/secret.txt", false},
+        {data, kBundle, "file://" + kBundle + "/.\t.", false},
+        {data, kBundle, "file://" + kBundle + std::string("/..\0", 4), false},
+        {data, kBundle, "file://" + kBundle + "\\x/..", false},
+        {data, kBundle, "file://" + kBundle + "%5Cx/..", false},
+        {data, kBundle, "file://" + kBundle + "%5cx/..", false},
+        {data, kBundle, "file://" + kBundle + "/vask-1024/exit.png\r\n", false},
+        {data, kBundle, "file://" + kBundle + "/vask-1024/exit.png\x7f", false},
+        {data, kBundle, "file://" + kBundle + "/vask-1024/exit.png?\x1f", false},
+        {data, kBundle, "file://" + kBundle + "/%255C", true},  // a file named "%5C"
+    };
+    for (const auto& test : cases)
+    {
+        ScopedWorkingFolder working(test.workingFolder);
+        VelvoriaPlatform platform = GetVelvoriaPlatform();
+        platform.bundleFolder = test.bundle;
+        SetVelvoriaPlatform(platform);
+        Initialize();
+        ScopedLogCapture log;
+        EXPECT_EQ(test.loads, View().GetWebView().RequestURL(test.url)) << test.bundle << ": " << test.url;
+        EXPECT_EQ(!test.loads, log.Contains("refused to load")) << test.bundle << ": " << test.url;
+        Velvoria::shutdown();
+    }
+}
+
+// The pages' own links resolve against the base URL, which names the bundle however it was given.
+TEST_F(VelvoriaTest, ThePagesOwnLinksLoadWhereverTheBundleIsNamedFrom)
+{
+    const std::string data = std::string(VEMTA_SOURCE_ROOT) + "/Data";
+    const struct
+    {
+        std::string workingFolder;
+        std::string bundle;
+    } cases[] = {{kBundle, "."}, {data, "Overlay"}, {data, kBundle}};
+    for (const auto& test : cases)
+    {
+        ScopedWorkingFolder working(test.workingFolder);
+        VelvoriaPlatform platform = GetVelvoriaPlatform();
+        platform.bundleFolder = test.bundle;
+        SetVelvoriaPlatform(platform);
+        Initialize();
+        const ShellWebView& web = View().GetWebView();
+        EXPECT_EQ("file://" + kBundle + "/", web.GetBaseURL()) << test.bundle;
+        for (const char* link : {"vask-1024/style.css", "vask-1024/banner.png", "vask-1024/exit.png"})
+            EXPECT_TRUE(View().GetWebView().RequestURL(web.GetBaseURL() + link)) << test.bundle << ": " << link;
+        Velvoria::shutdown();
+    }
 }
 
 TEST_F(VelvoriaTest, TheOverlayIsAlwaysLaidOutInLandscape)

@@ -106,7 +106,6 @@ bool ReadHeader(const std::string& line, int* version)
            *version >= 1;
 }
 
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -115,8 +114,8 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// The file's bytes, and with `info` which file it was (when it could be opened); 0, or the error
-// that stopped the read.
+// The file's bytes, and with `info` which file they came from; 0, or the error that stopped the
+// read.
 int ReadWholeFile(const std::string& path, std::string* contents, struct stat* info)
 {
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -297,9 +296,12 @@ bool UserDefaults::FileIdentity::operator==(const FileIdentity& other) const
 UserDefaults::FileIdentity UserDefaults::IdentityOf(const std::string& path)
 {
     struct stat info;
+    return stat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity();
+}
+
+UserDefaults::FileIdentity UserDefaults::IdentityOf(const struct stat& info)
+{
     FileIdentity identity = {};
-    if (stat(path.c_str(), &info) != 0)
-        return identity;
     identity.exists = true;
     identity.device = info.st_dev;
     identity.inode = info.st_ino;
@@ -395,8 +397,9 @@ void UserDefaults::LoadIfNeeded()
 bool UserDefaults::ReadFile(Values* values)
 {
     std::string contents;
-    const int failure = ReadWholeFile(m_FilePath, &contents, nullptr);
-    m_FileRead = IdentityOf(m_FilePath);
+    struct stat info;
+    const int failure = ReadWholeFile(m_FilePath, &contents, &info);
+    m_FileRead = failure == 0 ? IdentityOf(info) : IdentityOf(m_FilePath);
     // No file yet (or no folder for it): an empty store.
     if (failure == ENOENT || failure == ENOTDIR)
         return true;
@@ -534,6 +537,7 @@ bool UserDefaults::WriteChanges(std::string* error)
     if (failure == 0)
     {
         RemoveLeftoverTemporaryFiles(m_FilePath);
+        // Another store replaced the file since this one read or wrote it.
         if (!(IdentityOf(m_FilePath) == m_FileRead))
         {
             Values current;

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+struct stat;
+
 class UserDefaults
 {
 public:
@@ -63,6 +65,7 @@ private:
     };
 
     static FileIdentity IdentityOf(const std::string& path);
+    static FileIdentity IdentityOf(const struct stat& info);
     static std::string FileText(const Values& values);
 
     void Store(const std::string& key, const Value& value);

@@ -14,9 +14,12 @@ std::mutex gRecordMutex;
 std::string gRecordFolder;
 std::size_t gRecordLimit = kDefaultLaunchServicesRecordLimit;
 bool gAnalyticsSessionStarted = false;
+// The records file could not be written, and that was said: later lines try again quietly.
+bool gWriteFailureReported = false;
 
 // Appends one line to the records file, first moving a file that the line would take past the
-// limit aside (one previous file is kept); a file that cannot be written is reported once per call.
+// limit aside (one previous file is kept). A file that cannot be written is reported once, until a
+// line is written again.
 void RecordLine(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(gRecordMutex);
@@ -30,11 +33,14 @@ void RecordLine(const std::string& line)
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr)
     {
-        ErrorString("Could not write the launch services records file '" + path + "'.");
+        if (!gWriteFailureReported)
+            ErrorString("Could not write the launch services records file '" + path + "'; it is tried again quietly.");
+        gWriteFailureReported = true;
         return;
     }
     std::fprintf(file, "%s\n", line.c_str());
     std::fclose(file);
+    gWriteFailureReported = false;
 }
 } // namespace
 
@@ -53,6 +59,7 @@ void SetLaunchServicesRecordFolder(const std::string& folder)
 {
     std::lock_guard<std::mutex> lock(gRecordMutex);
     gRecordFolder = folder;
+    gWriteFailureReported = false;
 }
 
 void SetLaunchServicesRecordLimit(std::size_t bytes)

@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -15,6 +19,9 @@ namespace
 const char kFileMagic[] = "VemtaPreferences ";
 const int kFileVersion = 1;
 const char kFileName[] = "preferences";
+// "<file>.tmp-XXXXXX": each write's own temporary file, made under the lock.
+const char kTemporarySuffix[] = ".tmp-";
+const char kLockSuffix[] = ".lock";
 
 // Keys may hold any byte; the three that would break a line are written as %XX.
 std::string EscapeKey(const std::string& key)
@@ -99,6 +106,166 @@ bool ReadHeader(const std::string& line, int* version)
            *version >= 1;
 }
 
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The file's bytes, and with `info` which file they came from; 0, or the error that stopped the
+// read.
+int ReadWholeFile(const std::string& path, std::string* contents, struct stat* info)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return errno;
+    int failure = info != nullptr && fstat(file, info) != 0 ? errno : 0;
+    char buffer[4096];
+    while (failure == 0)
+    {
+        const ssize_t count = read(file, buffer, sizeof(buffer));
+        if (count > 0)
+            contents->append(buffer, static_cast<size_t>(count));
+        else if (count == 0)
+            break;
+        else if (errno != EINTR)
+            failure = errno;
+    }
+    close(file);
+    return failure;
+}
+
+int WriteAll(int file, const std::string& contents)
+{
+    size_t written = 0;
+    while (written < contents.size())
+    {
+        const ssize_t count = write(file, contents.data() + written, contents.size() - written);
+        if (count < 0 && errno != EINTR)
+            return errno;
+        if (count > 0)
+            written += static_cast<size_t>(count);
+    }
+    return 0;
+}
+
+// Replaces the file whole: a temporary file of this write's own beside it, flushed to disk and
+// renamed over it, removed again when anything failed. 0, or the error.
+int PublishFile(const std::string& path, const std::string& contents)
+{
+    std::string temporaryPath = path + kTemporarySuffix + "XXXXXX";
+    const int file = mkostemp(&temporaryPath[0], O_CLOEXEC);
+    if (file < 0)
+        return errno;
+    int failure = WriteAll(file, contents);
+    if (failure == 0 && fsync(file) != 0)
+        failure = errno;
+    if (close(file) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && std::rename(temporaryPath.c_str(), path.c_str()) != 0)
+        failure = errno;
+    if (failure != 0)
+        unlink(temporaryPath.c_str());
+    return failure;
+}
+
+// A write that was killed leaves its temporary file behind. Every write makes its own under the
+// lock, so while the lock is held any that is there is such a leftover.
+void RemoveLeftoverTemporaryFiles(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    const std::string prefix = path.substr(path.rfind('/') + 1) + kTemporarySuffix;
+    DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
+    if (entries == nullptr)
+        return;
+    while (const dirent* entry = readdir(entries))
+    {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+            unlinkat(dirfd(entries), entry->d_name, 0);
+    }
+    closedir(entries);
+}
+
+// An advisory lock on a file (made when missing), held while the object lives.
+class ExclusiveFileLock
+{
+public:
+    explicit ExclusiveFileLock(const std::string& path)
+        // Read access is enough to lock, and keeps a lock file usable on a read-only mount.
+        : m_File(open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
+        , m_Failure(m_File < 0 ? errno : 0)
+    {
+        while (m_Failure == 0 && flock(m_File, LOCK_EX) != 0)
+        {
+            if (errno != EINTR)
+                m_Failure = errno;
+        }
+    }
+    ~ExclusiveFileLock()
+    {
+        if (m_File >= 0)
+            close(m_File);
+    }
+    ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+    ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+
+    // 0 once the lock is held.
+    int Failure() const { return m_Failure; }
+
+private:
+    int m_File;
+    int m_Failure;
+};
+
+// Earlier versions kept one store for every application, in the user's data folder. The first start
+// that makes an application's folder makes it with a copy of that store: the folder is filled under
+// a temporary name and renamed into place, so it appears only with the whole copy, and a start that
+// finds it there (another start's copy, or the application's own store) copies nothing.
+bool TakeOverSharedStore(const std::string& sharedFile, const std::string& applicationFolder, std::string* error)
+{
+    struct stat info;
+    if (stat(applicationFolder.c_str(), &info) == 0 || errno != ENOENT)
+        return true;
+    std::string contents;
+    int failure = ReadWholeFile(sharedFile, &contents, nullptr);
+    if (failure == ENOENT || failure == ENOTDIR)
+        return true;
+
+    const std::string parent = FolderOf(applicationFolder);
+    std::string staging = parent + "/." + applicationFolder.substr(parent.size() + 1) + ".new-XXXXXX";
+    bool staged = false;
+    if (failure == 0)
+    {
+        if (!CreateFolderAndParents(parent) || mkdtemp(&staging[0]) == nullptr)
+            failure = errno != 0 ? errno : ENOTDIR;
+        else
+            staged = true;
+    }
+    if (failure == 0)
+        failure = PublishFile(staging + "/" + kFileName, contents);
+    bool renamed = false;
+    if (failure == 0)
+    {
+        renamed = std::rename(staging.c_str(), applicationFolder.c_str()) == 0;
+        // Another start's copy came first: it is the same.
+        if (!renamed && errno != EEXIST && errno != ENOTEMPTY)
+            failure = errno;
+    }
+    if (staged && !renamed)
+    {
+        unlink((staging + "/" + kFileName).c_str());
+        rmdir(staging.c_str());
+    }
+    if (failure == 0)
+        return true;
+    if (error != nullptr)
+        *error = "the preferences file of earlier versions '" + sharedFile + "' could not be copied into '" +
+                 applicationFolder + "' (" + std::strerror(failure) + ")";
+    return false;
+}
+
 std::string gStandardFolder;
 std::unique_ptr<UserDefaults> gStandard;
 std::mutex gStandardMutex;
@@ -118,34 +285,66 @@ std::string FloatToRoundTripText(float value)
     return text;
 }
 
+bool UserDefaults::FileIdentity::operator==(const FileIdentity& other) const
+{
+    if (exists != other.exists)
+        return false;
+    return !exists || (device == other.device && inode == other.inode && changeSeconds == other.changeSeconds &&
+                       changeNanoseconds == other.changeNanoseconds && size == other.size);
+}
+
+UserDefaults::FileIdentity UserDefaults::IdentityOf(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity();
+}
+
+UserDefaults::FileIdentity UserDefaults::IdentityOf(const struct stat& info)
+{
+    FileIdentity identity = {};
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.changeSeconds = static_cast<unsigned long long>(info.st_ctim.tv_sec);
+    identity.changeNanoseconds = static_cast<unsigned long long>(info.st_ctim.tv_nsec);
+    identity.size = static_cast<unsigned long long>(info.st_size);
+    return identity;
+}
+
 UserDefaults::UserDefaults(const std::string& filePath)
     : m_FilePath(filePath)
+    , m_FileRead()
     , m_Loaded(false)
-    , m_Dirty(false)
-    , m_ReadOnly(false)
+    , m_ReadOnly(filePath.empty())
 {
+}
+
+bool UserDefaults::Value::operator==(const Value& other) const
+{
+    if (isFloat != other.isFloat)
+        return false;
+    return isFloat ? std::memcmp(&floatValue, &other.floatValue, sizeof(float)) == 0 : intValue == other.intValue;
+}
+
+void UserDefaults::Store(const std::string& key, const Value& value)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    LoadIfNeeded();
+    auto found = m_Values.find(key);
+    if (found != m_Values.end() && found->second == value)
+        return;
+    m_Values[key] = value;
+    m_Changed.insert(key);
 }
 
 void UserDefaults::SetInteger(const std::string& key, int value)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    LoadIfNeeded();
-    Value& stored = m_Values[key];
-    stored.isFloat = false;
-    stored.intValue = value;
-    stored.floatValue = 0.0f;
-    m_Dirty = true;
+    Store(key, Value{false, value, 0.0f});
 }
 
 void UserDefaults::SetFloat(const std::string& key, float value)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    LoadIfNeeded();
-    Value& stored = m_Values[key];
-    stored.isFloat = true;
-    stored.intValue = 0;
-    stored.floatValue = value;
-    m_Dirty = true;
+    Store(key, Value{true, 0, value});
 }
 
 bool UserDefaults::GetStringView(const std::string& key, std::string* text)
@@ -172,7 +371,7 @@ bool UserDefaults::HasValue(const std::string& key)
 bool UserDefaults::HasUnsavedChanges()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Dirty && !m_ReadOnly;
+    return !m_Changed.empty() && !m_ReadOnly;
 }
 
 bool UserDefaults::TakeLoadError(std::string* error)
@@ -191,36 +390,28 @@ void UserDefaults::LoadIfNeeded()
     if (m_Loaded)
         return;
     m_Loaded = true;
-    Load();
+    if (!m_FilePath.empty())
+        ReadFile(&m_Values);
 }
 
-void UserDefaults::Load()
+bool UserDefaults::ReadFile(Values* values)
 {
-    FILE* file = std::fopen(m_FilePath.c_str(), "rb");
-    if (file == nullptr)
-    {
-        // No file yet (or no folder for it): an empty store.
-        if (errno != ENOENT && errno != ENOTDIR)
-            KeepUnreadableFile(std::string("cannot be read (") + std::strerror(errno) + ")");
-        return;
-    }
-
     std::string contents;
-    char buffer[4096];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        contents.append(buffer, count);
-    bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readFailed)
+    struct stat info;
+    const int failure = ReadWholeFile(m_FilePath, &contents, &info);
+    m_FileRead = failure == 0 ? IdentityOf(info) : IdentityOf(m_FilePath);
+    // No file yet (or no folder for it): an empty store.
+    if (failure == ENOENT || failure == ENOTDIR)
+        return true;
+    if (failure != 0)
     {
-        KeepUnreadableFile("cannot be read");
-        return;
+        KeepUnreadableFile(std::string("cannot be read (") + std::strerror(failure) + ")");
+        return !m_ReadOnly;
     }
     if (contents.empty())
     {
         m_LoadError = "is empty";
-        return;
+        return true;
     }
 
     int badLines = 0;
@@ -251,7 +442,7 @@ void UserDefaults::Load()
                 m_ReadOnly = true;
                 m_LoadError = "was written by a later version (" + std::to_string(version) +
                               "); it is left as it is and this session's changes are not stored";
-                return;
+                return false;
             }
             if (hasHeader)
                 continue;
@@ -274,14 +465,15 @@ void UserDefaults::Load()
             ++badLines;
             continue;
         }
-        m_Values[key] = value;
+        (*values)[key] = value;
     }
     // What was read is kept, and so is the file, beside the store, so that nothing the reader
     // skipped is lost when the store is written.
     if (!hasHeader)
-        KeepUnreadableFile("is not a preferences file; " + std::to_string(m_Values.size()) + " value(s) were read from it");
+        KeepUnreadableFile("is not a preferences file; " + std::to_string(values->size()) + " value(s) were read from it");
     else if (badLines != 0)
         KeepUnreadableFile("has " + std::to_string(badLines) + " unreadable line(s); they were skipped");
+    return !m_ReadOnly;
 }
 
 // A second name for the file as it is now: the store's next write replaces the file under its own
@@ -305,17 +497,15 @@ void UserDefaults::KeepUnreadableFile(const std::string& problem)
                                 "not stored";
         return;
     }
+    // The new name changed the file's status, not the file: it is still the one that was read.
+    m_FileRead = IdentityOf(m_FilePath);
     m_LoadError = problem + "; the file was kept as '" + kept + "'";
 }
 
-bool UserDefaults::Synchronize(std::string* error)
+std::string UserDefaults::FileText(const Values& values)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_Dirty || m_ReadOnly)
-        return true;
-
     std::string contents = kFileMagic + std::to_string(kFileVersion) + '\n';
-    for (const auto& entry : m_Values)
+    for (const auto& entry : values)
     {
         contents += entry.second.isFloat ? "f " : "i ";
         contents += entry.second.isFloat ? FloatToRoundTripText(entry.second.floatValue)
@@ -324,29 +514,45 @@ bool UserDefaults::Synchronize(std::string* error)
         contents += EscapeKey(entry.first);
         contents += '\n';
     }
+    return contents;
+}
 
-    size_t slash = m_FilePath.rfind('/');
-    if (slash != std::string::npos && slash != 0)
-        CreateFolderAndParents(m_FilePath.substr(0, slash));
+bool UserDefaults::Synchronize(std::string* error)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Changed.empty() || m_ReadOnly)
+        return true;
+    return WriteChanges(error);
+}
 
-    std::string temporaryPath = m_FilePath + ".tmp";
-    int failure = 0;
-    FILE* file = std::fopen(temporaryPath.c_str(), "wb");
-    if (file == nullptr)
+// Read, merge and write under the file's lock: what another store wrote since this one read the file
+// is kept, with this store's changes on top.
+bool UserDefaults::WriteChanges(std::string* error)
+{
+    const std::string folder = FolderOf(m_FilePath);
+    if (!folder.empty())
+        CreateFolderAndParents(folder);
+    ExclusiveFileLock fileLock(m_FilePath + kLockSuffix);
+    int failure = fileLock.Failure();
+    if (failure == 0)
     {
-        failure = errno;
-    }
-    else
-    {
-        if (std::fwrite(contents.data(), 1, contents.size(), file) != contents.size() || std::fflush(file) != 0 ||
-            fsync(fileno(file)) != 0)
-            failure = errno != 0 ? errno : EIO;
-        if (std::fclose(file) != 0 && failure == 0)
-            failure = errno != 0 ? errno : EIO;
-        if (failure == 0 && std::rename(temporaryPath.c_str(), m_FilePath.c_str()) != 0)
-            failure = errno != 0 ? errno : EIO;
-        if (failure != 0)
-            std::remove(temporaryPath.c_str());
+        RemoveLeftoverTemporaryFiles(m_FilePath);
+        // Another store replaced the file since this one read or wrote it.
+        if (!(IdentityOf(m_FilePath) == m_FileRead))
+        {
+            Values current;
+            if (!ReadFile(&current))
+            {
+                if (error != nullptr)
+                    *error = m_LoadError;
+                m_LoadError.clear();
+                return false;
+            }
+            for (const std::string& key : m_Changed)
+                current[key] = m_Values[key];
+            m_Values.swap(current);
+        }
+        failure = PublishFile(m_FilePath, FileText(m_Values));
     }
     if (failure != 0)
     {
@@ -354,19 +560,35 @@ bool UserDefaults::Synchronize(std::string* error)
             *error = std::strerror(failure);
         return false;
     }
-    m_Dirty = false;
+    m_Changed.clear();
+    m_FileRead = IdentityOf(m_FilePath);
     return true;
+}
+
+std::string ApplicationPreferencesFile(const std::string& userDataFolder, const std::string& company,
+                                       const std::string& product)
+{
+    return ApplicationFolderIn(userDataFolder, company, product) + "/" + kFileName;
 }
 
 UserDefaults& GetStandardUserDefaults()
 {
     std::lock_guard<std::mutex> lock(gStandardMutex);
     if (!gStandard)
-    {
-        std::string folder = gStandardFolder.empty() ? GetUserDataFolder() : gStandardFolder;
-        gStandard.reset(new UserDefaults(folder + "/" + kFileName));
-    }
+        gStandard.reset(new UserDefaults(gStandardFolder.empty() ? std::string() : gStandardFolder + "/" + kFileName));
     return *gStandard;
+}
+
+bool OpenStandardUserDefaults(const std::string& company, const std::string& product, std::string* error)
+{
+    std::lock_guard<std::mutex> lock(gStandardMutex);
+    if (!gStandardFolder.empty())
+        return true;
+    const std::string dataFolder = GetUserDataFolder();
+    const std::string file = ApplicationPreferencesFile(dataFolder, company, product);
+    const bool tookOver = TakeOverSharedStore(dataFolder + "/" + kFileName, FolderOf(file), error);
+    gStandard.reset(new UserDefaults(file));
+    return tookOver;
 }
 
 void SetStandardUserDefaultsFolder(const std::string& folder)

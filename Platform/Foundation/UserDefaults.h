@@ -1,24 +1,33 @@
 #pragma once
 // The platform's per-application preferences store: integer and float values by key, read through
-// their text ("7", "2.75"). The store lives in one file that is read on first use and written
-// whole and atomically (a temporary file beside it, then a rename) when it is synchronised.
-// Lines that cannot be read are skipped; a file with such lines, or one that cannot be read at all,
-// is first kept beside the store under a new name, and a later version's file is never written.
+// their text ("7", "2.75"). The store lives in one file that is read on first use. Synchronising
+// puts the values this store changed on top of the file as it is then: under an advisory lock on
+// "<file>.lock" it reads the file again (when another store replaced it), applies its changes, and
+// writes the whole store to a temporary file of its own beside it, flushed to disk and renamed over
+// the file. So two stores on one file (two players) never publish a torn file, and neither loses
+// the other's changes. Lines that cannot be read are skipped; a file with such lines, or one that
+// cannot be read at all, is first kept beside the store under a new name, and a later version's
+// file is never written. A store without a file keeps its values in memory only.
 // Safe to use from any thread.
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+
+struct stat;
 
 class UserDefaults
 {
 public:
+    // An empty path: a store in memory only, that reads and writes no file.
     explicit UserDefaults(const std::string& filePath);
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
     const std::string& GetFilePath() const { return m_FilePath; }
 
+    // A value the key holds already (the same type and the same bits) changes nothing.
     void SetInteger(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
     // The value's text: an integer in decimal, a float in the shortest decimal that reads back as
@@ -28,9 +37,10 @@ public:
     // A value changed since the last write, and the file may be written.
     bool HasUnsavedChanges();
 
-    // Writes the file when a value changed since the last write. False, with the reason, when the
-    // file could not be written; the values stay in memory and the next call tries again. Does
-    // nothing for a file that must be left as it is (see TakeLoadError).
+    // Writes the file when a value changed since the last write; the store then holds what the file
+    // holds. False, with the reason, when the file could not be written; the changes stay in memory
+    // and the next call tries again. Does nothing for a file that must be left as it is (see
+    // TakeLoadError); false, once, when the file became one while this store was open.
     bool Synchronize(std::string* error);
     // What went wrong reading the file (unreadable, or lines that were skipped), once; false when
     // nothing did.
@@ -42,17 +52,37 @@ private:
         bool isFloat;
         int intValue;
         float floatValue;
+        // The same type and the same bits.
+        bool operator==(const Value& other) const;
+    };
+    typedef std::map<std::string, Value> Values;
+    // Which file a path showed: each write publishes a new one.
+    struct FileIdentity
+    {
+        bool exists;
+        unsigned long long device, inode, changeSeconds, changeNanoseconds, size;
+        bool operator==(const FileIdentity& other) const;
     };
 
+    static FileIdentity IdentityOf(const std::string& path);
+    static FileIdentity IdentityOf(const struct stat& info);
+    static std::string FileText(const Values& values);
+
+    void Store(const std::string& key, const Value& value);
     void LoadIfNeeded();
-    void Load();
+    // Reads the file into values; false when it must be left as it is.
+    bool ReadFile(Values* values);
     void KeepUnreadableFile(const std::string& problem);
+    bool WriteChanges(std::string* error);
 
     std::mutex m_Mutex;
     std::string m_FilePath;
-    std::map<std::string, Value> m_Values;
+    Values m_Values;
+    // Keys set since the last write.
+    std::set<std::string> m_Changed;
+    // The file that m_Values holds (read or written last).
+    FileIdentity m_FileRead;
     bool m_Loaded;
-    bool m_Dirty;
     bool m_ReadOnly;
     std::string m_LoadError;
 };
@@ -60,10 +90,21 @@ private:
 // The shortest decimal text that reads back (strtof) as exactly this float.
 std::string FloatToRoundTripText(float value);
 
-// This application's store, in the file "preferences" of the user's data folder unless a folder
-// was set.
+// The file of an application's store in a user data folder: "preferences" in its own folder there
+// (ApplicationFolderIn).
+std::string ApplicationPreferencesFile(const std::string& userDataFolder, const std::string& company,
+                                       const std::string& product);
+
+// This application's store: in memory only until it is opened (or a folder is set).
 UserDefaults& GetStandardUserDefaults();
-// Start-up and tests: keep the store in this folder from now on; values are read afresh from its
-// file, and references to the previous store become invalid. An empty folder goes back to the
-// user's data folder.
+// Start-up, once the application's names are known: the store becomes its file in the user's data
+// folder (ApplicationPreferencesFile), read afresh. The first start that makes the application's
+// folder takes over the one store that earlier versions shared ("preferences" in the user's data
+// folder): the folder appears with a copy of it, and the shared file is left for the other
+// applications. False, with the reason, when that copy could not be made (the store opens all the
+// same, and the next start tries again). A folder set for the store is kept.
+bool OpenStandardUserDefaults(const std::string& company, const std::string& product, std::string* error);
+// Tests: keep the store in this folder from now on, whatever the application; values are read
+// afresh from its file, and references to the previous store become invalid. An empty folder goes
+// back to a store in memory only until one is opened.
 void SetStandardUserDefaultsFolder(const std::string& folder);

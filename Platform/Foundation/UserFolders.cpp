@@ -9,6 +9,7 @@
 namespace
 {
 const char kApplicationFolder[] = "vemta";
+const char kUnnamedFolder[] = "unnamed";
 
 std::string HomeFolder()
 {
@@ -32,9 +33,14 @@ std::string BaseFolder(const char* variable, const char* homeRelativeFallback)
     return HomeFolder() + "/" + homeRelativeFallback;
 }
 
-std::string ApplicationFolder(const char* variable, const char* homeRelativeFallback)
+bool IsControlByte(unsigned char c)
 {
-    return BaseFolder(variable, homeRelativeFallback) + "/" + kApplicationFolder;
+    return c < 0x20 || c == 0x7F;
+}
+
+bool IsUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 }
 
@@ -60,10 +66,44 @@ bool CreateFolderAndParents(const std::string& path)
 
 std::string GetUserDataFolder()
 {
-    return ApplicationFolder("XDG_DATA_HOME", ".local/share");
+    return UserDataFolderIn(BaseFolder("XDG_DATA_HOME", ".local/share"));
 }
 
 std::string GetUserCachesFolder()
 {
-    return ApplicationFolder("XDG_CACHE_HOME", ".cache");
+    return BaseFolder("XDG_CACHE_HOME", ".cache") + "/" + kApplicationFolder;
+}
+
+std::string UserDataFolderIn(const std::string& dataHome)
+{
+    return dataHome + "/" + kApplicationFolder;
+}
+
+std::string SafeFolderName(const std::string& name)
+{
+    std::string safe;
+    for (char c : name)
+    {
+        if (!IsControlByte(static_cast<unsigned char>(c)))
+            safe += c == '/' ? '_' : c;
+    }
+    // Leading dots would make "." and "..", or a hidden folder.
+    const size_t first = safe.find_first_not_of(". ");
+    safe.erase(0, first == std::string::npos ? safe.size() : first);
+    if (safe.size() > kMaxFolderNameBytes)
+    {
+        size_t cut = kMaxFolderNameBytes;
+        while (cut > 0 && IsUtf8Continuation(safe[cut]))
+            --cut;
+        safe.resize(cut);
+    }
+    const size_t last = safe.find_last_not_of(' ');
+    safe.resize(last == std::string::npos ? 0 : last + 1);
+    return safe.empty() ? kUnnamedFolder : safe;
+}
+
+std::string ApplicationFolderIn(const std::string& userDataFolder, const std::string& company,
+                                const std::string& product)
+{
+    return userDataFolder + "/" + SafeFolderName(company) + "/" + SafeFolderName(product);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Shell/ShellInput.h"
+#include "Platform/Shell/WebViewController.h"
 #include "PlatformDependent/iPhonePlayer/DeviceQueries.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -57,6 +58,12 @@ struct ShellFrameStatistics
     GfxDeviceStats::DrawStats draws;
 };
 
+// What the web view's Close does to the player.
+void ResumePlayer()
+{
+    SetPlayerPause(kPlayerRunning);
+}
+
 // The extension string of the shell's context, fetched once per context.
 GLFunctions s_ExtensionGL = {};
 const void* s_ExtensionContext = nullptr;
@@ -103,6 +110,7 @@ void EngineInit(const char* bundlePath)
     GetGfxDevice().GetFrameStats().StartStopStatsTimer(true);
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     GetScreenManager().SetOrientation(OrientationFromPlayerSetting(settings ? settings->defaultScreenOrientation : 0));
+    WebViewController::SetResumePlayerFunction(&ResumePlayer);
     s_EngineInitialized = true;
 }
 

@@ -74,6 +74,14 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue)
     return FloatOfText(text);
 }
 
+void PlayerPrefs::OpenStore(const std::string& companyName, const std::string& productName)
+{
+    ResetWriteSchedule();
+    std::string problem;
+    if (!OpenStandardUserDefaults(companyName, productName, &problem))
+        ErrorString("Preferences not taken over: " + problem + "; the next start tries again.");
+}
+
 bool PlayerPrefs::SetInt(const std::string& key, int value)
 {
     GetStore().SetInteger(key, value);
@@ -97,6 +105,13 @@ void PlayerPrefs::Sync()
     std::string reason;
     if (!store.Synchronize(&reason))
         ErrorString("Failed to write preferences file '" + store.GetFilePath() + "': " + reason);
+}
+
+void PlayerPrefs::ResetWriteSchedule()
+{
+    s_HasScheduledWrite = false;
+    s_LastScheduledWrite = 0.0;
+    s_ScheduledFailureReported = false;
 }
 
 void PlayerPrefs::SyncChangesWhenDue(double now)

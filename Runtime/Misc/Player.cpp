@@ -199,6 +199,13 @@ std::string PreloadGlobalManagers(const std::string& mainDataPath)
         if (object == nullptr || expected == -1 || !object->IsDerivedFrom(expected))
             return FormatString("Could not preload global game manager #%i", slot);
         SetManagerInTable(slot, object);
+        // The preferences are this application's, named by its player settings: opened before the
+        // managers after them read them (the quality settings wake with the stored level).
+        if (slot == ManagerTable::kPlayerSettings)
+        {
+            const PlayerSettings& settings = *static_cast<PlayerSettings*>(object);
+            PlayerPrefs::OpenStore(settings.companyName, settings.productName);
+        }
     }
     return std::string();
 }

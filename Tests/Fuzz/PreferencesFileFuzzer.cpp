@@ -32,7 +32,7 @@ const char kKeptSuffix[] = ".unreadable-1";
 
 void RemoveFolder()
 {
-    for (const char* name : {"/first", "/second", "/first.tmp", "/second.tmp", "/first.unreadable-1"})
+    for (const char* name : {"/first", "/second", "/first.lock", "/second.lock", "/first.unreadable-1"})
         std::remove((gFolder + name).c_str());
     rmdir(gFolder.c_str());
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/Tests/PlayerPreferencesFile.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Tests/GameScenarios/CleanLog.h"
 #include "Tests/Support/TempFolder.h"
@@ -53,7 +54,7 @@ PlayerRun Play(const Level& level)
     for (const char* key : level.won)
         store += std::string("i 1 ") + key + "\n";
     std::filesystem::create_directories(home.File("vemta"));
-    std::ofstream(home.File("vemta/preferences")) << store;
+    WriteShippedGamePreferences(home.Path(), store);
     const std::vector<std::string> arguments = {
         "--data", kData, "--headless", "--fixed-clock", "--gles", "1", "--screen", "512x384", "--frames",
         std::to_string(level.frames), "--input", kFolder + "/solo-level" + std::to_string(level.number) + ".txt"};

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/Tests/PlayerPreferencesFile.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Tests/GameScenarios/LogOrder.h"
 #include "Tests/GameScenarios/CleanLog.h"
@@ -93,14 +94,14 @@ LevelRun Play(int level, const std::string& kind, int frames)
     for (int unlocked : kUnlockedBefore[level - 1])
         store += std::string("i 1 ") + kLevels[unlocked - 1].key + "\n";
     std::filesystem::create_directories(home.File("vemta"));
-    std::ofstream(home.File("vemta/preferences")) << store;
+    WriteShippedGamePreferences(home.Path(), store);
     const std::vector<std::string> arguments = {
         "--data", kData, "--headless", "--fixed-clock", "--gles", "1", "--screen", "512x384", "--frames",
         std::to_string(frames), "--input", kFolder + "/" + kind + "-level" + std::to_string(level) + ".txt"};
     PlayerProcess player(arguments, {"XDG_DATA_HOME=" + home.Path()});
     LevelRun played;
     played.run = player.Finish(900.0);
-    played.preferences = ReadAll(home.File("vemta/preferences"));
+    played.preferences = ReadAll(ShippedGamePreferencesFile(home.Path()));
     return played;
 }
 

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/Tests/PlayerPreferencesFile.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Tests/GameScenarios/LogOrder.h"
 #include "Tests/GameScenarios/CleanLog.h"
@@ -67,7 +68,7 @@ PlayerRun PlayUnlocked(const std::string& scenario, int frames, const std::vecto
     for (const std::string& key : unlocked)
         store += "i 1 " + key + "\n";
     std::filesystem::create_directories(home.File("vemta"));
-    std::ofstream(home.File("vemta/preferences")) << store;
+    WriteShippedGamePreferences(home.Path(), store);
     return PlayAt(kFolder + "/" + scenario + ".txt", frames, {}, "1", {"XDG_DATA_HOME=" + home.Path()});
 }
 
@@ -120,7 +121,7 @@ TEST(ShippedPlayersScenario, InjectedError)
 {
     TempFolder home("vemta-shipped-players");
     std::filesystem::create_directories(home.File("vemta"));
-    std::ofstream(home.File("vemta/preferences")) << "VemtaPreferences 1\nthis line holds no preference\n";
+    WriteShippedGamePreferences(home.Path(), "VemtaPreferences 1\nthis line holds no preference\n");
     const PlayerRun run = PlayAt(kFolder + "/Lose.txt", 300, {}, "1", {"XDG_DATA_HOME=" + home.Path()});
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("unreadable line(s)"), std::string::npos) << run.output;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/Tests/PlayerPreferencesFile.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Tests/GameScenarios/CleanLog.h"
 #include "Tests/GameScenarios/LogOrder.h"
@@ -91,7 +92,7 @@ Played Play(const Run& planned)
     for (int unlocked : kUnlockedBefore[planned.level - 1])
         store += std::string("i 1 ") + kLevels[unlocked - 1].key + "\n";
     std::filesystem::create_directories(home.File("vemta"));
-    std::ofstream(home.File("vemta/preferences")) << store;
+    WriteShippedGamePreferences(home.Path(), store);
     const std::string input = kFolder + "/" + planned.kind + "-level" + std::to_string(planned.level) + ".txt";
     std::vector<std::string> arguments = {"--data",   kData,     "--headless",
                                           "--fixed-clock", "--gles", "1",
@@ -105,7 +106,7 @@ Played Play(const Run& planned)
     PlayerProcess player(arguments, {"XDG_DATA_HOME=" + home.Path()});
     Played played;
     played.run = player.Finish(1500.0);
-    played.preferences = ReadAll(home.File("vemta/preferences"));
+    played.preferences = ReadAll(ShippedGamePreferencesFile(home.Path()));
     return played;
 }
 

@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Shell/Tests/PlayerPreferencesFile.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
@@ -130,7 +131,7 @@ TEST_P(WindowCaptureScenario, TheWindowShowsTheHeadlessFrameTurnedAsTheDeviceIsH
 
     // The preferences are written while the player runs (the screen's size is stored at start),
     // and closing still quits cleanly.
-    const std::string preferences = folder.File("home/vemta/preferences");
+    const std::string preferences = ShippedGamePreferencesFile(folder.File("home"));
     EXPECT_TRUE(FileExists(preferences)) << "the preferences were not written while the player ran";
     ASSERT_TRUE(desktop.CloseWindow(window));
     const PlayerRun& closed = player.Finish(60.0);
@@ -320,7 +321,7 @@ TEST_P(WindowLostScenario, ThePlayerQuitsThroughItsQuitPathWithTheWinWritten)
     EXPECT_NE(std::string::npos, run.output.find(kTerminated, cause)) << run.output;
     for (const char* xlib : {"X Error of failed request", "X connection to", "X IO error"})
         EXPECT_EQ(std::string::npos, run.errors.find(xlib)) << run.errors;
-    const std::string preferences = ReadAll(folder.File("home/vemta/preferences"));
+    const std::string preferences = ReadAll(ShippedGamePreferencesFile(folder.File("home")));
     EXPECT_EQ(0u, preferences.find("VemtaPreferences 1\n")) << preferences;
     EXPECT_NE(std::string::npos, preferences.find("i 1 Foundry\n")) << "the win's unlock:\n" << preferences;
 }

@@ -6,10 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "Platform/Analytics/LaunchServices.h"
 #include "Scripts/plugins/analytics/Native/AnalyticsEntryPoints.h"
 #include "Scripts/plugins/social_overlay/Native/Velvoria.h"
 #include "Tests/Support/TempFolder.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogCapture.h"
 
 namespace
@@ -146,6 +149,34 @@ TEST_F(LaunchServicesTest, TheRecordsFileStaysBoundedKeepingOnePreviousFile)
     const std::string lastOfPrevious = previous.substr(previous.rfind("Event ") + 6);
     const std::string firstOfCurrent = current.substr(current.find("Event ") + 6);
     EXPECT_EQ(std::stoi(lastOfPrevious) + 1, std::stoi(firstOfCurrent));
+}
+
+// A records file that cannot be written (here a file where its folder should be, as a read-only
+// folder would do) is said once, not at every event; once a line was written again, a new failure
+// is said again.
+TEST_F(LaunchServicesTest, ARecordsFileThatCannotBeWrittenIsReportedOnceUntilALineIsWritten)
+{
+    const std::string blocked = folder.File("blocked");
+    std::ofstream(blocked) << "x";
+    SetLaunchServicesRecordFolder(blocked);
+    ScopedLogCapture log;
+    for (int i = 0; i < 3; ++i)
+        AnalyticsRecordEvent("Event " + std::to_string(i));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(kLogModeError, log.Entries()[0].mode);
+    EXPECT_NE(std::string::npos, log.Entries()[0].message.find("Could not write the launch services records file '" +
+                                                                blocked + "/launch-services.log'"))
+        << log.Entries()[0].message;
+
+    ASSERT_EQ(0, std::remove(blocked.c_str()));
+    AnalyticsRecordEvent("Written");
+    EXPECT_EQ("analytics event: Written\n", Records());
+    ASSERT_EQ(0, std::remove(GetLaunchServicesRecordPath().c_str()));
+    ASSERT_EQ(0, rmdir(blocked.c_str()));
+    std::ofstream(blocked) << "x";
+    AnalyticsRecordEvent("Lost");
+    AnalyticsRecordEvent("Lost again");
+    EXPECT_EQ(2u, log.Count());
 }
 
 TEST_F(LaunchServicesTest, MissingKeysStartNothing)

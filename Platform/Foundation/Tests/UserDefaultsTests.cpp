@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Platform/Foundation/UserFolders.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -46,6 +51,28 @@ protected:
     {
         struct stat info;
         return stat(path.c_str(), &info) == 0;
+    }
+    // Another store's write: a new file renamed over the store's.
+    void PublishFile(const std::string& contents)
+    {
+        {
+            std::ofstream out(m_File + ".other", std::ios::binary);
+            out << contents;
+        }
+        ASSERT_EQ(0, std::rename((m_File + ".other").c_str(), m_File.c_str()));
+    }
+    std::set<std::string> FolderEntries()
+    {
+        std::set<std::string> names;
+        if (DIR* folder = opendir(m_Folder.c_str()))
+        {
+            while (const dirent* entry = readdir(folder))
+                names.insert(entry->d_name);
+            closedir(folder);
+        }
+        names.erase(".");
+        names.erase("..");
+        return names;
     }
 
     TempFolder m_Temp{"vemta-userdefaults"};
@@ -106,14 +133,161 @@ TEST_F(UserDefaultsTest, FloatTextReadsBackAsTheSameFloat)
     EXPECT_EQ("1e+10", FloatToRoundTripText(1e10f));
 }
 
+// The write's own temporary file is gone after it, and so is one a killed write left behind.
 TEST_F(UserDefaultsTest, SynchronizeReplacesTheFileWholeAndLeavesNoTemporaryFile)
 {
     WriteFile("VemtaPreferences 1\ni 1 old\n");
+    std::ofstream(m_File + ".tmp-Kw3b9Z") << "VemtaPreferences 1\ni 1 half";
     UserDefaults store(m_File);
     store.SetInteger("new", 2);
     ASSERT_TRUE(store.Synchronize(nullptr));
     EXPECT_EQ("VemtaPreferences 1\ni 2 new\ni 1 old\n", ReadFile());
-    EXPECT_FALSE(Exists(m_File + ".tmp"));
+    EXPECT_EQ((std::set<std::string>{"preferences", "preferences.lock"}), FolderEntries());
+}
+
+// A value set to what the key holds (the same type and the same bits) is no change: a start that
+// sets the values it read writes nothing.
+TEST_F(UserDefaultsTest, SettingAValueTheKeyHoldsAlreadyChangesNothing)
+{
+    const struct
+    {
+        const char* name;
+        void (*set)(UserDefaults&);
+        bool changed;
+    } cases[] = {
+        {"the same integer", [](UserDefaults& store) { store.SetInteger("int", 7); }, false},
+        {"the same float", [](UserDefaults& store) { store.SetFloat("float", 0.5f); }, false},
+        {"the same negative zero", [](UserDefaults& store) { store.SetFloat("negative zero", -0.0f); }, false},
+        {"another integer", [](UserDefaults& store) { store.SetInteger("int", 8); }, true},
+        {"the integer's number as a float", [](UserDefaults& store) { store.SetFloat("int", 7.0f); }, true},
+        {"the float's integer part as an integer", [](UserDefaults& store) { store.SetInteger("float", 0); }, true},
+        {"zero for negative zero", [](UserDefaults& store) { store.SetFloat("negative zero", 0.0f); }, true},
+        {"a new key", [](UserDefaults& store) { store.SetInteger("new", 0); }, true},
+    };
+    const std::string contents = "VemtaPreferences 1\nf 0.5 float\ni 7 int\nf -0 negative zero\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(contents);
+        struct stat before;
+        ASSERT_EQ(0, stat(m_File.c_str(), &before));
+        UserDefaults store(m_File);
+        c.set(store);
+        c.set(store);
+        EXPECT_EQ(c.changed, store.HasUnsavedChanges());
+        ASSERT_TRUE(store.Synchronize(nullptr));
+        struct stat after;
+        ASSERT_EQ(0, stat(m_File.c_str(), &after));
+        EXPECT_EQ(c.changed, before.st_ino != after.st_ino) << "the file was written again";
+        EXPECT_EQ(c.changed, ReadFile() != contents) << ReadFile();
+    }
+}
+
+// What the file holds when this store writes is what it writes over: another store's values stay,
+// this store's changes go on top, and the store holds the result. A damaged or later-version file
+// published meanwhile keeps its handling.
+TEST_F(UserDefaultsTest, AWritePutsItsChangesOnTopOfTheFileAsItIsThen)
+{
+    const struct
+    {
+        const char* name;
+        const char* published;  // null: the file was deleted
+        bool written;
+        const char* result;     // the file after the write
+        const char* problem;    // what the store reports afterwards, or null
+    } cases[] = {
+        {"another store's write", "VemtaPreferences 1\ni 2 mine\ni 5 theirs\n", true,
+         "VemtaPreferences 1\ni 3 mine\ni 1 ours\ni 5 theirs\n", nullptr},
+        {"deleted", nullptr, true, "VemtaPreferences 1\ni 3 mine\ni 1 ours\n", nullptr},
+        {"damaged", "VemtaPreferences 1\ni 5 theirs\n??\n", true,
+         "VemtaPreferences 1\ni 3 mine\ni 1 ours\ni 5 theirs\n", "has 1 unreadable line(s); they were skipped"},
+        {"a later version's", "VemtaPreferences 2\ni 5 theirs\n", false, "VemtaPreferences 2\ni 5 theirs\n",
+         "was written by a later version (2)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile("VemtaPreferences 1\ni 1 mine\ni 9 old\n");
+        UserDefaults store(m_File);
+        store.SetInteger("mine", 3);
+        store.SetInteger("ours", 1);
+        if (c.published != nullptr)
+            PublishFile(c.published);
+        else
+            std::remove(m_File.c_str());
+
+        std::string error;
+        EXPECT_EQ(c.written, store.Synchronize(&error)) << error;
+        EXPECT_EQ(c.result, ReadFile());
+        std::string problem;
+        if (c.written)
+        {
+            EXPECT_EQ(c.problem != nullptr, store.TakeLoadError(&problem)) << problem;
+            // The store holds what it wrote.
+            EXPECT_EQ(c.published != nullptr ? "5" : "<none>", View(store, "theirs"));
+            EXPECT_EQ("<none>", View(store, "old"));
+            EXPECT_FALSE(store.HasUnsavedChanges());
+        }
+        else
+        {
+            problem = error;
+            EXPECT_TRUE(store.Synchronize(&error)) << "said once";
+            EXPECT_FALSE(store.HasUnsavedChanges());
+            EXPECT_EQ(c.result, ReadFile());
+        }
+        if (c.problem != nullptr)
+        {
+            EXPECT_NE(std::string::npos, problem.find(c.problem)) << problem;
+        }
+        std::remove((m_File + ".unreadable-1").c_str());
+    }
+}
+
+// Two players on one store: each writes its counter in a loop while a reader watches the file.
+// Every file published is whole, every write succeeds, and the last one holds both last values.
+TEST_F(UserDefaultsTest, TwoStoresWritingOneFileNeverTearItAndKeepEachOthersChanges)
+{
+    const int kWrites = 300;
+    std::atomic<int> writing(2);
+    std::atomic<int> failedWrites(0);
+    auto writeLoop = [&](const char* counter) {
+        UserDefaults store(m_File);
+        for (int value = 1; value <= kWrites; ++value)
+        {
+            store.SetInteger(counter, value);
+            if (!store.Synchronize(nullptr))
+                ++failedWrites;
+        }
+        --writing;
+    };
+    std::thread first(writeLoop, "first"), second(writeLoop, "second");
+
+    // Each file seen is read through a store of its own, which reports any line it cannot read.
+    TempFolder seen("vemta-userdefaults-seen");
+    const std::string copy = seen.File("preferences");
+    int reads = 0;
+    std::vector<std::string> tornFiles;
+    while (writing > 0)
+    {
+        const std::string contents = ReadFile();
+        if (contents.empty())
+            continue;
+        ++reads;
+        std::ofstream(copy, std::ios::binary | std::ios::trunc) << contents;
+        UserDefaults reader(copy);
+        std::string problem;
+        if (reader.TakeLoadError(&problem) || contents.back() != '\n')
+            tornFiles.push_back(contents);
+    }
+    first.join();
+    second.join();
+
+    EXPECT_EQ(0, failedWrites.load());
+    EXPECT_GT(reads, 0);
+    EXPECT_TRUE(tornFiles.empty()) << tornFiles.size() << " torn, the first:\n" << tornFiles.front();
+    UserDefaults last(m_File);
+    EXPECT_EQ(std::to_string(kWrites), View(last, "first"));
+    EXPECT_EQ(std::to_string(kWrites), View(last, "second"));
 }
 
 TEST_F(UserDefaultsTest, NothingIsWrittenWhileNothingChanged)
@@ -254,21 +428,88 @@ TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsKeptAside)
     EXPECT_TRUE(std::getline(kept, line) && std::getline(kept, line) && line == "i 7 level") << line;
 }
 
-TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheFolderItIsGiven)
+// Until the application opens its store, values live in memory only; then they are in its own
+// folder of the user's data folder. A folder set for the store wins over the application's.
+TEST_F(UserDefaultsTest, TheStandardStoreIsTheApplicationsOwnOnceOpened)
 {
-    SetStandardUserDefaultsFolder(m_Folder);
+    const std::string home = m_Folder + "/data";
+    ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
+    SetStandardUserDefaultsFolder("");
+    EXPECT_EQ("", GetStandardUserDefaults().GetFilePath());
+    GetStandardUserDefaults().SetInteger("before", 1);
+    EXPECT_FALSE(GetStandardUserDefaults().HasUnsavedChanges());
+    EXPECT_TRUE(GetStandardUserDefaults().Synchronize(nullptr));
+    EXPECT_FALSE(Exists(home));
+
+    std::string error;
+    EXPECT_TRUE(OpenStandardUserDefaults("Maker", "Game", &error)) << error;
+    EXPECT_EQ(home + "/vemta/Maker/Game/preferences", GetStandardUserDefaults().GetFilePath());
+    EXPECT_EQ(ApplicationPreferencesFile(UserDataFolderIn(home), "Maker", "Game"), GetStandardUserDefaults().GetFilePath());
+    EXPECT_FALSE(GetStandardUserDefaults().HasValue("before"));
     GetStandardUserDefaults().SetInteger("k", 3);
     ASSERT_TRUE(GetStandardUserDefaults().Synchronize(nullptr));
-    EXPECT_EQ(m_File, GetStandardUserDefaults().GetFilePath());
-    EXPECT_TRUE(Exists(m_File));
+    EXPECT_TRUE(Exists(home + "/vemta/Maker/Game/preferences"));
 
-    // The user's data folder by default.
-    std::string home = m_Folder + "/data";
-    {
-        ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
-        SetStandardUserDefaultsFolder("");
-        EXPECT_EQ(home + "/vemta/preferences", GetStandardUserDefaults().GetFilePath());
-    }
+    SetStandardUserDefaultsFolder(m_Folder);
+    EXPECT_TRUE(OpenStandardUserDefaults("Maker", "Game", &error)) << error;
+    EXPECT_EQ(m_File, GetStandardUserDefaults().GetFilePath());
+    SetStandardUserDefaultsFolder("");
+}
+
+// The store that earlier versions shared is copied into each application's folder when that folder
+// is made, once: the application's own store is never replaced, a store deleted to start afresh
+// stays deleted, and the shared file is left as it is for the other applications.
+TEST_F(UserDefaultsTest, EachApplicationTakesOverTheSharedStoreOfEarlierVersionsOnce)
+{
+    const std::string home = m_Folder + "/data";
+    const std::string shared = home + "/vemta/preferences";
+    const std::string sharedContents = "VemtaPreferences 1\r\ni 1 Foundry\r\n";
+    ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
+    ASSERT_TRUE(CreateFolderAndParents(home + "/vemta"));
+    std::ofstream(shared, std::ios::binary) << sharedContents;
+    auto openStore = [](const char* product) {
+        std::string error;
+        EXPECT_TRUE(OpenStandardUserDefaults("Maker", product, &error)) << error;
+        return &GetStandardUserDefaults();
+    };
+    auto sharedUnchanged = [&] {
+        std::ifstream in(shared, std::ios::binary);
+        std::stringstream contents;
+        contents << in.rdbuf();
+        return contents.str() == sharedContents;
+    };
+    SetStandardUserDefaultsFolder("");
+
+    UserDefaults* game = openStore("Game");
+    EXPECT_EQ("1", View(*game, "Foundry")) << "the first start takes the shared store over";
+    game->SetInteger("Score", 5);
+    ASSERT_TRUE(game->Synchronize(nullptr));
+    game = openStore("Game");
+    EXPECT_EQ("5", View(*game, "Score")) << "a later start keeps the application's own store";
+
+    ASSERT_EQ(0, std::remove(game->GetFilePath().c_str()));
+    game = openStore("Game");
+    EXPECT_FALSE(game->HasValue("Foundry")) << "a deleted store is not taken over again";
+
+    EXPECT_EQ("1", View(*openStore("Other"), "Foundry")) << "every application takes its copy";
+    EXPECT_TRUE(sharedUnchanged());
+
+    // A copy that cannot be made is said, and the next start tries again.
+    ASSERT_EQ(0, std::rename(shared.c_str(), (shared + ".away").c_str()));
+    ASSERT_TRUE(CreateFolderAndParents(shared));
+    std::string error;
+    EXPECT_FALSE(OpenStandardUserDefaults("Maker", "Third", &error));
+    EXPECT_NE(std::string::npos, error.find("'" + shared + "' could not be copied into '" + home + "/vemta/Maker/Third'"))
+        << error;
+    EXPECT_FALSE(GetStandardUserDefaults().HasValue("Foundry"));
+    ASSERT_EQ(0, rmdir(shared.c_str()));
+    ASSERT_EQ(0, std::rename((shared + ".away").c_str(), shared.c_str()));
+    EXPECT_EQ("1", View(*openStore("Third"), "Foundry"));
+
+    // Without a shared store there is nothing to take over, and no folder is made before a write.
+    ASSERT_EQ(0, std::remove(shared.c_str()));
+    EXPECT_FALSE(openStore("Fourth")->HasValue("Foundry"));
+    EXPECT_FALSE(Exists(home + "/vemta/Maker/Fourth"));
     SetStandardUserDefaultsFolder("");
 }
 }

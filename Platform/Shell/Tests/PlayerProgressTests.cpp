@@ -1,16 +1,21 @@
 // The game's progress reaches the disk while the player runs: the shipped game (build/data/game,
 // headless, on the fixed clock) wins level 1 by the shipped levels' scripted touches and is killed
 // with SIGKILL soon after, with no chance to clean up; the next start finds the win's unlock and
-// score in a whole preferences file.
+// score in a whole preferences file. The first start after an update takes over the old shared
+// store; a start that changes nothing writes nothing.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "Platform/Shell/Tests/PlayerPreferencesFile.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -27,7 +32,7 @@ std::string ReadAll(const std::string& path)
 TEST(PlayerProgress, APlayerKilledRightAfterAWonLevelKeepsTheWinAndTheUnlock)
 {
     TempFolder home("vemta-player-progress");
-    const std::string preferences = home.File("vemta/preferences");
+    const std::string preferences = ShippedGamePreferencesFile(home.Path());
     const std::string unlock = "i 1 Foundry\n";
     PlayerProcess player({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles", "1",
                           "--screen", "512x384", "--input",
@@ -50,5 +55,34 @@ TEST(PlayerProgress, APlayerKilledRightAfterAWonLevelKeepsTheWinAndTheUnlock)
     EXPECT_NE(std::string::npos, stored.find(unlock)) << "the win's unlock was lost:\n" << stored;
     EXPECT_NE(std::string::npos, stored.find(" Score.Quarry.Red\n")) << "the win's score was lost:\n" << stored;
     EXPECT_EQ('\n', stored.empty() ? 0 : stored.back()) << "a whole file ends its last line:\n" << stored;
+}
+// The first start after an update takes over the store earlier versions shared, so the progress
+// made then is kept, and leaves that file as it was. The game sets what it read at every start (the
+// screen's size among it): the second of two runs that play nothing leaves the file as it was.
+TEST(PlayerProgress, TheFirstStartTakesOverTheOldStoreAndAStartThatChangesNothingWritesNothing)
+{
+    TempFolder home("vemta-player-progress");
+    const std::string shared = UserDataFolderIn(home.Path()) + "/preferences";
+    const std::string sharedContents = "VemtaPreferences 1\ni 1 Foundry\ni 5000 Score.Quarry.Red\n";
+    ASSERT_TRUE(CreateFolderAndParents(UserDataFolderIn(home.Path())));
+    std::ofstream(shared) << sharedContents;
+    const std::string preferences = ShippedGamePreferencesFile(home.Path());
+    std::vector<ino_t> files;
+    for (int run = 0; run < 2; ++run)
+    {
+        PlayerProcess player({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles", "1",
+                              "--screen", "512x384", "--frames", "120"},
+                             {"XDG_DATA_HOME=" + home.Path()});
+        const PlayerRun& played = player.Finish(120.0);
+        ASSERT_EQ(0, played.exitCode) << played.output << played.errors;
+        struct stat written;
+        ASSERT_EQ(0, stat(preferences.c_str(), &written));
+        files.push_back(written.st_ino);
+    }
+    const std::string stored = ReadAll(preferences);
+    EXPECT_NE(std::string::npos, stored.find("\ni 1 Foundry\n")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("\ni 5000 Score.Quarry.Red\n")) << stored;
+    EXPECT_EQ(sharedContents, ReadAll(shared));
+    EXPECT_EQ(files[0], files[1]) << "the second run wrote the file again:\n" << stored;
 }
 }  // namespace

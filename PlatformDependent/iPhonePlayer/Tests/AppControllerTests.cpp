@@ -1,15 +1,25 @@
 // The application delegate's activation changes: resigning pauses the engine, becoming active
-// resumes it only after a resign, and every change prints its trace line.
+// resumes it only after a resign, and every change prints its trace line; its terminate path stores
+// the preferences.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/Tests/PlayerPreferencesFile.h"
+#include "Platform/Shell/Tests/PlayerProcess.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/FreshProcess.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -126,5 +136,47 @@ TEST(AppControllerActivation, TheSocialOverlayPausesWhileItIsShown)
         EXPECT_FALSE(Velvoria::sharedInstance()->GetView()->IsOnScreen()) << close.name;
         Velvoria::shutdown();
     }
+}
+}  // namespace
+
+namespace
+{
+// The window system's connection is lost between frames: the terminate path still stores the
+// preferences, so a value changed after the last write, just before the loss, is on disk.
+TEST(AppControllerTermination, ALostWindowSystemStoresTheValuesChangedJustBefore)
+{
+    struct LoseTheWindowSystem : AppFrameObserver
+    {
+        void DidRunFrame(std::uint32_t frame) override
+        {
+            PlayerPrefs::SetInt("Frame", int(frame));
+            if (frame < 3)
+                return;
+            PlayerPrefs::Sync();
+            PlayerPrefs::SetInt("Lost at frame", int(frame));
+            ShellTerminateNow(1);
+        }
+    };
+    const ChildProcessResult result = RunInFreshProcess([] {
+        // The process ends inside ShellTerminateNow: what it stored is shown on the way out.
+        static OwnDataHome* home = new OwnDataHome;
+        std::atexit([] {
+            std::ifstream stored(ShippedGamePreferencesFile(home->Path()));
+            std::printf("stored:\n%s", std::string(std::istreambuf_iterator<char>(stored), {}).c_str());
+        });
+        InstallMonoStartupHook();
+        SetShellDisplayLinkPaced(false);
+        AppController controller(DemoDataFolder());
+        LoseTheWindowSystem observer;
+        controller.SetFrameObserver(&observer);
+        return ShellApplicationMain(controller);
+    });
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("-> applicationWillTerminate()\n")) << result.output;
+    const std::size_t storedAt = result.output.find("stored:\n");
+    ASSERT_NE(std::string::npos, storedAt) << result.output;
+    const std::string stored = result.output.substr(storedAt);
+    EXPECT_NE(std::string::npos, stored.find("\ni 3 Lost at frame\n")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("\ni 3 Frame\n")) << stored;
 }
 }  // namespace

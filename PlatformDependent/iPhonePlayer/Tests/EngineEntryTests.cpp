@@ -1,6 +1,6 @@
 // The engine entry block, each case in a child process of its own: start-up failures print their
 // line and end the process with exit code 1; a quit request ends it with 0; anti-aliasing reaches
-// the window surface.
+// the window surface; the web view's Close resumes the started player.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/Tests/PlayerPreferencesFile.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Platform/Shell/WebViewController.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/WindowSurface.h"
 #include "Platform/GLContext/GLContext.h"
@@ -43,6 +45,7 @@ ChildProcessResult RunEngineInitInChild(const std::function<void()>& setUp, cons
                                         const std::function<void()>& afterStart = [] {})
 {
     return RunInFreshProcess([&]() {
+        OwnDataHome preferences;
         setUp();
         EngineInit(bundle.c_str());
         afterStart();
@@ -177,5 +180,22 @@ TEST(EngineEntryAntiAliasing, TheQualityLevelsSampleCountIsClampedAndTakesEffect
     EXPECT_EQ(toMultisample, expected >= 2 ? 1 : 0);
     EXPECT_NE(result.output.find("resolved 0 255 0\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("OpenGLES error"), std::string::npos) << result.output;
+}
+}  // namespace
+
+namespace
+{
+// Close resumes the player that start-up made, as it would after a page shown over a paused game.
+TEST(EngineEntryWebView, CloseAfterStartUpResumesAPausedPlayer)
+{
+    const ChildProcessResult result = RunEngineInitInChild([] { InstallMonoStartupHook(); }, DemoDataFolder(), [] {
+        SetPlayerPause(kPlayerPaused);
+        WebViewController page;
+        page.Load("http://example.com/help");
+        page.Action();
+        std::printf("pause after close %d\n", GetPlayerPause());
+    });
+    EXPECT_EQ(result.exitCode, 42) << result.output;
+    EXPECT_NE(result.output.find("pause after close 0\n"), std::string::npos) << result.output;
 }
 }  // namespace

@@ -1,9 +1,11 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/UserFolders.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,11 @@ namespace
 class PlayerPrefsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetStandardUserDefaultsFolder(m_Folder.Path()); }
+    void SetUp() override
+    {
+        SetStandardUserDefaultsFolder(m_Folder.Path());
+        PlayerPrefs::ResetWriteSchedule();
+    }
     void TearDown() override { SetStandardUserDefaultsFolder(""); }
 
     // Runs `body` in a child process, as another run of the player would; answers its exit status.
@@ -41,14 +47,6 @@ protected:
     {
         std::ifstream in(m_Folder.Path() + "/preferences");
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    // Scheduled writes remember the last one across tests: each test's clock starts well after it.
-    static double NextTestClock()
-    {
-        static double clock = 0.0;
-        clock += 1000.0;
-        return clock;
     }
 
     TempFolder m_Folder;
@@ -149,38 +147,43 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsReportedOnceNamingTheFile)
     EXPECT_NE(std::string::npos, log.Entries()[0].message.find(m_Folder.Path() + "/preferences"));
 }
 
-// The player asks every frame; the store is written when it changed, at once after a quiet second,
-// then at most once a second however often values change.
+// The player asks at the end of every frame: a change is written at once after a quiet second,
+// otherwise a second after the last write, never sooner, and a value replaced meanwhile is written
+// only as it is then.
 TEST_F(PlayerPrefsTest, ChangesAreWrittenWithinASecondAndNotMoreOftenThanOnceASecond)
 {
-    const double start = NextTestClock();
+    const double start = 5000.0;
     struct Step
     {
-        double at;          // seconds after the start
-        const char* set;    // a key set to `value` just before, or null
-        int value;
-        const char* stored; // the file's value line afterwards, or null for no file
+        double at;        // seconds after the start
+        int score;        // "Score" set to it just before, or 0
+        int stored;       // "Score" in the file afterwards; 0: no file
     };
     const Step steps[] = {
-        {0.0, nullptr, 0, nullptr},      // nothing changed: nothing written
-        {0.5, "Unlocked", 1, "i 1 Unlocked\n"},  // the first change after a quiet second: at once
-        {0.6, "Score", 10, "i 1 Unlocked\n"},    // another, within the second: it waits
-        {1.0, "Score", 20, "i 1 Unlocked\n"},
-        {1.5, nullptr, 0, "i 20 Score\n"},       // a second after the last write: both go
-        {9.0, nullptr, 0, "i 20 Score\n"},
+        {0.0, 0, 0},   // nothing changed: nothing written
+        {0.5, 1, 1},   // the first change after a quiet second: at once
+        {0.6, 2, 1},   // more changes within the second wait
+        {1.1, 3, 1},
+        {1.4999, 0, 1},
+        {1.5, 0, 3},   // a second after the last write: the value as it is now
+        {1.6, 4, 3},
+        {2.0, 5, 3},
+        {2.4, 0, 3},
+        {2.5, 0, 5},
+        {9.0, 6, 6},   // quiet again: at once
     };
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.at);
-        if (step.set != nullptr)
-            PlayerPrefs::SetInt(step.set, step.value);
+        if (step.score != 0)
+            PlayerPrefs::SetInt("Score", step.score);
         PlayerPrefs::SyncChangesWhenDue(start + step.at);
-        if (step.stored == nullptr)
+        if (step.stored == 0)
             EXPECT_EQ("", StoredText());
         else
-            EXPECT_NE(std::string::npos, StoredText().find(step.stored)) << StoredText();
+            EXPECT_NE(std::string::npos, StoredText().find("\ni " + std::to_string(step.stored) + " Score\n"))
+                << StoredText();
     }
-    EXPECT_EQ(std::string::npos, StoredText().find("i 10 Score")) << "a value replaced before its write";
 
     // Nothing changed since the last write: the file is left alone.
     ASSERT_EQ(0, std::remove((m_Folder.Path() + "/preferences").c_str()));
@@ -188,10 +191,27 @@ TEST_F(PlayerPrefsTest, ChangesAreWrittenWithinASecondAndNotMoreOftenThanOnceASe
     EXPECT_EQ("", StoredText());
 }
 
+// The store of earlier versions that cannot be copied for this application is said, naming it.
+TEST_F(PlayerPrefsTest, AStoreOfEarlierVersionsThatCannotBeTakenOverIsLogged)
+{
+    ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", m_Folder.Path());
+    const std::string shared = UserDataFolderIn(m_Folder.Path()) + "/preferences";
+    ASSERT_TRUE(CreateFolderAndParents(shared));
+    SetStandardUserDefaultsFolder("");
+    ScopedLogCapture log;
+    PlayerPrefs::OpenStore("Maker", "Game");
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(kLogModeError, log.Entries()[0].mode);
+    EXPECT_NE(std::string::npos, log.Entries()[0].message.find("Preferences not taken over: the preferences file of "
+                                                                "earlier versions '" + shared + "' could not be copied"))
+        << log.Entries()[0].message;
+    EXPECT_EQ(UserDataFolderIn(m_Folder.Path()) + "/Maker/Game/preferences", GetStandardUserDefaults().GetFilePath());
+}
+
 // A store that cannot be written says so once, not every second, and again after a write succeeded.
 TEST_F(PlayerPrefsTest, AScheduledWriteThatFailsIsReportedOnceUntilOneSucceeds)
 {
-    const double start = NextTestClock();
+    const double start = 5000.0;
     const std::string blocked = m_Folder.Path() + "/blocked";
     std::ofstream(blocked) << "x";
     SetStandardUserDefaultsFolder(blocked);
@@ -210,8 +230,7 @@ TEST_F(PlayerPrefsTest, AScheduledWriteThatFailsIsReportedOnceUntilOneSucceeds)
     EXPECT_EQ(1, PlayerPrefs::GetInt("k", 0));
     std::ifstream written(blocked + "/preferences");
     EXPECT_TRUE(written.good()) << "the value was kept for the next write";
-    ASSERT_EQ(0, std::remove((blocked + "/preferences").c_str()));
-    ASSERT_EQ(0, rmdir(blocked.c_str()));
+    ASSERT_TRUE(DeleteFileOrDirectory(blocked));
     std::ofstream(blocked) << "x";
     PlayerPrefs::SetInt("k", 2);
     PlayerPrefs::SyncChangesWhenDue(start + 20.0);

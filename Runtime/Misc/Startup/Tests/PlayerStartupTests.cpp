@@ -9,18 +9,22 @@
 #include <sstream>
 
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/UserFolders.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/Startup/Tests/StartupTestSupport.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/ScriptingStartupHook.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Tests/Support/ScopedEnvironmentVariable.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace
 {
@@ -247,6 +251,38 @@ void CancelledQuitScenario()
 TEST(PlayerStartupTest, ACancelledQuitKeepsThePlayerRunningUnlessForced)
 {
     EXPECT_IN_FRESH_PROCESS(&CancelledQuitScenario);
+}
+
+// The preferences are the application's own, in the folder its player settings name, and open
+// before the first manager that reads them: the quality level comes from the application's file,
+// not from the store earlier versions shared, which is left as it was.
+void ApplicationPreferencesScenario()
+{
+    TempFolder home;
+    ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home.Path());
+    const std::string userData = UserDataFolderIn(home.Path());
+    const std::string own = userData + "/_Maker/Game/preferences";
+    const std::string shared = userData + "/preferences";
+    const std::string sharedContents = "VemtaPreferences 1\ni 5 VemtaGraphicsQuality\n";
+    ASSERT_TRUE(CreateFolderAndParents(userData + "/_Maker/Game"));
+    std::ofstream(own) << "VemtaPreferences 1\ni 1 VemtaGraphicsQuality\n";
+    std::ofstream(shared) << sharedContents;
+
+    DataFolderOptions options;
+    options.companyName = "../Maker";
+    options.productName = "Game";
+    PlayerSession session(options);
+    // The store the player opens itself, not the session's folder.
+    SetStandardUserDefaultsFolder("");
+    ASSERT_TRUE(session.StartNoGraphics());
+    EXPECT_EQ(own, GetStandardUserDefaults().GetFilePath());
+    EXPECT_EQ(1, GetQualitySettings().GetCurrentIndex());
+    EXPECT_EQ(sharedContents, ReadFile(shared));
+}
+
+TEST(PlayerStartupTest, ThePreferencesAreTheApplicationsOwnBeforeAnyManagerReadsThem)
+{
+    EXPECT_IN_FRESH_PROCESS(&ApplicationPreferencesScenario);
 }
 
 TEST(PlayerUtilityTest, ConvertColorToRGBA32ClampsAndRounds)

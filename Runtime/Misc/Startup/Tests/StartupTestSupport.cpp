@@ -136,6 +136,8 @@ void WriteMainData(const std::string& path, const DataFolderOptions& options)
     SerializedFileWriter writer;
 
     PlayerSettings* player = Produce<PlayerSettings>();
+    player->companyName = options.companyName;
+    player->productName = options.productName;
     writer.AddObject(*player, 1);
     made.push_back(player);
 

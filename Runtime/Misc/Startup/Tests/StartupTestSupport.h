@@ -45,6 +45,9 @@ struct DataFolderOptions
     std::string levelOneDescription;
     // 0 or more: the main data holds the network manager's settings with this debug level.
     int networkDebugLevel = -1;
+    // The player settings' names.
+    std::string companyName;
+    std::string productName;
 };
 
 class StartupDataFolder

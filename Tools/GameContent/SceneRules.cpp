@@ -138,9 +138,11 @@ std::string MemberName(const std::string& ruleName)
 
 // A number as the game's script sees it, a 32-bit float (or an int, which a float holds exactly
 // in every range of the table), so that a value at the end of a range is judged as the game does.
+// A number no float holds is left to the field's writer, which names it as such.
 bool HoldsAsStored(const SceneRule& rule, const JsonValue& number)
 {
-    return rule.Holds(double(float(number.GetDouble())));
+    const double value = number.GetDouble();
+    return std::fabs(value) > double(std::numeric_limits<float>::max()) || rule.Holds(double(float(value)));
 }
 
 // The value of a number field, or each coordinate of a point field, that the rule refuses; false

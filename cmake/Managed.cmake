@@ -94,6 +94,15 @@ add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
                    DEPENDS ${CMAKE_SOURCE_DIR}/Data/Game/names.json vemta-gamecontent
                    COMMENT "Writing the game's names class"
                    VERBATIM)
+# The ranges of the values scenes and prefabs hand the scripts, which the data build checks too.
+add_custom_command(OUTPUT ${VEMTA_GAME_GENERATED_DIR}/SceneRules.cs
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${VEMTA_GAME_GENERATED_DIR}
+                   COMMAND $<TARGET_FILE:vemta-gamecontent> rules Data/Game/scene-rules.json
+                           ${VEMTA_GAME_GENERATED_DIR}/SceneRules.cs
+                   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/Data/Game/scene-rules.json vemta-gamecontent
+                   COMMENT "Writing the game's scene rules class"
+                   VERBATIM)
 # The frame tables' atlas rectangles come from the atlas descriptions (Data/Game/atlases), which
 # the data build checks against the rest of the game's content first.
 # Every file under Data/Game is content, whatever its folder. A file deleted or added changes no
@@ -116,6 +125,7 @@ vemta_add_managed_assembly(VemtaGame.dll Scripts/tweening FOLDERS Scripts/game S
                            EXCLUDE Tests core/Tests behaviours/Tests behaviours/enemies/Tests flow/Tests flow/seats/Tests
                                    flow/match/Tests content/Tests
                            SOURCES ${VEMTA_GAME_GENERATED_DIR}/GameNames.cs
+                                   ${VEMTA_GAME_GENERATED_DIR}/SceneRules.cs
                                    ${VEMTA_GAME_GENERATED_DIR}/AtlasFrames.cs)
 vemta_add_managed_assembly(VemtaTestRunner.dll Managed/TestRunner REFERENCES VemtaEngine.dll EXCLUDE Tests)
 # Tests the runner must find or refuse by name, played by its own check (ManagedLibraries.TestRunner).

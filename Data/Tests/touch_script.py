@@ -36,3 +36,40 @@ def title_to_card(lines, level):
         touch(lines, frame + 2, 1, "ended", 320, 192)
         frame += 40
     return frame
+
+
+# Four players at a desk (platform 2), where every seat answers the shared arrow keys and Space:
+# the choice screen's four-player button and the four corner seats, tapped in this order; the
+# keyboard octagon's leg, in frames.
+FOUR_PLAYERS = (331, 267)
+CORNERS = [(476.5, 136.5), (103, 69), (103, 315), (476.5, 247.5)]
+OCTAGON_LEG = 90
+OCTAGON = [("right",), ("right", "up"), ("up",), ("up", "left"), ("left",), ("left", "down"), ("down",),
+           ("down", "right")]
+
+
+def seat_four(lines, frame):
+    """On the choice screen: four players, a tap on each corner seat, start. Returns the frame play
+    may begin."""
+    lines.append("# Choice 4 (four players); a tap on each corner seat; start.")
+    tap(lines, frame, *FOUR_PLAYERS)
+    frame += 120
+    for corner in CORNERS:
+        tap(lines, frame, *corner)
+        frame += 10
+    frame += 70
+    tap(lines, frame, 256, 192)
+    return frame + 300
+
+
+def octagon_play(lines, start, frames):
+    """Space held and the arrows walking an octagon, two at a time on the diagonals, for frames."""
+    lines.append("# Play: Space held, the arrows walking an octagon, one leg every %d frames." % OCTAGON_LEG)
+    lines.append("%d keydown space" % start)
+    held, leg, frame = set(), 0, start + 1
+    while frame < start + frames:
+        wanted = set(OCTAGON[leg % len(OCTAGON)])
+        lines.extend("%d keyup %s" % (frame, key) for key in sorted(held - wanted))
+        lines.extend("%d keydown %s" % (frame, key) for key in sorted(wanted - held))
+        held, leg, frame = wanted, leg + 1, frame + OCTAGON_LEG
+    lines.extend("%d keyup %s" % (frame, key) for key in sorted(held | {"space"}))

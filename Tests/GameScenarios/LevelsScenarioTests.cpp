@@ -184,11 +184,10 @@ TEST(LevelsScenario, BadSceneSourcesStopTheDataBuildAtTheirFileAndLine)
         {"scenes/level2.json", "\"pause\": 2,", "\"pause\": 2, \"firstWave\": 99,",
          "the first wave 99 is not among the 2 waves of the list"},
         // A path grid the game refuses at load.
-        {"scenes/level3.json", "\"nodeSize\": 1,", "\"nodeSize\": 0,", "the path grid's \"nodeSize\" is 0, not above 0"},
+        {"scenes/level3.json", "\"nodeSize\": 1,", "\"nodeSize\": 0,", "\"nodeSize\" of LevelPathGrid is 0, outside 0.01 to 100"},
         {"scenes/level3.json", "\"width\": 24,", "\"width\": 100000,",
-         "the path grid's \"width\" is 100000, not a whole number of 1 to 512 nodes"},
-        {"scenes/level3.json", "\"depth\": 16,", "\"depth\": 0,",
-         "the path grid's \"depth\" is 0, not a whole number of 1 to 512 nodes"},
+         "\"width\" of LevelPathGrid is 100000, outside 1 to 512"},
+        {"scenes/level3.json", "\"depth\": 16,", "\"depth\": 0,", "\"depth\" of LevelPathGrid is 0, outside 1 to 512"},
         // Enemy speeds, times and ranges below 0 or not finite.
         {"prefabs/pool-00-chaser.json", "\"speed\": 2", "\"speed\": -2", "\"speed\" of EnemyController is -2"},
         {"prefabs/pool-00-chaser.json", "\"cooldown\": 1", "\"cooldown\": -1", "\"cooldown\" of MeleeAttack is -1"},

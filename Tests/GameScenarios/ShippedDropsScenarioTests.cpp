@@ -1,21 +1,25 @@
 // The shipped game (build/data/game: its own scenes, prefabs and enemies, no test script) played
-// headless at 512 x 384 on the fixed clock from its title by the scripted touches of
-// Data/Tests/ShippedSoloDuo/solo-level<N>.txt (the one player's plain play of the solo scenarios,
-// written by make-inputs.py beside them): one player wins levels 3, 4 and 6, each run starting with
-// preferences that unlock the levels before it.
+// headless at 512 x 384 on the fixed clock from its title, each run starting with preferences that
+// unlock the levels before the one it plays:
 //
-// Every uncommon and rare drop the level's plan places ("Drop plan: drops N at U2 R18 ...") must
-// be logged as falling ("Drop falls: Uncommon at 2") before the level is complete: the plan counts
-// every enemy its waves bring, so an enemy kind that leaves no drop would lose the plan's tail. And
-// the player, hurt by the enemies on the way, must see at least one assist drop fall with a chance
-// above nothing.
+// - Drops: one player wins levels 3, 4 and 6, by the scripted touches of
+//   Data/Tests/ShippedSoloDuo/solo-level<N>.txt (the one player's plain play of the solo scenarios,
+//   written by make-inputs.py beside them). The player, hurt by the enemies on the way, must see at
+//   least one assist drop fall with a chance above nothing.
+// - Drops.Four: four players at a desk win level 6, by Data/Tests/ShippedDrops/four-level6-leave<N>.txt
+//   (written by make-inputs.py beside them): the level's choice screen is left N times first, so
+//   that each run plays another drop plan, each with its uncommon and rare drops late in the plan.
+//   A team this large kills the boss before its reinforcements come.
+//
+// In every run, every uncommon and rare drop the level's plan places ("Drop plan: drops N at U2 R18
+// ...") must be logged as falling ("Drop falls: Uncommon at 2") before the level is complete: the
+// plan counts only the enemies its waves are sure to bring, so its tail is always spent.
 //
 // The log is the proof: no exception, assertion, error text or message without its receiver may
 // show in it.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,36 +32,52 @@
 
 namespace
 {
-const std::string kFolder = VEMTA_SHIPPED_DROPS_FOLDER;
+const std::string kFolder = VEMTA_SHIPPED_INPUTS_FOLDER;
 const std::string kData = BuildFolder() + "/data/game";
 const std::string kPlanLine = "Drop plan: drops ";
 const std::string kComplete = "Level complete, (dict count 3)";
 const std::string kAssist = "Drop falls: Assist";
 
-struct Level
+struct ScriptedRun
 {
-    int number;
+    const char* input;             // under Data/Tests
     int frames;                    // the budget of the won level
     std::vector<const char*> won;  // the levels a player has won before it, as preferences keys
+    bool atDesk = false;           // keyboard seats (platform 2)
 };
 
-const Level kLevels[] = {
-    {3, 4500, {"Foundry", "Orchard"}},
-    {4, 4500, {"Foundry", "Orchard", "Causeway"}},
-    {6, 4500, {"Foundry", "Orchard", "Causeway", "Citadel"}},
+const std::vector<const char*> kBeforeLevel6 = {"Foundry", "Orchard", "Causeway", "Citadel"};
+const ScriptedRun kSoloRuns[] = {
+    {"ShippedSoloDuo/solo-level3.txt", 4500, {"Foundry", "Orchard"}},
+    {"ShippedSoloDuo/solo-level4.txt", 4500, {"Foundry", "Orchard", "Causeway"}},
+    {"ShippedSoloDuo/solo-level6.txt", 4500, kBeforeLevel6},
+};
+// Each leave of the choice screen puts off the start by 350 frames; the level is won within 3000
+// frames of it. With the boss's reinforcements counted, the plans of the first, third and fourth
+// run had a special drop (the third its only rare one) past the drops that fell.
+const ScriptedRun kFourRuns[] = {
+    {"ShippedDrops/four-level6-leave1.txt", 6000, kBeforeLevel6, true},
+    {"ShippedDrops/four-level6-leave3.txt", 6700, kBeforeLevel6, true},
+    {"ShippedDrops/four-level6-leave5.txt", 7400, kBeforeLevel6, true},
+    {"ShippedDrops/four-level6-leave6.txt", 7700, kBeforeLevel6, true},
 };
 
-PlayerRun Play(const Level& level)
+PlayerRun Play(const ScriptedRun& planned)
 {
     TempFolder home("vemta-shipped-drops");
     std::string store = "VemtaPreferences 1\n";
-    for (const char* key : level.won)
+    for (const char* key : planned.won)
         store += std::string("i 1 ") + key + "\n";
-    std::filesystem::create_directories(home.File("vemta"));
     WriteShippedGamePreferences(home.Path(), store);
-    const std::vector<std::string> arguments = {
-        "--data", kData, "--headless", "--fixed-clock", "--gles", "1", "--screen", "512x384", "--frames",
-        std::to_string(level.frames), "--input", kFolder + "/solo-level" + std::to_string(level.number) + ".txt"};
+    std::vector<std::string> arguments = {"--data",   kData,     "--headless",
+                                          "--fixed-clock", "--gles", "1",
+                                          "--screen", "512x384", "--frames",
+                                          std::to_string(planned.frames), "--input", kFolder + "/" + planned.input};
+    if (planned.atDesk)
+    {
+        arguments.push_back("--platform");
+        arguments.push_back("2");
+    }
     PlayerProcess player(arguments, {"XDG_DATA_HOME=" + home.Path()});
     return player.Finish(900.0);
 }
@@ -92,36 +112,56 @@ std::vector<double> AssistChances(const std::string& log, std::size_t from, std:
     }
     return chances;
 }
+
+// Plays the run, which must win its level with a clean log, and expects every special drop its plan
+// places to fall before the level is complete. Returns the part of the log from the plan to the
+// level's end, empty when the run did not get there.
+std::string ExpectPlannedSpecialsFall(const ScriptedRun& planned)
+{
+    SCOPED_TRACE(planned.input);
+    const PlayerRun run = Play(planned);
+    ExpectCleanLog(run);
+    const std::string& log = run.output;
+    const std::size_t start = log.find("Start button pressed");
+    const std::size_t plan = log.find(kPlanLine, start == std::string::npos ? 0 : start);
+    const std::size_t complete = log.find(kComplete, plan == std::string::npos ? 0 : plan);
+    if (start == std::string::npos || plan == std::string::npos || complete == std::string::npos)
+    {
+        ADD_FAILURE() << "no start, drop plan or won level\n" << log;
+        return std::string();
+    }
+    const std::vector<std::string> falls = PlannedSpecials(log, plan + kPlanLine.size());
+    EXPECT_FALSE(falls.empty()) << "the plan places uncommon or rare drops\n" << log.substr(plan, 200);
+    for (const std::string& fall : falls)
+    {
+        const std::size_t at = log.find(fall, plan);
+        EXPECT_TRUE(at != std::string::npos && at < complete) << "planned but never fell: " << fall << log;
+    }
+    return log.substr(plan, complete - plan);
+}
 }  // namespace
 
 TEST(ShippedDropsScenario, Drops)
 {
     std::size_t assists = 0;
-    for (const Level& level : kLevels)
+    for (const ScriptedRun& planned : kSoloRuns)
     {
-        SCOPED_TRACE("level " + std::to_string(level.number));
-        const PlayerRun run = Play(level);
-        ExpectCleanLog(run);
-        const std::string& log = run.output;
-        const std::size_t start = log.find("Start button pressed");
-        ASSERT_NE(start, std::string::npos) << log;
-        const std::size_t plan = log.find(kPlanLine, start);
-        ASSERT_NE(plan, std::string::npos) << "no drop plan\n" << log;
-        const std::size_t complete = log.find(kComplete, plan);
-        ASSERT_NE(complete, std::string::npos) << "the level was not won\n" << log;
-
-        const std::vector<std::string> falls = PlannedSpecials(log, plan + kPlanLine.size());
-        EXPECT_FALSE(falls.empty()) << "the plan places uncommon or rare drops\n" << log.substr(plan, 200);
-        for (const std::string& fall : falls)
+        const std::string played = ExpectPlannedSpecialsFall(planned);
+        for (double chance : AssistChances(played, 0, played.size()))
         {
-            const std::size_t at = log.find(fall, plan);
-            EXPECT_TRUE(at != std::string::npos && at < complete) << "planned but never fell: " << fall << log;
-        }
-        for (double chance : AssistChances(log, plan, complete))
-        {
-            EXPECT_GT(chance, 0.0) << "an assist falls only for a hurt team\n" << log;
+            EXPECT_GT(chance, 0.0) << "an assist falls only for a hurt team\n" << played;
             ++assists;
         }
     }
     EXPECT_GT(assists, 0u) << "the hurt player saw no assist drop in any of the levels";
+}
+
+TEST(ShippedDropsScenario, FourPlayers)
+{
+    for (const ScriptedRun& planned : kFourRuns)
+    {
+        const std::string played = ExpectPlannedSpecialsFall(planned);
+        EXPECT_NE(played.find("Drop falls: Rare at "), std::string::npos)
+            << planned.input << ": the plan's rare drop falls\n" << played;
+    }
 }

@@ -1,5 +1,6 @@
 // vemta-gamecontent: the game's content steps of the data build.
 //   names NAMES.json OUT.cs      writes the C# class of the game's names table
+//   rules RULES.json OUT.cs      writes the C# class of the scene rules' ranges
 //   frames SOURCES OUT.cs        writes the C# class of the atlases' frame-table rectangles
 //   data SOURCES ROOT [--debug] [--scripts DIR [--tests] ASSEMBLY...]
 //                                writes the game's data folder ROOT/Data (debug: flat-coloured atlases;
@@ -13,9 +14,11 @@
 #include "Runtime/Misc/RegisterEngineClasses.h"
 #include "Tools/GameContent/GameDataBuild.h"
 #include "Tools/GameContent/GameNamesSource.h"
+#include "Tools/GameContent/SceneRules.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,9 +28,11 @@ namespace
 {
 const char kUsage[] =
     "Usage: vemta-gamecontent names NAMES.json OUT.cs\n"
+    "       vemta-gamecontent rules RULES.json OUT.cs\n"
     "       vemta-gamecontent frames SOURCES OUT.cs\n"
     "       vemta-gamecontent data SOURCES ROOT [--debug] [--scripts DIR [--tests] ASSEMBLY...]\n"
-    "names writes the C# class GameNames from the game's names table; frames writes the C# class\n"
+    "names writes the C# class GameNames from the game's names table; rules writes the C# class\n"
+    "SceneRules from the ranges of the values scenes and prefabs hand the scripts; frames writes the C# class\n"
     "AtlasFrames from the atlases of the content folder SOURCES (Data/Game); data checks every source\n"
     "of SOURCES and writes the game's data folder ROOT/Data (with --debug, each atlas rectangle is\n"
     "one flat colour with its index printed; with --scripts, the assemblies of DIR, the engine's first,\n"
@@ -63,16 +68,18 @@ bool ReplaceFileIfChanged(const std::string& path, const std::string& text)
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-int WriteNames(const std::string& namesPath, const std::string& outputPath)
+// Writes the C# class that generate makes of the table at sourcePath, which it checks first.
+int WriteTableClass(const std::string& sourcePath, const std::string& outputPath,
+                    const std::function<bool(const std::string& json, std::string& csharp, std::string& error)>& generate)
 {
     std::string json;
-    if (!ReadWholeFile(namesPath, json))
+    if (!ReadWholeFile(sourcePath, json))
     {
-        std::fprintf(stderr, "vemta-gamecontent: cannot read %s\n", namesPath.c_str());
+        std::fprintf(stderr, "vemta-gamecontent: cannot read %s\n", sourcePath.c_str());
         return 1;
     }
     std::string csharp, error;
-    if (!WriteGameNamesSource(namesPath, json, csharp, error))
+    if (!generate(json, csharp, error))
     {
         std::fprintf(stderr, "vemta-gamecontent: %s\n", error.c_str());
         return 1;
@@ -84,6 +91,25 @@ int WriteNames(const std::string& namesPath, const std::string& outputPath)
     }
     return 0;
 }
+
+int WriteNames(const std::string& namesPath, const std::string& outputPath)
+{
+    return WriteTableClass(namesPath, outputPath, [&](const std::string& json, std::string& csharp, std::string& error) {
+        return WriteGameNamesSource(namesPath, json, csharp, error);
+    });
+}
+
+int WriteRules(const std::string& rulesPath, const std::string& outputPath)
+{
+    return WriteTableClass(rulesPath, outputPath, [&](const std::string& json, std::string& csharp, std::string& error) {
+        SceneRuleTable rules;
+        if (!rules.Load(rulesPath, json, error))
+            return false;
+        csharp = WriteSceneRulesSource(rules);
+        return true;
+    });
+}
+
 int WriteFrames(const std::string& folder, const std::string& outputPath)
 {
     GameContentSources sources;
@@ -125,6 +151,8 @@ int main(int argc, char** argv)
     }
     if (argc == 4 && std::strcmp(argv[1], "names") == 0)
         return WriteNames(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "rules") == 0)
+        return WriteRules(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "frames") == 0)
         return WriteFrames(argv[2], argv[3]);
     if (argc >= 4 && std::strcmp(argv[1], "data") == 0)

@@ -11,6 +11,7 @@ namespace
 {
 // An event name drawn as a button's caption.
 const char* const kCaptionEvents[] = {"LeaveMatchEvent"};
+const char kSceneRulesFile[] = "scene-rules.json";
 
 bool ReadSource(const std::string& folder, const std::string& name, std::string& text, std::string& error)
 {
@@ -196,6 +197,9 @@ bool LoadGameContentSources(const std::string& folder, GameContentSources& sourc
     sources.folder = folder;
     std::string text;
     if (!ReadSource(folder, "names.json", text, error) || !sources.names.Load(folder + "/names.json", text, error))
+        return false;
+    if (!ReadSource(folder, kSceneRulesFile, text, error) ||
+        !sources.rules.Load(folder + "/" + kSceneRulesFile, text, error))
         return false;
     if (!ReadSource(folder, "settings.json", text, error) ||
         !TranslateGameSettings(folder + "/settings.json", text, sources.names, sources.settings, error))

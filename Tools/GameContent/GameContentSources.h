@@ -1,7 +1,9 @@
 #pragma once
 // The game's readable content sources (Data/Game), read and checked together: the names table,
-// the settings, the atlases, the fonts, the shaders, the sounds, the clips, the scenes and the prefabs. Every name a source uses is looked up
-// in the names table, every rectangle checked against its atlas, every caption against the fonts.
+// the scene rules, the settings, the atlases, the fonts, the shaders, the sounds, the clips, the
+// scenes and the prefabs. Every name a source uses is looked up in the names table, every
+// rectangle checked against its atlas, every caption against the fonts, every script's value
+// against the scene rules.
 
 #include "Tools/GameContent/AtlasDescription.h"
 #include "Tools/GameContent/BitmapFontWriter.h"
@@ -10,6 +12,7 @@
 #include "Tools/GameContent/GameSounds.h"
 #include "Tools/GameContent/NamesTable.h"
 #include "Tools/GameContent/SceneDescription.h"
+#include "Tools/GameContent/SceneRules.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@ struct GameContentSources
 {
     std::string folder;
     NamesTable names;
+    SceneRuleTable rules;                   // the ranges of the values scenes and prefabs hand the scripts
     GameSettingsFields settings;
     std::vector<AtlasDescription> atlases;  // in file-name order
     FrameTables frames;                     // points into atlases

@@ -328,6 +328,7 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
     {
         SceneExpansionInput input;
         input.names = &names;
+        input.rules = &sources.rules;
         input.scenes = &sources.scenes;
         input.prefabs = &sources.prefabs;
         input.findScript = findScript;

@@ -21,12 +21,6 @@ const int kTransformClassID = 4;
 const int kScriptBehaviourClassID = 114;
 const int kFirstObjectPathID = 1000;
 const char* const kPrimitives[] = {"Cube", "Plane", "Sphere", "Cylinder", "Capsule"};
-// The wave runners' caps (the game's WaveSpec.MaxCount and MaxTotal): one count of a wave, and a
-// wave's counts together. A wave asking for more would exhaust the game's memory at its start.
-const char* const kWaveRunners[] = {"WaveSequence", "EndlessWaves"};
-const char* const kWaveCounts[] = {"countA", "countB", "countC", "countD", "countE", "countF"};
-const std::int64_t kMaxWaveCount = 200;
-const std::int64_t kMaxWaveTotal = 400;
 // The engine class each resource family's members are.
 const std::pair<const char*, const char*> kResourceClasses[] = {
     {"Prefabs", "GameObject"}, {"Sounds", "AudioClip"}, {"Music", "AudioClip"}, {"Clips", "AnimationClip"},
@@ -542,43 +536,6 @@ private:
     }
 
     // Each count of a wave runner's waves an integer of 0 to the cap, and their sum within its own.
-    bool WaveCountsInRange(const std::string& className, const JsonValue& component, std::string& error) const
-    {
-        if (std::find(std::begin(kWaveRunners), std::end(kWaveRunners), className) == std::end(kWaveRunners))
-            return true;
-        const JsonValue* fields = component.Find("fields");
-        const JsonValue* waves = fields ? fields->Find("waves") : nullptr;
-        if (waves == nullptr || waves->GetKind() != JsonValue::kArray)
-            return true;
-        for (const JsonValue& wave : waves->GetElements())
-        {
-            std::int64_t total = 0;
-            for (const char* name : kWaveCounts)
-            {
-                const JsonValue* count = wave.Find(name);
-                std::int64_t value = 0;
-                if (count == nullptr)
-                    continue;
-                if (count->GetKind() != JsonValue::kNumber || !count->GetInteger(value, 0, kMaxWaveCount))
-                {
-                    const std::string given = count->GetKind() == JsonValue::kNumber ? count->GetNumberText() + ","
-                                                                                      : std::string("not a number,");
-                    error = Where(*count) + ": the wave count \"" + name + "\" is " + given +
-                            " not a whole number of 0 to " + std::to_string(kMaxWaveCount);
-                    return false;
-                }
-                total += value;
-            }
-            if (total > kMaxWaveTotal)
-            {
-                error = Where(wave) + ": the wave's counts come to " + std::to_string(total) + ", more than " +
-                        std::to_string(kMaxWaveTotal);
-                return false;
-            }
-        }
-        return true;
-    }
-
     bool Fields(const JsonValue& component, int id, std::string& out, std::string& error)
     {
         ComponentSource& source = m_Sources[id];
@@ -629,9 +586,8 @@ private:
             m_ScriptClass = script->GetString();
             const bool written = Fields(component, id, text, error);
             m_ScriptClass.clear();
-            if (!written || !WaveCountsInRange(script->GetString(), component, error) ||
-                !FollowsSceneRules(script->GetString(), component, [this](const JsonValue& v) { return Where(v); },
-                                   error))
+            if (!written || !FollowsSceneRules(*m_Input.rules, script->GetString(), component,
+                                               [this](const JsonValue& v) { return Where(v); }, error))
                 return false;
             objects.push_back(text + "}}");
             slots.emplace_back(kScriptBehaviourClassID, id);

@@ -37,6 +37,7 @@
 #include <vector>
 
 class NamesTable;
+class SceneRuleTable;
 
 struct SceneSource
 {
@@ -62,6 +63,7 @@ using ScriptFieldClassLookup =
 struct SceneExpansionInput
 {
     const NamesTable* names = nullptr;
+    const SceneRuleTable* rules = nullptr;  // the ranges of the scripts' values
     const std::vector<SceneSource>* scenes = nullptr;
     const std::vector<SceneSource>* prefabs = nullptr;
     ScriptClassLookup findScript;

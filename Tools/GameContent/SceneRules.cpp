@@ -1,39 +1,197 @@
 #include "Tools/GameContent/SceneRules.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
-#include <iterator>
-#include <utility>
+#include <cstdio>
+#include <limits>
+#include <sstream>
 
 namespace
 {
-// Fields the game holds to a finite number of at least 0 (the enemies' and runners' SceneValue
-// checks), each keeping its default when it is not.
-const std::pair<const char*, const char*> kNonNegativeFields[] = {
-    {"EnemyController", "speed"},  {"MeleeAttack", "cooldown"}, {"RangedAttack", "shotSpeed"},
-    {"RangedAttack", "interval"},  {"RangedAttack", "fullRange"}, {"RangedAttack", "maxRange"},
-    {"AreaAttack", "radius"},      {"WaveSequence", "pause"},    {"EndlessWaves", "pause"},
-};
-// The game's LevelPathGrid.MaxNodesPerSide: a side the grid refuses at load.
-const std::int64_t kMaxGridNodesPerSide = 512;
+const char* const kRuleMembers[] = {"min", "max", "spread", "classes", "about"};
+const char* const kPointAxes[] = {"x", "y", "z"};
+const char* const kWaveCounts[] = {"countA", "countB", "countC", "countD", "countE", "countF"};
+const char kWaveCountRule[] = "WaveSpec.count";
+const char kWaveTotalRule[] = "WaveSpec.total";
 
-bool NonNegativeValues(const std::string& className, const JsonValue& fields, const SourceLineOf& where,
-                       std::string& error)
+bool IsIdentifier(const std::string& name)
 {
-    for (const auto& [owner, name] : kNonNegativeFields)
+    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// A bound the game's 32-bit floats hold exactly enough to compare with.
+bool ReadBound(const JsonValue* value, double& bound)
+{
+    if (value == nullptr || value->GetKind() != JsonValue::kNumber)
+        return false;
+    bound = value->GetDouble();
+    return std::isfinite(bound) && std::fabs(bound) <= double(std::numeric_limits<float>::max());
+}
+
+// Each reader fills its part of the rule from the row, or says what is wrong with it.
+bool ReadName(const std::string& name, const JsonValue& row, SceneRule& rule, std::string& problem)
+{
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || !IsIdentifier(name.substr(0, dot)) || !IsIdentifier(name.substr(dot + 1)))
     {
-        const JsonValue* value = className == owner ? fields.Find(name) : nullptr;
-        if (value == nullptr || value->GetKind() != JsonValue::kNumber || value->GetDouble() >= 0)
+        problem = "a rule is named \"Owner.field\", not \"" + name + "\"";
+        return false;
+    }
+    rule.name = name;
+    rule.field = name.substr(dot + 1);
+    rule.classes = {name.substr(0, dot)};
+    rule.line = row.GetLine();
+    if (row.GetKind() != JsonValue::kObject)
+    {
+        problem = "the rule \"" + name + "\" is an object with \"min\" and \"max\"";
+        return false;
+    }
+    for (const auto& member : row.GetMembers())
+        if (std::find(std::begin(kRuleMembers), std::end(kRuleMembers), member.first) == std::end(kRuleMembers))
+        {
+            problem = "the rule \"" + name + "\" has no member \"" + member.first +
+                      "\" (min, max, spread, classes, about)";
+            return false;
+        }
+    return true;
+}
+
+bool ReadRange(const JsonValue& row, SceneRule& rule, std::string& problem)
+{
+    if (!ReadBound(row.Find("min"), rule.min) || !ReadBound(row.Find("max"), rule.max) || rule.min > rule.max)
+    {
+        problem = "the rule \"" + rule.name + "\" gives a \"min\" and a \"max\" at least as large, numbers a "
+                  "32-bit float holds";
+        return false;
+    }
+    const JsonValue* spread = row.Find("spread");
+    if (spread == nullptr)
+        return true;
+    rule.spread = spread->GetKind() == JsonValue::kNumber ? spread->GetDouble() : -1;
+    if (rule.spread >= 0 && rule.spread < 1)
+        return true;
+    problem = "the \"spread\" of \"" + rule.name + "\" is a share from 0 up to 1";
+    return false;
+}
+
+bool ReadClasses(const JsonValue& row, SceneRule& rule, std::string& problem)
+{
+    const JsonValue* classes = row.Find("classes");
+    if (classes == nullptr)
+        return true;
+    rule.classes.clear();
+    const bool named = classes->GetKind() == JsonValue::kArray &&
+                       std::all_of(classes->GetElements().begin(), classes->GetElements().end(), [](const JsonValue& c) {
+                           return c.GetKind() == JsonValue::kString && IsIdentifier(c.GetString());
+                       });
+    if (!named)
+    {
+        problem = "the \"classes\" of \"" + rule.name + "\" are a list of script class names";
+        return false;
+    }
+    for (const JsonValue& c : classes->GetElements())
+        rule.classes.push_back(c.GetString());
+    return true;
+}
+
+bool ReadAbout(const JsonValue& row, SceneRule& rule, std::string& problem)
+{
+    const JsonValue* about = row.Find("about");
+    if (about == nullptr)
+        return true;
+    if (about->GetKind() != JsonValue::kString)
+    {
+        problem = "the \"about\" of \"" + rule.name + "\" is text";
+        return false;
+    }
+    rule.about = about->GetString();
+    return true;
+}
+
+bool ReadRule(const std::string& name, const JsonValue& row, SceneRule& rule, std::string& problem)
+{
+    return ReadName(name, row, rule, problem) && ReadRange(row, rule, problem) && ReadClasses(row, rule, problem) &&
+           ReadAbout(row, rule, problem);
+}
+
+// The C# member a rule's name becomes: "EnemyController.speed" gives EnemyControllerSpeed.
+std::string MemberName(const std::string& ruleName)
+{
+    std::string member = ruleName;
+    const std::size_t dot = member.find('.');
+    member.erase(dot, 1);
+    member[dot] = char(std::toupper(static_cast<unsigned char>(member[dot])));
+    return member;
+}
+
+// A number as the game's script sees it, a 32-bit float (or an int, which a float holds exactly
+// in every range of the table), so that a value at the end of a range is judged as the game does.
+// A number no float holds is left to the field's writer, which names it as such.
+bool HoldsAsStored(const SceneRule& rule, const JsonValue& number)
+{
+    const double value = number.GetDouble();
+    return std::fabs(value) > double(std::numeric_limits<float>::max()) || rule.Holds(double(float(value)));
+}
+
+// The value of a number field, or each coordinate of a point field, that the rule refuses; false
+// when every one holds. A value of another kind is left to the field's own writer.
+bool Refused(const SceneRule& rule, const JsonValue& value, const JsonValue*& refused, std::string& what)
+{
+    if (value.GetKind() == JsonValue::kNumber)
+    {
+        refused = &value;
+        what = "is " + value.GetNumberText();
+        return !HoldsAsStored(rule, value);
+    }
+    if (value.GetKind() != JsonValue::kObject)
+        return false;
+    for (const char* axis : kPointAxes)
+    {
+        const JsonValue* coordinate = value.Find(axis);
+        if (coordinate && coordinate->GetKind() == JsonValue::kNumber && !HoldsAsStored(rule, *coordinate))
+        {
+            refused = coordinate;
+            what = "has " + std::string(axis) + " " + coordinate->GetNumberText();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ValuesInRange(const SceneRuleTable& rules, const std::string& className, const JsonValue& fields,
+                   const SourceLineOf& where, std::string& error)
+{
+    for (const SceneRule& rule : rules.GetRules())
+    {
+        if (std::find(rule.classes.begin(), rule.classes.end(), className) == rule.classes.end())
             continue;
-        error = where(*value) + ": \"" + name + "\" of " + className + " is " + value->GetNumberText() +
-                "; a speed, time or distance is a number of at least 0";
+        const JsonValue* value = fields.Find(rule.field);
+        const JsonValue* refused = nullptr;
+        std::string what;
+        if (value == nullptr || !Refused(rule, *value, refused, what))
+            continue;
+        error = where(*refused) + ": \"" + rule.field + "\" of " + className + " " + what + ", outside " +
+                rule.Range() + " (" + rules.GetSourceName() + " line " + std::to_string(rule.line) + ")";
         return false;
     }
     return true;
 }
 
 // Enemies are placed at spawn points: a runner without one starts nothing, and its level never ends.
-// A sequence plays its list from its first wave: one past the list would win the level at once.
+// A sequence plays its list from its first wave: one past the list would win the level at once. An
+// endless runner draws each wave from its templates: without one its survival level never starts.
 bool WaveRunnerCanRun(const std::string& className, const JsonValue& component, const JsonValue* fields,
                       const SourceLineOf& where, std::string& error)
 {
@@ -53,6 +211,11 @@ bool WaveRunnerCanRun(const std::string& className, const JsonValue& component, 
     const JsonValue* waves = fields->Find("waves");
     const std::int64_t count =
         waves && waves->GetKind() == JsonValue::kArray ? std::int64_t(waves->GetElements().size()) : 0;
+    if (!sequence && count == 0)
+    {
+        error = where(waves ? *waves : component) + ": an endless runner's \"waves\" hold at least one template";
+        return false;
+    }
     const JsonValue* first = fields->Find("firstWave");
     std::int64_t index = 0;
     if (first && (first->GetKind() != JsonValue::kNumber || !first->GetInteger(index, INT32_MIN, INT32_MAX)))
@@ -66,48 +229,136 @@ bool WaveRunnerCanRun(const std::string& className, const JsonValue& component, 
     }
     return true;
 }
-
-bool PathGridInLimits(const std::string& className, const JsonValue& fields, const SourceLineOf& where,
-                      std::string& error)
+// A wave of a runner's list asks for a number of enemies of each type, and for all of them
+// together, that the game can hold: more would exhaust its memory at the wave's start.
+bool WaveCountsInRange(const SceneRuleTable& rules, const std::string& className, const JsonValue* fields,
+                       const SourceLineOf& where, std::string& error)
 {
-    if (className != "LevelPathGrid")
+    const JsonValue* waves = fields ? fields->Find("waves") : nullptr;
+    if ((className != "WaveSequence" && className != "EndlessWaves") || waves == nullptr ||
+        waves->GetKind() != JsonValue::kArray)
         return true;
-    for (const char* side : {"width", "depth"})
+    const SceneRule* count = rules.Find(kWaveCountRule);
+    const SceneRule* total = rules.Find(kWaveTotalRule);
+    if (count == nullptr || total == nullptr)
     {
-        const JsonValue* value = fields.Find(side);
-        std::int64_t nodes = 0;
-        if (value && value->GetKind() == JsonValue::kNumber && !value->GetInteger(nodes, 1, kMaxGridNodesPerSide))
+        error = rules.GetSourceName() + ": the rules \"" + kWaveCountRule + "\" and \"" + kWaveTotalRule +
+                "\" hold the waves' counts";
+        return false;
+    }
+    for (const JsonValue& wave : waves->GetElements())
+    {
+        double sum = 0;
+        for (const char* name : kWaveCounts)
         {
-            error = where(*value) + ": the path grid's \"" + side + "\" is " + value->GetNumberText() +
-                    ", not a whole number of 1 to " + std::to_string(kMaxGridNodesPerSide) + " nodes";
+            const JsonValue* value = wave.Find(name);
+            std::int64_t whole = 0;
+            if (value == nullptr)
+                continue;
+            if (value->GetKind() != JsonValue::kNumber || !value->GetInteger(whole, INT32_MIN, INT32_MAX) ||
+                !count->Holds(double(whole)))
+            {
+                const std::string given = value->GetKind() == JsonValue::kNumber ? value->GetNumberText() + ","
+                                                                                  : std::string("not a number,");
+                error = where(*value) + ": the wave count \"" + name + "\" is " + given + " not a whole number of " +
+                        count->Range();
+                return false;
+            }
+            sum += double(whole);
+        }
+        if (!total->Holds(sum))
+        {
+            error = where(wave) + ": the wave's counts come to " + Number(sum) + ", outside " + total->Range();
             return false;
         }
-    }
-    const JsonValue* size = fields.Find("nodeSize");
-    if (size && size->GetKind() == JsonValue::kNumber && !(size->GetDouble() > 0))
-    {
-        error = where(*size) + ": the path grid's \"nodeSize\" is " + size->GetNumberText() + ", not above 0";
-        return false;
-    }
-    const JsonValue* clearance = fields.Find("clearance");
-    if (clearance && clearance->GetKind() == JsonValue::kNumber && !(clearance->GetDouble() >= 0))
-    {
-        error = where(*clearance) + ": the path grid's \"clearance\" is " + clearance->GetNumberText() +
-                ", below 0";
-        return false;
     }
     return true;
 }
 } // namespace
 
-bool FollowsSceneRules(const std::string& className, const JsonValue& component, const SourceLineOf& where,
-                       std::string& error)
+bool SceneRule::Holds(double value) const
+{
+    const double low = value * (1 - spread), high = value * (1 + spread);
+    return std::min(low, high) >= min && std::max(low, high) <= max;
+}
+
+std::string SceneRule::Range() const
+{
+    std::string range = Number(min) + " to " + Number(max);
+    if (spread > 0)
+        range += " with a spread of " + Number(spread * 100) + " %";
+    return range;
+}
+
+bool SceneRuleTable::Load(const std::string& sourceName, const std::string& jsonText, std::string& error)
+{
+    JsonValue table;
+    std::string parseError;
+    if (!ParseJson(jsonText, table, parseError))
+    {
+        error = sourceName + " " + parseError;
+        return false;
+    }
+    if (table.GetKind() != JsonValue::kObject)
+    {
+        error = sourceName + " line 1: the rules are one object of rules by name";
+        return false;
+    }
+    std::vector<SceneRule> rules;
+    for (const auto& [name, row] : table.GetMembers())
+    {
+        SceneRule rule;
+        std::string problem;
+        if (ReadRule(name, row, rule, problem) &&
+            std::any_of(rules.begin(), rules.end(), [&](const SceneRule& r) { return r.name == name; }))
+            problem = "the rule \"" + name + "\" is given twice";
+        if (!problem.empty())
+        {
+            error = sourceName + " line " + std::to_string(row.GetLine()) + ": " + problem;
+            return false;
+        }
+        rules.push_back(std::move(rule));
+    }
+    m_SourceName = sourceName;
+    m_Rules = std::move(rules);
+    return true;
+}
+
+const SceneRule* SceneRuleTable::Find(const std::string& name) const
+{
+    const auto found =
+        std::find_if(m_Rules.begin(), m_Rules.end(), [&](const SceneRule& rule) { return rule.name == name; });
+    return found == m_Rules.end() ? nullptr : &*found;
+}
+
+std::string WriteSceneRulesSource(const SceneRuleTable& rules)
+{
+    std::ostringstream out;
+    out << "// Generated from " << rules.GetSourceName() << " by the data build: edit the table, not this file.\n"
+        << "public static class SceneRules\n{\n";
+    for (const SceneRule& rule : rules.GetRules())
+    {
+        if (!rule.about.empty())
+        {
+            std::string about = rule.about;
+            std::replace_if(about.begin(), about.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+            out << "    // " << about << "\n";
+        }
+        out << "    public static readonly SceneRule " << MemberName(rule.name) << " = new SceneRule(\"" << rule.name
+            << "\", " << Number(rule.min) << ", " << Number(rule.max) << ", " << Number(rule.spread) << ");\n";
+    }
+    out << "}\n";
+    return out.str();
+}
+
+bool FollowsSceneRules(const SceneRuleTable& rules, const std::string& className, const JsonValue& component,
+                       const SourceLineOf& where, std::string& error)
 {
     const JsonValue* fields = component.Find("fields");
     if (fields && fields->GetKind() != JsonValue::kObject)
         return true;  // refused with its own message where the fields are written
-    if (!WaveRunnerCanRun(className, component, fields, where, error))
+    if (!WaveCountsInRange(rules, className, fields, where, error) ||
+        !WaveRunnerCanRun(className, component, fields, where, error))
         return false;
-    return fields == nullptr ||
-           (NonNegativeValues(className, *fields, where, error) && PathGridInLimits(className, *fields, where, error));
+    return fields == nullptr || ValuesInRange(rules, className, *fields, where, error);
 }

@@ -1,19 +1,64 @@
 #pragma once
-// The rules the game applies at load to the values its scenes and prefabs hand its scripts:
-// the data build applies them too, so that a level the game would refuse or could never finish
-// stops the build at its source line instead of shipping.
+// The rules the game applies at load to the values its scenes and prefabs hand its scripts: the
+// data build applies them too, so that a level the game would refuse or could never finish stops
+// the build at its source line instead of shipping. The ranges are one table for both
+// (Data/Game/scene-rules.json): the build reads it, and the game's scripts check their fields with
+// the C# class written from it, so the two cannot drift apart.
+//
+//   {"EnemyController.speed": {"min": 0, "max": 100, "spread": 0.2, "about": "units a second"},
+//    "WaveRunner.pause": {"classes": ["WaveSequence", "EndlessWaves"], "min": 0, "max": 600}, ...}
+//
+// A rule is named "Owner.field"; it checks that field of the script classes it lists (the owner
+// alone when it lists none; an empty list for values that are no component's field, which their
+// own checks look up by name). A number field holds, and each coordinate of a point field; the
+// spread is the share by which the game varies the value either way, all of it within the range.
 
 #include "Tools/SerializedFileWriter/JsonValue.h"
 
 #include <functional>
 #include <string>
+#include <vector>
+
+struct SceneRule
+{
+    std::string name;                  // "Owner.field"
+    std::string field;
+    std::vector<std::string> classes;  // the script classes whose field it checks
+    double min = 0;
+    double max = 0;
+    double spread = 0;
+    std::string about;
+    int line = 0;
+
+    bool Holds(double value) const;
+    // "0 to 100", or "0 to 100 with a spread of 20 %".
+    std::string Range() const;
+};
+
+class SceneRuleTable
+{
+public:
+    // Reads and checks the table. False with a message naming sourceName and the line in error.
+    bool Load(const std::string& sourceName, const std::string& jsonText, std::string& error);
+
+    // Null when the table has no rule of that name.
+    const SceneRule* Find(const std::string& name) const;
+    const std::vector<SceneRule>& GetRules() const { return m_Rules; }
+    const std::string& GetSourceName() const { return m_SourceName; }
+
+private:
+    std::string m_SourceName;
+    std::vector<SceneRule> m_Rules;
+};
+
+// The C# source of `SceneRules`: a SceneRule for each row, named after it (EnemyControllerSpeed).
+std::string WriteSceneRulesSource(const SceneRuleTable& rules);
 
 // "<file> line <n>" of a value of the source being expanded.
 using SourceLineOf = std::function<std::string(const JsonValue&)>;
 
 // False with "<file> line <n>: <reason>" in error when a script component of the class breaks one
-// of the rules: speeds, times and distances of the enemies and wave runners are at least 0; a
-// wave runner has a spawn point and its first wave is one it has; a level path grid's sides and
-// node size are within what the grid takes.
-bool FollowsSceneRules(const std::string& className, const JsonValue& component, const SourceLineOf& where,
-                       std::string& error);
+// of the rules: a field outside the table's range; a wave runner without a spawn point, a sequence
+// whose first wave is not one it has, an endless runner without a template.
+bool FollowsSceneRules(const SceneRuleTable& rules, const std::string& className, const JsonValue& component,
+                       const SourceLineOf& where, std::string& error);

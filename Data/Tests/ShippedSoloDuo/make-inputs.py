@@ -13,7 +13,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
-from touch_script import tap, title_to_card, touch  # noqa: E402
+from touch_script import octagon_play, seat_four, tap, title_to_card, touch  # noqa: E402
 
 RED, BLUE, GREEN, GOLD = range(4)
 NAMES = ["Red", "Blue", "Green", "Gold"]
@@ -103,35 +103,10 @@ def duo(level, left, right):
     return lines
 
 
-# The four corner seats, tapped in this order; the keyboard octagon's leg, in frames.
-CORNERS = [(476.5, 136.5), (103, 69), (103, 315), (476.5, 247.5)]
-OCTAGON_LEG = 90
-OCTAGON = [("right",), ("right", "up"), ("up",), ("up", "left"), ("left",), ("left", "down"), ("down",),
-           ("down", "right")]
-
-
 def four_level5():
     lines = ["# Level 5 played by four players at a desk (platform 2) from the title; every seat answers "
              "the shared arrow keys and Space."]
-    frame = to_choice(lines, 5)
-    lines.append("# Choice 4 (four players); a tap on each corner seat; start.")
-    tap(lines, frame, 331, 267)
-    frame += 120
-    for corner in CORNERS:
-        tap(lines, frame, *corner)
-        frame += 10
-    frame += 70
-    tap(lines, frame, 256, 192)
-    start = frame + 300
-    lines.append("# Play: Space held, the arrows walking an octagon, one leg every %d frames." % OCTAGON_LEG)
-    lines.append("%d keydown space" % start)
-    held, leg, frame = set(), 0, start + 1
-    while frame < start + PLAY_FRAMES:
-        wanted = set(OCTAGON[leg % len(OCTAGON)])
-        lines.extend("%d keyup %s" % (frame, key) for key in sorted(held - wanted))
-        lines.extend("%d keydown %s" % (frame, key) for key in sorted(wanted - held))
-        held, leg, frame = wanted, leg + 1, frame + OCTAGON_LEG
-    lines.extend("%d keyup %s" % (frame, key) for key in sorted(held | {"space"}))
+    octagon_play(lines, seat_four(lines, to_choice(lines, 5)), PLAY_FRAMES)
     return lines
 
 

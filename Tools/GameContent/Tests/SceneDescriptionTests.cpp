@@ -41,12 +41,16 @@ public:
             return false;
         SceneExpansionInput input;
         input.names = &RepositoryContent()->names;
+        input.rules = &RepositoryContent()->rules;
         input.scenes = &m_Scenes;
         input.prefabs = &m_Prefabs;
         input.findScript = [](const std::string& name, std::string& assembly) {
             assembly = "VemtaGame.dll";
-            return name == "GameRoot" || name == "Projectile" || name == "WaveSequence" || name == "LevelPathGrid" ||
-                   name == "EnemyController";
+            const char* const known[] = {"GameRoot",    "Projectile",  "WaveSequence", "EndlessWaves",
+                                         "LevelPathGrid", "EnemyController", "Health", "MeleeAttack",
+                                         "RangedAttack", "AreaAttack", "DamageZone", "TimedPickup",
+                                         "ScorePickup"};
+            return std::find(std::begin(known), std::end(known), name) != std::end(known);
         };
         // As the game's classes would answer: GameRoot's "clips" holds sounds, its "shot" a prefab.
         input.fieldClass = [](const std::string& className, const std::string& field, std::string& held) {
@@ -255,7 +259,7 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
          "the wave count \"countD\" is not a number"},
         {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"WaveSequence\", \"fields\": {\"waves\": [{\"countA\": 200, \"countB\": 150, \"countF\": 51}], ",
-         "the wave's counts come to 401, more than 400"},
+         "the wave's counts come to 401, outside 0 to 400"},
         {"scenes/level.json", "\"position\": [1, 2, 3]", "\"position\": [1, 2, 4e38]",
          "\"position\" holds 4e38, beyond the range of a 32-bit float"},
         {"scenes/level.json", "\"position\": [1, 2, 3]", "\"position\": [1, 2, 3], \"scale\": [-3.5e38, 1, 1]",
@@ -274,19 +278,64 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
          "\"firstWave\": -1, ",
          "the first wave -1 is not among the 0 waves of the list"},
         {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"EndlessWaves\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"waves\": [], ",
+         "an endless runner's \"waves\" hold at least one template"},
+        // Each value the scene rules hold, beyond an end of its range (the table's line named).
+        {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
          "\"waves\": [{\"countA\": 1}], \"pause\": -2, ",
-         "\"pause\" of WaveSequence is -2; a speed, time or distance is a number of at least 0"},
+         "\"pause\" of WaveSequence is -2, outside 0 to 600 (" /* the table, line N) */},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"EndlessWaves\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"waves\": [{\"countA\": 1}], \"pause\": 3e38, ",
+         "\"pause\" of EndlessWaves is 3e38, outside 0 to 600"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": -0.5, ",
-         "\"speed\" of EnemyController is -0.5"},
+         "\"speed\" of EnemyController is -0.5, outside 0 to 100 with a spread of 20 %"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 3e38, ",
+         "\"speed\" of EnemyController is 3e38"},
+        // 90 walks at up to 108 once spread.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 90, ",
+         "\"speed\" of EnemyController is 90"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"shotSpeed\": 101, ",
+         "\"shotSpeed\" of RangedAttack is 101, outside 0 to 100"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"MeleeAttack\", \"fields\": {\"cooldown\": 601, ",
+         "\"cooldown\" of MeleeAttack is 601, outside 0 to 600"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"interval\": 1e9, ",
+         "\"interval\" of RangedAttack is 1e9, outside 0 to 600"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"fullRange\": -1, ",
+         "\"fullRange\" of RangedAttack is -1, outside 0 to 1000"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"maxRange\": 1001, ",
+         "\"maxRange\" of RangedAttack is 1001, outside 0 to 1000"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"AreaAttack\", \"fields\": {\"radius\": 2e3, ",
+         "\"radius\" of AreaAttack is 2e3, outside 0 to 1000"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"LevelPathGrid\", \"fields\": {\"firstNode\": {\"x\": -3e38, \"y\": 0, \"z\": 0}, ",
+         "\"firstNode\" of LevelPathGrid has x -3e38, outside -1000 to 1000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 0, ",
-         "the path grid's \"nodeSize\" is 0, not above 0"},
+         "\"nodeSize\" of LevelPathGrid is 0, outside 0.01 to 100"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 1e30, ",
+         "\"nodeSize\" of LevelPathGrid is 1e30, outside 0.01 to 100"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"width\": 513, ",
-         "the path grid's \"width\" is 513, not a whole number of 1 to 512 nodes"},
+         "\"width\" of LevelPathGrid is 513, outside 1 to 512"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"depth\": 0, ",
-         "the path grid's \"depth\" is 0, not a whole number of 1 to 512 nodes"},
+         "\"depth\" of LevelPathGrid is 0, outside 1 to 512"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"clearance\": -1, ",
-         "the path grid's \"clearance\" is -1, below 0"},
+         "\"clearance\" of LevelPathGrid is -1, outside 0 to 100"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"Health\", \"fields\": {\"maxHealth\": 0, ",
+         "\"maxHealth\" of Health is 0, outside 1 to 1000000"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"MeleeAttack\", \"fields\": {\"damage\": -50, ",
+         "\"damage\" of MeleeAttack is -50, outside 0 to 1000000"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"damage\": -1, ",
+         "\"damage\" of RangedAttack is -1, outside 0 to 1000000"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"AreaAttack\", \"fields\": {\"damage\": 1e7, ",
+         "\"damage\" of AreaAttack is 1e7, outside 0 to 1000000"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DamageZone\", \"fields\": {\"amount\": -20, ",
+         "\"amount\" of DamageZone is -20, outside 0 to 1000000"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"TimedPickup\", \"fields\": {\"amount\": -25, ",
+         "\"amount\" of TimedPickup is -25, outside 0 to 1000000"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"ScorePickup\", \"fields\": {\"value\": 2147483647, ",
+         "\"value\" of ScorePickup is 2147483647, outside 0 to 1000000"},
         {"prefabs/shot.json", "{\"class\": \"SphereCollider\"}", "{\"class\": \"SphereColider\"}",
          "\"SphereColider\" is no engine component class"},
         {"prefabs/shot.json", "{\"mesh\": \"Sphere\"", "{\"mesh\": \"Teapot\"", "a mesh is a primitive"},

@@ -63,14 +63,16 @@ class HealthTests
         Assert.AreEqual(3, TracedMatchController.Of(client.controller).Count, "and nothing is reported");
     }
 
-    // A heal or damage a prefab or scene hands in is held to what a character could carry; the first
-    // amount out of range of each kind is logged.
+    // A heal, damage or score a prefab or scene hands in is held to its rule's range (what any
+    // character could carry, any score a pickup could give), never wrapped: the first amount out of
+    // range of each kind is logged.
     [Test]
-    void HealAndDamageAmountsFromDataAreHeldInRange()
+    void HealDamageAndScoreAmountsFromDataAreHeldInRange()
     {
         PlayerParts.CentralObject(1);
+        int most = (int)SceneRules.TimedPickupAmount.max;
         // amount handed in, amount kept
-        int[,] cases = { { 25, 25 }, { int.MaxValue, HitPoints.MaxAmount }, { 300000000, HitPoints.MaxAmount }, { -5, 0 } };
+        int[,] cases = { { 25, 25 }, { int.MaxValue, most }, { 300000000, most }, { -5, 0 } };
         LogCapture.Begin();
         for (int i = 0; i < cases.GetLength(0); ++i)
         {
@@ -79,13 +81,17 @@ class HealthTests
             TimedPickup heal = holder.AddComponent<TimedPickup>();
             MeleeAttack bite = holder.AddComponent<MeleeAttack>();
             DamageZone zone = holder.AddComponent<DamageZone>();
-            heal.amount = bite.damage = zone.amount = cases[i, 0];
+            ScorePickup score = holder.AddComponent<ScorePickup>();
+            heal.amount = bite.damage = zone.amount = score.value = cases[i, 0];
             holder.active = true;
             Assert.AreEqual(cases[i, 1], heal.amount, "heal " + cases[i, 0]);
             Assert.AreEqual(cases[i, 1], bite.damage, "bite " + cases[i, 0]);
             Assert.AreEqual(cases[i, 1], zone.amount, "zone " + cases[i, 0]);
+            Assert.AreEqual(cases[i, 1], score.value, "score " + cases[i, 0]);
         }
-        Assert.AreEqual(3, LogCapture.Take(LogType.Warning, GameNames.Logs.HitPointAmountCut, 3).Count, "one line per kind");
+        foreach (SceneRule rule in new[] { SceneRules.TimedPickupAmount, SceneRules.MeleeAttackDamage,
+                                           SceneRules.DamageZoneAmount, SceneRules.ScorePickupValue })
+            LogCapture.Take(LogType.Warning, GameNames.Logs.SceneValueHeld + rule.field + " ", 1);
     }
 
     [Test]
@@ -105,6 +111,8 @@ class HealthTests
         Assert.AreEqual(int.MaxValue, h.maxHealth, "a factor that is no number is refused");
     }
 
+    // A prefab's maximum below 1 would make a character no blow hurts and no enemy hunts: it keeps
+    // the default, and two characters of that prefab name it once.
     [Test]
     IEnumerator StartAndPlayerCountSetTheMaximum()
     {
@@ -112,10 +120,19 @@ class HealthTests
         int[,] cases = { { 1, 100 }, { 2, 120 }, { 3, 135 }, { 4, 150 } };
         MatchClient client = PlayerParts.CentralObject(0);
         Health h = Fixture.Create("Character").AddComponent<Health>();
+        var refused = new[] { Fixture.Create("Immortal").AddComponent<Health>(), Fixture.Create("Immortal").AddComponent<Health>() };
+        refused[0].maxHealth = 0;
+        refused[1].maxHealth = -100;
         yield return 0;
         Assert.AreEqual(25, h.lowHealth, "lowHealth");
         Assert.AreEqual(50, h.reviveHealth, "reviveHealth");
         Assert.AreEqual(100, h.GetHealth(), "full at start");
+        foreach (Health character in refused)
+        {
+            Assert.AreEqual(Health.DefaultMaxHealth, character.maxHealth, "a maximum below 1 is refused");
+            Assert.AreEqual(Health.DefaultMaxHealth, character.GetHealth(), "and the default filled");
+        }
+        LogCapture.Take(LogType.Error, GameNames.Logs.SceneValueRefused + "Health.maxHealth ", 1);
         for (int i = 0; i < cases.GetLength(0); i++)
         {
             client.controller.players.Add(Fixture.Create("Player"));

@@ -1,3 +1,4 @@
+using System.Collections;
 using System.Collections.Generic;
 using VemtaEngine;
 using VemtaTesting;
@@ -85,13 +86,15 @@ public class ObjectPoolTests
     }
 
     // A pellet gun held down meets its empty pool on every burst: one line a level names the
-    // kind and its size, and the refusals after it are only counted.
+    // kind and its size, the refusals after it are only counted, and the level's end (its match
+    // client going with the scene) reports the count once.
     [Test]
-    public void AnEmptyPoolIsNamedOncePerLevelWithItsSize()
+    public IEnumerator AnEmptyPoolIsNamedOncePerLevelWithItsSize()
     {
         PlayersFixture.InstallMatch(false);
         for (int level = 1; level <= 2; ++level)
         {
+            MatchClient client = PlayerParts.CentralObject(1);
             System.Action done = PlayersFixture.BuildPools(false);
             try
             {
@@ -100,6 +103,14 @@ public class ObjectPoolTests
                 LogCapture.Take(LogType.Log, GameNames.Logs.PoolExhausted + (int)PoolableType.Pellet + " (all 30 in use)", 1);
                 Assert.AreEqual(100, ObjectPool.pools[PoolableType.Pellet].refused, "level " + level + ": refusals counted");
                 Assert.AreEqual(0, ObjectPool.pools[PoolableType.Enemy0].refused, "level " + level + ": other kinds");
+                Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Logs.PoolRefusedCount), "no count while it plays");
+
+                Object.Destroy(client.gameObject);
+                yield return null;
+                LogCapture.Take(LogType.Log, GameNames.Logs.PoolRefusedCount + (int)PoolableType.Pellet + ": 100 (30 in the pool)", 1);
+                ObjectPool.ReportRefused();
+                Assert.AreEqual(0, LogCapture.Count(LogType.Log, GameNames.Logs.PoolRefusedCount),
+                                "level " + level + ": one line, for the kind that ran out, once");
             }
             finally
             {

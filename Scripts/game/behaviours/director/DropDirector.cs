@@ -16,6 +16,8 @@ public class DropDirector : MonoBehaviour
     public const int MaxDropsAtOnce = 16;
     static bool s_DropsCutLogged;
     const int PlanMargin = 2;
+    // The planned drops of a boss (its prefab's drop point), the one enemy a boss wave is sure to bring.
+    const int BossDrops = 5;
 
     public MatchClient matchClient;
     public WaveSequence waveSequence;
@@ -85,8 +87,7 @@ public class DropDirector : MonoBehaviour
         {
             if (s == null)
                 continue;
-            length += Scaled(m, s.countA) + Scaled(m, s.countF) + Scaled(m, s.countB) + Scaled(m, s.countC)
-                      + 2 * Scaled(m, s.countD) + (s.bossFlag == 1 ? 5 : 0);
+            length += SureDrops(s, m);
             if (length > MaxPlanLength)
                 break;
         }
@@ -104,6 +105,19 @@ public class DropDirector : MonoBehaviour
         Place(DropKind.Uncommon, uncommonCount);
         Place(DropKind.Rare, rareCount);
         Debug.Log(GameNames.Logs.DropPlanLaidOut + planLength + " at" + PlannedSpecials());
+    }
+
+    // The planned drops a wave leaves whatever happens in it: one for each enemy, two for a nest.
+    // A boss wave brings only its boss for sure: its counts come as reinforcements while the boss
+    // lives, a batch every 15 s, so a team that kills the boss sooner never meets them. Planned,
+    // they would leave the plan's tail, and any uncommon or rare drop placed there, unspent; their
+    // drops fall through to the plain common or assist choice instead.
+    static long SureDrops(WaveSpec s, float m)
+    {
+        if (s.bossFlag != 0)
+            return s.bossFlag == 1 ? BossDrops : 0;
+        return Scaled(m, s.countA) + Scaled(m, s.countF) + Scaled(m, s.countB) + Scaled(m, s.countC)
+               + 2 * Scaled(m, s.countD);
     }
 
     // The uncommon and rare entries of the plan, as " U2 R18 ...", in plan order.

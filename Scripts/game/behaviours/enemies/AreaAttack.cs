@@ -20,13 +20,11 @@ public class AreaAttack : CuedAttack
     public float radius = DefaultRadius;
     public float damage = 10f;
     public float force = 5f;
-    static bool s_RadiusRefusedLogged;
-    static bool s_DamageCutLogged;
 
     public override void Initialize()
     {
-        radius = SceneValue.NonNegative(radius, DefaultRadius, "AreaAttack.radius", ref s_RadiusRefusedLogged);
-        damage = HitPoints.Amount(damage, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_DamageCutLogged);
+        radius = SceneRules.AreaAttackRadius.Checked(radius, DefaultRadius);
+        damage = SceneRules.AreaAttackDamage.Held(damage);
         baseDamage = damage;
         FindMatchAndHeading();
         enemy = GetComponent<EnemyController>();

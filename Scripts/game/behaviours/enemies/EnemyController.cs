@@ -65,13 +65,13 @@ public partial class EnemyController : MonoBehaviour
     public int baseHitPoints;
     public bool setUp;
     bool m_ToldNoSeeker;
-    static bool s_SpeedRefusedLogged;
 
     // Set-up runs when the object first becomes active: the pool activates an enemy and then
     // sends it the spawn message, which must find the set-up done.
     void Awake()
     {
-        speed = SceneValue.NonNegative(speed, DefaultSpeed, "EnemyController.speed", ref s_SpeedRefusedLogged);
+        SceneRule speedRule = SceneRules.EnemyControllerSpeed;
+        speed = speedRule.Checked(speed, DefaultSpeed);
         baseSpeed = speed;
         if (matchClient == null)
             matchClient = MatchClient.Find();
@@ -80,6 +80,7 @@ public partial class EnemyController : MonoBehaviour
         GameAssert.Check(attack != null);
         health = GetComponent<Health>();
         GameAssert.Check(health != null);
+        health.CheckMaximum();
         baseHitPoints = health.maxHealth;
         seeker = GetComponent<PathSeeker>();
         // The count of pending paths relies on hearing back about every request, failed or not.
@@ -87,7 +88,8 @@ public partial class EnemyController : MonoBehaviour
             seeker.failureMode = PathSeeker.FailWithCompletionMessage;
         body = transform;
         rigid = GetComponent<Rigidbody>();
-        speed += Random.Range(-0.2f * speed, 0.2f * speed);
+        float spread = (float)speedRule.spread * speed;
+        speed += Random.Range(-spread, spread);
         FindBodyRenderer();
         GameAssert.Check(bodyRenderer != null);
         bodyRenderer.gameObject.AddComponent<VisibilityRelay>().SetEnemy(this);

@@ -16,14 +16,12 @@ public class MeleeAttack : MonoBehaviour, IEnemyAttack
     public float nextBite;
     public bool hasTarget;
     public bool paused;
-    static bool s_CooldownRefusedLogged;
-    static bool s_DamageCutLogged;
 
     // Before the pool's spawn message, which restores the damage taken here.
     void Awake()
     {
-        cooldown = SceneValue.NonNegative(cooldown, DefaultCooldown, "MeleeAttack.cooldown", ref s_CooldownRefusedLogged);
-        damage = HitPoints.Amount(damage, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_DamageCutLogged);
+        cooldown = SceneRules.MeleeAttackCooldown.Checked(cooldown, DefaultCooldown);
+        damage = SceneRules.MeleeAttackDamage.Held(damage);
         baseDamage = damage;
         enemy = GetComponent<EnemyController>();
     }

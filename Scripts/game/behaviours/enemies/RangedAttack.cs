@@ -22,13 +22,11 @@ public class RangedAttack : CuedAttack
     public float maxRange = DefaultMaxRange;
     public float nextShotTime;
     public bool holdFire;
-    static bool s_ShotSpeedRefusedLogged, s_IntervalRefusedLogged, s_FullRangeRefusedLogged, s_MaxRangeRefusedLogged;
-    static bool s_DamageCutLogged;
 
     public override void Initialize()
     {
         CheckValues();
-        damage = HitPoints.Amount(damage, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_DamageCutLogged);
+        damage = SceneRules.RangedAttackDamage.Held(damage);
         baseDamage = damage;
         FindMatchAndHeading();
         AudioSource own = GetComponent<AudioSource>();
@@ -49,10 +47,10 @@ public class RangedAttack : CuedAttack
     // Also asked by the enemy's controller, which copies the interval and may wake first.
     public void CheckValues()
     {
-        shotSpeed = SceneValue.NonNegative(shotSpeed, DefaultShotSpeed, "RangedAttack.shotSpeed", ref s_ShotSpeedRefusedLogged);
-        interval = SceneValue.NonNegative(interval, DefaultInterval, "RangedAttack.interval", ref s_IntervalRefusedLogged);
-        fullRange = SceneValue.NonNegative(fullRange, DefaultFullRange, "RangedAttack.fullRange", ref s_FullRangeRefusedLogged);
-        maxRange = SceneValue.NonNegative(maxRange, DefaultMaxRange, "RangedAttack.maxRange", ref s_MaxRangeRefusedLogged);
+        shotSpeed = SceneRules.RangedAttackShotSpeed.Checked(shotSpeed, DefaultShotSpeed);
+        interval = SceneRules.RangedAttackInterval.Checked(interval, DefaultInterval);
+        fullRange = SceneRules.RangedAttackFullRange.Checked(fullRange, DefaultFullRange);
+        maxRange = SceneRules.RangedAttackMaxRange.Checked(maxRange, DefaultMaxRange);
     }
 
     public void HoldFire()

@@ -12,9 +12,6 @@ public class ScorePickup : ExpiringPickup
     const float FlightRate = 7f;
     const float LongestFlightStep = 0.1f;
     const float ShrinkRate = 2f;
-    // The score of a pickup is the same for any number of players, none included: a drop may land
-    // after the last player went down.
-    const float PlayerFactor = 1f;
 
     public ProgressMeter progressMeter;
     public int value = 100;
@@ -29,7 +26,9 @@ public class ScorePickup : ExpiringPickup
     {
         base.Awake();
         progressMeter = matchClient.GetComponent<ProgressMeter>();
-        value = (int)(value * PlayerFactor);
+        // The score of a pickup is the same for any number of players, none included (a drop may
+        // land after the last player went down), so it is the prefab's value, held in range.
+        value = SceneRules.ScorePickupValue.Held(value);
         if (progressMeter != null)
             progressMeter.AddDropped(value);
     }

@@ -4,7 +4,6 @@ using VemtaEngine;
 public class TimedPickup : ExpiringPickup
 {
     public int amount = 10;
-    static bool s_AmountCutLogged;
 
     public TimedPickup() : base(14f)
     {
@@ -13,7 +12,7 @@ public class TimedPickup : ExpiringPickup
     protected override void Awake()
     {
         base.Awake();
-        amount = HitPoints.Amount(amount, GameNames.Logs.HitPointAmountCut + name + " heal ", ref s_AmountCutLogged);
+        amount = SceneRules.TimedPickupAmount.Held(amount);
     }
 
     void OnTriggerEnter(Collider other)

@@ -12,11 +12,10 @@ public class DamageZone : MonoBehaviour
     public float nextTime;
     public bool active;
     public bool suspended;
-    static bool s_AmountCutLogged;
 
     void Awake()
     {
-        amount = HitPoints.Amount(amount, GameNames.Logs.HitPointAmountCut + name + " damage ", ref s_AmountCutLogged);
+        amount = SceneRules.DamageZoneAmount.Held(amount);
     }
 
     static bool Hurtable(Collider other)

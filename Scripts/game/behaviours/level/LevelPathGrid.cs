@@ -6,7 +6,6 @@ using VemtaEngine;
 // lose sight of their target ask it for a way round the walls.
 public class LevelPathGrid : MonoBehaviour
 {
-    const int MaxNodesPerSide = 512;
     const float GridHeight = 20f;
 
     // The centre of the first node (lowest x and z), at floor height.
@@ -57,14 +56,21 @@ public class LevelPathGrid : MonoBehaviour
 
     string Problem()
     {
-        if (!NetworkStateBuffer.IsFinite(firstNode))
-            return "the first node is not a finite point";
-        if (width < 1 || width > MaxNodesPerSide || depth < 1 || depth > MaxNodesPerSide)
-            return "a side of " + width + " x " + depth + " nodes is outside 1 to " + MaxNodesPerSide;
-        if (!(nodeSize > 0f) || float.IsInfinity(nodeSize))
-            return "the node size " + nodeSize + " is not a positive number";
-        if (!(clearance >= 0f) || float.IsInfinity(clearance))
-            return "the clearance " + clearance + " is not a number of at least 0";
+        if (!SceneRules.LevelPathGridFirstNode.Holds(firstNode))
+            return OutOfRange(SceneRules.LevelPathGridFirstNode, firstNode);
+        if (!SceneRules.LevelPathGridWidth.Holds(width))
+            return OutOfRange(SceneRules.LevelPathGridWidth, width);
+        if (!SceneRules.LevelPathGridDepth.Holds(depth))
+            return OutOfRange(SceneRules.LevelPathGridDepth, depth);
+        if (!SceneRules.LevelPathGridNodeSize.Holds(nodeSize))
+            return OutOfRange(SceneRules.LevelPathGridNodeSize, nodeSize);
+        if (!SceneRules.LevelPathGridClearance.Holds(clearance))
+            return OutOfRange(SceneRules.LevelPathGridClearance, clearance);
         return null;
+    }
+
+    static string OutOfRange(SceneRule rule, object value)
+    {
+        return rule.field + " " + value + " is outside " + rule.Range();
     }
 }

@@ -227,6 +227,7 @@ public class MatchClient : MonoBehaviour, IEventListener
     void OnDestroy()
     {
         EventBus.Unsubscribe(this);
+        ObjectPool.ReportRefused();
     }
 
     public MatchController GetController()

@@ -190,6 +190,23 @@ public static class ObjectPool
         return spawned;
     }
 
+    // What the level's pools refused, a line per kind that ran out, once: the level's end calls
+    // it, and the counts start again from nothing.
+    public static void ReportRefused()
+    {
+        if (pools == null)
+            return;
+        foreach (KeyValuePair<PoolableType, SinglePool> entry in pools)
+        {
+            SinglePool pool = entry.Value;
+            if (pool.refused == 0)
+                continue;
+            Debug.Log(GameNames.Logs.PoolRefusedCount + (int)entry.Key + ": " + pool.refused + " (" + pool.capacity
+                      + " in the pool)");
+            pool.refused = 0;
+        }
+    }
+
     static GameObject SpawnLoose(PoolableType type, Vector3 position, Quaternion rotation)
     {
         Object prefab = Resources.Load(prefabPaths[type]);

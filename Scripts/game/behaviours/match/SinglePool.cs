@@ -9,7 +9,7 @@ public class SinglePool
     public int capacity;
     public int next;
     public int available;
-    // Spawns refused for want of a free object since the pool was built (for its level).
+    // Spawns refused for want of a free object since the pool was built or last reported.
     public int refused;
 
     public SinglePool(int capacity)

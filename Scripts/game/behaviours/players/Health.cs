@@ -26,7 +26,8 @@ public class Health : MonoBehaviour
     public HealthBar bar;
     public GameObject revivePadPrefab;
     public GameObject revivePad;
-    public int maxHealth = 100;
+    public const int DefaultMaxHealth = 100;
+    public int maxHealth = DefaultMaxHealth;
     public int reviveHealth = 100;
     public int baseMaxHealth = 100;
     public int health;
@@ -41,6 +42,7 @@ public class Health : MonoBehaviour
 
     void Start()
     {
+        CheckMaximum();
         baseMaxHealth = maxHealth;
         health = maxHealth;
         lowHealth = Mathf.CeilToInt(maxHealth * 0.25f);
@@ -61,6 +63,15 @@ public class Health : MonoBehaviour
         started = true;
         if (resetPending)
             ResetForPlayers();
+    }
+
+    // A maximum below 1 from the prefab would make a character no blow can hurt and no enemy hunts:
+    // it keeps the default. Also asked by an enemy's controller, which copies the maximum and may
+    // wake first.
+    public void CheckMaximum()
+    {
+        if (!started)
+            maxHealth = SceneRules.HealthMaxHealth.Checked(maxHealth, DefaultMaxHealth);
     }
 
     void PrepareAnimations()

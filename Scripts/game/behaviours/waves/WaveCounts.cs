@@ -5,8 +5,8 @@ public class WaveSpec
 {
     // The most enemies one count, and one wave's counts together, may ask for (before the
     // players' factor). The data build refuses more, and a wave clamps to them at run time.
-    public const int MaxCount = 200;
-    public const int MaxTotal = 400;
+    public static readonly int MaxCount = (int)SceneRules.WaveSpecCount.max;
+    public static readonly int MaxTotal = (int)SceneRules.WaveSpecTotal.max;
 
     public int countA;
     public int countB;

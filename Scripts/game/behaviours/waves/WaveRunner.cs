@@ -16,12 +16,11 @@ public abstract class WaveRunner : MonoBehaviour
     public int waveIndex;
     public float nextWaveTime;
     public bool waitingForNext;
-    static bool s_PauseRefusedLogged;
 
     protected virtual void Awake()
     {
         // An endless pause would never start the next wave, and the level would never end.
-        pause = SceneValue.NonNegative(pause, DefaultPause, "WaveRunner.pause", ref s_PauseRefusedLogged);
+        pause = SceneRules.WaveRunnerPause.Checked(pause, DefaultPause);
         if (matchClient == null)
             matchClient = MatchClient.Find();
         GameAssert.Check(matchClient != null);

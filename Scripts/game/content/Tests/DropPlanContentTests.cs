@@ -2,10 +2,10 @@ using System.Collections;
 using VemtaEngine;
 using VemtaTesting;
 
-// The drop plan of every shipped level is spent by the drops its enemies leave: the plan counts
-// one planned drop for each enemy its waves bring, two for a nest and five for a boss, so each of
-// those kinds (in its normal and low-detail prefab alike) must leave exactly that many, and the
-// kinds the plan does not count must leave none, or planned uncommon and rare drops never fall.
+// The drop plan of every shipped level is spent by the drops its enemies are sure to leave: each
+// enemy kind (in its normal and low-detail prefab alike) leaves the planned drops the plan counts
+// for it, and no plan is longer than the drops of the enemies its waves are sure to bring, or the
+// planned uncommon and rare drops of its tail never fall.
 class DropPlanContentTests
 {
     const int LevelStartFrames = 5;
@@ -56,10 +56,11 @@ class DropPlanContentTests
         return planned;
     }
 
+    // What the kind's prefab leaves; a kind the table does not list leaves nothing planned.
     static int PlannedDropsOf(PoolableType kind)
     {
         Dropper dropper = System.Array.Find(Droppers, d => d.kind == kind);
-        return dropper.prefabs != null ? dropper.planned : 0;
+        return dropper.prefabs != null ? PlannedDropsOf(dropper.prefabs[0]) : 0;
     }
 
     [Test]
@@ -72,28 +73,24 @@ class DropPlanContentTests
         }
     }
 
-    // The enemies a wave brings for a player count, as the wave scales its counts, each worth the
-    // planned drops of its kind; a boss wave adds its boss.
-    static long DropsLeftBy(WaveSpec s, int players)
+    // The planned drops of the enemies a wave of the level's runner is sure to bring, as the wave
+    // itself makes them: the types pending once it has begun. A boss wave's reinforcements join
+    // later, and only while its boss lives, so they are not among them.
+    static long SureDropsOf(WaveSequence runner, int index, MatchClient client)
     {
-        float factor = EnemyWave.CountFactor(players);
-        long drops = Scaled(s.countA, factor) * PlannedDropsOf(PoolableType.Enemy0)
-                     + Scaled(s.countC, factor) * PlannedDropsOf(PoolableType.Enemy1)
-                     + Scaled(s.countB, factor) * PlannedDropsOf(PoolableType.Enemy2)
-                     + Scaled(s.countE, factor) * PlannedDropsOf(PoolableType.Enemy3)
-                     + Scaled(s.countD, factor) * PlannedDropsOf(PoolableType.MinionNest)
-                     + Scaled(s.countF, factor) * PlannedDropsOf(PoolableType.Enemy18);
-        return s.bossFlag != 0 ? drops + PlannedDropsOf(PoolableType.Boss) : drops;
-    }
-
-    static long Scaled(int count, float factor)
-    {
-        float product = count * factor;
-        return Mathf.CeilToInt(product);
+        EnemyWave wave = WaveSequence.CreateWave(runner.waves[index]);
+        wave.AttachToSequence(runner, index);
+        wave.Begin();
+        Assert.IsFalse(wave.ended, "wave " + index + " has enemies to bring");
+        long drops = 0;
+        foreach (int type in wave.pending)
+            drops += PlannedDropsOf((PoolableType)type);
+        client.UnregisterWave(wave);
+        return drops;
     }
 
     [Test]
-    IEnumerator EveryShippedLevelsPlanIsAsLongAsTheDropsItsWavesLeave()
+    IEnumerator EveryShippedLevelsPlanIsAsLongAsTheDropsItsWavesAreSureToLeave()
     {
         int planned = 0;
         for (int level = 1; level <= LevelCount; ++level)
@@ -113,8 +110,8 @@ class DropPlanContentTests
                 client.controller.playerCount = players;
                 director.BuildDropPlan();
                 long drops = 0;
-                foreach (WaveSpec s in director.waveSequence.waves)
-                    drops += DropsLeftBy(s, players);
+                for (int wave = 0; wave < director.waveSequence.waves.Length; ++wave)
+                    drops += SureDropsOf(director.waveSequence, wave, client);
                 Assert.AreEqual(drops, (long)director.planLength, "level " + level + ", " + players + " players");
             }
             client.controller = null;

@@ -90,9 +90,10 @@ public class TwinStickControl : PlayerControl
             attack.ReleaseTrigger();
     }
 
+    // A hidden control uses no item, as it walks and fires nothing.
     public override void Special()
     {
-        if (special != null)
+        if (shown && special != null)
             special.SendMessage(GameNames.Messages.PerformSpecial);
     }
 

@@ -92,9 +92,10 @@ public class StickButtonControl : PlayerControl
             marker.SendMessage(GameNames.Messages.Update, null, SendMessageOptions.DontRequireReceiver);
     }
 
+    // A hidden control uses no item, as it walks and fires nothing.
     public override void Special()
     {
-        if (special != null)
+        if (built && special != null)
             special.SendMessage(GameNames.Messages.PerformSpecial);
     }
 

@@ -49,7 +49,10 @@ public class DropDirectorTests
             new object[] { 1, new[] { Spec(0, 0, 0, 0, 0, 0, 1) }, 5, 0, 0 },
             new object[] { 1, new[] { Spec(0, 0, 0, 0, 0, 0, 2) }, 0, 0, 0 },
             new object[] { 1, new[] { Spec(0, 0, 0, 0, 40, 0, 0) }, 0, 0, 0 },
-            new object[] { 2, new[] { Spec(1, 2, 3, 0, 0, 4, 0), Spec(-3, 0, 0, 1, 0, 0, 1) }, 23, 2, 0 },
+            // A boss wave's counts come only while its boss lives: the boss alone is sure to come.
+            new object[] { 4, new[] { Spec(2, 0, 1, 0, 0, 0, 1) }, 5, 0, 0 },
+            new object[] { 4, new[] { Spec(0, 0, 0, 0, 0, 0, 1), Spec(0, 0, 0, 20, 0, 0, 2) }, 5, 0, 0 },
+            new object[] { 2, new[] { Spec(1, 2, 3, 0, 0, 4, 0), Spec(-3, 0, 0, 1, 0, 0, 1) }, 19, 2, 0 },
             new object[] { 7, new[] { Spec(6, 0, 0, 0, 0, 0, 0) }, 6, 1, 0 },
         };
         foreach (object[] row in cases)

@@ -137,7 +137,7 @@ class ControlTests
 
     // Every control kind, hidden while its player walks and holds the attack (the match ended, the
     // player left or finished): the trigger and the walk are let go, and input that still reaches
-    // the hidden control (a key held, a finger that never lifted) moves and fires nothing.
+    // the hidden control (a key held, a finger that never lifted) moves, fires and uses nothing.
     [Test]
     void HidingLetsGoOfTheTriggerAndTheWalk()
     {
@@ -164,6 +164,8 @@ class ControlTests
             control.mover.enabled = false;
             control.attack = avatar.AddComponent(typeof(WeaponBase)) as WeaponBase;
             control.attack.enabled = false;
+            control.special = avatar.AddComponent(typeof(SeatAvatarRecorder)) as SeatAvatarRecorder;
+            SeatAvatarRecorder.received.Clear();
 
             control.Move(new Vector2(0.5f, 0f));
             control.BeginAttack();
@@ -177,12 +179,17 @@ class ControlTests
             TwinStickControl twin = control as TwinStickControl;
             if (twin != null)
                 twin.Aim(new Vector2(1f, 0f));
+            control.PressSpecial();
             Assert.IsFalse(control.attack.triggerHeld, name + ": a hidden control fires nothing");
             Assert.IsFalse(control.mover.moving, name + ": a hidden control walks nothing");
+            Assert.AreEqual(0, SeatAvatarRecorder.received.Count, name + ": a hidden control uses no item");
 
             control.Show();
             control.BeginAttack();
+            control.PressSpecial();
             Assert.IsTrue(control.attack.triggerHeld, name + ": shown again, it attacks");
+            Assert.AreEqual("PerformSpecial", string.Join(" ", SeatAvatarRecorder.received.ToArray()),
+                            name + ": and uses an item");
             control.EndAttack();
             Object.Destroy(avatar);
         }

@@ -58,4 +58,5 @@ public class SeatAvatarRecorder : MonoBehaviour
     void TuneReach(float value) { received.Add("TuneReach " + value); }
     void OnLevelChanged(int value) { received.Add("OnLevelChanged " + value); }
     void ApplyCounters(int[] value) { received.Add("ApplyCounters " + value.Length); }
+    void PerformSpecial() { received.Add("PerformSpecial"); }
 }

@@ -1,0 +1,76 @@
+#include "Tools/GameContent/SceneRules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(SceneRules, TheTableBecomesOneClassTheGameChecksItsValuesWith)
+{
+    const std::string table = R"({
+  "EnemyController.speed": {"min": 0, "max": 100, "spread": 0.2, "about": "units a second"},
+  "WaveRunner.pause": {"classes": ["WaveSequence", "EndlessWaves"], "min": 0, "max": 600},
+  "WaveSpec.count": {"classes": [], "min": 0, "max": 200},
+  "LevelPathGrid.nodeSize": {"min": 0.01, "max": 100}
+})";
+    SceneRuleTable rules;
+    std::string error;
+    ASSERT_TRUE(rules.Load("rules.json", table, error)) << error;
+    EXPECT_EQ(WriteSceneRulesSource(rules),
+              "// Generated from rules.json by the data build: edit the table, not this file.\n"
+              "public static class SceneRules\n{\n"
+              "    // units a second\n"
+              "    public static readonly SceneRule EnemyControllerSpeed = new SceneRule(\"EnemyController.speed\", 0, "
+              "100, 0.2);\n"
+              "    public static readonly SceneRule WaveRunnerPause = new SceneRule(\"WaveRunner.pause\", 0, 600, 0);\n"
+              "    public static readonly SceneRule WaveSpecCount = new SceneRule(\"WaveSpec.count\", 0, 200, 0);\n"
+              "    public static readonly SceneRule LevelPathGridNodeSize = new SceneRule(\"LevelPathGrid.nodeSize\", "
+              "0.01, 100, 0);\n"
+              "}\n");
+
+    const SceneRule* speed = rules.Find("EnemyController.speed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"EnemyController"}, speed->classes) << "a rule checks its owner's field";
+    EXPECT_EQ((std::vector<std::string>{"WaveSequence", "EndlessWaves"}), rules.Find("WaveRunner.pause")->classes);
+    EXPECT_TRUE(rules.Find("WaveSpec.count")->classes.empty());
+    EXPECT_EQ(rules.Find("Health.maxHealth"), nullptr);
+    // A spread speed holds when all of its spread does: 83 walks at up to 99.6, 84 at up to 100.8.
+    const struct
+    {
+        double value;
+        bool holds;
+    } speeds[] = {{0, true}, {83, true}, {84, false}, {-0.1, false}, {NAN, false}, {INFINITY, false}};
+    for (const auto& c : speeds)
+        EXPECT_EQ(c.holds, speed->Holds(c.value)) << c.value;
+    EXPECT_EQ("0 to 100 with a spread of 20 %", speed->Range());
+    EXPECT_EQ("0.01 to 100", rules.Find("LevelPathGrid.nodeSize")->Range());
+}
+
+TEST(SceneRules, ABadTableStopsTheBuildNamingTheLineAndTheRule)
+{
+    const struct
+    {
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {"[]", "rules.json line 1: the rules are one object of rules by name"},
+        {"{\n \"speed\": {\"min\": 0, \"max\": 1}}", "rules.json line 2: a rule is named \"Owner.field\", not \"speed\""},
+        {"{\"A.b.c\": {\"min\": 0, \"max\": 1}}", "rules.json line 1: a rule is named \"Owner.field\", not \"A.b.c\""},
+        {"{\"A.b\": 3}", "rules.json line 1: the rule \"A.b\" is an object with \"min\" and \"max\""},
+        {"{\"A.b\": {\"min\": 0}}", "rules.json line 1: the rule \"A.b\" gives a \"min\" and a \"max\""},
+        {"{\"A.b\": {\"min\": 2, \"max\": 1}}", "rules.json line 1: the rule \"A.b\" gives a \"min\" and a \"max\""},
+        {"{\"A.b\": {\"min\": 0, \"max\": 1e39}}", "rules.json line 1: the rule \"A.b\" gives a \"min\" and a \"max\""},
+        {"{\"A.b\": {\"min\": 0, \"max\": 1, \"mx\": 2}}", "rules.json line 1: the rule \"A.b\" has no member \"mx\""},
+        {"{\"A.b\": {\"min\": 0, \"max\": 1, \"spread\": 1}}", "rules.json line 1: the \"spread\" of \"A.b\" is a share"},
+        {"{\"A.b\": {\"min\": 0, \"max\": 1, \"classes\": \"A\"}}",
+         "rules.json line 1: the \"classes\" of \"A.b\" are a list of script class names"},
+        {"{\"A.b\": {\"min\": 0, \"max\": 1, \"about\": 4}}", "rules.json line 1: the \"about\" of \"A.b\" is text"},
+        {"{\"A.b\": {\"min\": 0, \"max\": 1},\n \"A.b\": {\"min\": 0, \"max\": 2}}", "rules.json line 2: "},
+    };
+    for (const auto& c : cases)
+    {
+        SceneRuleTable rules;
+        std::string error;
+        EXPECT_FALSE(rules.Load("rules.json", c.table, error)) << c.table;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.table << " gave: " << error;
+    }
+}

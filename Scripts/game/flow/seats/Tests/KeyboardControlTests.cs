@@ -93,6 +93,36 @@ class KeyboardControlTests
         fixture.Done();
     }
 
+    // Every arrow walks its own way, alone and with any other arrow: a vertical and a horizontal
+    // one add into a diagonal, and of two opposite ones up and left win.
+    [Test]
+    IEnumerator EachArrowAndEveryPairWalkTheirWay()
+    {
+        StickSpy spy = new StickSpy();
+        KeyboardControl keys = Fixture.Create("Arrow keyboard").AddComponent(typeof(KeyboardControl)) as KeyboardControl;
+        keys.control = spy;
+        // arrows held → the move the control hears
+        string[,] cases =
+        {
+            { "up", "0.000 1.000" }, { "down", "0.000 -1.000" }, { "left", "-1.000 0.000" }, { "right", "1.000 0.000" },
+            { "up left", "-1.000 1.000" }, { "up right", "1.000 1.000" }, { "down left", "-1.000 -1.000" },
+            { "down right", "1.000 -1.000" }, { "up down", "0.000 1.000" }, { "left right", "-1.000 0.000" },
+        };
+        yield return 0;
+        for (int c = 0; c < cases.GetLength(0); ++c)
+        {
+            string input = "";
+            foreach (string key in cases[c, 0].Split(' '))
+                input += "0 keydown " + key + "\n1 keyup " + key + "\n";
+            spy.Take();
+            TestHooks.QueueInput(input);
+            yield return 0;
+            Assert.AreEqual("EndAttack|Move " + cases[c, 1], spy.Take(), cases[c, 0]);
+            yield return 0;
+        }
+        Object.Destroy(keys.gameObject);
+    }
+
     // Only the twin-stick kinds read the aim axes. Space held keeps the attack from being ended
     // by the attack button, so the aim's let-go alone ends what Space began, and only for a
     // control that is exactly a twin-stick kind.

@@ -281,7 +281,6 @@ TEST(PlayWindowFramesScenario, TheTitleAndTheFourSeatsStandInsideTheFrameOnBothD
 
 const char* const kTitle = "Vemta Player";
 const char* const kStartPressed = "Start button pressed";
-const char* const kAttackDown = "Keyboard attack down";
 // The side seats' colour buttons: the left-hand panel's, top to bottom, red, blue, green and
 // gold; the right-hand panel's in the other order.
 const double kSeatButtonReach = 166;
@@ -350,13 +349,15 @@ struct Walk
 };
 
 // Holds the key until the walking avatar has gone a twentieth of the floor's width (about a unit
-// and a quarter), or the time runs out, then lets it go.
+// and a quarter), or the time runs out, then lets it go and waits for the walk to settle. The
+// key goes down once both avatars and the floor show.
 Walk HoldUntilWalked(const Window& window, const std::string& key, bool goldWalks)
 {
     Walk walk;
-    walk.before = window.Place();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SlowBuildSeconds(120.0));
+    while (!walk.before.ok && std::chrono::steady_clock::now() < end)
+        walk.before = window.Place();
     window.Keys("keydown", key);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SlowBuildSeconds(60.0));
     while (std::chrono::steady_clock::now() < end)
     {
         const Placed now = window.Place();
@@ -383,17 +384,11 @@ TEST(KeyboardSeatsScenario, EachPlayersKeysWalkTheAvatarOfTheirOwnSide)
     const std::string id = desktop.FindWindow(kTitle, SlowBuildSeconds(120.0));
     ASSERT_FALSE(id.empty()) << "no window titled \"" << kTitle << "\" is shown:\n" << player.Output();
     desktop.Run({"xdotool", "windowfocus", "--sync", id});
+    // The seats' keyboard controls come with the countdown, once the start prompt has run out: D
+    // is held from then on until Gold walks. Nothing is fired, so that no shot of an avatar's
+    // colour is taken for it.
     ASSERT_TRUE(player.WaitForOutput(kStartPressed, 300.0)) << "the two seats were not taken:\n" << player.Output();
     const Window window(desktop, id, folder);
-
-    // The seats' keyboard controls come with the countdown: Space is tapped until one hears it.
-    bool heard = false;
-    for (int attempt = 0; attempt < 60 && !heard; ++attempt)
-    {
-        window.Keys("key", "space");
-        heard = player.WaitForOutput(kAttackDown, 1.0);
-    }
-    ASSERT_TRUE(heard) << "Space never reached a keyboard control:\n" << player.Output();
 
     const Walk d = HoldUntilWalked(window, "d", true);
     ASSERT_TRUE(d.before.ok && d.after.ok) << "the avatars or the floor were not found in the window";

@@ -114,13 +114,13 @@ class TableTests
         object[,] cases =
         {
             { "menu button y", SeatLayout.menuButtonY, hh - 24f },
-            { "seat 0 x", SeatLayout.seats[0].x, -512f }, { "seat 0 y", SeatLayout.seats[0].y, hh },
-            { "seat 1 x", SeatLayout.seats[1].x, 512f }, { "seat 2 y", SeatLayout.seats[2].y, -hh },
+            { "seat 0 x", SeatLayout.seats[0].x, 512f }, { "seat 0 y", SeatLayout.seats[0].y, hh },
+            { "seat 1 x", SeatLayout.seats[1].x, -512f }, { "seat 2 y", SeatLayout.seats[2].y, -hh },
             { "seat 3 rotation", SeatLayout.seats[3].rotation, 45f }, { "bottom seat y", SeatLayout.bottomSeat.y, -hh },
             { "bottom left offset x", SeatLayout.bottomLeftOffset.x, -397f },
             { "bottom label y", SeatLayout.bottomLabel.y, -hh + 200f },
             { "first side stick x", SeatLayout.sideStickOffsetA.x, -hh + 115f },
-            { "side seat 1 x", SeatLayout.sideSeats[1].x, 512f }, { "side seat 1 rotation", SeatLayout.sideSeats[1].rotation, 90f },
+            { "side seat 1 x", SeatLayout.sideSeats[1].x, -512f }, { "side seat 1 rotation", SeatLayout.sideSeats[1].rotation, -90f },
             { "leave button x", EdgeLayout.leaveButtonRest.x, -442f }, { "edge bottom y", EdgeLayout.bottomRest.y, -hh + 50f },
             { "icon row top y", IconRowLayout.topY, hh - 120f }, { "icon row off right x", IconRowLayout.offRightPosition.x, 632f },
             { "side right x", SideLayout.right.x, 442f },
@@ -137,7 +137,7 @@ class TableTests
         if (!small)
         {
             Assert.AreEqual(360.0, SeatLayout.menuButtonY, 0.0, "menu button y at 1024 x 768");
-            Assert.AreEqual("(-512, 384, 0, -135, 1)", Show(SeatLayout.seats[0]), "seat 0 at 1024 x 768");
+            Assert.AreEqual("(512, 384, 0, 135, 1)", Show(SeatLayout.seats[0]), "seat 0 at 1024 x 768");
             Assert.AreEqual("(-512, -384, 0, -45, 1)", Show(SeatLayout.seats[2]), "seat 2 at 1024 x 768");
             Assert.AreEqual(new Vector3(0f, 320f, 0f), MenuLayout.bannerPosition, 0f, "banner at 1024 x 768");
             Assert.AreEqual(new Vector3(0f, -334f, 0f), MenuLayout.badgePosition, 0f, "badge at 1024 x 768");

@@ -9,10 +9,8 @@ public static class SeatLayout
     public static readonly float menuButtonY;
     public static readonly float menuButtonZ;
     public static readonly float menuButtonScale;
-    // The corner seats: top left, top right, bottom left, bottom right, each turned to face the
-    // screen centre. Seats 0 and 1 are the two keyboard seats (W A S D and the keypad), so each
-    // sits on the side of its keys; each corner is also where the level's anchor of that seat
-    // puts its avatar.
+    // The corner seats: top right, top left, bottom left, bottom right, each turned to face the
+    // screen centre.
     public static readonly EntityTransform[] seats;
     public static readonly EntityTransform bottomSeat;
     public static readonly Vector3 bottomLeftOffset;
@@ -31,8 +29,7 @@ public static class SeatLayout
     public static readonly Vector3 stickButtonScoreOffset;
     public static readonly float crowdedBarTilt;
     public static readonly float barTilt;
-    // The seats of a two-player match: left (seat 0, W A S D), right (seat 1, the keypad), so
-    // that two people at one keyboard do not cross hands.
+    // The seats of a two-player match: right, left.
     public static readonly EntityTransform[] sideSeats;
 
     static SeatLayout()
@@ -45,7 +42,7 @@ public static class SeatLayout
         menuButtonScale = 0.5f;
         seats = new EntityTransform[]
         {
-            new EntityTransform(-hw, hh, -135f, 1f), new EntityTransform(hw, hh, 135f, 1f),
+            new EntityTransform(hw, hh, 135f, 1f), new EntityTransform(-hw, hh, -135f, 1f),
             new EntityTransform(-hw, -hh, -45f, 1f), new EntityTransform(hw, -hh, 45f, 1f),
         };
         bottomSeat = new EntityTransform(0f, -hh, 0f, 1f);
@@ -64,6 +61,6 @@ public static class SeatLayout
         stickButtonScoreOffset = new Vector3(-120f, 300f, 0f);
         crowdedBarTilt = -10f;
         barTilt = 0f;
-        sideSeats = new EntityTransform[] { new EntityTransform(-hw, 0f, -90f, 1f), new EntityTransform(hw, 0f, 90f, 1f) };
+        sideSeats = new EntityTransform[] { new EntityTransform(hw, 0f, 90f, 1f), new EntityTransform(-hw, 0f, -90f, 1f) };
     }
 }

@@ -67,7 +67,7 @@ public class KeyboardControl : MonoBehaviour
     // people at one keyboard do not cross hands: the side seats and the top corners run right to
     // left from seat 0, so seats 0 and 1 read each other's inputs there. Seat 0 alone, in the
     // middle of the bottom edge, keeps W A S D; seats 2 and 3 keep their own.
-    public int InputSeat()
+    int InputSeat()
     {
         if (seat != LeftHandSeat && seat != RightHandSeat)
             return seat;

@@ -22,7 +22,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
@@ -101,7 +100,10 @@ public:
     bool Ok() const { return m_Frame.ok; }
     int Width() const { return m_Upright ? m_Frame.height : m_Frame.width; }
     int Height() const { return m_Upright ? m_Frame.width : m_Frame.height; }
-    const uint8_t* At(int x, int y) const { return m_Upright ? m_Frame.Pixel(m_Frame.width - 1 - y, x) : m_Frame.Pixel(x, y); }
+    const uint8_t* At(int x, int y) const
+    {
+        return m_Upright ? m_Frame.Pixel(m_Frame.width - 1 - y, x) : m_Frame.Pixel(x, y);
+    }
 
 private:
     Landscape(const DecodedPNG& frame, bool upright) : m_Frame(frame), m_Upright(upright) {}
@@ -349,8 +351,8 @@ struct Walk
 };
 
 // Holds the key until the walking avatar has gone a twentieth of the floor's width (about a unit
-// and a quarter), or the time runs out, then lets it go and waits for the walk to settle. The
-// key goes down once both avatars and the floor show.
+// and a quarter), or the time runs out, then lets it go and waits for the avatar to stop. The key
+// goes down once both avatars and the floor show.
 Walk HoldUntilWalked(const Window& window, const std::string& key, bool goldWalks)
 {
     Walk walk;
@@ -366,8 +368,17 @@ Walk HoldUntilWalked(const Window& window, const std::string& key, bool goldWalk
             break;
     }
     window.Keys("keyup", key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    walk.after = window.Place();
+    // The avatar slows down after the key comes up: it has stopped once two captures agree.
+    Placed previous = window.Place();
+    while (std::chrono::steady_clock::now() < end)
+    {
+        walk.after = window.Place();
+        const Point& was = goldWalks ? previous.gold : previous.blue;
+        const Point& is = goldWalks ? walk.after.gold : walk.after.blue;
+        if (previous.ok && walk.after.ok && std::fabs(is.x - was.x) < 0.002 && std::fabs(is.y - was.y) < 0.002)
+            break;
+        previous = walk.after;
+    }
     return walk;
 }
 
@@ -398,7 +409,8 @@ TEST(KeyboardSeatsScenario, EachPlayersKeysWalkTheAvatarOfTheirOwnSide)
 
     const Walk keypad = HoldUntilWalked(window, "KP_4", false);
     ASSERT_TRUE(keypad.before.ok && keypad.after.ok) << "the avatars or the floor were not found in the window";
-    EXPECT_LT(keypad.after.blue.x - keypad.before.blue.x, -0.04) << "keypad 4 did not walk Blue, the right-hand seat's, left";
+    EXPECT_LT(keypad.after.blue.x - keypad.before.blue.x, -0.04)
+        << "keypad 4 did not walk Blue, the right-hand seat's avatar, left";
     EXPECT_LT(std::fabs(keypad.after.gold.x - keypad.before.gold.x), 0.015) << "keypad 4 moved Gold";
     EXPECT_LT(std::fabs(keypad.after.gold.y - keypad.before.gold.y), 0.015) << "keypad 4 moved Gold";
 

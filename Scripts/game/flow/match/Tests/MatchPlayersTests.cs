@@ -29,8 +29,8 @@ class MatchPlayersTests
         float hw = Screen.width * 0.5f;
         float hh = Screen.height * 0.5f;
         string corners = P(hw, hh, 135) + "/" + P(hw - 55 - 40, hh - 55, 135) + " " + P(-hw, hh, -135) + "/"
-                         + P(-hw + 55, hh - 55 - 40, -135) + " " + P(-hw, -hh, -45) + "/" + P(-hw + 55 + 40, -hh + 55, -45) + " "
-                         + P(hw, -hh, 45) + "/" + P(hw - 55, -hh + 55 + 40, 45);
+                         + P(-hw + 55, hh - 55 - 40, -135) + " " + P(-hw, -hh, -45) + "/" + P(-hw + 55 + 40, -hh + 55, -45)
+                         + " " + P(hw, -hh, 45) + "/" + P(hw - 55, -hh + 55 + 40, 45);
         // count → seats with a panel (seat transform / panel transform), leave button A, B, start turn
         object[,] cases =
         {

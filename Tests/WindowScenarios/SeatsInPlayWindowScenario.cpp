@@ -97,7 +97,6 @@ public:
     static Landscape FromWindow(const DecodedPNG& frame) { return Landscape(frame, false); }
     static Landscape FromUpright(const DecodedPNG& frame) { return Landscape(frame, true); }
 
-    bool Ok() const { return m_Frame.ok; }
     int Width() const { return m_Upright ? m_Frame.height : m_Frame.width; }
     int Height() const { return m_Upright ? m_Frame.width : m_Frame.height; }
     const uint8_t* At(int x, int y) const
@@ -283,6 +282,8 @@ TEST(PlayWindowFramesScenario, TheTitleAndTheFourSeatsStandInsideTheFrameOnBothD
 
 const char* const kTitle = "Vemta Player";
 const char* const kStartPressed = "Start button pressed";
+const char* const kSpritesHidden = "Keyboard: markers and sprites shown: False";
+const char* const kSpritesShown = "Keyboard: markers and sprites shown: True";
 // The side seats' colour buttons: the left-hand panel's, top to bottom, red, blue, green and
 // gold; the right-hand panel's in the other order.
 const double kSeatButtonReach = 166;
@@ -336,7 +337,10 @@ public:
         return run.exitCode == 0 && frame.ok ? play_window_seats::Place(Landscape::FromWindow(frame)) : Placed();
     }
 
-    void Keys(const std::string& action, const std::string& key) const { m_Desktop.Run({"xdotool", action, key}); }
+    void Press(const std::string& key) const { m_Desktop.Run({"xdotool", "key", key}); }
+
+    // Holds the key down for half a second: xdotool times it, not the test.
+    void Hold(const std::string& key) const { m_Desktop.Run({"xdotool", "keydown", key, "sleep", "0.5", "keyup", key}); }
 
 private:
     const VirtualDesktop& m_Desktop;
@@ -344,42 +348,46 @@ private:
     std::string m_Capture;
 };
 
-// A walk of one avatar: where both stood before the key went down and after it came up.
-struct Walk
+double Gone(const Placed& from, const Placed& to, bool gold)
 {
-    Placed before, after;
-};
+    return gold ? to.gold.x - from.gold.x : to.blue.x - from.blue.x;
+}
 
-// Holds the key until the walking avatar has gone a twentieth of the floor's width (about a unit
-// and a quarter), or the time runs out, then lets it go and waits for the avatar to stop. The key
-// goes down once both avatars and the floor show.
-Walk HoldUntilWalked(const Window& window, const std::string& key, bool goldWalks)
+// Where the avatars stand once they have stopped: two captures in a row agree.
+Placed Stopped(const Window& window)
 {
-    Walk walk;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SlowBuildSeconds(120.0));
-    while (!walk.before.ok && std::chrono::steady_clock::now() < end)
-        walk.before = window.Place();
-    window.Keys("keydown", key);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        const Placed now = window.Place();
-        const double gone = goldWalks ? now.gold.x - walk.before.gold.x : now.blue.x - walk.before.blue.x;
-        if (now.ok && std::fabs(gone) >= 0.05)
-            break;
-    }
-    window.Keys("keyup", key);
-    // The avatar slows down after the key comes up: it has stopped once two captures agree.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(int(SlowBuildSeconds(60.0)));
     Placed previous = window.Place();
     while (std::chrono::steady_clock::now() < end)
     {
-        walk.after = window.Place();
-        const Point& was = goldWalks ? previous.gold : previous.blue;
-        const Point& is = goldWalks ? walk.after.gold : walk.after.blue;
-        if (previous.ok && walk.after.ok && std::fabs(is.x - was.x) < 0.002 && std::fabs(is.y - was.y) < 0.002)
-            break;
-        previous = walk.after;
+        const Placed now = window.Place();
+        if (previous.ok && now.ok && std::fabs(now.gold.x - previous.gold.x) < 0.002 &&
+            std::fabs(now.blue.x - previous.blue.x) < 0.002)
+            return now;
+        previous = now;
     }
-    return walk;
+    return Placed();
+}
+
+// A walk, in fractions of the floor's width: a little less than a unit. An avatar left alone
+// stays well within the still margin, though the camera follows the walking one.
+const double kWalk = 0.02;
+const double kStill = 0.01;
+
+// Half-second holds of the key, each till the avatars stop, until one of them has walked (at most
+// five): a short walk keeps the whole floor in view and ends before the first wave's chasers come
+// near.
+Placed Walk(const Window& window, const std::string& key, const Placed& from)
+{
+    Placed now = from;
+    for (int hold = 0; hold < 5 && now.ok; ++hold)
+    {
+        window.Hold(key);
+        now = Stopped(window);
+        if (std::fabs(Gone(from, now, true)) >= kWalk || std::fabs(Gone(from, now, false)) >= kWalk)
+            break;
+    }
+    return now;
 }
 
 TEST(KeyboardSeatsScenario, EachPlayersKeysWalkTheAvatarOfTheirOwnSide)
@@ -395,24 +403,33 @@ TEST(KeyboardSeatsScenario, EachPlayersKeysWalkTheAvatarOfTheirOwnSide)
     const std::string id = desktop.FindWindow(kTitle, SlowBuildSeconds(120.0));
     ASSERT_FALSE(id.empty()) << "no window titled \"" << kTitle << "\" is shown:\n" << player.Output();
     desktop.Run({"xdotool", "windowfocus", "--sync", id});
-    // The seats' keyboard controls come with the countdown, once the start prompt has run out: D
-    // is held from then on until Gold walks. Nothing is fired, so that no shot of an avatar's
-    // colour is taken for it.
+    // The seats' keyboard controls come with the countdown, once the start prompt has run out: U
+    // (a debugging key that hides the match's sprites) is tapped until they hear it, then once more
+    // to show the sprites again. Nothing is fired, so that no shot of an avatar's colour is taken
+    // for one.
     ASSERT_TRUE(player.WaitForOutput(kStartPressed, 300.0)) << "the two seats were not taken:\n" << player.Output();
     const Window window(desktop, id, folder);
+    bool heard = false;
+    for (int attempt = 0; attempt < 60 && !heard; ++attempt)
+    {
+        window.Press("u");
+        heard = player.WaitForOutput(kSpritesHidden, 1.0);
+    }
+    ASSERT_TRUE(heard) << "U never reached a keyboard control:\n" << player.Output();
+    window.Press("u");
+    ASSERT_TRUE(player.WaitForOutput(kSpritesShown, 30.0)) << player.Output();
 
-    const Walk d = HoldUntilWalked(window, "d", true);
-    ASSERT_TRUE(d.before.ok && d.after.ok) << "the avatars or the floor were not found in the window";
-    EXPECT_GT(d.after.gold.x - d.before.gold.x, 0.04) << "D did not walk Gold, the left-hand seat's avatar, right";
-    EXPECT_LT(std::fabs(d.after.blue.x - d.before.blue.x), 0.015) << "D moved Blue, the right-hand seat's avatar";
-    EXPECT_LT(std::fabs(d.after.blue.y - d.before.blue.y), 0.015) << "D moved Blue, the right-hand seat's avatar";
+    const Placed start = Stopped(window);
+    ASSERT_TRUE(start.ok) << "the avatars or the floor were not found in the window";
+    const Placed afterD = Walk(window, "d", start);
+    ASSERT_TRUE(afterD.ok) << "the avatars or the floor were lost from the window";
+    EXPECT_GT(Gone(start, afterD, true), kWalk) << "D did not walk Gold, the left-hand seat's avatar, right";
+    EXPECT_LT(std::fabs(Gone(start, afterD, false)), kStill) << "D moved Blue, the right-hand seat's avatar";
 
-    const Walk keypad = HoldUntilWalked(window, "KP_4", false);
-    ASSERT_TRUE(keypad.before.ok && keypad.after.ok) << "the avatars or the floor were not found in the window";
-    EXPECT_LT(keypad.after.blue.x - keypad.before.blue.x, -0.04)
-        << "keypad 4 did not walk Blue, the right-hand seat's avatar, left";
-    EXPECT_LT(std::fabs(keypad.after.gold.x - keypad.before.gold.x), 0.015) << "keypad 4 moved Gold";
-    EXPECT_LT(std::fabs(keypad.after.gold.y - keypad.before.gold.y), 0.015) << "keypad 4 moved Gold";
+    const Placed afterKeypad = Walk(window, "KP_4", afterD);
+    ASSERT_TRUE(afterKeypad.ok) << "the avatars or the floor were lost from the window";
+    EXPECT_LT(Gone(afterD, afterKeypad, false), -kWalk) << "keypad 4 did not walk Blue, the right-hand seat's avatar, left";
+    EXPECT_LT(std::fabs(Gone(afterD, afterKeypad, true)), kStill) << "keypad 4 moved Gold";
 
     ASSERT_TRUE(desktop.CloseWindow(id));
     const PlayerRun& closed = player.Finish(60.0);

@@ -14,7 +14,8 @@ if(NOT VEMTA_X11_LIBRARY)
 endif()
 
 add_executable(test_WindowScenarios ${CMAKE_SOURCE_DIR}/Tests/WindowScenarios/WindowScenarioTests.cpp
-                                    ${CMAKE_SOURCE_DIR}/Tests/WindowScenarios/WindowManagerClose.cpp)
+                                    ${CMAKE_SOURCE_DIR}/Tests/WindowScenarios/WindowManagerClose.cpp
+                                    ${CMAKE_SOURCE_DIR}/Tests/WindowScenarios/SeatsInPlayWindowScenario.cpp)
 target_link_libraries(test_WindowScenarios PRIVATE vemta_engine GTest::gtest GTest::gtest_main ${VEMTA_X11_LIBRARY})
 target_compile_definitions(test_WindowScenarios PRIVATE
                            VEMTA_SHIPPED_LEVELS_FOLDER="${CMAKE_SOURCE_DIR}/Data/Tests/ShippedLevels")
@@ -29,6 +30,12 @@ add_test(NAME WindowScenario.Play COMMAND test_WindowScenarios --gtest_filter=Wi
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 add_test(NAME WindowScenario.WindowLost COMMAND test_WindowScenarios --gtest_filter=Ends/WindowLostScenario.*
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+# make play's window: the title and the four seats inside the frame (headless, both devices), and
+# two players' keys each walking the avatar of their own side (Tests/WindowScenarios/SeatsInPlayWindowScenario.cpp).
+add_test(NAME WindowScenario.PlayWindowFrames COMMAND test_WindowScenarios --gtest_filter=PlayWindowFramesScenario.*
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+add_test(NAME WindowScenario.KeyboardSeats COMMAND test_WindowScenarios --gtest_filter=KeyboardSeatsScenario.*
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(WindowScenario.Capture.Gles1 WindowScenario.Capture.Gles2 WindowScenario.Play
-                     WindowScenario.WindowLost
+                     WindowScenario.WindowLost WindowScenario.PlayWindowFrames WindowScenario.KeyboardSeats
                      PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

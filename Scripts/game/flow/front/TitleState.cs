@@ -10,7 +10,9 @@ public class TitleState : FlowState
     const float FadeTime = 0.2f;
     const float FadeDelay = 1.5f;
     const float TapDelay = 0.5f;
-    static readonly Vector3 CaptionPosition = new Vector3(0f, -325f, 0f);
+    // The caption stands this far above the bottom edge (at y = -325 on a 1024 x 768 screen), so
+    // that a wider screen, which is shorter in layout units, does not cut it.
+    const float CaptionAboveBottom = 59f;
     const int TapCase = 0;
     static readonly EventNameTable s_Cases = new EventNameTable(GameNames.Events.TapButton, GameNames.Events.TitleTapped);
 
@@ -29,8 +31,8 @@ public class TitleState : FlowState
         FrontEvents.StartMenuMusic();
         tapButton = new TapButton(owner, owner.entities, GameNames.Events.TapButton);
         SpriteLayer text = owner.textLayer;
-        label = text.AddText(GameNames.Texts.TapToStart, CaptionPosition.x, CaptionPosition.y, CaptionPosition.z,
-                             CaptionScale, 4, 4);
+        float captionY = CaptionAboveBottom - LayoutUnits.HalfHeight();
+        label = text.AddText(GameNames.Texts.TapToStart, 0f, captionY, 0f, CaptionScale, 4, 4);
         if (label >= 0)
             text.batch.AddTween(label, SpriteTweenAlpha, EaseLinear, Vector3.zero, Vector3.one, FadeTime, FadeDelay);
     }

@@ -23,6 +23,8 @@ public class MatchPlayers : MatchState
     const float SlideTime = 0.4f;
     const float MusicVolume = 0.3f;
     static readonly Vector3 FarOffScreen = new Vector3(9000f, 0f, 0f);
+    // The toggle's knob reaches about 30 units past a corner panel's edge.
+    const float ToggleKnobClearance = 40f;
 
     public StartButton startButton;
     public PushButton leaveButtonA;
@@ -85,7 +87,7 @@ public class MatchPlayers : MatchState
     // Three or four players share the corners: their panels sit further in.
     EntityTransform PanelTransform(PlayerSlot slot)
     {
-        return playerCount < 3 ? slot.seatTransform : InsetTransform(slot.seatTransform);
+        return playerCount < 3 ? slot.seatTransform : ClearToggleKnob(InsetTransform(slot.seatTransform));
     }
 
     public static EntityTransform InsetTransform(EntityTransform t)
@@ -93,6 +95,22 @@ public class MatchPlayers : MatchState
         float inset = IconRowLayout.panelInset;
         return new EntityTransform(t.x < 0f ? t.x + inset : t.x - inset, t.y < 0f ? t.y + inset : t.y - inset,
                                    t.rotation, t.scale);
+    }
+
+    // A corner's toggle shows its knob to the seat's left, where it would stand half past the
+    // screen edge that side meets: the panel moves in from that edge alone, since the screen's
+    // height leaves no room to move the corners in along both.
+    public static EntityTransform ClearToggleKnob(EntityTransform t)
+    {
+        Vector3 knobSide = Quaternion.AngleAxis(t.rotation, new Vector3(0f, 0f, 1f)) * new Vector3(-1f, 0f, 0f);
+        float x = knobSide.x * t.x > 0f ? MoveIn(t.x, ToggleKnobClearance) : t.x;
+        float y = knobSide.y * t.y > 0f ? MoveIn(t.y, ToggleKnobClearance) : t.y;
+        return new EntityTransform(x, y, t.rotation, t.scale);
+    }
+
+    static float MoveIn(float coordinate, float amount)
+    {
+        return coordinate < 0f ? coordinate + amount : coordinate - amount;
     }
 
     // A seat whose avatar could not be made (the slot reports why) is not counted, so that the

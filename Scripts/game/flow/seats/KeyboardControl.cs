@@ -1,7 +1,8 @@
 using VemtaEngine;
 
 // Drives one seat's control from the keyboard, the mouse and the seat's named input axes where
-// the game is not played by touch. Input names are the seat prefix, the seat index and a suffix.
+// the game is not played by touch. Input names are the seat prefix, a seat index and a suffix:
+// seats 0 and 1 read the inputs of whichever of the two sits on their side (see InputSeat).
 // It also carries debugging keys: U toggles the markers, the match display and the sprite camera;
 // I, O and P set the level of every seated player.
 public class KeyboardControl : MonoBehaviour
@@ -9,6 +10,9 @@ public class KeyboardControl : MonoBehaviour
     // Below this a move axis reads as released; aim axes need a firmer push.
     const float MoveThreshold = 1e-6f;
     const float AimThreshold = 0.01f;
+    // In the game's input settings seat 0 has W A S D and seat 1 the keypad.
+    const int LeftHandSeat = 0;
+    const int RightHandSeat = 1;
 
     public PlayerControl control;
     public MatchClient matchClient;
@@ -43,18 +47,44 @@ public class KeyboardControl : MonoBehaviour
         matchClient = found != null ? found.GetComponent<MatchClient>() : null;
     }
 
-    // The names follow the seat, which the match set-up hands in after the behaviour is made.
+    // The names follow the seat and its control, which the match set-up hands in after the
+    // behaviour is made.
     void NameInputs()
     {
-        if (m_NamedSeat == seat && m_AttackName != null)
+        int inputSeat = InputSeat();
+        if (m_NamedSeat == inputSeat && m_AttackName != null)
             return;
-        m_NamedSeat = seat;
-        string prefix = GameNames.Axes.SeatPrefix + seat;
+        m_NamedSeat = inputSeat;
+        string prefix = GameNames.Axes.SeatPrefix + inputSeat;
         m_AttackName = prefix + GameNames.Axes.AttackSuffix;
         m_MoveXName = prefix + GameNames.Axes.MoveXSuffix;
         m_MoveYName = prefix + GameNames.Axes.MoveYSuffix;
         m_AimXName = prefix + GameNames.Axes.AimXSuffix;
         m_AimYName = prefix + GameNames.Axes.AimYSuffix;
+    }
+
+    // W A S D belong to the seat on the left and the keypad to the seat on the right, so that two
+    // people at one keyboard do not cross hands: the side seats and the top corners run right to
+    // left from seat 0, so seats 0 and 1 read each other's inputs there. Seat 0 alone, in the
+    // middle of the bottom edge, keeps W A S D; seats 2 and 3 keep their own.
+    int InputSeat()
+    {
+        if (seat != LeftHandSeat && seat != RightHandSeat)
+            return seat;
+        float x = SeatX(control);
+        if (x < 0f)
+            return LeftHandSeat;
+        return x > 0f ? RightHandSeat : seat;
+    }
+
+    // Where the control's seat stands across the screen; the middle for a kind that keeps no seat.
+    static float SeatX(PlayerControl control)
+    {
+        TwinStickControl twin = control as TwinStickControl;
+        if (twin != null)
+            return twin.seat.x;
+        StickButtonControl pad = control as StickButtonControl;
+        return pad != null ? pad.seat.x : 0f;
     }
 
     // A keyboard that goes (the match hides its seats, or the seat's player leaves) lets go of what

@@ -22,15 +22,15 @@ class MatchPlayersTests
 
     // The seats, panels and leave buttons of a table of 1 to 4 players: seats on the screen's
     // edges and corners (hw, hh: half the screen, one layout unit per pixel), panels of three or
-    // four players 55 units further in.
+    // four players 55 units further in, and 40 more from the edge their toggle's knob would cross.
     [Test]
     void SeatsFollowThePlayerCount()
     {
         float hw = Screen.width * 0.5f;
         float hh = Screen.height * 0.5f;
-        string corners = P(hw, hh, 135) + "/" + P(hw - 55, hh - 55, 135) + " " + P(-hw, hh, -135) + "/" + P(-hw + 55, hh - 55, -135)
-                         + " " + P(-hw, -hh, -45) + "/" + P(-hw + 55, -hh + 55, -45) + " " + P(hw, -hh, 45) + "/"
-                         + P(hw - 55, -hh + 55, 45);
+        string corners = P(hw, hh, 135) + "/" + P(hw - 55 - 40, hh - 55, 135) + " " + P(-hw, hh, -135) + "/"
+                         + P(-hw + 55, hh - 55 - 40, -135) + " " + P(-hw, -hh, -45) + "/" + P(-hw + 55 + 40, -hh + 55, -45)
+                         + " " + P(hw, -hh, 45) + "/" + P(hw - 55, -hh + 55 + 40, 45);
         // count → seats with a panel (seat transform / panel transform), leave button A, B, start turn
         object[,] cases =
         {

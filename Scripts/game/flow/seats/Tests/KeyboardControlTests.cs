@@ -3,6 +3,17 @@ using System.Collections.Generic;
 using VemtaEngine;
 using VemtaTesting;
 
+// A stick-and-button control that draws nothing and records the moves it hears.
+class PadSpy : StickButtonControl
+{
+    public readonly List<string> moves = new List<string>();
+
+    public PadSpy(EntityTransform seat) : base(null, null, null, null, seat) { }
+
+    public override void Show() { }
+    public override void Move(Vector2 v) { moves.Add("Move " + v.x.ToString("0.000") + " " + v.y.ToString("0.000")); }
+}
+
 // The keyboard driving a seat's control, keys given as scripted input: what the control hears in
 // each frame, the visibility toggle and the level keys. The test scene's input settings define
 // seat 0's attack button and move and aim axes, and nothing for the other seats.
@@ -93,6 +104,78 @@ class KeyboardControlTests
         fixture.Done();
     }
 
+    // W A S D (seat 0's inputs in the test scene's settings, the only ones it has) walk the seat
+    // on the left wherever the match puts seats 0 and 1, and the seat on the right reads seat 1's;
+    // seat 0 alone at the bottom keeps W A S D, and seats 2 and 3 read their own. A seat whose
+    // inputs the settings lack says so once, naming them.
+    [Test]
+    IEnumerator EachSeatReadsTheKeysOnItsOwnSide()
+    {
+        // seat, where it sits, a stick-and-button kind → the seat whose inputs it reads
+        var cases = new[] {
+            new { seat = 0, at = SeatLayout.bottomSeat, pad = true, reads = 0 },
+            new { seat = 0, at = SeatLayout.sideSeats[0], pad = true, reads = 1 },
+            new { seat = 1, at = SeatLayout.sideSeats[1], pad = true, reads = 0 },
+            new { seat = 0, at = SeatLayout.seats[0], pad = false, reads = 1 },
+            new { seat = 1, at = SeatLayout.seats[1], pad = false, reads = 0 },
+            new { seat = 2, at = SeatLayout.seats[2], pad = false, reads = 2 },
+            new { seat = 3, at = SeatLayout.seats[3], pad = true, reads = 3 },
+        };
+        foreach (var c in cases)
+        {
+            string name = "seat " + c.seat + " at (" + c.at.x + ", " + c.at.y + ")";
+            PadSpy pad = new PadSpy(c.at);
+            StickSpy twin = new StickSpy();
+            twin.seat = c.at;
+            KeyboardControl keys = Fixture.Create("Sided keyboard").AddComponent(typeof(KeyboardControl)) as KeyboardControl;
+            keys.seat = c.seat;
+            keys.control = c.pad ? (PlayerControl)pad : twin;
+            yield return 0;
+            twin.Take();
+            TestHooks.QueueInput("0 keydown d\n1 keyup d\n");
+            yield return 0;
+            string heard = c.pad ? string.Join("|", pad.moves.ToArray()) : twin.Take();
+            Assert.AreEqual(c.reads == 0, heard.Contains("Move 1.000 0.000"), name + ": D walks it: " + heard);
+            List<LogCapture.Entry> missing = LogCapture.Take(LogType.Error, GameNames.Logs.KeyboardAxisMissing,
+                                                             c.reads == 0 ? 0 : 5);
+            if (missing.Count > 0)
+                Assert.IsTrue(missing[0].message.Contains(GameNames.Axes.SeatPrefix + c.reads + GameNames.Axes.AttackSuffix),
+                              name + ": reads seat " + c.reads + "'s inputs: " + missing[0].message);
+            yield return 0;
+            Object.Destroy(keys.gameObject);
+        }
+    }
+
+    // Every arrow walks its own way, alone and with any other arrow: a vertical and a horizontal
+    // one add into a diagonal, and of two opposite ones up and left win.
+    [Test]
+    IEnumerator EachArrowAndEveryPairWalkTheirWay()
+    {
+        StickSpy spy = new StickSpy();
+        KeyboardControl keys = Fixture.Create("Arrow keyboard").AddComponent(typeof(KeyboardControl)) as KeyboardControl;
+        keys.control = spy;
+        // arrows held → the move the control hears
+        string[,] cases =
+        {
+            { "up", "0.000 1.000" }, { "down", "0.000 -1.000" }, { "left", "-1.000 0.000" }, { "right", "1.000 0.000" },
+            { "up left", "-1.000 1.000" }, { "up right", "1.000 1.000" }, { "down left", "-1.000 -1.000" },
+            { "down right", "1.000 -1.000" }, { "up down", "0.000 1.000" }, { "left right", "-1.000 0.000" },
+        };
+        yield return 0;
+        for (int c = 0; c < cases.GetLength(0); ++c)
+        {
+            string input = "";
+            foreach (string key in cases[c, 0].Split(' '))
+                input += "0 keydown " + key + "\n1 keyup " + key + "\n";
+            spy.Take();
+            TestHooks.QueueInput(input);
+            yield return 0;
+            Assert.AreEqual("EndAttack|Move " + cases[c, 1], spy.Take(), cases[c, 0]);
+            yield return 0;
+        }
+        Object.Destroy(keys.gameObject);
+    }
+
     // Only the twin-stick kinds read the aim axes. Space held keeps the attack from being ended
     // by the attack button, so the aim's let-go alone ends what Space began, and only for a
     // control that is exactly a twin-stick kind.
@@ -131,7 +214,7 @@ class KeyboardControlTests
         SeatsFixture fixture = new SeatsFixture();
         EntityManager manager = new EntityManager(8, null, 0);
         StickButtonControl control = new StickButtonControl(null, manager, fixture.controller.backSprites, null,
-                                                            SeatLayout.seats[0]);
+                                                            SeatLayout.bottomSeat);
         GameObject avatar = Fixture.Create("Keyboard-held avatar");
         control.mover = avatar.AddComponent(typeof(HeadingFollower)) as HeadingFollower;
         control.mover.enabled = false;

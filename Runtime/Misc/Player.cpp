@@ -172,6 +172,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     new PathNamePersistentManager(0, 2);
     SetCurrentDirectory(dataFolder);
     GetPersistentManager()->SetPathRemap(kBuiltinResourcesName, JoinPath(applicationFolder, kBuiltinResourcesFile));
+    GetPersistentManager()->SetGlobalManagersPath(kMainDataFileName);
 
     if (!InitializeEngine())
     {

@@ -214,6 +214,12 @@ void PersistentManager::SetPathRemap(const std::string& path, const std::string&
     }
 }
 
+void PersistentManager::SetGlobalManagersPath(const std::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_GlobalManagersPath = path;
+}
+
 std::string PersistentManager::RemapToAbsolutePath(const std::string& path)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -405,8 +411,11 @@ SerializedFileSlot& PersistentManager::GetSerializedFile(int fileIndex)
     if (!IsFileCreated(absolutePath))
         return slot;
 
-    const std::uint32_t options =
-        CompareStringsIgnoringCase(path.c_str(), kBuiltinResourcesName) == 0 ? kLoadingFromBuiltinResources : 0;
+    std::uint32_t options = 0;
+    if (CompareStringsIgnoringCase(path.c_str(), kBuiltinResourcesName) == 0)
+        options |= kLoadingFromBuiltinResources;
+    if (!m_GlobalManagersPath.empty() && CompareStringsIgnoringCase(path.c_str(), m_GlobalManagersPath.c_str()) == 0)
+        options |= kMayHoldGlobalManagers;
     slot.file.reset(new SerializedFile());
 
     static const char* const kSideFileSuffixes[3] = {"gpuResourceImage", "resourceImage", "streamingResourceImage"};

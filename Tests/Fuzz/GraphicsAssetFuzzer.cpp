@@ -55,6 +55,7 @@ void UseObject(Object& object)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     RegisterFuzzClassesOnce();
+    StartShaderModuleOnce();
     ScopedLogCapture quiet;
     static TempFolder folder("vemta-fuzz-graphics");
     const std::string previous = GetCurrentDirectory();

@@ -45,6 +45,8 @@ struct DataFolderOptions
     std::string levelOneDescription;
     // 0 or more: the main data holds the network manager's settings with this debug level.
     int networkDebugLevel = -1;
+    // When not empty, the main data holds a script manager that lists these assembly names.
+    std::vector<std::string> scriptAssemblyNames;
 };
 
 class StartupDataFolder

@@ -43,7 +43,6 @@
 
 namespace
 {
-const char* const kMainDataFileName = "mainData";
 const char* const kBuiltinResourcesName = "library/vemta default resources";
 const char* const kBuiltinResourcesFile = "Data/vemta default resources";
 
@@ -172,7 +171,6 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     new PathNamePersistentManager(0, 2);
     SetCurrentDirectory(dataFolder);
     GetPersistentManager()->SetPathRemap(kBuiltinResourcesName, JoinPath(applicationFolder, kBuiltinResourcesFile));
-    GetPersistentManager()->SetGlobalManagersPath(kMainDataFileName);
 
     if (!InitializeEngine())
     {

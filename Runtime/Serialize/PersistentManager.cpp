@@ -105,6 +105,8 @@ bool HasParentComponent(const std::string& path)
 }
 } // namespace
 
+const char kMainDataFileName[] = "mainData";
+
 PersistentManager* GetPersistentManager()
 {
     return gPersistentManager;
@@ -212,12 +214,6 @@ void PersistentManager::SetPathRemap(const std::string& path, const std::string&
     {
         m_PathRemap.erase(found);
     }
-}
-
-void PersistentManager::SetGlobalManagersPath(const std::string& path)
-{
-    Mutex::AutoLock lock(m_Mutex);
-    m_GlobalManagersPath = path;
 }
 
 std::string PersistentManager::RemapToAbsolutePath(const std::string& path)
@@ -414,7 +410,7 @@ SerializedFileSlot& PersistentManager::GetSerializedFile(int fileIndex)
     std::uint32_t options = 0;
     if (CompareStringsIgnoringCase(path.c_str(), kBuiltinResourcesName) == 0)
         options |= kLoadingFromBuiltinResources;
-    if (!m_GlobalManagersPath.empty() && CompareStringsIgnoringCase(path.c_str(), m_GlobalManagersPath.c_str()) == 0)
+    if (CompareStringsIgnoringCase(path.c_str(), kMainDataFileName) == 0)
         options |= kMayHoldGlobalManagers;
     slot.file.reset(new SerializedFile());
 

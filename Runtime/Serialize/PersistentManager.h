@@ -19,6 +19,10 @@
 
 class Object;
 class Remapper;
+
+// The main data file, named relative to the data folder: the global managers' file, and the only
+// one whose global managers are read. Any other file's global managers are refused as it opens.
+extern const char kMainDataFileName[];
 struct SerializedObjectIdentifier;
 
 struct SerializedFileSlot
@@ -47,9 +51,6 @@ public:
     void Unlock() { m_Mutex.Unlock(); }
 
     void SetPathRemap(const std::string& path, const std::string& target);
-    // The main data file: the one file opened from disk whose global managers are read. Any other
-    // file's global managers are refused as it opens.
-    void SetGlobalManagersPath(const std::string& path);
     std::string RemapToAbsolutePath(const std::string& path);
     void BuildFileIDMaps(SerializedFileSlot& slot, int fileIndex);
 
@@ -155,7 +156,6 @@ private:
     std::deque<std::map<int, int>> m_LocalToGlobal;
     Remapper* m_Remapper;
     std::vector<std::pair<std::string, std::string>> m_PathRemap;
-    std::string m_GlobalManagersPath;
     int m_CacheBlockCount;
     // The files being read, innermost last.
     std::vector<int> m_ActiveFiles;

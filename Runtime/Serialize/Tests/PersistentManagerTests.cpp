@@ -577,7 +577,6 @@ TEST_F(PersistentManagerTest, GlobalManagersAreReadOnlyFromTheMainDataFile)
         m_Data.reset(new ScopedDataFolder);
         SerializedTestCallLog().clear();
         PersistentManager& persistent = m_Data->Manager();
-        persistent.SetGlobalManagersPath("mainData");
         ScopedLogCapture log;
         if (c.road == kInMemory)
         {

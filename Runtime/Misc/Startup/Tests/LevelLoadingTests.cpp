@@ -435,7 +435,7 @@ void LevelWithAGlobalManagerScenario()
     EXPECT_EQ(1u, log.CountContaining("global manager")) << log.ConsoleText();
 }
 
-TEST(LevelLoadingTest, GlobalManagersInALevelAreRefusedAndTheLevelLoadsWithoutThem)
+TEST(LevelLoadingTest, AGlobalManagerInALevelIsRefusedAndTheLevelLoadsWithoutIt)
 {
     EXPECT_IN_FRESH_PROCESS(&LevelWithAGlobalManagerScenario);
 }

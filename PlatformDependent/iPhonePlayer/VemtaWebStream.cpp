@@ -427,6 +427,7 @@ VemtaWebStream::VemtaWebStream(const char* cacheName, int cacheVersion)
 VemtaWebStream::~VemtaWebStream()
 {
     m_Failed = true;
+    m_Wake.Signal();
     m_Thread.WaitForExit(true);
     delete m_Decompressor;
     for (Block* block : m_Blocks)
@@ -497,6 +498,7 @@ void VemtaWebStream::AddData(const std::uint8_t* bytes, int count, bool finished
     }
     if (finished)
         m_DownloadComplete.store(true, std::memory_order_release);
+    m_Wake.Signal();
 }
 
 void* VemtaWebStream::DecompressionThread(void* stream)
@@ -579,7 +581,7 @@ void VemtaWebStream::RunDecompression()
             if (stop || headerFailed)
                 return;
         }
-        Thread::Sleep(kPollSeconds);
+        m_Wake.WaitForSignal(kPollSeconds);
     }
 }
 

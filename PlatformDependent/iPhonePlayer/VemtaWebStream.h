@@ -3,6 +3,7 @@
 // files. A web stream collects the downloaded bytes and decompresses them on its own thread.
 
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
@@ -168,6 +169,9 @@ private:
     CompressedFileStream* m_Decompressor;
     std::list<Block*> m_Blocks;
     Mutex m_BlocksMutex;
+    // Signalled when bytes arrive or the stream stops: the thread waits on it between passes, so
+    // that it takes new data at once rather than at its next poll.
+    Semaphore m_Wake;
 };
 
 // Once per frame on the main thread: updates every live stream.

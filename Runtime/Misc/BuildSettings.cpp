@@ -1,6 +1,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
@@ -100,12 +101,12 @@ void BuildSettings::Awake(int awakeMode)
     if (m_LevelFileNames.empty())
     {
         // A build without a level list has exactly level 0, the main data file.
-        m_LevelFileNames.push_back("mainData");
+        m_LevelFileNames.push_back(kMainDataFileName);
         m_Levels.push_back(std::string());
     }
     else
     {
-        m_LevelFileNames[0] = "mainData";
+        m_LevelFileNames[0] = kMainDataFileName;
         for (size_t i = 1; i < m_LevelFileNames.size(); ++i)
             m_LevelFileNames[i] = FormatString("level%d", static_cast<int>(i - 1));
     }

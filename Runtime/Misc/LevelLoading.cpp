@@ -34,7 +34,6 @@
 
 namespace
 {
-const char* const kMainDataFileName = "mainData";
 const char* const kMainDataSharedAssets = "sharedassets0.assets";
 const int kGameManagerClassID = 9;
 const int kLevelGameManagerClassID = 3;

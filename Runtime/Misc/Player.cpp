@@ -43,7 +43,6 @@
 
 namespace
 {
-const char* const kMainDataFileName = "mainData";
 const char* const kBuiltinResourcesName = "library/vemta default resources";
 const char* const kBuiltinResourcesFile = "Data/vemta default resources";
 

@@ -53,6 +53,31 @@ struct MonoScriptSet
     }
 };
 
+// The names come from the main data file and are joined below "Managed/": only a plain file name
+// keeps the assembly there.
+bool IsPlainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name)
+    {
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// A refused name as one log line can show it: control bytes become '?'.
+std::string PrintableName(std::string name)
+{
+    for (char& c : name)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return name;
+}
+
 // Fields native code reads or writes directly, with the offsets it uses.
 struct ExpectedFieldOffset
 {
@@ -176,13 +201,22 @@ void MonoManager::Awake(int awakeMode) { ReloadAssemblies(GetAvailableAssemblyMa
 
 std::uint32_t MonoManager::GetAvailableAssemblyMask() const
 {
-    std::uint32_t mask = 1;
+    std::uint32_t mask = m_AssemblyNames.empty() || IsLoadableAssemblyName(0) ? 1u : 0u;
     for (int i = 2; i < static_cast<int>(m_AssemblyNames.size()) && i < 32; ++i)
     {
-        if (IsFileCreated(GetAssemblyPath(i)))
+        if (IsLoadableAssemblyName(i) && IsFileCreated(GetAssemblyPath(i)))
             mask |= 1u << i;
     }
     return mask;
+}
+
+bool MonoManager::IsLoadableAssemblyName(int index) const
+{
+    if (IsPlainFileName(m_AssemblyNames[index]))
+        return true;
+    ErrorString(FormatString("The script assembly name \"%s\" is not a plain file name; the assembly is not loaded.",
+                             PrintableName(m_AssemblyNames[index]).c_str()));
+    return false;
 }
 
 std::string MonoManager::GetAssemblyPath(int index) const { return "Managed/" + m_AssemblyNames[index]; }

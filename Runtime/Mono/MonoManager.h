@@ -112,6 +112,8 @@ public:
     ~MonoManager() override;
 
     void Awake(int awakeMode) override;
+    // One bit per name to load: the engine assembly's always, the placeholder's (entry 1) never,
+    // the others' when their file exists; a name that is not a plain file name gets none.
     std::uint32_t GetAvailableAssemblyMask() const;
     int ReloadAssemblies(std::uint32_t mask);
     int LoadAssemblies(std::uint32_t mask);
@@ -137,6 +139,8 @@ public:
 
 private:
     bool IsPublishedManager() const;
+    // Logs a name that is not a plain file name.
+    bool IsLoadableAssemblyName(int index) const;
 
     std::vector<MonoImage*> m_ScriptImages;
     std::vector<std::string> m_AssemblyNames;

@@ -105,6 +105,8 @@ bool HasParentComponent(const std::string& path)
 }
 } // namespace
 
+const char kMainDataFileName[] = "mainData";
+
 PersistentManager* GetPersistentManager()
 {
     return gPersistentManager;
@@ -405,8 +407,11 @@ SerializedFileSlot& PersistentManager::GetSerializedFile(int fileIndex)
     if (!IsFileCreated(absolutePath))
         return slot;
 
-    const std::uint32_t options =
-        CompareStringsIgnoringCase(path.c_str(), kBuiltinResourcesName) == 0 ? kLoadingFromBuiltinResources : 0;
+    std::uint32_t options = 0;
+    if (CompareStringsIgnoringCase(path.c_str(), kBuiltinResourcesName) == 0)
+        options |= kLoadingFromBuiltinResources;
+    if (CompareStringsIgnoringCase(path.c_str(), kMainDataFileName) == 0)
+        options |= kMayHoldGlobalManagers;
     slot.file.reset(new SerializedFile());
 
     static const char* const kSideFileSuffixes[3] = {"gpuResourceImage", "resourceImage", "streamingResourceImage"};

@@ -21,6 +21,10 @@ class Object;
 class Remapper;
 struct SerializedObjectIdentifier;
 
+// The main data file, named relative to the data folder: the global managers' file, and the only
+// one whose global managers are read. Any other file's global managers are refused as it opens.
+extern const char kMainDataFileName[];
+
 struct SerializedFileSlot
 {
     std::unique_ptr<SerializedFile> file;

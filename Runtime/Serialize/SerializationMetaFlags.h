@@ -22,6 +22,8 @@ enum
     kThreadedSerialization = 0x800000,
     // The data comes from the built-in resources file.
     kLoadingFromBuiltinResources = 0x1000000,
+    // The file is the main data file, the one file whose global managers are read.
+    kMayHoldGlobalManagers = 0x2000000,
 };
 
 typedef std::uint32_t TransferMetaFlags;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/CacheBase.h"
 #include "Runtime/Serialize/CacheBlockReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
@@ -376,7 +377,27 @@ bool SerializedFile::ReadMetadata(std::uint32_t metadataSize, std::uint32_t meta
         LogDamaged("its metadata ends early");
         return false;
     }
+    RefuseGlobalManagers();
     return true;
+}
+
+// Global managers are engine-wide state read once, from the main data file. One in any other file
+// (an asset file, a level, a bundle, a download) would be woken beside the real one: a second
+// script manager would reload every script assembly from names the file gives. Marked destroyed,
+// such an entry is neither listed, produced nor available, so references to it resolve to null.
+void SerializedFile::RefuseGlobalManagers()
+{
+    if ((m_ReadOptions & kMayHoldGlobalManagers) != 0)
+        return;
+    for (SerializedObjectEntry& entry : m_Objects)
+    {
+        if (entry.destroyed != 0 || !Object::IsDerivedFromClassID(entry.classID, GlobalGameManager::GetClassIDStatic()))
+            continue;
+        ErrorString(FormatString("The serialized file \"%s\" holds a global manager (%s, object %d), which only the "
+                                 "main data file may hold; it was not loaded.",
+                                 m_OpenedPath.c_str(), Object::ClassIDToString(entry.classID).c_str(), entry.pathID));
+        entry.destroyed = 1;
+    }
 }
 
 const SerializedObjectEntry* SerializedFile::FindEntry(int pathID) const

@@ -89,6 +89,9 @@ public:
 private:
     bool ReadHeader();
     bool ReadMetadata(std::uint32_t metadataSize, std::uint32_t metadataOffset);
+    // Marks every global manager of the table destroyed unless the read options let this file hold
+    // them, with one error each.
+    void RefuseGlobalManagers();
     const SerializedObjectEntry* FindEntry(int pathID) const;
     Object* ProduceEntry(const SerializedObjectEntry& entry, int instanceID, int creationMode) const;
     // produced: *object was made for this read and is deleted when the data is damaged.

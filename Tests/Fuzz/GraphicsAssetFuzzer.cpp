@@ -1,6 +1,7 @@
 // Serialized files holding textures, materials and shaders are outside input: every object of the
 // file is read and awoken (shaders parse, textures check their image data, materials build their
 // property sheets), then its pixels and properties are used; nothing may crash, over-read or hang.
+// The file is not the main data file, so the global managers it may list are refused.
 // Seeds: one small file per class in Runtime/Graphics/Tests/Fixtures/GraphicsAssetInputs, written
 // by vemta-serialize from the descriptions in Tests/Fuzz/Seeds/GraphicsAsset.
 
@@ -23,6 +24,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Tests/Fuzz/FuzzClassRegistry.h"
+#include "Tests/Fuzz/FuzzFileObjects.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -55,6 +57,7 @@ void UseObject(Object& object)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     RegisterFuzzClassesOnce();
+    StartShaderModuleOnce();
     ScopedLogCapture quiet;
     static TempFolder folder("vemta-fuzz-graphics");
     const std::string previous = GetCurrentDirectory();
@@ -74,18 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         manager.Lock();
         const bool opened = manager.LoadExternalStream("fuzz.assets", table.data(), 0, std::uint32_t(size));
         manager.Unlock();
-        std::vector<int> ids;
-        if (opened)
-        {
-            for (const SerializedObjectEntry& entry : manager.GetSerializedFileByPath("fuzz.assets")->GetObjectTable())
-                ids.push_back(manager.GetInstanceIDFromPathAndFileID("fuzz.assets", entry.pathID));
-            for (int id : ids)
-                if (Object* object = LoadObjectByInstanceID(id))
-                    UseObject(*object);
-        }
+        const std::vector<int> ids = opened ? FileInstanceIDs(manager, "fuzz.assets") : std::vector<int>();
         for (int id : ids)
-            if (Object* object = FindLoadedObject(id))
-                Object::DestroyAndDelete(object);
+        {
+            if (Object* object = LoadObjectByInstanceID(id))
+                UseObject(*object);
+        }
+        DestroyLoadedObjects(ids);
     }
     SetCurrentDirectory(previous);
     return 0;

@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     WebStreamHeader header;
-    if (ParseWebStreamHeader(header, data, data + size) != kWebStreamHeaderComplete || header.headerSize > size)
+    // A complete header lies within the input, its header size included.
+    if (ParseWebStreamHeader(header, data, data + size) != kWebStreamHeaderComplete)
         return 0;
     // Keeps the memory of one input small; larger announced bodies are refused like any others.
     SetWebStreamMaximumUncompressedSize(16u << 20);

@@ -118,6 +118,19 @@ protected:
         RegisterDefaultTagsAndLayers();
     }
 
+    // Replaces the main data file (only it may hold global managers) with one holding this time
+    // manager alone, and reads it back through a fresh persistent manager.
+    TimeManager* ReadBackFromMainData(TimeManager& written)
+    {
+        SerializedFileWriter writer;
+        writer.AddObject(written, 1);
+        EXPECT_TRUE(writer.WriteToFile(data.Path() + "/mainData"));
+        persistentManager.reset();
+        persistentManager.reset(new PathNamePersistentManager(0, 4));
+        return static_cast<TimeManager*>(
+            LoadObjectByInstanceID(persistentManager->GetInstanceIDFromPathAndFileID("mainData", 1)));
+    }
+
     // Loads the object at the local ID and puts it in its manager-table entry.
     template <class T>
     T* LoadManager(int slot)
@@ -187,20 +200,15 @@ TEST_F(SettingsFileTest, AnUnusableFixedTimestepIsReplacedWithAWarningNamingItsF
     TimeManager* written = Produce<TimeManager>();
     written->SetFixedDeltaTime(0.0f);
     written->SetTimeScale(0.5f);
-    SerializedFileWriter writer;
-    writer.AddObject(*written, 1);
-    ASSERT_TRUE(writer.WriteToFile(data.Path() + "/timeData"));
-    Object::DestroyAndDelete(written);
-
     ScopedLogCapture log;
-    Object* loaded = LoadObjectByInstanceID(persistentManager->GetInstanceIDFromPathAndFileID("timeData", 1));
-    ASSERT_NE(nullptr, loaded);
-    TimeManager* time = static_cast<TimeManager*>(loaded);
+    TimeManager* time = ReadBackFromMainData(*written);
+    Object::DestroyAndDelete(written);
+    ASSERT_NE(nullptr, time);
     EXPECT_FLOAT_EQ(TimeManager::kFallbackFixedDeltaTime, time->GetFixedDeltaTime());
     EXPECT_FLOAT_EQ(0.5f, time->GetTimeScale());
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ(kLogModeWarning, log.Entries()[0].mode);
-    EXPECT_EQ("Fixed Timestep 0 in \"timeData\" cannot advance the fixed time; using 0.0001 instead.",
+    EXPECT_EQ("Fixed Timestep 0 in \"mainData\" cannot advance the fixed time; using 0.0001 instead.",
               log.Entries()[0].message);
     Object::DestroyAndDelete(time);
 }
@@ -214,30 +222,23 @@ TEST_F(SettingsFileTest, AnUnusableTimeScaleIsReplacedWithAWarningNamingItsFile)
         const char* message;
     };
     const Case cases[] = {
-        {std::nanf(""), 1.0f, "Time scale nan in \"timeData0\" is not a finite number; using 1 instead."},
+        {std::nanf(""), 1.0f, "Time scale nan in \"mainData\" is not a finite number; using 1 instead."},
         {std::numeric_limits<float>::infinity(), 1.0f,
-         "Time scale inf in \"timeData1\" is not a finite number; using 1 instead."},
-        {-0.5f, 0.0f, "Time scale -0.5 in \"timeData2\" is negative; using 0 instead."},
+         "Time scale inf in \"mainData\" is not a finite number; using 1 instead."},
+        {-0.5f, 0.0f, "Time scale -0.5 in \"mainData\" is negative; using 0 instead."},
     };
-    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    for (const Case& c : cases)
     {
-        const Case& c = cases[i];
         SCOPED_TRACE(c.message);
         // The setter would refuse the value: it goes in as the file's bytes would bring it.
         TimeManager* written = Produce<TimeManager>();
         SerializedBytes stored;
         stored.Float(0.02f).Float(0.25f).Float(c.stored);
         ASSERT_TRUE(ReadObjectFromVector(*written, stored.bytes));
-        SerializedFileWriter writer;
-        writer.AddObject(*written, 1);
-        const std::string name = "timeData" + std::to_string(i);
-        ASSERT_TRUE(writer.WriteToFile(data.Path() + "/" + name));
-        Object::DestroyAndDelete(written);
-
         ScopedLogCapture log;
-        Object* loaded = LoadObjectByInstanceID(persistentManager->GetInstanceIDFromPathAndFileID(name, 1));
-        ASSERT_NE(nullptr, loaded);
-        TimeManager* time = static_cast<TimeManager*>(loaded);
+        TimeManager* time = ReadBackFromMainData(*written);
+        Object::DestroyAndDelete(written);
+        ASSERT_NE(nullptr, time);
         EXPECT_EQ(c.used, time->GetTimeScale());
         ASSERT_EQ(1u, log.Count());
         EXPECT_EQ(kLogModeWarning, log.Entries()[0].mode);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -528,6 +529,94 @@ TEST_F(PersistentManagerTest, BuiltinResourcesLoadThroughTheirRemappedNameWithAl
     ScopedLogCapture log;
     EXPECT_EQ(nullptr, Load(m_Data->Manager().GetInstanceIDFromPathAndFileID("copy", 1)));
     EXPECT_TRUE(log.Contains("Invalid serialized file version"));
+}
+
+// Only the main data file may hold global managers. Elsewhere (a file on disk read on the main
+// thread or the loading thread, a file delivered in memory even under the main data's name) the
+// manager is refused once, with one error naming the file and the class, as the file opens: it is
+// neither read, woken nor available, and a reference to it resolves to null.
+TEST_F(PersistentManagerTest, GlobalManagersAreReadOnlyFromTheMainDataFile)
+{
+    enum Road
+    {
+        kMainThread,
+        kLoadingThread,
+        kInMemory,
+    };
+    struct Case
+    {
+        const char* path;
+        Road road;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"mainData", kMainThread, false},  {"MAINDATA", kLoadingThread, false}, {"level0", kMainThread, true},
+        {"level0", kLoadingThread, true},  {"mainData", kInMemory, true},
+    };
+
+    // Object 1 refers to the manager, object 2.
+    SerializedTestGlobalManager manager(&GetDefaultAllocator());
+    manager.SetInstanceID(-300);
+    Template holder(-301, 7, "holder");
+    holder.object.m_Reference = &manager;
+    SerializedFileWriter writer;
+    writer.AddObject(holder.object, 1);
+    writer.AddObject(manager, 2);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToBytes(bytes));
+    manager.SetInstanceID(0);
+    std::vector<std::uint8_t> block(MemoryCacherReadBlocks::kBlockSize, 0);
+    ASSERT_LE(bytes.size(), block.size());
+    memcpy(block.data(), bytes.data(), bytes.size());
+    std::uint8_t* blocks[1] = {block.data()};
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.path << " road " << c.road);
+        m_Data.reset();
+        m_Data.reset(new ScopedDataFolder);
+        SerializedTestCallLog().clear();
+        PersistentManager& persistent = m_Data->Manager();
+        ScopedLogCapture log;
+        if (c.road == kInMemory)
+        {
+            persistent.Lock();
+            ASSERT_TRUE(persistent.LoadExternalStream(c.path, blocks, 0, static_cast<std::uint32_t>(bytes.size())));
+            persistent.Unlock();
+        }
+        else
+        {
+            ASSERT_TRUE(WriteFileBytes(m_Data->File(c.path), bytes));
+        }
+        if (c.road == kLoadingThread)
+        {
+            EXPECT_EQ(PersistentManager::kLoadFileDone,
+                      persistent.LoadFileCompletelyThreaded(c.path, nullptr, nullptr, -1, false));
+            persistent.IntegrateAllThreadedObjects();
+        }
+
+        const int managerID = persistent.GetInstanceIDFromPathAndFileID(c.path, 2);
+        SerializedTestObject* read = Load(persistent.GetInstanceIDFromPathAndFileID(c.path, 1));
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(c.refused, read->m_Reference.Resolve() == nullptr);
+        EXPECT_EQ(c.refused, Load(managerID) == nullptr);
+        EXPECT_EQ(!c.refused, IsObjectAvailable(managerID));
+        const std::string awake = "Awake manager " + std::to_string(managerID);
+        EXPECT_EQ(c.refused ? 0 : 1, std::count(SerializedTestCallLog().begin(), SerializedTestCallLog().end(), awake));
+        if (c.refused)
+        {
+            ASSERT_EQ(1u, log.Count()) << log.ConsoleText();
+            EXPECT_TRUE(log.HasError("The serialized file \"" + m_Data->File(c.path) +
+                                     "\" holds a global manager (SerializedTestGlobalManager, object 2), which only "
+                                     "the main data file may hold; it was not loaded."))
+                << log.ConsoleText();
+        }
+        else
+        {
+            EXPECT_EQ(0u, log.Count()) << log.ConsoleText();
+        }
+        DeleteAllSerializedTestObjects();
+    }
 }
 
 TEST_F(PersistentManagerTest, ReferencesByFileNumberResolveThroughTheFilesExternalTable)

@@ -19,6 +19,7 @@ IMPLEMENT_CLASS(SerializedTestObject)
 IMPLEMENT_CLASS(SerializedTestImageObject)
 IMPLEMENT_CLASS(SerializedTestAbstractObject)
 IMPLEMENT_CLASS(SerializedTestComponent)
+IMPLEMENT_CLASS(SerializedTestGlobalManager)
 
 template <class TransferFunction>
 void SerializedTestObject::Transfer(TransferFunction& transfer)
@@ -66,6 +67,11 @@ void SerializedTestObject::Awake(int awakeMode)
         FormatString("Awake %d mode %d value %d", GetInstanceID(), awakeMode, static_cast<int>(m_Value)));
 }
 
+void SerializedTestGlobalManager::Awake(int)
+{
+    SerializedTestCallLog().push_back(FormatString("Awake manager %d", GetInstanceID()));
+}
+
 void RegisterSerializedFileTestClasses()
 {
     static bool registered = false;
@@ -78,6 +84,7 @@ void RegisterSerializedFileTestClasses()
     RegisterClass_SerializedTestImageObject();
     RegisterClass_SerializedTestAbstractObject();
     RegisterClass_SerializedTestComponent();
+    RegisterClass_SerializedTestGlobalManager();
     RegisterClass_GameObject();
     RegisterClass_Transform();
     Object::InitializeClassRegistry();
@@ -92,7 +99,8 @@ void DeleteAllSerializedTestObjects()
     {
         const bool testObject = object->IsDerivedFrom(SerializedTestObject::kClassID) ||
                                 object->IsDerivedFrom(SerializedTestImageObject::kClassID) ||
-                                object->IsDerivedFrom(SerializedTestComponent::kClassID);
+                                object->IsDerivedFrom(SerializedTestComponent::kClassID) ||
+                                object->IsDerivedFrom(SerializedTestGlobalManager::kClassID);
         if (object->IsPersistent() || testObject)
             Object::DeleteThroughAllocator(object);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/DynamicArray.h"
@@ -54,6 +55,15 @@ public:
     PPtr<Object> m_Asset;
 };
 
+// A global manager: only the main data file may hold one. Records its wake-up in the call log.
+class SerializedTestGlobalManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(SerializedTestGlobalManager, GlobalGameManager, 164)
+public:
+    explicit SerializedTestGlobalManager(BaseAllocator* allocator) : GlobalGameManager(allocator) {}
+    void Awake(int awakeMode) override;
+};
+
 class SerializedTestAbstractObject : public Object
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(SerializedTestAbstractObject, Object, 162)
@@ -65,11 +75,12 @@ DECLARE_REGISTER_CLASS(SerializedTestObject);
 DECLARE_REGISTER_CLASS(SerializedTestImageObject);
 DECLARE_REGISTER_CLASS(SerializedTestAbstractObject);
 DECLARE_REGISTER_CLASS(SerializedTestComponent);
+DECLARE_REGISTER_CLASS(SerializedTestGlobalManager);
 
 // A class ID no class is registered under.
 enum { kUnregisteredTestClassID = 165 };
 
-// "CheckConsistency <id>" and "Awake <id> mode <m> value <v>" in call order.
+// "CheckConsistency <id>", "Awake <id> mode <m> value <v>" and "Awake manager <id>" in call order.
 std::vector<std::string>& SerializedTestCallLog();
 
 void RegisterSerializedFileTestClasses();

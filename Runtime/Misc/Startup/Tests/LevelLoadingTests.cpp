@@ -26,6 +26,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Startup/Tests/StartupTestSupport.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
 
@@ -391,6 +392,52 @@ void ContradictoryLevelScenario()
 TEST(LevelLoadingTest, ContradictionsInALoadedLevelAreRepairedWithErrorsNamingTheFile)
 {
     EXPECT_IN_FRESH_PROCESS(&ContradictoryLevelScenario);
+}
+
+// A level that also holds a time manager, after its first game object, where the level's own object
+// list takes it in.
+const char kLevelWithATimeManager[] = R"({"objects": [
+    {"pathID": 1, "class": "Scene"}, {"pathID": 2, "class": "RenderSettings"},
+    {"pathID": 3, "class": "HaloManager"}, {"pathID": 4, "class": "LightmapSettings"},
+    {"pathID": 10, "class": "GameObject", "fields": {"m_Name": "Arena Object", "m_IsActive": 1,
+        "m_Component": [{"first": 4, "second": {"m_PathID": 11}}]}},
+    {"pathID": 11, "class": "Transform", "fields": {"m_GameObject": {"m_PathID": 10}}},
+    {"pathID": 20, "class": "TimeManager", "fields": {"Fixed Timestep": 0.5}}
+]})";
+
+// The level loads without it: the engine's own time manager stays in the table with its settings.
+void LevelWithAGlobalManagerScenario()
+{
+    DataFolderOptions options;
+    options.levelOneDescription = kLevelWithATimeManager;
+    PlayerSession session(options);
+    ASSERT_TRUE(session.Start());
+    TimeManager* time = GetTimeManagerPtr();
+    ASSERT_NE(nullptr, time);
+    const float fixedStep = time->GetFixedDeltaTime();
+    ScopedLogCapture& log = session.Log();
+    log.Clear();
+
+    ASSERT_TRUE(LoadLevel("Arena", -1, false));
+
+    EXPECT_NE(nullptr, FindGameObjectByName("Arena Object"));
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    EXPECT_EQ(time, GetTimeManagerPtr());
+    EXPECT_EQ(fixedStep, time->GetFixedDeltaTime());
+    std::vector<Object*> timeManagers;
+    Object::FindObjectsDerivedFrom(TimeManager::kClassID, &timeManagers);
+    EXPECT_EQ(1u, timeManagers.size());
+    EXPECT_EQ("", ValidateManagerTable());
+    EXPECT_TRUE(log.HasError("The serialized file \"" + session.Folder().DataFolder() +
+                             "/level0\" holds a global manager (TimeManager, object 20), which only the main data "
+                             "file may hold; it was not loaded."))
+        << log.ConsoleText();
+    EXPECT_EQ(1u, log.CountContaining("global manager")) << log.ConsoleText();
+}
+
+TEST(LevelLoadingTest, AGlobalManagerInALevelIsRefusedAndTheLevelLoadsWithoutIt)
+{
+    EXPECT_IN_FRESH_PROCESS(&LevelWithAGlobalManagerScenario);
 }
 
 void UnknownLevelScenario()

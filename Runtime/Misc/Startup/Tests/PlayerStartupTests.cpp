@@ -23,6 +23,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogCapture.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -174,6 +175,47 @@ void FirstSceneScenario()
 TEST(PlayerStartupTest, StartupFillsTheManagerTableAndLoadsTheFirstScene)
 {
     EXPECT_IN_FRESH_PROCESS(&FirstSceneScenario);
+}
+
+// The script manager joins each name below "Managed/". A name that is not a plain file name is
+// refused with one error and never read, although a file lies where it points; a plain name is
+// still read (here a file that is no assembly), and the placeholder entry is never looked at.
+void AssemblyNamesScenario()
+{
+    DataFolderOptions options;
+    options.scriptAssemblyNames = {"VemtaEngine.dll", "../placeholder.dll", "../x.dll", "a/b.dll", "a\\b.dll", "..",
+                                   "", "x\n.dll", "Plain.dll"};
+    PlayerSession session(options);
+    const std::string data = session.Folder().DataFolder();
+    for (const char* file : {"/x.dll", "/placeholder.dll", "/Managed/a/b.dll", "/Managed/a\\b.dll",
+                             "/Managed/x\n.dll", "/Managed/Plain.dll"})
+    {
+        ASSERT_TRUE(CreateDirectoryRecursive(DeleteLastPathNameComponent(data + file)));
+        std::ofstream(data + file) << "not an assembly";
+    }
+    ASSERT_TRUE(session.Start());
+
+    ScopedLogCapture& log = session.Log();
+    for (const char* refused : {"../x.dll", "a/b.dll", "a\\b.dll", "..", "", "x?.dll"})
+    {
+        SCOPED_TRACE(refused);
+        EXPECT_TRUE(log.HasError(std::string("The script assembly name \"") + refused +
+                                 "\" is not a plain file name; the assembly is not loaded."))
+            << session.ConsoleText();
+    }
+    EXPECT_EQ(6u, log.CountContaining("is not a plain file name")) << session.ConsoleText();
+    // Only the plain names were read: the engine assembly's (missing) and Plain.dll.
+    const std::string console = session.ConsoleText();
+    const size_t failed = console.find("Failed loading assembly Managed/Plain.dll\n");
+    EXPECT_NE(std::string::npos, failed) << console;
+    EXPECT_EQ(failed, console.rfind("Failed loading assembly")) << console;
+    EXPECT_EQ(2u, log.CountContaining("Loading script assembly")) << console;
+    EXPECT_EQ(std::string::npos, console.find("placeholder")) << console;
+}
+
+TEST(PlayerStartupTest, ScriptAssemblyNamesMustBePlainFileNames)
+{
+    EXPECT_IN_FRESH_PROCESS(&AssemblyNamesScenario);
 }
 
 void PauseScenario()

@@ -24,6 +24,7 @@
 #include "Runtime/Misc/TagManager.h"
 #include "Runtime/Misc/Tests/SerializedBytes.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/File.h"
@@ -175,6 +176,14 @@ void WriteMainData(const std::string& path, const DataFolderOptions& options)
         network->SetDebugLevel(options.networkDebugLevel);
         writer.AddObject(*network, 16);
         made.push_back(network);
+    }
+
+    if (!options.scriptAssemblyNames.empty())
+    {
+        MonoManager* scripts = Produce<MonoManager>();
+        scripts->GetAssemblyNames() = options.scriptAssemblyNames;
+        writer.AddObject(*scripts, 6);
+        made.push_back(scripts);
     }
 
     WriteLevelManagers(writer, 18, options.mainDataLightmaps, made);

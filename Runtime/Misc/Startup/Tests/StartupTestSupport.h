@@ -48,6 +48,8 @@ struct DataFolderOptions
     // The player settings' names.
     std::string companyName;
     std::string productName;
+    // When not empty, the main data holds a script manager that lists these assembly names.
+    std::vector<std::string> scriptAssemblyNames;
 };
 
 class StartupDataFolder

@@ -199,7 +199,8 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
     std::ostringstream out;
     out << "{\"externals\": [" << JsonQuote(kAssetsFile) << "], \"userInformation\": \"Game\", \"objects\": [\n"
         // The match is played by players round one landscape screen.
-        << "  {\"pathID\": 1, \"class\": \"PlayerSettings\", \"fields\": {\"defaultScreenOrientation\": 3}},\n"
+        << "  {\"pathID\": 1, \"class\": \"PlayerSettings\", \"fields\": {\"defaultScreenOrientation\": 3, "
+        << sources.settings.applicationNames << "}},\n"
         << "  {\"pathID\": 2, \"class\": \"InputManager\", \"fields\": " << sources.settings.inputManager << "},\n"
         << "  {\"pathID\": 3, \"class\": \"TagManager\", \"fields\": " << sources.settings.tagManager << "},\n"
         << "  {\"pathID\": 4, \"class\": \"AudioManager\"},\n"

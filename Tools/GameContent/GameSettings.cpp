@@ -292,9 +292,18 @@ bool TranslateGameSettings(const std::string& sourceName, const std::string& jso
         input << (i ? ", " : "") << AxisFields(axes[i]);
     input << "]}";
     fields.inputManager = input.str();
+    const JsonValue* application = document.Find("application");
+    const JsonValue* company = application ? application->Find("company") : nullptr;
+    const JsonValue* product = application ? application->Find("product") : nullptr;
+    if (company == nullptr || company->GetKind() != JsonValue::kString || product == nullptr ||
+        product->GetKind() != JsonValue::kString || application->GetMembers().size() != 2)
+        return Fail(error, sourceName, application ? application->GetLine() : 1,
+                    "\"application\" gives the game's \"company\" and \"product\" names");
+    fields.applicationNames = "\"companyName\": " + JsonQuote(company->GetString()) +
+                              ", \"productName\": " + JsonQuote(product->GetString());
     for (const auto& member : document.GetMembers())
         if (member.first != "tags" && member.first != "layers" && member.first != "ignoredCollisions" &&
-            member.first != "seatAxes" && member.first != "axes")
+            member.first != "seatAxes" && member.first != "axes" && member.first != "application")
             return Fail(error, sourceName, member.second.GetLine(), "unknown member \"" + member.first + "\"");
     return true;
 }

@@ -10,7 +10,9 @@
 //             {"seat", "attack": key, "move": [left, right, down, up], "aim": [left, right, down, up]}
 //             or {"seat", "attack": key, "joystick": n} for a joystick's axes 0/1 (move) and 3/4 (aim);
 //   "axes":   further axes named by Axes members, {"name", "keys": [negative, positive]} or
-//             {"name", "button": key}.
+//             {"name", "button": key};
+//   "application": {"company", "product"}: the player settings' names, which name the game's
+//             preferences store.
 // Keys are the input manager's key names.
 
 #include "Tools/GameContent/NamesTable.h"
@@ -22,6 +24,8 @@ struct GameSettingsFields
 {
     // JSON objects of fields: TagManager, PhysicsManager and InputManager.
     std::string tagManager, physicsManager, inputManager;
+    // The player settings' "companyName" and "productName" members (without braces).
+    std::string applicationNames;
     std::vector<std::string> userTags;  // the tags the engine does not define, in their stored order
 };
 

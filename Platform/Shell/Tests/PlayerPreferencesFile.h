@@ -19,11 +19,10 @@ inline std::string PlayerPreferencesFile(const std::string& dataHome, const std:
     return ApplicationPreferencesFile(UserDataFolderIn(dataHome), company, product);
 }
 
-// The shipped game's (build/data/game): its player settings name no company and no product, as the
-// demo's do not either.
+// The shipped game's (build/data/game, named in Data/Game/settings.json).
 inline std::string ShippedGamePreferencesFile(const std::string& dataHome)
 {
-    return PlayerPreferencesFile(dataHome, "", "");
+    return PlayerPreferencesFile(dataHome, "Vemta", "Arena of Four");
 }
 
 // Starts the shipped game's store below the data home with these contents, as a player who played

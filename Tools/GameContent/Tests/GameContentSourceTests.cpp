@@ -73,6 +73,8 @@ TEST(GameContentSources, BadSourcesStopTheBuildNamingTheFileAndLine)
          "\"White\" is a member of Textures, not of Materials"},
         {"fonts.json", "\"DejaVuSans-Bold.ttf\"", "\"NoSuchFont.ttf\"", "(install fonts-dejavu-core)"},
         {"settings.json", "\"left ctrl\"", "\"left elbow\"", "expected a key name of the input manager"},
+        {"settings.json", "\"product\": \"Arena of Four\"", "\"product\": 4",
+         "\"application\" gives the game's \"company\" and \"product\" names"},
     };
     for (const Case& c : cases)
     {

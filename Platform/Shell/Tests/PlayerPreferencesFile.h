@@ -25,6 +25,12 @@ inline std::string ShippedGamePreferencesFile(const std::string& dataHome)
     return PlayerPreferencesFile(dataHome, "Vemta", "Arena of Four");
 }
 
+// The demo's (build/data/demo, named in Data/Demo/mainData.json).
+inline std::string DemoPreferencesFile(const std::string& dataHome)
+{
+    return PlayerPreferencesFile(dataHome, "Vemta", "Vemta Demo");
+}
+
 // Starts the shipped game's store below the data home with these contents, as a player who played
 // before would have it.
 inline void WriteShippedGamePreferences(const std::string& dataHome, const std::string& contents)

@@ -161,7 +161,7 @@ TEST(AppControllerTermination, ALostWindowSystemStoresTheValuesChangedJustBefore
         // The process ends inside ShellTerminateNow: what it stored is shown on the way out.
         static OwnDataHome* home = new OwnDataHome;
         std::atexit([] {
-            std::ifstream stored(ShippedGamePreferencesFile(home->Path()));
+            std::ifstream stored(DemoPreferencesFile(home->Path()));
             std::printf("stored:\n%s", std::string(std::istreambuf_iterator<char>(stored), {}).c_str());
         });
         InstallMonoStartupHook();

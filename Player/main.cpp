@@ -168,6 +168,7 @@ std::string MissingPlayerData(const std::string& folder)
 std::string MainDataDamage(const std::string& path)
 {
     const std::uint32_t kBlockSize = 16384, kBlockCount = 2;
+    // The reader says what is wrong through the log: its first entry, kept off the console.
     ScopedLogCapture reader(ScopedLogCapture::kQuietConsole);
     SerializedFile file;
     if (file.OpenFromFile(path, ResourceImageSet(), kBlockSize, kBlockCount, 0))

@@ -38,6 +38,8 @@
 #include "Runtime/Misc/ReportedPlatform.h"
 #include "Runtime/Misc/RegisterManagedModules.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/LogCapture.h"
 
 #ifndef VEMTA_DEMO_DATA_DIR
 #define VEMTA_DEMO_DATA_DIR "data/demo"
@@ -148,11 +150,35 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A data folder holds "Data/mainData", the file the engine starts from.
-bool HoldsPlayerData(const std::string& folder)
+// A data folder holds "Data/mainData", the file the engine starts from, and "Data/Managed", the
+// folder of its script assemblies. The first of them that the folder lacks; empty when it has both.
+std::string MissingPlayerData(const std::string& folder)
 {
     struct stat info;
-    return !folder.empty() && stat((folder + "/Data/mainData").c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::string mainData = "Data/mainData", managed = "Data/Managed";
+    if (folder.empty() || stat((folder + "/" + mainData).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return mainData;
+    if (stat((folder + "/" + managed).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return managed;
+    return std::string();
+}
+
+// What keeps the engine's reader from opening the main data file, in one line naming the file;
+// empty when its header and object table read. Nothing but the reader runs.
+std::string MainDataDamage(const std::string& path)
+{
+    const std::uint32_t kBlockSize = 16384, kBlockCount = 2;
+    // The reader says what is wrong through the log: its first entry, kept off the console.
+    ScopedLogCapture reader(ScopedLogCapture::kQuietConsole);
+    SerializedFile file;
+    if (file.OpenFromFile(path, ResourceImageSet(), kBlockSize, kBlockCount, 0))
+        return std::string();
+    const std::vector<CapturedLogEntry> entries = reader.Entries();
+    std::string line = entries.empty() ? "it cannot be read" : entries.front().message;
+    line = line.substr(0, line.find('\n'));
+    if (line.find(path) == std::string::npos)
+        line = "\"" + path + "\": " + line;
+    return line;
 }
 
 bool IsWritableFolder(const std::string& folder)
@@ -432,13 +458,21 @@ int main(int argc, char** argv)
     }
     // Found now, before the engine and its runtime start: a wrong folder (the data folders' parent,
     // say) would otherwise end the start-up with a line that does not name it.
-    if (!HoldsPlayerData(options.dataFolder))
+    const std::string missing = MissingPlayerData(options.dataFolder);
+    if (!missing.empty())
     {
         std::fprintf(stderr,
-                     "vemta-player: \"%s\" is not a data folder: it holds no Data/mainData (--data names the "
-                     "folder that holds \"Data\", such as build/data/game).\n",
-                     options.dataFolder.c_str());
+                     "vemta-player: \"%s\" is not a data folder: it holds no %s (--data names the folder that "
+                     "holds \"Data\", such as build/data/game).\n",
+                     options.dataFolder.c_str(), missing.c_str());
         return 2;
+    }
+    // Read now too: launching makes the user's folders and records before the engine reads it.
+    const std::string damage = MainDataDamage(options.dataFolder + "/Data/mainData");
+    if (!damage.empty())
+    {
+        std::fprintf(stderr, "vemta-player: %s\n", damage.c_str());
+        return kStartUpFailureStatus;
     }
 
     std::unique_ptr<ScriptedInput> input;
@@ -464,7 +498,12 @@ int main(int argc, char** argv)
         AudioKit::SetOutputOverride(s_AudioSink.get());
     }
 
-    const bool windowed = options.windowMode < 0 ? ShellHasDisplay() : options.windowMode == 1;
+    // Said first, before any start-up line: a window asked for and not possible, and how to end a
+    // run that has no window to close.
+    const std::string displayProblem = options.windowMode != 0 ? ShellDisplayProblem() : std::string();
+    const bool windowed = options.windowMode != 0 && displayProblem.empty();
+    if (options.windowMode == 1 && !windowed)
+        std::fprintf(stderr, "vemta-player: the player's window cannot open: %s.\n", displayProblem.c_str());
     if (!windowed && options.frames < 0)
         std::fprintf(stderr, "vemta-player: running without a window; press Ctrl-C to quit.\n");
     // The surface has the sides asked for, else the screen manager's default ones, always upright as
@@ -503,7 +542,8 @@ int main(int argc, char** argv)
     controller.SetFrameObserver(&frames);
     if (options.frames == 0)
         ShellRequestTerminate();
+    // Also when the window system's loss ends the run from inside the run loop.
+    ShellSetTerminateReport(&PrintErrorLevelLogEntryCount);
     const int status = ShellApplicationMain(controller);
-    PrintErrorLevelLogEntryCount();
     return frames.HasFailed() ? 1 : status;
 }

@@ -27,6 +27,7 @@ volatile std::sig_atomic_t s_TerminateRequested = 0;
 int s_TerminateStatus = 0;
 ShellApplicationDelegate* s_Delegate = nullptr;
 bool s_InTerminatePath = false;
+void (*s_TerminateReport)() = nullptr;
 std::vector<ShellDisplayLink*> s_DisplayLinks;
 ShellWindowEventTarget* s_WindowEvents = nullptr;
 
@@ -146,6 +147,15 @@ void SleepSeconds(double seconds)
     nanosleep(&duration, nullptr);  // a signal cuts it short, which is what we want
 }
 
+void ReportTerminate()
+{
+    void (*report)() = s_TerminateReport;
+    s_TerminateReport = nullptr;
+    if (report != nullptr)
+        report();
+    std::fflush(stdout);
+}
+
 // Waits until the next turn is due: inside the web requests' poll while any transfer runs, so that
 // their data is taken as it arrives, else asleep.
 void WaitForNextTurn(double seconds)
@@ -191,14 +201,22 @@ void ShellTerminateNow(int status)
     std::fflush(stdout);
     // Inside the terminate path (its clean-up met the same failure) there is nothing left to run.
     if (s_InTerminatePath)
+    {
+        ReportTerminate();
         _exit(s_TerminateStatus);
+    }
     if (s_Delegate != nullptr)
     {
         s_InTerminatePath = true;
         s_Delegate->ApplicationWillTerminate();
     }
-    std::fflush(stdout);
+    ReportTerminate();
     std::exit(s_TerminateStatus);
+}
+
+void ShellSetTerminateReport(void (*report)())
+{
+    s_TerminateReport = report;
 }
 
 bool ShellIsTerminateRequested()
@@ -286,5 +304,6 @@ int ShellApplicationMain(ShellApplicationDelegate& delegate)
     delegate.ApplicationWillTerminate();
     s_InTerminatePath = false;
     s_Delegate = nullptr;
+    ReportTerminate();
     return s_TerminateStatus;
 }

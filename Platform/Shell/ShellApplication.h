@@ -21,7 +21,8 @@ public:
 };
 
 // Launches the delegate, then runs the run loop until termination is asked for; the delegate hears
-// ApplicationWillTerminate between two frames, then the result is 0 (or a failure's status). SIGINT and SIGTERM ask for
+// ApplicationWillTerminate between two frames, the terminate report runs, then the result is 0 (or
+// a failure's status). SIGINT and SIGTERM ask for
 // termination; when the run loop has not taken that path within a fraction of a second and the
 // main thread is running script code (a script that never returns), the process ends by the signal
 // (engine work gets up to ten seconds). Window focus changes resign and become active.
@@ -38,6 +39,9 @@ void ShellRequestTerminateWithFailure(int status);
 // ApplicationWillTerminate now, unless the terminate path is already under way, and the process
 // exits with the status. Main thread only.
 [[noreturn]] void ShellTerminateNow(int status);
+// What the owner prints last, once, whichever way the terminate path ends the run: before
+// ShellApplicationMain returns, or before ShellTerminateNow ends the process. Null: nothing.
+void ShellSetTerminateReport(void (*report)());
 bool ShellIsTerminateRequested();
 // Tests and embedders: clears the request.
 void ShellResetTerminateRequest();

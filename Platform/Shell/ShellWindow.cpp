@@ -33,12 +33,43 @@ double NowSeconds()
     return SDL_GetTicks() / 1000.0;
 }
 
-// Starts SDL's video on a desktop display only. Left to itself SDL falls through to drivers that
-// need no display, which would make an unreachable display look like one that answers. A driver
-// named by the user still wins.
+struct DesktopDisplay
+{
+    const char* variable;  // the environment variable that names it
+    const char* driver;    // SDL's video driver for it
+};
+// X11 first, where both are named.
+const DesktopDisplay kDesktopDisplays[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+const char kNoDisplayNamed[] = "no display is named (DISPLAY and WAYLAND_DISPLAY are not set)";
+
+// The drivers of the displays the environment names ("x11,wayland"), and the names themselves
+// ("DISPLAY=:9"). A driver whose display is not named is not tried: the Wayland client library,
+// looking for a default display, prints its own complaint about the environment.
+void NamedDisplays(std::string& drivers, std::string& names)
+{
+    for (const DesktopDisplay& display : kDesktopDisplays)
+    {
+        const char* value = std::getenv(display.variable);
+        if (!value || !*value)
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(display.driver);
+        names += (names.empty() ? "" : ", ") + std::string(display.variable) + "=" + value;
+    }
+}
+
+// Starts SDL's video on a named desktop display only. Left to itself SDL falls through to drivers
+// that need no display, which would make an unreachable display look like one that answers. A
+// driver named by the user still wins.
 bool InitDesktopVideo(Uint32 flags)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    std::string drivers, names;
+    NamedDisplays(drivers, names);
+    if (drivers.empty())
+    {
+        SDL_SetError("%s", kNoDisplayNamed);
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     return SDL_InitSubSystem(flags) == 0;
 }
 
@@ -178,18 +209,18 @@ int ShellKeyCodeOfSDLKey(int sdlKeycode, int sdlScancode)
     return name.empty() ? 0 : StringToKey(name);
 }
 
-bool ShellHasDisplay()
+std::string ShellDisplayProblem()
 {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!((x11 && *x11) || (wayland && *wayland)))
-        return false;
+    std::string drivers, names;
+    NamedDisplays(drivers, names);
+    if (drivers.empty())
+        return kNoDisplayNamed;
     // A display that is named but cannot be reached counts as none.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!InitDesktopVideo(SDL_INIT_VIDEO))
-        return false;
+        return "no display answers (" + names + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return std::string();
 }
 
 void* ShellWindowCreate(const char* title, std::string& error)
@@ -214,6 +245,7 @@ void* ShellWindowCreate(const char* title, std::string& error)
         StopWatchingWindowSystemErrors();
         return nullptr;
     }
+    WatchPlayerWindow(window);
     s_Window = window;
     s_Shown = false;
     s_Turn = WindowTurn(1, 1, 1);

@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <string>
 
-// True when a window can be opened: an X11 or Wayland display is named in the environment and answers.
-bool ShellHasDisplay();
+// Why no window can be opened, in words for a message ("no display is named ...", "the display
+// \":9\" does not answer"); empty when a display named in the environment (X11 or Wayland) answers.
+std::string ShellDisplayProblem();
 
 // Opens the player's window, hidden until its first frame (the screen orientation that decides
 // its shape is known by then); null, with the window system's reason in error, on failure.

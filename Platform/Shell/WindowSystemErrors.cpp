@@ -3,6 +3,9 @@
 #include "Platform/Shell/WindowSystemErrors.h"
 
 #include <X11/Xlib.h>
+// The X11 part of the window system information, which SDL declares only when asked to.
+#define SDL_VIDEO_DRIVER_X11
+#include <SDL2/SDL_syswm.h>
 
 #include <string>
 
@@ -16,6 +19,7 @@ const int kWindowSystemFailureStatus = 1;
 bool s_Watching = false;
 bool s_ErrorReported = false;
 bool s_Lost = false;
+XID s_PlayerWindow = 0;
 XErrorHandler s_PreviousErrorHandler = nullptr;
 XIOErrorHandler s_PreviousConnectionHandler = nullptr;
 
@@ -25,6 +29,15 @@ int HandleXError(Display* display, XErrorEvent* error)
     if (s_ErrorReported)
         return 0;
     s_ErrorReported = true;
+    // A window destroyed from outside (a tool or a window manager that ends it rather than asking
+    // it to close) shows as the next request on it that the server refuses.
+    const bool windowGone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (windowGone && s_PlayerWindow != 0 && error->resourceid == s_PlayerWindow)
+    {
+        ErrorString("The player's window was closed; the player quits.");
+        ShellRequestTerminateWithFailure(kWindowSystemFailureStatus);
+        return 0;
+    }
     // XGetErrorText reads Xlib's own table; it sends nothing to the server.
     char text[256] = {};
     XGetErrorText(display, error->error_code, text, sizeof(text));
@@ -57,11 +70,21 @@ void WatchWindowSystemErrors()
     s_PreviousConnectionHandler = XSetIOErrorHandler(&HandleLostConnection);
 }
 
+void WatchPlayerWindow(void* sdlWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const bool onX11 = sdlWindow != nullptr && SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info) &&
+                       info.subsystem == SDL_SYSWM_X11;
+    s_PlayerWindow = onX11 ? info.info.x11.window : 0;
+}
+
 void StopWatchingWindowSystemErrors()
 {
     if (!s_Watching)
         return;
     s_Watching = false;
+    s_PlayerWindow = 0;
     XSetErrorHandler(s_PreviousErrorHandler);
     XSetIOErrorHandler(s_PreviousConnectionHandler);
 }

@@ -3,10 +3,13 @@
 // error or a lost connection ends the process on the spot, with nothing written.
 
 // Takes over Xlib's error handling, before the window's display opens, so that the window layer
-// passes errors on to it too: an X error (the window destroyed from outside, say) is logged once
-// and asks the run loop to terminate with status 1; a lost connection is logged and ends the run at
-// once through the terminate path with status 1, since Xlib does not let the program go on.
+// passes errors on to it too: an X error is logged once and asks the run loop to terminate with
+// status 1 (an error about the player's window that is gone says that the window was closed); a
+// lost connection is logged and ends the run at once through the terminate path with status 1,
+// since Xlib does not let the program go on.
 void WatchWindowSystemErrors();
+// The player's window (an SDL window) once it is open, so that the errors about it are known.
+void WatchPlayerWindow(void* sdlWindow);
 // Gives error handling back to Xlib, once the window's display is closed.
 void StopWatchingWindowSystemErrors();
 // True once the connection to the window system is lost: nothing may call the window system again.

@@ -35,7 +35,7 @@ void FailStartUp(const char* message)
 {
     PrintConsole("%s", message);
     std::fflush(stdout);
-    std::exit(1);
+    std::exit(kStartUpFailureStatus);
 }
 
 // The screen manager's orientation codes for the player settings' default orientation.
@@ -98,13 +98,13 @@ void EngineInit(const char* bundlePath)
     const std::string managedPath = JoinPath(dataPath, "Managed");
 
     if (!InitializeScriptingRuntime(std::vector<std::string>{managedPath}, managedPath, 1, ""))
-        FailStartUp("   mono intialization failed\n");
+        FailStartUp("   mono initialization failed\n");
     if (!PlayerInitEngineNoGraphics(dataPath, appPath))
-        FailStartUp("   engine intialization failed\n");
+        FailStartUp("   engine initialization failed\n");
     if (!InitializeGfxDevice())
-        FailStartUp("   gfx device intialization failed\n");
+        FailStartUp("   gfx device initialization failed\n");
     if (!PlayerInitEngineGraphics(false))
-        FailStartUp("   gfx intialization failed\n");
+        FailStartUp("   gfx initialization failed\n");
     InputInit();
     PlayerLoadFirstScene();
     GetGfxDevice().GetFrameStats().StartStopStatsTimer(true);

@@ -7,8 +7,11 @@
 
 struct ShellTouch;
 
+// The exit status of a start-up that failed.
+const int kStartUpFailureStatus = 1;
+
 // Starts the engine from the application bundle's folder; on failure prints why and ends the
-// process with exit code 1.
+// process with kStartUpFailureStatus.
 void EngineInit(const char* bundlePath);
 void EngineUpdateTouches();
 // One player-loop step unless paused; a quit request ends the process (exit code 0) after cleanup.

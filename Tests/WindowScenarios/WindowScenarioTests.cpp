@@ -328,7 +328,7 @@ TEST_P(WindowLostScenario, ThePlayerQuitsThroughItsQuitPathWithTheWinWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, WindowLostScenario,
-    ::testing::Values(WindowEnd{"Destroyed", "The window system refused a request of the player's window (X error "},
+    ::testing::Values(WindowEnd{"Destroyed", "The player's window was closed; the player quits."},
                       WindowEnd{"DisplayEnded", "The connection to the window system (display :"}),
     [](const ::testing::TestParamInfo<WindowEnd>& info) { return std::string(info.param.name); });
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/Tests/DemoDataVariant.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Tests/WindowScenarios/VirtualDesktop.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SerializedFileWriter/SerializedFileLayout.h"
 
 namespace
 {
@@ -257,7 +262,7 @@ TEST(PlayerDisplay, ANamedDisplayThatDoesNotAnswerGivesAHeadlessRun)
     EXPECT_EQ(run.output.find("applicationDidBecomeActive"), std::string::npos) << run.output;
 }
 
-// Asked for a window it cannot open, the player says so once and runs headless.
+// Asked for a window it cannot open, the player says so once, on its error stream, and runs headless.
 TEST(PlayerDisplay, AWindowThatCannotOpenLeavesOneLineAndAHeadlessRun)
 {
     TempFolder scratch("vemta-player");
@@ -265,32 +270,153 @@ TEST(PlayerDisplay, AWindowThatCannotOpenLeavesOneLineAndAHeadlessRun)
     const PlayerRun run =
         RunDisplayPlayer({"--window", "--frames", "2", "--fixed-clock", "--screenshot", "1:" + shot}, ":4321");
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-    const std::string line = "Could not open the player's window";
-    const std::size_t first = run.output.find(line);
-    EXPECT_NE(first, std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find(line, first + 1), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors, "vemta-player: the player's window cannot open: no display answers (DISPLAY=:4321).\n");
     EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
     EXPECT_TRUE(DecodePNGFile(shot).ok);
 }
 
+struct NoDisplayCase
+{
+    std::vector<std::string> arguments;
+    std::string errors;  // the whole error stream
+};
+
+// Without a display a run that goes on until Ctrl-C says so before anything else, and no window
+// library adds its own complaint: with no Wayland display named, the Wayland library (which would
+// look for a default one in a runtime folder the environment does not give) is never tried.
+TEST(PlayerDisplay, WithoutADisplayThePlayersOwnLinesComeFirstAndAlone)
+{
+    const std::string hint = "vemta-player: running without a window; press Ctrl-C to quit.\n";
+    const NoDisplayCase cases[] = {
+        {{}, hint},
+        {{"--window"}, "vemta-player: the player's window cannot open: no display answers (DISPLAY=:4321).\n" + hint},
+    };
+    for (const NoDisplayCase& c : cases)
+    {
+        PlayerProcess player(c.arguments, {"DISPLAY=:4321", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="});
+        ASSERT_TRUE(player.WaitForOutput("graphics device\n")) << player.Finish().errors;
+        player.Signal(SIGINT);
+        const PlayerRun& run = player.Finish();
+        EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_THAT(run.output, ::testing::StartsWith("-> registered mono modules\n"));
+    }
+}
+
+// A home of a player run's own (HOME and the XDG folders in it), to see what the run made there.
+class RunHome
+{
+public:
+    std::vector<std::string> Environment() const
+    {
+        return {"HOME=" + m_Folder.Path(), "XDG_DATA_HOME=" + m_Folder.File("data"),
+                "XDG_CACHE_HOME=" + m_Folder.File("cache")};
+    }
+
+    // The names in it, hidden ones too, each followed by a blank.
+    std::string Contents() const
+    {
+        std::string names;
+        if (DIR* folder = opendir(m_Folder.Path().c_str()))
+        {
+            while (const dirent* entry = readdir(folder))
+                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                    names += std::string(entry->d_name) + " ";
+            closedir(folder);
+        }
+        return names;
+    }
+
+private:
+    TempFolder m_Folder{"vemta-run-home"};
+};
+
+struct NotDataCase
+{
+    std::string folder;
+    const char* missing;
+};
+
 // A folder that does not hold the data (none at all, the data folders' parent, one with an empty
-// "Data", a file) is refused while the command line is read: one line naming it, status 2, and
-// nothing started.
+// "Data", a file, one whose main data is a folder, one without the script assemblies' folder) is
+// refused while the command line is read: one line naming it and what it lacks, status 2, and
+// nothing started or made.
 TEST(PlayerDataFolder, AFolderWithoutTheDataIsRefusedInOneLineNamingIt)
 {
     TempFolder scratch("vemta-player");
     ASSERT_EQ(mkdir((scratch.Path() + "/Data").c_str(), 0755), 0);
     const std::string file = scratch.Path() + "/Data/file";
     std::ofstream(file) << "not a folder";
-    const std::string folders[] = {scratch.Path() + "/missing", BuildFolder() + "/data", scratch.Path(), file};
-    for (const std::string& folder : folders)
+    TempFolder folderAsMainData("vemta-player");
+    ASSERT_EQ(mkdir(folderAsMainData.File("Data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folderAsMainData.File("Data/mainData").c_str(), 0755), 0);
+    TempFolder noScripts("vemta-player");
+    ASSERT_EQ(mkdir(noScripts.File("Data").c_str(), 0755), 0);
+    std::ofstream(noScripts.File("Data/mainData"), std::ios::binary) << DemoMainData();
+    const NotDataCase cases[] = {
+        {scratch.Path() + "/missing", "Data/mainData"}, {BuildFolder() + "/data", "Data/mainData"},
+        {scratch.Path(), "Data/mainData"},             {file, "Data/mainData"},
+        {folderAsMainData.Path(), "Data/mainData"},     {noScripts.Path(), "Data/Managed"},
+    };
+    for (const NotDataCase& c : cases)
     {
-        const PlayerRun run = RunPlayer({"--headless", "--data", folder, "--frames", "2"});
-        EXPECT_EQ(run.exitCode, 2) << folder << "\n" << run.output << run.errors;
-        EXPECT_EQ(run.output, "") << folder;
+        RunHome home;
+        const PlayerRun run = RunPlayer({"--headless", "--data", c.folder, "--frames", "2"}, home.Environment());
+        EXPECT_EQ(run.exitCode, 2) << c.folder << "\n" << run.output << run.errors;
+        EXPECT_EQ(run.output, "") << c.folder;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-        EXPECT_THAT(run.errors, ::testing::StartsWith("vemta-player: \"" + folder + "\" is not a data folder: it "
-                                                      "holds no Data/mainData"));
+        EXPECT_THAT(run.errors, ::testing::StartsWith("vemta-player: \"" + c.folder + "\" is not a data folder: it "
+                                                      "holds no " + c.missing + " (--data names the folder"));
+        EXPECT_EQ(home.Contents(), "") << c.folder;
+    }
+}
+
+struct DamagedMainDataCase
+{
+    const char* name;
+    std::string mainData;
+    const char* damage;  // how the reader names it
+};
+
+// A main data file that the engine's reader refuses ends the start before the player launches:
+// one line naming the file and the damage, the start-up failure status, and nothing made in the
+// user's home (no preferences or records folder, no launch record).
+TEST(PlayerDataFolder, AMainDataFileThatCannotBeReadFailsTheStartBeforeAnythingIsMade)
+{
+    std::string randomBytes(100000, '\0');
+    std::uint32_t seed = 12345;
+    for (char& byte : randomBytes)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    std::string laterVersion = DemoMainData();
+    laterVersion[11] = char(99);  // the header's format version, big-endian
+    SerializedFileLayout otherTarget;
+    otherTarget.targetPlatform = SerializedFile::kTargetPlatform + 1;
+    const std::vector<std::uint8_t> otherTargetBytes = WriteSerializedFileLayout(otherTarget);
+    const DamagedMainDataCase cases[] = {
+        {"empty", "", "is damaged and cannot be loaded: it is shorter than its header."},
+        {"random bytes", randomBytes, "is damaged and cannot be loaded: "},
+        {"damaged header", laterVersion, "is damaged and cannot be loaded: its format version 99 is not supported."},
+        // The reader's message for this one does not name the file, and goes on over a second line.
+        {"another build target", std::string(otherTargetBytes.begin(), otherTargetBytes.end()),
+         "The file can not be loaded because it was created for another build target that is not compatible with "
+         "this platform."},
+    };
+    for (const DamagedMainDataCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const DemoDataVariant data(c.mainData);
+        RunHome home;
+        const PlayerRun run = RunPlayer({"--headless", "--data", data.Path(), "--frames", "2"}, home.Environment());
+        EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_THAT(run.errors, ::testing::StartsWith("vemta-player: "));
+        EXPECT_THAT(run.errors, ::testing::HasSubstr("\"" + data.MainDataPath() + "\""));
+        EXPECT_THAT(run.errors, ::testing::HasSubstr(c.damage));
+        EXPECT_EQ(home.Contents(), "");
     }
 }
 
@@ -444,6 +570,48 @@ TEST_F(PlayerWindowed, RunsAFewFramesInAnSDLWindow)
         EXPECT_TRUE(windowed.ok) << api;
         EXPECT_EQ(windowed.width, 320) << api;
         EXPECT_EQ(windowed.height, 480) << api;
+    }
+}
+
+struct WindowEndCase
+{
+    const char* tool;   // the xdotool command that ends the window from outside
+    std::string cause;  // the player's one line
+};
+
+// A window ended from outside ends the run through the terminate path with status 1 and one line
+// that says what happened: destroyed (as a tool or a window manager may do), the player's window
+// was closed; its connection killed, the connection was lost. The run's error count comes last,
+// once, whichever path ended it.
+TEST_F(PlayerWindowed, AWindowEndedFromOutsideQuitsWithOneLineNamingIt)
+{
+    const WindowEndCase cases[] = {
+        {"windowclose", "The player's window was closed; the player quits.\n"},
+        {"windowkill", "The connection to the window system (display " + m_Display + ") was lost; the player quits.\n"},
+    };
+    for (const WindowEndCase& c : cases)
+    {
+        SCOPED_TRACE(c.tool);
+        // A lost connection ends the process from inside the window system's call, with the window
+        // layer's memory still held.
+        PlayerProcess player({"--window"}, {"DISPLAY=" + m_Display, WithoutLeakCheck()});
+        const std::string window = m_Desktop->FindWindow("Vemta Player", SlowBuildSeconds(60.0));
+        ASSERT_FALSE(window.empty()) << player.Finish().output;
+        EXPECT_EQ(m_Desktop->Run({"xdotool", c.tool, window}).exitCode, 0);
+        const PlayerRun& run = player.Finish();
+        EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+        EXPECT_EQ(run.signal, 0);
+        const std::size_t cause = run.output.find(c.cause);
+        ASSERT_NE(cause, std::string::npos) << run.output;
+        EXPECT_EQ(cause, run.output.rfind(c.cause)) << "said more than once:\n" << run.output;
+        EXPECT_EQ(run.output.find("X error"), std::string::npos) << run.output;
+        const std::size_t terminated = run.output.find("-> applicationWillTerminate()\n", cause);
+        ASSERT_NE(terminated, std::string::npos) << run.output;
+        // The count is the last line, and the only one.
+        const std::size_t count = run.output.find(kErrorLevelCountLine, terminated);
+        ASSERT_NE(count, std::string::npos) << run.output;
+        EXPECT_EQ(count, run.output.rfind(kErrorLevelCountLine)) << run.output;
+        EXPECT_EQ(run.output.find('\n', count), run.output.size() - 1) << run.output;
     }
 }
 }  // namespace

@@ -7,17 +7,21 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/Tests/DemoDataVariant.h"
 #include "Platform/Shell/Tests/PlayerPreferencesFile.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Platform/Shell/WebViewController.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/WindowSurface.h"
 #include "Platform/GLContext/GLContext.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/Player.h"
@@ -55,38 +59,67 @@ ChildProcessResult RunEngineInitInChild(const std::function<void()>& setUp, cons
 
 FailingScriptingRuntime gFailingRuntime;
 
+// The demo's main data with the object of that local ID listed under another class in the object
+// table. The table of a version-8 file follows the metadata's byte order mark, the engine version
+// and four 32-bit fields; each entry is 20 bytes with the path ID first and the class ID at 16.
+std::string DemoMainDataWithClassAt(std::int32_t pathID, std::int16_t classID)
+{
+    std::string bytes = DemoMainData();
+    auto bigEndianWord = [&bytes](std::size_t at) {
+        std::uint32_t word = 0;
+        for (std::size_t i = at; i < at + 4; ++i)
+            word = word << 8 | std::uint8_t(bytes[i]);
+        return word;
+    };
+    const std::size_t metadata = bigEndianWord(4) - bigEndianWord(0);
+    const std::size_t table = bytes.find('\0', metadata + 1) + 1 + 4 * 4;
+    std::int32_t count = 0;
+    std::memcpy(&count, &bytes[table - 4], 4);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        char* entry = &bytes[table + 20 * std::size_t(i)];
+        std::int32_t entryPathID = 0;
+        std::memcpy(&entryPathID, entry, 4);
+        if (entryPathID == pathID)
+            std::memcpy(entry + 16, &classID, 2);
+    }
+    return bytes;
+}
+
 struct StartUpFailureCase
 {
     const char* name;
     std::function<void()> setUp;
-    bool useDemoData;
+    std::string bundle;
     const char* lastLines;
     const char* neverPrinted;
 };
 
 TEST(EngineInitFailure, EachStepPrintsItsLineAndExitsWithOne)
 {
+    TempFolder empty("vemta-engine-init");
+    ASSERT_FALSE(empty.Path().empty());
+    // The tag manager's slot (local ID 3) holds another global manager.
+    const DemoDataVariant wrongManager(DemoMainDataWithClassAt(3, PhysicsManager::kClassID));
     const StartUpFailureCase cases[] = {
         // The scripting runtime fails before any asset file is opened: even a folder without
         // "mainData" gives only the runtime's line.
-        {"scripting runtime", [] { SetScriptingStartupHook(&gFailingRuntime); }, false,
-         "   mono intialization failed\n", "mainData"},
-        {"no mainData", [] {}, false,
-         "No mainData file was found, quitting player!\n   engine intialization failed\n", "gfx"},
+        {"scripting runtime", [] { SetScriptingStartupHook(&gFailingRuntime); }, empty.Path(),
+         "   mono initialization failed\n", "mainData"},
+        {"no mainData", [] {}, empty.Path(),
+         "No mainData file was found, quitting player!\n   engine initialization failed\n", "gfx"},
         // A surface no device can allocate: no GL context for the shell.
-        {"no GL context", [] { SetShellGLContextSettings(1, 1 << 20, 1 << 20); }, true,
-         "   gfx device intialization failed\n", "gfx intialization"},
-        {"unsupported context API", [] { SetShellGLContextSettings(3, 32, 32); }, true,
-         "   gfx device intialization failed\n", "gfx intialization"},
+        {"no GL context", [] { SetShellGLContextSettings(1, 1 << 20, 1 << 20); }, DemoDataFolder(),
+         "   gfx device initialization failed\n", "gfx initialization"},
+        {"unsupported context API", [] { SetShellGLContextSettings(3, 32, 32); }, DemoDataFolder(),
+         "   gfx device initialization failed\n", "gfx initialization"},
+        {"a global manager of the wrong class", [] {}, wrongManager.Path(),
+         "PlayerInitEngineGraphics: Could not load global game manager #2\n\n   gfx initialization failed\n",
+         "device initialization"},
     };
     for (const StartUpFailureCase& c : cases)
     {
-        ChildProcessResult result;
-        {
-            TempFolder empty("vemta-engine-init");
-            ASSERT_FALSE(empty.Path().empty());
-            result = RunEngineInitInChild(c.setUp, c.useDemoData ? DemoDataFolder() : empty.Path());
-        }
+        const ChildProcessResult result = RunEngineInitInChild(c.setUp, c.bundle);
         EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << result.output;
         EXPECT_THAT(result.output, ::testing::EndsWith(c.lastLines)) << c.name;
         EXPECT_EQ(result.output.find(c.neverPrinted), std::string::npos) << c.name << "\n" << result.output;

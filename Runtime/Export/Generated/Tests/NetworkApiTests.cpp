@@ -352,6 +352,14 @@ TEST_F(NetworkApiTest, ScriptsThatDestroyTheirOwnObjectEndTheCallOrTheStateThere
 // a collection falls between two.
 TEST_F(NetworkApiTest, LargeArrayArgumentsReachTheMethodAsSent)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The allocating thread stops the world with the collector's allocation lock held and waits for
+    // this thread to answer the stop signal. This thread waits on that lock inside the thread
+    // sanitizer's lock call, which does not count as blocking, so the sanitizer holds the signal
+    // back until the lock is taken: neither goes on. The runs make that meeting certain.
+    GTEST_SKIP() << "the thread sanitizer holds back the collector's stop signal from a thread waiting on the "
+                    "collector's lock, and this test has two threads allocate at once";
+#endif
     ASSERT_TRUE(Join());
     GameObject& onServer = MakeObject(server, NetworkView::kSyncOff);
     MakeObject(client, NetworkView::kSyncOff);

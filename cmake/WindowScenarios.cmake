@@ -32,3 +32,5 @@ add_test(NAME WindowScenario.WindowLost COMMAND test_WindowScenarios --gtest_fil
 set_tests_properties(WindowScenario.Capture.Gles1 WindowScenario.Capture.Gles2 WindowScenario.Play
                      WindowScenario.WindowLost
                      PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+# Two plays of level 1 in a window, about two minutes each on two cores shared with other tests.
+set_tests_properties(WindowScenario.WindowLost PROPERTIES TIMEOUT 1200)

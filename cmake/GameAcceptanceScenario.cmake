@@ -10,8 +10,9 @@
 # state changes, which with the usage-event lines must equal Data/Tests/Acceptance/expected-trace.txt.
 # The runs are shared (Tests/GameScenarios/SharedPlayerRun.h): each device's run is played once for
 # the tests that need it, the repeat check plays one more, the trace its own, four plays in all.
-# One run of the player takes about 3 minutes on a loaded machine, 7 at worst with one rasterizer
-# thread: the tests that play twice, or wait for a run another test is playing, get more time.
+# One run of the player takes about 3 minutes on a loaded machine, over 10 on two cores shared with
+# other tests: the tests that play twice, or wait for a run another test is playing, get twice the
+# time.
 
 if(NOT TARGET vemta-player OR NOT TARGET vemta-game-debug-data OR NOT VEMTA_MCS)
   return()
@@ -36,14 +37,14 @@ foreach(api 1 2)
            COMMAND test_GameScenarioAcceptance --gtest_filter=AcceptanceScenario.PlaysOnDevice${api}*
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endforeach()
-set_tests_properties(GameScenario.Acceptance.Gles1 PROPERTIES TIMEOUT 900)
-set_tests_properties(GameScenario.Acceptance.Gles2 PROPERTIES TIMEOUT 1500)
+set_tests_properties(GameScenario.Acceptance.Gles1 PROPERTIES TIMEOUT 1800)
+set_tests_properties(GameScenario.Acceptance.Gles2 PROPERTIES TIMEOUT 3300)
 add_test(NAME GameScenario.Acceptance.Repeat COMMAND test_GameScenarioAcceptance
          --gtest_filter=AcceptanceScenario.RepeatsByteForByte WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.Acceptance.Repeat PROPERTIES TIMEOUT 1500)
+set_tests_properties(GameScenario.Acceptance.Repeat PROPERTIES TIMEOUT 3300)
 add_test(NAME GameScenario.Acceptance.Trace COMMAND test_GameScenarioAcceptance
          --gtest_filter=AcceptanceScenario.TracesTheRun WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.Acceptance.Trace PROPERTIES TIMEOUT 900)
+set_tests_properties(GameScenario.Acceptance.Trace PROPERTIES TIMEOUT 1800)
 # The longest tests after the keyboard cycles: the device test and the repeat check play two runs.
 set_tests_properties(GameScenario.Acceptance.Gles2 GameScenario.Acceptance.Repeat PROPERTIES COST 280)
 set_tests_properties(GameScenario.Acceptance.Gles1 GameScenario.Acceptance.Trace PROPERTIES COST 200)

@@ -2,7 +2,8 @@
 # played from its first scene: the title and, after a tap, the main menu at 1024 x 768, and the
 # main menu on a small older phone at 480 x 320. Played on each GL device, the frames read back
 # and compared with the goldens in Data/Tests/GameFrontFrames and the two devices with each other;
-# the repeat check plays each screen twice for the same log and the same screenshot files.
+# the repeat check plays each screen twice for the same log and the same screenshot files. A test
+# takes about a minute on two cores shared with other tests.
 
 if(NOT TARGET vemta-player OR NOT TARGET vemta-game-debug-data)
   return()
@@ -18,9 +19,9 @@ foreach(api 1 2)
   add_test(NAME GameScenario.FrontFrames.Gles${api}
            COMMAND test_GameScenarioFrontFrames --gtest_filter=FrontFramesScenario.MatchesTheGoldensOnDevice${api}*
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(GameScenario.FrontFrames.Gles${api} PROPERTIES TIMEOUT 120)
+  set_tests_properties(GameScenario.FrontFrames.Gles${api} PROPERTIES TIMEOUT 300)
 endforeach()
 add_test(NAME GameScenario.FrontFrames.Repeat
          COMMAND test_GameScenarioFrontFrames --gtest_filter=FrontFramesScenario.RepeatsByteForByte
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.FrontFrames.Repeat PROPERTIES TIMEOUT 120)
+set_tests_properties(GameScenario.FrontFrames.Repeat PROPERTIES TIMEOUT 300)

@@ -27,11 +27,13 @@ foreach(api 1 2)
   add_test(NAME GameScenario.KeyboardCycles.Gles${api}
            COMMAND test_GameScenarioKeyboardCycles --gtest_filter=KeyboardCyclesScenario.CyclesOnDevice${api}*
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(GameScenario.KeyboardCycles.Gles${api} PROPERTIES TIMEOUT 900)
 endforeach()
 add_test(NAME GameScenario.KeyboardCycles.Repeat COMMAND test_GameScenarioKeyboardCycles
          --gtest_filter=KeyboardCyclesScenario.RepeatsByteForByte WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.KeyboardCycles.Repeat PROPERTIES TIMEOUT 900)
+# A run takes over seven minutes on two cores shared with other tests; the device 2 test and the
+# repeat check each wait for the run another test plays, then play a second.
+set_tests_properties(GameScenario.KeyboardCycles.Gles1 PROPERTIES TIMEOUT 900)
+set_tests_properties(GameScenario.KeyboardCycles.Gles2 GameScenario.KeyboardCycles.Repeat PROPERTIES TIMEOUT 1800)
 # The longest tests start first on a fresh build folder (ctest has no times of its own yet), so
 # that none of them is left to run alone at the end on a machine of few cores.
 set_tests_properties(GameScenario.KeyboardCycles.Gles1 GameScenario.KeyboardCycles.Gles2

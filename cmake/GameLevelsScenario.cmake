@@ -29,17 +29,20 @@ foreach(api 1 2)
   add_test(NAME GameScenario.Levels.Gles${api}
            COMMAND test_GameScenarioLevels --gtest_filter=LevelsScenario.PlaysOnDevice${api}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(GameScenario.Levels.Gles${api} PROPERTIES TIMEOUT 240)
 endforeach()
+# A run of the level check takes about a minute on two cores shared with other tests, a data build
+# ten seconds or more: each test gets room for its runs and builds several times over.
+set_tests_properties(GameScenario.Levels.Gles1 PROPERTIES TIMEOUT 600)
+set_tests_properties(GameScenario.Levels.Gles2 PROPERTIES TIMEOUT 900)
 # Bad scene sources (an unknown or mistyped field, a resource of the wrong kind, a wave count above its
 # cap) stop the data build naming the file and line, and no data folder is written.
 add_test(NAME GameScenario.Levels.BadSources
          COMMAND test_GameScenarioLevels --gtest_filter=LevelsScenario.BadSceneSourcesStopTheDataBuildAtTheirFileAndLine
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.Levels.BadSources PROPERTIES TIMEOUT 240)
+set_tests_properties(GameScenario.Levels.BadSources PROPERTIES TIMEOUT 900)
 add_test(NAME GameScenario.Levels.Repeat COMMAND test_GameScenarioLevels --gtest_filter=LevelsScenario.RepeatsByteForByte
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(GameScenario.Levels.Repeat PROPERTIES TIMEOUT 240)
+set_tests_properties(GameScenario.Levels.Repeat PROPERTIES TIMEOUT 900)
 
 # GameScenario.DebugAtlas: the game's data with the debug atlases and a first scene that draws
 # every frame-table rectangle from each atlas material through the game's sprite batches
@@ -59,5 +62,5 @@ foreach(api 1 2)
   add_test(NAME GameScenario.DebugAtlas.Gles${api}
            COMMAND test_GameScenarioDebugAtlas --gtest_filter=DebugAtlasScenario.*OnDevice${api}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(GameScenario.DebugAtlas.Gles${api} PROPERTIES TIMEOUT 180)
+  set_tests_properties(GameScenario.DebugAtlas.Gles${api} PROPERTIES TIMEOUT 600)
 endforeach()

@@ -19,6 +19,13 @@ if(TARGET vemta-player)
   set_target_properties(test_GameScenarioSharedRun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(test_GameScenarioSharedRun vemta-player)
   add_test(NAME GameScenario.SharedRun COMMAND test_GameScenarioSharedRun)
+
+  # The player-process harness the scenarios share (Platform/Shell/Tests/PlayerProcess.h).
+  add_executable(test_GameScenarioHarness ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/PlayerHarnessTests.cpp)
+  target_link_libraries(test_GameScenarioHarness PRIVATE vemta_engine GTest::gtest GTest::gtest_main)
+  set_target_properties(test_GameScenarioHarness PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(test_GameScenarioHarness vemta-player)
+  add_test(NAME GameScenario.Harness COMMAND test_GameScenarioHarness)
 endif()
 
 # vemta_add_game_scenario(<Name> DATA <data folder> FRAMES <n> [OPTIONS <player option> ...]

@@ -23,5 +23,7 @@ foreach(scenario Lose Revive Guns Survival LevelMissing InjectedError)
   add_test(NAME GameScenario.Shipped.${scenario}
            COMMAND test_GameScenarioShippedPlayers --gtest_filter=ShippedPlayersScenario.${scenario}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(GameScenario.Shipped.${scenario} PROPERTIES TIMEOUT 600)
+  set_tests_properties(GameScenario.Shipped.${scenario} PROPERTIES TIMEOUT 1200)
 endforeach()
+# Four runs one after the other: about seven minutes on two cores shared with other tests.
+set_tests_properties(GameScenario.Shipped.Guns PROPERTIES TIMEOUT 1800)

@@ -39,3 +39,5 @@ add_test(NAME WindowScenario.KeyboardSeats COMMAND test_WindowScenarios --gtest_
 set_tests_properties(WindowScenario.Capture.Gles1 WindowScenario.Capture.Gles2 WindowScenario.Play
                      WindowScenario.WindowLost WindowScenario.PlayWindowFrames WindowScenario.KeyboardSeats
                      PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+# Two plays of level 1 in a window, about two minutes each on two cores shared with other tests.
+set_tests_properties(WindowScenario.WindowLost PROPERTIES TIMEOUT 1200)

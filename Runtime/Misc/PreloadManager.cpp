@@ -201,7 +201,8 @@ PreloadManager::PreloadManager()
       m_StopRequested(false),
       m_Stopping(false),
       m_RunningMainThreadStep(false),
-      m_HoldFinishedCallbacks(false)
+      m_HoldFinishedCallbacks(false),
+      m_WaitingForAll(false)
 {
 }
 
@@ -217,7 +218,8 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
         operation->Retain();
         m_Queue.push_back(operation);
     }
-    m_WorkSemaphore.Signal();
+    if (MayStartOperations())
+        m_WorkSemaphore.Signal();
 }
 
 void* PreloadManager::LoadingThreadEntry(void* manager)
@@ -251,10 +253,11 @@ void PreloadManager::LoadingThreadMain()
     while (!m_StopRequested.load() && !IsQuitSignaled())
     {
         m_QueueMutex.Lock();
-        if (m_Queue.empty())
+        if (m_Queue.empty() || !MayStartOperations())
         {
             m_QueueMutex.Unlock();
-            // Queueing and stopping signal it: the thread wakes for work, not on a timer.
+            // Queueing, a wait for the operations and stopping signal it: the thread wakes for work,
+            // not on a timer.
             m_WorkSemaphore.WaitForSignal();
             continue;
         }
@@ -305,12 +308,7 @@ void PreloadManager::ProcessMainThreadStep()
 {
     if (!IsRunning() && !m_Stopping)
     {
-        bool queued;
-        {
-            Mutex::AutoLock lock(m_QueueMutex);
-            queued = !m_Queue.empty();
-        }
-        if (queued)
+        if (HasQueuedOperations())
         {
             // A thread that ended after a stop is joined before it is started again.
             WaitForExit(false);
@@ -383,6 +381,10 @@ void PreloadManager::UpdateMainThread()
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
+    const bool outerWait = m_WaitingForAll.load();
+    m_WaitingForAll.store(true);
+    if (HasQueuedOperations())
+        m_WorkSemaphore.Signal();
     while (IsLoadingOrQueued())
     {
         ProcessMainThreadStep();
@@ -390,6 +392,21 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         if (persistentManager == nullptr || !persistentManager->CanIntegrateThreadedObjects())
             m_MainThreadWakeup.WaitForSignal(kWaitForOperationsSeconds);
     }
+    m_WaitingForAll.store(outerWait);
+}
+
+bool PreloadManager::MayStartOperations() const
+{
+    // When every frame completes the queue, operations are performed only while the main thread
+    // waits for them: read beside the rest of the frame that queued them, they would number and
+    // make objects in an order that depends on how fast each thread is.
+    return !gCompleteEachFrame || m_WaitingForAll.load();
+}
+
+bool PreloadManager::HasQueuedOperations()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    return !m_Queue.empty();
 }
 
 bool PreloadManager::IsLoadingOrQueued()

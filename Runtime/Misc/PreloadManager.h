@@ -117,6 +117,8 @@ private:
     static void* LoadingThreadEntry(void* manager);
     void LoadingThreadMain();
     PreloadManagerOperation* TakeHighestPriorityOperation();
+    bool HasQueuedOperations();
+    bool MayStartOperations() const;
     void InvokeFinishedCallbacks();
 
     Mutex m_QueueMutex;
@@ -137,10 +139,13 @@ private:
     bool m_RunningMainThreadStep;
     // Main thread only: the steps of a frame's complete wait leave the callbacks for its end.
     bool m_HoldFinishedCallbacks;
+    // Set by the main thread while it is inside WaitForAllAsyncOperationsToComplete.
+    std::atomic<bool> m_WaitingForAll;
 };
 
 // With the player's simulated clock every frame completes what is queued before its scripts run,
-// so that a run does not depend on how fast the loading thread is (off by default).
+// and the loading thread starts on an operation only then, so that a run does not depend on how fast
+// the loading thread is (off by default).
 void SetPreloadOperationsCompleteEachFrame(bool complete);
 bool GetPreloadOperationsCompleteEachFrame();
 

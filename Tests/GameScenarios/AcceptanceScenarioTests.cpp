@@ -94,9 +94,10 @@ PlayerRun Play(const std::string& api, const std::string& folder, const std::str
         arguments.push_back("--screenshot");
         arguments.push_back(std::to_string(frame) + ":" + folder + "/" + ShotName(frame, api));
     }
-    // The whole run takes about three minutes on a loaded machine, seven at worst with one
-    // rasterizer thread: the player's usual minute would cut it short.
-    return SharedPlayerRun(arguments, copy, 600.0);
+    // The whole run takes about three minutes on a loaded machine, over ten on two cores shared
+    // with other tests: the limit only stops a player that hangs, within the test's own
+    // (cmake/GameAcceptanceScenario.cmake).
+    return SharedPlayerRun(arguments, copy, 1500.0);
 }
 
 // The run ended normally and logged the steps it reached in order: the host up, the level's

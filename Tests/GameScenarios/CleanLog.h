@@ -23,6 +23,8 @@
 inline std::string CleanLogProblem(const PlayerRun& run, int expectedErrorEntries = 0)
 {
     const std::string& log = run.output;
+    if (run.outOfTime)
+        return "the player was stopped when the time it was given ran out";
     if (run.exitCode != 0)
         return "the player ended with exit code " + std::to_string(run.exitCode) + ", signal " +
                std::to_string(run.signal);
@@ -35,12 +37,21 @@ inline std::string CleanLogProblem(const PlayerRun& run, int expectedErrorEntrie
                " expected";
     for (const char* bad : {"Exception", "rror:", "ERROR", "Assertion", "already in the pool", "has no receiver",
                             "Ignore collision failed"})
-        if (log.find(bad) != std::string::npos)
-            return std::string("the log shows \"") + bad + "\"";
+    {
+        const std::size_t at = log.find(bad);
+        if (at == std::string::npos)
+            continue;
+        // The whole line: a long run's failure shows only the end of its log.
+        const std::size_t before = log.rfind('\n', at);
+        const std::size_t start = before == std::string::npos ? 0 : before + 1;
+        return std::string("the log shows \"") + bad + "\" in the line \"" +
+               log.substr(start, log.find('\n', at) - start) + "\"";
+    }
     return std::string();
 }
 
+// A failure shows the run's output (Platform/Shell/Tests/PlayerProcess.h keeps it).
 inline void ExpectCleanLog(const PlayerRun& run, int expectedErrorEntries = 0)
 {
-    EXPECT_EQ(CleanLogProblem(run, expectedErrorEntries), "") << run.output << run.errors;
+    EXPECT_EQ(CleanLogProblem(run, expectedErrorEntries), "");
 }

@@ -40,7 +40,9 @@ const int kFrames = 4500;
 const int kCycles = 3;
 const int kSeats = 4;
 const int kTolerance = 2;
-const double kRunSeconds = 420.0;
+// A run takes half a minute alone and over seven minutes on two cores shared with other tests: the
+// limit only stops a player that hangs, within the test's own (cmake/GameKeyboardCyclesScenario.cmake).
+const double kRunSeconds = 1000.0;
 // The main menu just before each cycle's tap on level 1, and 200 frames after the last match was
 // left: the same frame distance from the leave in every cycle.
 const int kMainMenuShots[] = {199, 1599, 2999, 4399};
@@ -69,8 +71,6 @@ PlayerRun Play(const std::string& api, const std::string& folder, int copy = 0)
         arguments.push_back("--screenshot");
         arguments.push_back(std::to_string(frame) + ":" + folder + "/" + ShotName(frame, api));
     }
-    // Three matches take half a minute alone; beside other tests the run is given longer than the
-    // usual minute.
     return SharedPlayerRun(arguments, copy, kRunSeconds);
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,7 +128,8 @@ inline SharedRunPlan PlanSharedPlayerRun(const std::vector<std::string>& argumen
 }
 
 // The run of the player with these arguments (as RunPlayer takes them), played or found.
-inline PlayerRun SharedPlayerRun(const std::vector<std::string>& arguments, int copy = 0, double seconds = 60.0)
+inline PlayerRun SharedPlayerRun(const std::vector<std::string>& arguments, int copy = 0,
+                                 double seconds = kPlayerSeconds)
 {
     using namespace shared_run;
     const SharedRunPlan plan = PlanSharedPlayerRun(arguments, copy);
@@ -145,6 +147,7 @@ inline PlayerRun SharedPlayerRun(const std::vector<std::string>& arguments, int 
         run.exitCode = 0;
         run.output = FileBytes(plan.folder + "/output");
         run.errors = FileBytes(plan.folder + "/errors");
+        PlayerRunsOfTest::Keep(plan.played, std::make_shared<PlayerRun>(run));
     }
     else
     {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,12 +143,16 @@ public:
         return run;
     }
 
-    // The first visible window of that title, waiting until there is one; empty when none came.
-    std::string FindWindow(const std::string& title, double seconds) const
+    // The first visible window of that title, waiting until there is one; empty when none came in
+    // time, or as soon as stillComing answers false (the program that would show it has ended).
+    std::string FindWindow(const std::string& title, double seconds,
+                           const std::function<bool()>& stillComing = nullptr) const
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end)
         {
+            if (stillComing && !stillComing())
+                break;
             const ToolRun found = Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, 10.0);
             if (found.exitCode == 0 && !found.output.empty())
                 return found.output.substr(0, found.output.find('\n'));

@@ -11,10 +11,11 @@
 //   logged going down and up) and move the picture on; Escape opens the match menu, under which
 //   Space reaches no control, and Escape again closes it; closing the window quits with status 0.
 //
-// - A window lost in the game, right after level 1 is won by the shipped levels' scripted touches
-//   (the fixed clock): destroyed from outside, or its X server ended. The player takes its quit
-//   path (the preferences written, with the win's unlock), with one line that names the cause and
-//   status 1, and Xlib's own report and exit never show.
+// - A window lost in the game, held at a frame just after level 1's last enemy falls to the shipped
+//   levels' scripted touches (the fixed clock): destroyed from outside, or its X server ended. The
+//   player takes its quit path, with one line that names the cause and status 1, and Xlib's own
+//   report and exit never show; the preferences hold the win's unlock and the change of the last
+//   frames, which was not on disk before the window went.
 //
 // They skip, saying why, only where Xvfb is not installed; Tools/install-deps.sh installs it with
 // xdotool and ImageMagick.
@@ -26,9 +27,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Platform/Shell/Tests/PlayerPreferencesFile.h"
@@ -54,15 +53,16 @@ std::string GameData()
     return BuildFolder() + "/data/game";
 }
 
+// The preferences store of a player given the folder's "home" as its data home.
+std::string PreferencesStore(const TempFolder& folder)
+{
+    return ShippedGamePreferencesFile(folder.File("home"));
+}
+
 bool FileExists(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-void Pause(double seconds)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 #define START_DESKTOP_OR_SKIP(desktop)                                                                     \
@@ -116,8 +116,8 @@ TEST_P(WindowCaptureScenario, TheWindowShowsTheHeadlessFrameTurnedAsTheDeviceIsH
     std::vector<std::string> windowed = common;
     windowed.insert(windowed.end(), {"--window", "--hold", frame});
     PlayerProcess player(windowed, {"DISPLAY=" + desktop.DisplayName(), "XDG_DATA_HOME=" + folder.File("home")});
-    ASSERT_TRUE(player.WaitForOutput("Holding frame " + frame, 120.0)) << player.Output();
-    const std::string window = desktop.FindWindow(kTitle, 30.0);
+    ASSERT_TRUE(player.WaitForOutput("Holding frame " + frame, 120.0));
+    const std::string window = desktop.FindWindow(kTitle, 30.0, [&] { return player.IsRunning(); });
     ASSERT_FALSE(window.empty()) << "no window titled \"" << kTitle << "\" is shown";
     const ToolRun geometry = desktop.Run({"xdotool", "getwindowgeometry", window});
     EXPECT_NE(std::string::npos, geometry.output.find("Geometry: 480x320")) << geometry.output;
@@ -131,7 +131,7 @@ TEST_P(WindowCaptureScenario, TheWindowShowsTheHeadlessFrameTurnedAsTheDeviceIsH
 
     // The preferences are written while the player runs (the screen's size is stored at start),
     // and closing still quits cleanly.
-    const std::string preferences = ShippedGamePreferencesFile(folder.File("home"));
+    const std::string preferences = PreferencesStore(folder);
     EXPECT_TRUE(FileExists(preferences)) << "the preferences were not written while the player ran";
     ASSERT_TRUE(desktop.CloseWindow(window));
     const PlayerRun& closed = player.Finish(60.0);
@@ -175,18 +175,28 @@ public:
         return stat(m_SoundFile.c_str(), &info) == 0 ? long(info.st_size / kBytesPerFrame) : 0;
     }
 
-    // Waits (reading the player's output meanwhile) until count more frames have run.
-    bool Advance(long count, double seconds = 120.0)
+    // Waits (reading the player's output meanwhile) until count more frames have run; false when
+    // the time runs out or the player ends first.
+    bool Advance(long count, double seconds = kLastResortSeconds)
     {
         const long target = Played() + count;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(SlowBuildSeconds(seconds));
-        while (Played() < target && std::chrono::steady_clock::now() < end)
-            m_Player.Drain(0.05);
-        return Played() >= target;
+        return m_Player.WaitUntil([&] { return Played() >= target; }, seconds);
+    }
+
+    // Waits until the player's output holds the text as often as asked, or count more frames have
+    // run; whether it does.
+    bool PrintsWithin(long count, const std::string& text, std::size_t occurrences = 1)
+    {
+        const long target = Played() + count;
+        const auto printed = [&] { return m_Player.CountOf(text) >= occurrences; };
+        m_Player.WaitUntil([&] { return printed() || Played() >= target; }, kLastResortSeconds);
+        return printed();
     }
 
 private:
     static const long kBytesPerFrame = 44100 / 60 * 2 * 4;
+    // Only a player that stopped running frames meets it.
+    static constexpr double kLastResortSeconds = 300.0;
     PlayerProcess& m_Player;
     std::string m_SoundFile;
 };
@@ -199,8 +209,8 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
     PlayerProcess player({"--data", GameData(), "--window", "--screen", "512x384", "--platform", "2", "--audio-wav", sound},
                          {"DISPLAY=" + desktop.DisplayName(), "XDG_DATA_HOME=" + folder.File("home")});
     FrameCounter frames(player, sound);
-    ASSERT_TRUE(player.WaitForOutput(kGameStarted, 120.0)) << player.Output();
-    const std::string window = desktop.FindWindow(kTitle, 30.0);
+    ASSERT_TRUE(player.WaitForOutput(kGameStarted, 120.0));
+    const std::string window = desktop.FindWindow(kTitle, 30.0, [&] { return player.IsRunning(); });
     ASSERT_FALSE(window.empty()) << "no window titled \"" << kTitle << "\" is shown";
     desktop.Run({"xdotool", "windowfocus", "--sync", window});
 
@@ -210,9 +220,9 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
     for (int attempt = 0; attempt < 40 && !loaded; ++attempt)
     {
         Click(desktop, window, 512, 384);
-        loaded = player.WaitForOutput(kLevelLoaded, 1.5);
+        loaded = frames.PrintsWithin(90, kLevelLoaded);
     }
-    ASSERT_TRUE(loaded) << "clicks at the centre did not bring level 1:\n" << player.Output();
+    ASSERT_TRUE(loaded) << "clicks at the centre did not bring level 1";
     ASSERT_TRUE(frames.Advance(150));
 
     // One player (the top-left choice), then the bottom seat's first colour.
@@ -222,12 +232,12 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
     for (int attempt = 0; attempt < 10 && !seated; ++attempt)
     {
         Click(desktop, window, 369, 602);
-        seated = player.WaitForOutput(kStartShown, 2.0);
+        seated = frames.PrintsWithin(120, kStartShown);
     }
-    ASSERT_TRUE(seated) << "the choice and the seat's colour did not bring the start button:\n" << player.Output();
+    ASSERT_TRUE(seated) << "the choice and the seat's colour did not bring the start button";
     ASSERT_TRUE(frames.Advance(60));
     Click(desktop, window, 512, 384);
-    ASSERT_TRUE(player.WaitForOutput(kStartPressed, 60.0)) << "the start click did not start:\n" << player.Output();
+    ASSERT_TRUE(frames.PrintsWithin(600, kStartPressed)) << "the start click did not start";
     ASSERT_TRUE(frames.Advance(120));
 
     // The seat's keyboard control comes with the countdown, once the start prompt has run out:
@@ -236,18 +246,18 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
     for (int attempt = 0; attempt < 30 && !heard; ++attempt)
     {
         Keys(desktop, "key", {"space"});
-        heard = player.WaitForOutput(kAttackDown, 1.0);
+        heard = frames.PrintsWithin(60, kAttackDown);
     }
-    ASSERT_TRUE(heard) << "Space never reached a keyboard control:\n" << player.Output();
+    ASSERT_TRUE(heard) << "Space never reached a keyboard control";
 
     // Play: Space and a move key held together.
     const DecodedPNG before = Capture(desktop, window, folder.File("before.png"));
     const std::size_t tapped = player.CountOf(kAttackDown);
     Keys(desktop, "keydown", {"d", "space"});
-    ASSERT_TRUE(player.WaitForCount(kAttackDown, tapped + 1, 20.0)) << "holding Space did not reach the control";
+    ASSERT_TRUE(frames.PrintsWithin(600, kAttackDown, tapped + 1)) << "holding Space did not reach the control";
     ASSERT_TRUE(frames.Advance(60));
     Keys(desktop, "keyup", {"d", "space"});
-    ASSERT_TRUE(player.WaitForOutput(kAttackUp, 20.0)) << "releasing Space did not reach the keyboard control";
+    ASSERT_TRUE(frames.PrintsWithin(600, kAttackUp)) << "releasing Space did not reach the keyboard control";
     const DecodedPNG after = Capture(desktop, window, folder.File("after.png"));
     ASSERT_TRUE(before.ok && after.ok);
     EXPECT_GT(PixelsApart(before, after, 8), 100) << "the picture did not move on while keys were held";
@@ -262,7 +272,7 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
     Keys(desktop, "key", {"Escape"});
     ASSERT_TRUE(frames.Advance(30));
     Keys(desktop, "key", {"space"});
-    EXPECT_TRUE(player.WaitForCount(kAttackDown, downs + 1, 20.0)) << "Escape again did not resume play";
+    EXPECT_TRUE(frames.PrintsWithin(600, kAttackDown, downs + 1)) << "Escape again did not resume play";
 
     ASSERT_TRUE(desktop.CloseWindow(window));
     const PlayerRun& closed = player.Finish(60.0);
@@ -293,37 +303,51 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-TEST_P(WindowLostScenario, ThePlayerQuitsThroughItsQuitPathWithTheWinWritten)
+// Level 1 won by the shipped levels' scripted touches, held at frame 3280: its last enemy fell at
+// frame 3274, and the points it gave are changed in memory only, since the store was written less
+// than a second before (it is written at most once a second while values change). Only the quit
+// path (or the pause that a window losing its focus brings) can store them.
+const int kHeldFrame = 3280;
+const char* const kLastChange = "i 300 LifetimeScore\n";
+
+TEST_P(WindowLostScenario, ThePlayerQuitsThroughItsQuitPathWithTheLastChangesWritten)
 {
     START_DESKTOP_OR_SKIP(desktop);
     const WindowEnd& end = GetParam();
     TempFolder folder("vemta-window-lost");
+    const std::string held = std::to_string(kHeldFrame);
     PlayerProcess player({"--data", GameData(), "--window", "--fixed-clock", "--gles", "1", "--screen", "512x384",
-                          "--input", std::string(VEMTA_SHIPPED_LEVELS_FOLDER) + "/campaign-level1.txt"},
+                          "--input", std::string(VEMTA_SHIPPED_LEVELS_FOLDER) + "/campaign-level1.txt", "--hold", held},
                          {"DISPLAY=" + desktop.DisplayName(), "XDG_DATA_HOME=" + folder.File("home"),
                           // A lost display ends the process from inside the window system's
                           // call, with the window layer's memory still held.
-                          "ASAN_OPTIONS=detect_leaks=0"});
-    const std::string window = desktop.FindWindow(kTitle, SlowBuildSeconds(120.0));
-    ASSERT_FALSE(window.empty()) << "no window titled \"" << kTitle << "\" is shown:\n" << player.Output();
-    ASSERT_TRUE(player.WaitForOutput("Level complete, (dict count 3)", 300.0)) << player.Output();
+                          WithAddressSanitizerOption("detect_leaks=0")});
+    const std::string window = desktop.FindWindow(kTitle, SlowBuildSeconds(120.0), [&] { return player.IsRunning(); });
+    ASSERT_FALSE(window.empty()) << "no window titled \"" << kTitle << "\" is shown";
+    ASSERT_TRUE(player.WaitForOutput("Holding frame " + held, 450.0));
+    const std::string store = PreferencesStore(folder);
+    ASSERT_EQ(std::string::npos, ReadAll(store).find(kLastChange))
+        << "the last frames' change is on disk before the window goes; hold a frame less than a second after "
+           "a write of the store:\n"
+        << ReadAll(store);
 
     if (std::string(end.name) == "Destroyed")
         EXPECT_EQ(0, desktop.Run({"xdotool", "windowclose", window}).exitCode);
     else
         desktop.Stop();
     const PlayerRun& run = player.Finish(60.0);
-    EXPECT_EQ(1, run.exitCode) << run.output << run.errors;
+    EXPECT_EQ(1, run.exitCode);
     EXPECT_EQ(0, run.signal);
     const std::size_t cause = run.output.find(end.cause);
-    EXPECT_NE(std::string::npos, cause) << run.output;
-    EXPECT_EQ(cause, run.output.rfind(end.cause)) << "said more than once:\n" << run.output;
-    EXPECT_NE(std::string::npos, run.output.find(kTerminated, cause)) << run.output;
+    EXPECT_NE(std::string::npos, cause);
+    EXPECT_EQ(cause, run.output.rfind(end.cause)) << "said more than once";
+    EXPECT_NE(std::string::npos, run.output.find(kTerminated, cause));
     for (const char* xlib : {"X Error of failed request", "X connection to", "X IO error"})
         EXPECT_EQ(std::string::npos, run.errors.find(xlib)) << run.errors;
-    const std::string preferences = ReadAll(ShippedGamePreferencesFile(folder.File("home")));
+    const std::string preferences = ReadAll(store);
     EXPECT_EQ(0u, preferences.find("VemtaPreferences 1\n")) << preferences;
     EXPECT_NE(std::string::npos, preferences.find("i 1 Foundry\n")) << "the win's unlock:\n" << preferences;
+    EXPECT_NE(std::string::npos, preferences.find(kLastChange)) << "the last frames' change:\n" << preferences;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -230,6 +230,7 @@ protected:
     }
     void TearDown() override
     {
+        SetPreloadOperationsCompleteEachFrame(false);
         SetLevelLoadingHooks(nullptr);
         SetScriptingThreadAttachHook(nullptr);
         gTrace = nullptr;
@@ -362,6 +363,39 @@ TEST_F(PreloadManagerTest, AnOperationThatMustCompleteMakesTheNextUpdateFinishTh
     first->Release();
     urgent->Release();
     EXPECT_EQ(2, gDeleted.load());
+}
+
+// Under the fixed clock every update completes the queue. An operation queued during a frame waits
+// for the next update, even with the loading thread idle and ready: it is not read beside the rest
+// of the frame that queued it, whose scripts make objects too. The rest of the frame is a pause
+// that a woken thread would use.
+TEST_F(PreloadManagerTest, WhenEveryUpdateCompletesTheQueueAnOperationIsPerformedInTheNextUpdate)
+{
+    SetPreloadOperationsCompleteEachFrame(true);
+    PreloadManager manager;
+    RecordingOperation* first = new RecordingOperation("first", 0, true);
+    manager.AddToQueue(first);
+    manager.UpdateMainThread();
+    ASSERT_TRUE(first->IsDone());
+    ASSERT_TRUE(manager.IsRunning());
+
+    for (const bool hasMainThreadStep : {false, true})
+    {
+        m_Trace.Clear();
+        RecordingOperation* queued = new RecordingOperation("queued", 0, hasMainThreadStep);
+        manager.AddToQueue(queued);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        m_Trace.Add("rest of the frame");
+        manager.UpdateMainThread();
+        EXPECT_TRUE(queued->IsDone());
+        std::vector<std::string> expected = {"rest of the frame", "perform queued"};
+        if (hasMainThreadStep)
+            expected.push_back("integrate queued");
+        EXPECT_EQ(expected, m_Trace.Events());
+        queued->Release();
+    }
+    manager.StopLoadingThread();
+    first->Release();
 }
 
 TEST_F(PreloadManagerTest, StoppingRunsTheWaitingMainThreadStepAndDropsWhatIsStillQueued)

@@ -74,6 +74,14 @@ protected:
                                            VelvoriaDelegatesContainer::containerWithVelvoriaDelegate(&delegate));
         ASSERT_TRUE(Velvoria::isInitialized());
     }
+    // The bundle folder as the platform names it (relative ones resolve against the working folder).
+    void InitializeWithBundle(const std::string& bundle)
+    {
+        VelvoriaPlatform platform = GetVelvoriaPlatform();
+        platform.bundleFolder = bundle;
+        SetVelvoriaPlatform(platform);
+        Initialize();
+    }
     VelvoriaWebView& View() { return *Velvoria::sharedInstance()->GetView(); }
 
     RecordingDelegate delegate;
@@ -227,10 +235,7 @@ TEST_F(VelvoriaTest, FileLinksAreJudgedAgainstTheBundleWhereverItIsNamedFrom)
     for (const auto& test : cases)
     {
         ScopedWorkingFolder working(test.workingFolder);
-        VelvoriaPlatform platform = GetVelvoriaPlatform();
-        platform.bundleFolder = test.bundle;
-        SetVelvoriaPlatform(platform);
-        Initialize();
+        InitializeWithBundle(test.bundle);
         ScopedLogCapture log;
         EXPECT_EQ(test.loads, View().GetWebView().RequestURL(test.url)) << test.bundle << ": " << test.url;
         EXPECT_EQ(!test.loads, log.Contains("refused to load")) << test.bundle << ": " << test.url;
@@ -250,10 +255,7 @@ TEST_F(VelvoriaTest, ThePagesOwnLinksLoadWhereverTheBundleIsNamedFrom)
     for (const auto& test : cases)
     {
         ScopedWorkingFolder working(test.workingFolder);
-        VelvoriaPlatform platform = GetVelvoriaPlatform();
-        platform.bundleFolder = test.bundle;
-        SetVelvoriaPlatform(platform);
-        Initialize();
+        InitializeWithBundle(test.bundle);
         const ShellWebView& web = View().GetWebView();
         EXPECT_EQ("file://" + kBundle + "/", web.GetBaseURL()) << test.bundle;
         for (const char* link : {"vask-1024/style.css", "vask-1024/banner.png", "vask-1024/exit.png"})

@@ -78,7 +78,7 @@ function(vemta_collect_test_executables)
     # just to list their tests on a loaded machine.
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                         PROPERTIES ENVIRONMENT "VEMTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900
+                         PROPERTIES ENVIRONMENT "VEMTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT ${VEMTA_TEST_CASE_LIMIT}
                                     ENVIRONMENT_MODIFICATION ${VEMTA_TEST_RASTER_ENVIRONMENT})
   endforeach()
 endfunction()

@@ -37,6 +37,7 @@ function(vemta_add_game_scenario name)
   string(JOIN "|" options ${ARG_OPTIONS})
   string(JOIN "|" expect ${ARG_EXPECT})
   set(test_name GameScenario.${name})
+  math(EXPR player_limit "120 * ${VEMTA_SLOW_BUILD_FACTOR}")
   if(ARG_REPEAT)
     set(test_name ${test_name}.Repeat)
   endif()
@@ -44,6 +45,7 @@ function(vemta_add_game_scenario name)
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${ARG_DATA} -DFRAMES=${ARG_FRAMES}
                    "-DOPTIONS=${options}" "-DEXPECT=${expect}" -DREPEAT=${ARG_REPEAT}
                    -DCOMPARE_LOGS=$<TARGET_FILE:vemta-repeat-log> -DNAME=${test_name}
+                   -DPLAYER_LIMIT=${player_limit}
                    -P ${CMAKE_SOURCE_DIR}/cmake/RunGameScenario.cmake)
   set_tests_properties(${test_name} PROPERTIES TIMEOUT 240)
 endfunction()

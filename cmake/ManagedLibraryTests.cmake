@@ -44,6 +44,7 @@ function(vemta_add_managed_library_test library fixture)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  math(EXPR player_limit "${ARG_TIMEOUT} * ${VEMTA_SLOW_BUILD_FACTOR}")
   string(TOLOWER ${library} folder)
   set(root ${CMAKE_BINARY_DIR}/data/managed-${folder})
   set(keep_working_directory TRUE)
@@ -71,7 +72,7 @@ function(vemta_add_managed_library_test library fixture)
   string(JOIN "|" seed_preferences ${ARG_SEED_PREFERENCES})
   add_test(NAME ManagedLibraries.${library}
            COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:vemta-player> -DDATA=${root} -DFRAMES=${ARG_FRAMES}
-                   -DTIMEOUT=${ARG_TIMEOUT} -DSCREEN=${ARG_SCREEN} "-DEXPECT=${expect}" "-DOPTIONS=${options}"
+                   -DTIMEOUT=${player_limit} -DSCREEN=${ARG_SCREEN} "-DEXPECT=${expect}" "-DOPTIONS=${options}"
                    -DPREFERENCES=${ARG_PREFERENCES} -DKEEP_PREFERENCES=${ARG_KEEP_PREFERENCES}
                    -DWORKING_DIRECTORY=${ARG_WORKING_DIRECTORY} -DKEEP_WORKING_DIRECTORY=${keep_working_directory}
                    "-DSEED_PREFERENCES=${seed_preferences}"

@@ -1,5 +1,5 @@
 # Plays a game scenario headless on the fixed clock (PLAYER, DATA, FRAMES, OPTIONS: more player
-# options joined by '|') and checks its log: a normal exit, and the EXPECT texts (joined by '|')
+# options joined by '|'; PLAYER_LIMIT, the seconds after which a player counts as hung) and checks its log: a normal exit, and the EXPECT texts (joined by '|')
 # found in the output in that order. With REPEAT the scenario is played twice and the two logs
 # must repeat under the scenario tests' rule, which COMPARE_LOGS (vemta-repeat-log) applies: byte
 # for byte but for the counts of the unused-asset release; NAME names the logs kept when they do
@@ -9,7 +9,7 @@ string(REPLACE "|" ";" EXPECT "${EXPECT}")
 
 function(play_scenario out)
   execute_process(COMMAND ${PLAYER} --data ${DATA} --headless --fixed-clock --frames ${FRAMES} ${OPTIONS}
-                  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT ${PLAYER_LIMIT})
   if(NOT result STREQUAL "0")
     message("${output}\n${errors}")
     message(FATAL_ERROR "The player did not exit normally: ${result}")

@@ -76,11 +76,11 @@ target_link_libraries(test_shaderform_language PRIVATE shaderform_language GTest
 target_compile_definitions(test_shaderform_language PRIVATE VEMTA_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
 set_target_properties(test_shaderform_language PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 gtest_discover_tests(test_shaderform_language DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                     PROPERTIES ENVIRONMENT "VEMTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)
+                     PROPERTIES ENVIRONMENT "VEMTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT ${VEMTA_TEST_CASE_LIMIT})
 
 # The core's tests link the core and the language alone, with hosts of their own.
 file(GLOB shaderform_core_tests CONFIGURE_DEPENDS ${VEMTA_SHADERFORM_SOURCE}/Tests/Core/*.cpp)
 add_executable(test_shaderform_core ${shaderform_core_tests})
 target_link_libraries(test_shaderform_core PRIVATE shaderform_core GTest::gtest GTest::gtest_main)
 set_target_properties(test_shaderform_core PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-gtest_discover_tests(test_shaderform_core DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 900)
+gtest_discover_tests(test_shaderform_core DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT ${VEMTA_TEST_CASE_LIMIT})

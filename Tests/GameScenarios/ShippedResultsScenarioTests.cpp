@@ -94,7 +94,7 @@ ResultRun Play(const std::string& scenario, int frames)
     }
     PlayerProcess player(arguments, {"XDG_DATA_HOME=" + folder.File("home")});
     ResultRun result;
-    result.run = player.Finish(SlowBuildSeconds(600.0));
+    result.run = player.Finish(600.0);
     result.sound = ReadWavSamples(sound);
     double inPlay = -1.0;
     for (int shot = kFirstShot; shot < frames && result.panelFrame < 0; shot += kShotEvery)

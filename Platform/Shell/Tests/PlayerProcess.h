@@ -23,11 +23,11 @@
 #include "Tests/Support/TempFolder.h"
 
 // A sanitizer build's player runs several times slower: a limit meant for a normal build would
-// kill a player that is only slow.
+// kill a player that is only slow. The build scales ctest's limits by the same factor.
 inline double SlowBuildSeconds(double seconds)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return seconds * 5.0;
+#if defined(VEMTA_SLOW_BUILD_FACTOR)
+    return seconds * VEMTA_SLOW_BUILD_FACTOR;
 #else
     return seconds;
 #endif

@@ -151,6 +151,12 @@ if(TARGET managed_GameFrontTests_dll)
                                             GameFrontTests.dll)
   set_tests_properties(ManagedLibraries.GameFront PROPERTIES FIXTURES_SETUP GameFrontPreferences)
   set_tests_properties(ManagedLibraries.GameFrontSmallScreen PROPERTIES FIXTURES_REQUIRED GameFrontPreferences)
+  if(VEMTA_SANITIZE STREQUAL "thread")
+    # Under the thread checker this run hangs: the script collector's stop, run while the loading
+    # thread waits for the unused-asset step, never reaches that thread, which is left waiting with
+    # every signal blocked and the stop signal pending (the checker defers signals itself).
+    set_tests_properties(ManagedLibraries.GameFront ManagedLibraries.GameFrontSmallScreen PROPERTIES DISABLED TRUE)
+  endif()
 endif()
 if(TARGET managed_GameMatchTests_dll)
   vemta_add_managed_library_test(GameMatch Data/Tests/GameMatch SCREEN 1024x768

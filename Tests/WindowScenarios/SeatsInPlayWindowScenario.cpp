@@ -392,6 +392,12 @@ Placed Walk(const Window& window, const std::string& key, const Placed& from)
 
 TEST(KeyboardSeatsScenario, EachPlayersKeysWalkTheAvatarOfTheirOwnSide)
 {
+#if defined(VEMTA_SLOW_BUILD_FACTOR)
+    // The window plays on the real clock: at a sanitizer build's frame rate the walks take so long
+    // that the first wave's chasers reach the avatars and their bites move the one standing still.
+    GTEST_SKIP() << "the walks must end before the first wave's chasers arrive, which a sanitizer build's "
+                    "frame rate does not allow";
+#endif
     if (VirtualDesktop::Missing())
         GTEST_SKIP() << "Xvfb is not installed (Tools/install-deps.sh installs it): no window can be opened";
     VirtualDesktop desktop;

@@ -596,7 +596,11 @@ TEST_F(PlayerWindowed, AWindowEndedFromOutsideQuitsWithOneLineNamingIt)
         // layer's memory still held.
         PlayerProcess player({"--window"}, {"DISPLAY=" + m_Display, WithoutLeakCheck()});
         const std::string window = m_Desktop->FindWindow("Vemta Player", SlowBuildSeconds(60.0));
-        ASSERT_FALSE(window.empty()) << player.Finish().output;
+        if (window.empty())
+        {
+            const PlayerRun& windowless = player.Finish();
+            FAIL() << "no window shown:\n" << windowless.output << windowless.errors;
+        }
         EXPECT_EQ(m_Desktop->Run({"xdotool", c.tool, window}).exitCode, 0);
         const PlayerRun& run = player.Finish();
         EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;

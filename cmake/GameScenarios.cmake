@@ -169,3 +169,26 @@ if(TARGET vemta-player AND TARGET managed_GameMatchKeyboardScenario_dll)
   vemta_add_game_scenario(MatchKeyboard DATA ${keyboard_data} FRAMES 32 OPTIONS ${keyboard_options}
                           EXPECT ${keyboard_expect} REPEAT)
 endif()
+
+# GameScenario.Shipped.KeyboardSeats.{Three,Four}: the shipped game (build/data/game) played from its
+# title by three and by four players at one keyboard (a desktop player, platform 2), headless at
+# 512x384 on the fixed clock, with the scripted touches and keys of
+# Data/Tests/ShippedKeyboardSeats/*.txt: each seat's keys walk its own avatar and no other, and the
+# right arrow walks them all, as frames read back show (Tests/GameScenarios/ShippedKeyboardSeatsScenarioTests.cpp).
+# One short run each. The game data's target comes from cmake/GameContent.cmake, included after this file.
+if(TARGET vemta-player)
+  add_executable(test_GameScenarioShippedKeyboardSeats
+                 ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/ShippedKeyboardSeatsScenarioTests.cpp)
+  target_link_libraries(test_GameScenarioShippedKeyboardSeats PRIVATE vemta_engine GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_GameScenarioShippedKeyboardSeats
+                             PRIVATE VEMTA_SHIPPED_KEYBOARD_SEATS_FOLDER="${CMAKE_SOURCE_DIR}/Data/Tests/ShippedKeyboardSeats")
+  set_target_properties(test_GameScenarioShippedKeyboardSeats PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                                         ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(test_GameScenarioShippedKeyboardSeats vemta-game-data vemta-player)
+  foreach(players Three Four)
+    add_test(NAME GameScenario.Shipped.KeyboardSeats.${players}
+             COMMAND test_GameScenarioShippedKeyboardSeats --gtest_filter=ShippedKeyboardSeats.${players}Players
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(GameScenario.Shipped.KeyboardSeats.${players} PROPERTIES TIMEOUT 600)
+  endforeach()
+endif()

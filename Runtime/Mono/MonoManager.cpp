@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/TextBytes.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <mono/metadata/assembly.h>
@@ -61,21 +62,10 @@ bool IsPlainFileName(const std::string& name)
         return false;
     for (unsigned char c : name)
     {
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
+        if (c == '/' || c == '\\' || IsControlByte(c))
             return false;
     }
     return true;
-}
-
-// A refused name as one log line can show it: control bytes become '?'.
-std::string PrintableName(std::string name)
-{
-    for (char& c : name)
-    {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    }
-    return name;
 }
 
 // Fields native code reads or writes directly, with the offsets it uses.
@@ -215,7 +205,7 @@ bool MonoManager::IsLoadableAssemblyName(int index) const
     if (IsPlainFileName(m_AssemblyNames[index]))
         return true;
     ErrorString(FormatString("The script assembly name \"%s\" is not a plain file name; the assembly is not loaded.",
-                             PrintableName(m_AssemblyNames[index]).c_str()));
+                             PrintableText(m_AssemblyNames[index], NonASCIIBytes::kKept).c_str()));
     return false;
 }
 

@@ -3,14 +3,17 @@
 #include "Platform/Shell/ShellServices.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/TextBytes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -108,32 +111,15 @@ void ReadPNGSize(const std::string& path, float& width, float& height)
     height = static_cast<float>(bigEndian(20));
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Applies "." and ".." segments to an absolute path, as the file system would; false when ".."
-// climbs above the root or the path is not absolute.
+// Applies "." and ".." segments to an absolute path as text; false when ".." climbs above the root or
+// the path is not absolute.
 bool ResolveDotSegments(const std::string& path, std::string& resolved)
 {
     if (path.empty() || path[0] != '/')
         return false;
     std::vector<std::string> segments;
-    std::string segment;
-    for (std::size_t at = 0; at <= path.size(); ++at)
+    for (const std::string& segment : Split(path, '/'))
     {
-        if (at < path.size() && path[at] != '/')
-        {
-            segment += path[at];
-            continue;
-        }
         if (segment == "..")
         {
             if (segments.empty())
@@ -142,7 +128,6 @@ bool ResolveDotSegments(const std::string& path, std::string& resolved)
         }
         else if (!segment.empty() && segment != ".")
             segments.push_back(segment);
-        segment.clear();
     }
     resolved.clear();
     for (const std::string& kept : segments)
@@ -168,26 +153,33 @@ bool AbsoluteBundleFolder(const std::string& folder, std::string& resolved)
     return ResolveDotSegments(absolute, resolved);
 }
 
-// Bytes that readers of a link disagree on: URL parsers drop tab and line breaks, C file calls stop
-// at a NUL, and some readers take a backslash for a separator. A link holding one, raw or as "%5C",
-// may name another file to the one that opens it than to this check.
+bool IsEscapeOf(const std::string& url, std::size_t at, char high, char low)
+{
+    return url[at] == '%' && at + 2 < url.size() && url[at + 1] == high && std::tolower(url[at + 2]) == low;
+}
+
+// Bytes that readers of a link disagree on: URL parsers drop tab and line breaks anywhere and a space
+// at the link's end (so that ".. " is ".." to them), C file calls stop at a NUL, and some readers take
+// a backslash for a separator. "%2F" and "%5C" are two more: a URL parser applies ".." segments
+// before it decodes them, so to it "a%2Fb/.." is the folder holding "a%2Fb", while to the file system
+// it is "a". A link holding one may name another file to the one that opens it than to this check.
 bool HoldsAmbiguousBytes(const std::string& url)
 {
+    if (!url.empty() && url.back() == ' ')
+        return true;
     for (std::size_t at = 0; at < url.size(); ++at)
     {
         const unsigned char c = static_cast<unsigned char>(url[at]);
-        if (c < 0x20 || c == 0x7F || c == '\\')
-            return true;
-        if (c == '%' && at + 2 < url.size() && url[at + 1] == '5' && (url[at + 2] == 'c' || url[at + 2] == 'C'))
+        if (IsControlByte(c) || c == '\\' || IsEscapeOf(url, at, '5', 'c') || IsEscapeOf(url, at, '2', 'f'))
             return true;
     }
     return false;
 }
 
-// The file a "file:" link names once it becomes a file name: the path without query or fragment,
-// percent-decoded, its dot segments applied. False for a link with a host, a bad escape, a decoded
-// NUL or an ambiguous byte, which name no file a page of ours may open.
-bool FileLinkPath(const std::string& url, std::string& path)
+// The path of a "file:" link as the file system gets it: without query or fragment, percent-decoded,
+// its dot segments still in place. False for a link with a host, a bad escape, a decoded NUL or an
+// ambiguous byte, which name no file a page of ours may open.
+bool DecodedFileLinkPath(const std::string& url, std::string& path)
 {
     const std::string scheme = "file://";
     if (url.compare(0, scheme.size(), scheme) != 0 || url.size() == scheme.size() || url[scheme.size()] != '/' ||
@@ -195,22 +187,85 @@ bool FileLinkPath(const std::string& url, std::string& path)
         return false;
     const std::size_t end = url.find_first_of("?#", scheme.size());
     const std::string encoded = url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size());
-    std::string decoded;
+    path.clear();
     for (std::size_t at = 0; at < encoded.size(); ++at)
     {
         if (encoded[at] != '%')
         {
-            decoded += encoded[at];
+            path += encoded[at];
             continue;
         }
-        const int high = at + 2 < encoded.size() ? HexDigit(encoded[at + 1]) : -1;
-        const int low = high >= 0 ? HexDigit(encoded[at + 2]) : -1;
+        const int high = at + 2 < encoded.size() ? HexDigitValue(encoded[at + 1]) : -1;
+        const int low = high >= 0 ? HexDigitValue(encoded[at + 2]) : -1;
         if (low < 0 || (high == 0 && low == 0))
             return false;
-        decoded += char(high * 16 + low);
+        path += char(high * 16 + low);
         at += 2;
     }
-    return ResolveDotSegments(decoded, path);
+    return true;
+}
+
+// The file an absolute path leads to: the longest part of it that exists, resolved by the file
+// system (symbolic links and ".." followed), then the rest as written, with its dot segments
+// applied. False when that rest starts at an entry that exists yet cannot be resolved (a link that
+// leads nowhere, loops or cannot be searched), whose target no one can judge.
+bool RealFilePath(const std::string& path, std::string& real)
+{
+    std::vector<std::string> segments;
+    for (const std::string& segment : Split(path, '/'))
+    {
+        if (!segment.empty())
+            segments.push_back(segment);
+    }
+    std::string resolved = "/";
+    std::string written;
+    std::size_t existing = 0;
+    for (; existing < segments.size(); ++existing)
+    {
+        const std::string next = written + "/" + segments[existing];
+        char* found = realpath(next.c_str(), nullptr);
+        if (found == nullptr)
+        {
+            struct stat entry;
+            if (lstat(next.c_str(), &entry) == 0)
+                return false;
+            break;
+        }
+        resolved = found;
+        std::free(found);
+        written = next;
+    }
+    std::string rest = resolved;
+    for (std::size_t at = existing; at < segments.size(); ++at)
+        rest += "/" + segments[at];
+    return ResolveDotSegments(rest, real);
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder)
+{
+    const std::string inside = folder == "/" ? folder : folder + "/";
+    return path == folder || path.compare(0, inside.size(), inside) == 0;
+}
+
+// Whether a "file:" link names a file of the bundle, where it really lies. The bundle and the link
+// are both judged with their symbolic links followed, so that no link inside the bundle leads out of
+// it. Readers differ on when ".." segments apply: a URL parser applies them to the text, and the file
+// system then follows the links of what remains; a reader that hands the path on as it is leaves
+// them to the file system, which applies each after following the links before it. The file must
+// lie inside the bundle both ways.
+bool IsBundleFileLink(const std::string& url, const std::string& bundleFolder)
+{
+    std::string bundle, decoded, parsed, parsedThenFollowed, followedAsWritten;
+    if (!AbsoluteBundleFolder(bundleFolder, bundle) || !DecodedFileLinkPath(url, decoded) ||
+        !ResolveDotSegments(decoded, parsed) || !RealFilePath(parsed, parsedThenFollowed) ||
+        !RealFilePath(decoded, followedAsWritten))
+        return false;
+    char* realBundle = realpath(bundle.c_str(), nullptr);
+    if (realBundle == nullptr)
+        return false;
+    const std::string real(realBundle);
+    std::free(realBundle);
+    return IsInsideFolder(parsedThenFollowed, real) && IsInsideFolder(followedAsWritten, real);
 }
 }  // namespace
 
@@ -410,16 +465,10 @@ bool VelvoriaWebView::IsAllowedPageLink(const std::string& url) const
 {
     if (url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0)
         return true;
-    // Decided on the file the link resolves to, not on its text: "%2e%2e" and "%2f" are ways to
-    // spell a step out of the bundle.
-    std::string bundle, path;
-    if (AbsoluteBundleFolder(gPlatform.bundleFolder, bundle) && FileLinkPath(url, path))
-    {
-        const std::string inside = bundle == "/" ? bundle : bundle + "/";
-        if (path == bundle || path.compare(0, inside.size(), inside) == 0)
-            return true;
-    }
-    ErrorString("Social overlay: refused to load '" + url + "'.");
+    if (IsBundleFileLink(url, gPlatform.bundleFolder))
+        return true;
+    // The link is the page's text: shown as it is, it could end the line and forge the next one.
+    ErrorString("Social overlay: refused to load '" + PrintableText(url, NonASCIIBytes::kReplaced) + "'.");
     return false;
 }
 

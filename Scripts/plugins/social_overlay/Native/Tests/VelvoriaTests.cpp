@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "Platform/Shell/ShellServices.h"
 #include "Runtime/Utilities/LogCapture.h"
 #include "Scripts/plugins/social_overlay/Native/Velvoria.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace
 {
@@ -182,6 +185,12 @@ TEST_F(VelvoriaTest, BundleFileLinksMustResolveInsideTheBundle)
         {"/.%2E/secret.txt", false},
         {"/%2e%2e", false},
         {"/vask-1024%2f..%2f..%2fsecret.txt", false},
+        // An encoded slash is one segment's text to a URL parser, which applies ".." before decoding.
+        {"%2Fx/../secret.txt", false},
+        {"%2f1%2f2%2f3/../../../etc/passwd", false},
+        // URL parsers drop spaces at the link's end, and the segment is then "..".
+        {"/.. ", false},
+        {"/vask-1024/.%2e ", false},
         {"/vask-1024/..\\..\\secret.txt", false},
         {"/vask-1024%5c..%5c..%5csecret.txt", false},
         {"/../../../../../../../../etc/passwd", false},
@@ -241,6 +250,74 @@ TEST_F(VelvoriaTest, FileLinksAreJudgedAgainstTheBundleWhereverItIsNamedFrom)
         EXPECT_EQ(!test.loads, log.Contains("refused to load")) << test.bundle << ": " << test.url;
         Velvoria::shutdown();
     }
+}
+
+// A bundle holding symbolic links, beside a folder of secrets:
+//   Overlay/common/c.txt, Overlay/vask-480/shared -> ../common, Overlay/root -> /,
+//   Overlay/vask-480/away -> ../../Secret, Overlay/out -> ../Secret, Overlay/gone -> ../Secret/none,
+//   Secret/s.txt, OverlayLink -> Overlay.
+// Links are followed only where they stay inside the bundle. A ".." after a link climbs from where
+// the link leads to the file system, but from the link itself to a URL parser: both must stay inside.
+TEST_F(VelvoriaTest, FileLinksAreJudgedWhereTheirSymbolicLinksLead)
+{
+    TempFolder folder("vemta-overlay-links");
+    const std::string root = folder.Path();
+    ASSERT_FALSE(root.empty());
+    for (const char* made : {"/Overlay", "/Overlay/common", "/Overlay/vask-480", "/Secret"})
+        ASSERT_EQ(0, mkdir((root + made).c_str(), 0755)) << made;
+    for (const char* file : {"/Overlay/common/c.txt", "/Secret/s.txt"})
+        std::ofstream(root + file) << "text";
+    const struct
+    {
+        const char* target;
+        const char* link;
+    } links[] = {{"../common", "/Overlay/vask-480/shared"}, {"../../Secret", "/Overlay/vask-480/away"},
+                 {"/", "/Overlay/root"},                    {"../Secret", "/Overlay/out"},
+                 {"../Secret/none", "/Overlay/gone"},       {"Overlay", "/OverlayLink"}};
+    for (const auto& link : links)
+        ASSERT_EQ(0, symlink(link.target, (root + link.link).c_str())) << link.link;
+
+    const struct
+    {
+        const char* bundle;
+        std::string path;  // after "file://" and the temporary folder
+        bool loads;
+    } cases[] = {
+        {"/Overlay", "/Overlay/vask-480/shared/c.txt", true},
+        {"/Overlay", "/Overlay/root" + root + "/Overlay/common/c.txt", true},
+        {"/Overlay", "/Overlay/new/file.txt", true},
+        {"/Overlay", "/Overlay/root/etc/passwd", false},
+        {"/Overlay", "/Overlay/out/s.txt", false},
+        {"/Overlay", "/Overlay/out", false},
+        {"/Overlay", "/Overlay/gone", false},
+        {"/Overlay", "/Overlay/vask-480/shared/../../Secret/s.txt", false},
+        {"/Overlay", "/Overlay/vask-480/shared/../away/s.txt", false},  // "Overlay/away" does not exist
+        // What does not exist is judged as written, from where the links before it led.
+        {"/Overlay", "/Overlay/vask-480/shared/new/../../../Secret/s.txt", false},
+        {"/OverlayLink", "/OverlayLink/common/c.txt", true},
+        {"/OverlayLink", "/Overlay/common/c.txt", true},
+        {"/OverlayLink", "/OverlayLink/../Secret/s.txt", false},
+    };
+    for (const auto& test : cases)
+    {
+        InitializeWithBundle(root + test.bundle);
+        ScopedLogCapture log;
+        const std::string url = "file://" + root + test.path;
+        EXPECT_EQ(test.loads, View().GetWebView().RequestURL(url)) << test.bundle << ": " << url;
+        EXPECT_EQ(!test.loads, log.Contains("refused to load")) << test.bundle << ": " << url;
+        Velvoria::shutdown();
+    }
+}
+
+// The link is the page's own text: the refusal shows it on one line, so that it cannot forge another.
+TEST_F(VelvoriaTest, ARefusedLinkIsLoggedOnOneLine)
+{
+    Initialize();
+    ScopedLogCapture log;
+    EXPECT_FALSE(View().GetWebView().RequestURL("file:///x\r\nError: forged\x1b[1A\x7f\xc3\xa9"));
+    EXPECT_TRUE(log.HasError("Social overlay: refused to load 'file:///x??Error: forged?[1A???'."))
+        << log.ConsoleText();
+    EXPECT_EQ(std::string::npos, log.ConsoleText().find("\nError: forged")) << log.ConsoleText();
 }
 
 // The pages' own links resolve against the base URL, which names the bundle however it was given.

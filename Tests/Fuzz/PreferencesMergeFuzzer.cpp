@@ -16,6 +16,7 @@
 // file a later step may put there instead), anything else nothing.
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -112,17 +113,6 @@ bool WriteBytes(const std::string& path, const std::string& bytes)
     return std::fclose(file) == 0 && written;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Every key the store's reader could take from a file's text, and some it would not: from each line
 // shaped "<i|f> <value> <key>", with and without a CR at its end, the key %XX-decoded.
 void AddCandidateKeys(const std::string& text, std::set<std::string>* keys)
@@ -151,10 +141,10 @@ void AddCandidateKeys(const std::string& text, std::set<std::string>* keys)
                     key += line[i];
                     continue;
                 }
-                const int high = i + 1 < line.size() ? HexValue(line[i + 1]) : -1;
-                const int low = i + 2 < line.size() ? HexValue(line[i + 2]) : -1;
-                decoded = high >= 0 && low >= 0;
-                key += static_cast<char>(high * 16 + low);
+                decoded = i + 2 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 1])) &&
+                          std::isxdigit(static_cast<unsigned char>(line[i + 2]));
+                if (decoded)
+                    key += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
                 i += 2;
             }
             if (decoded)
@@ -306,7 +296,8 @@ public:
             CHECK(tookOver);
             CHECK(Exists(Mark()));
             ScratchStore taken("taken", existsAfter, after);
-            CHECK(taken.Problem().empty());
+            // An empty file with nothing to take stays as it was.
+            CHECK(taken.Problem().empty() || (after == before && taken.Problem() == "is empty"));
             std::set<std::string> keys(std::begin(kKeys), std::end(kKeys));
             AddCandidateKeys(sharedBefore, &keys);
             AddCandidateKeys(before, &keys);

@@ -478,8 +478,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     WriteFuzzSeedsIfAsked(*argc, *argv, [] {
         const std::string shared = "fVemtaPreferences 1\ni 1 Foundry\ni 777 Score\nf 0.5 Completion\n";
-        // Score set by both players, both write, a new start, the shared store changed, a new start.
-        const char stepBytes[] = "\x00\x00\x00\x05\x00\x01\x00\x09\x02\x00\x02\x01\x04\x05\x03\x05" "fresh\x04\x06";
+        // Score set by both players, both write, a new start; the shared store made a file, a new start;
+        // the shared store rewritten, a new start.
+        const char stepBytes[] = "\x00\x00\x00\x05\x00\x01\x00\x09\x02\x00\x02\x01\x04\x05\x00\x04\x05\x03\x05"
+                                 "fresh\x04\x06";
         const std::string steps(stepBytes, sizeof(stepBytes) - 1);
         return std::vector<FuzzSeed>{
             TextSeed("seed-game", "Vemta\\xArena of Four\\x" + shared + "\\x" + steps),

@@ -22,6 +22,8 @@ const char kFileName[] = "preferences";
 // "<file>.tmp-XXXXXX": each write's own temporary file, made under the lock.
 const char kTemporarySuffix[] = ".tmp-";
 const char kLockSuffix[] = ".lock";
+// Made in an application's folder once the store that earlier versions shared is in its store.
+const char kTakenOverMark[] = "shared-preferences-taken-over";
 
 // Keys may hold any byte; the three that would break a line are written as %XX.
 std::string EscapeKey(const std::string& key)
@@ -219,50 +221,41 @@ private:
     int m_Failure;
 };
 
-// Earlier versions kept one store for every application, in the user's data folder. The first start
-// that makes an application's folder makes it with a copy of that store: the folder is filled under
-// a temporary name and renamed into place, so it appears only with the whole copy, and a start that
-// finds it there (another start's copy, or the application's own store) copies nothing.
-bool TakeOverSharedStore(const std::string& sharedFile, const std::string& applicationFolder, std::string* error)
+// Earlier versions kept one store for every application, in the user's data folder. Each application
+// takes it over beneath its own values: keys the application stored meanwhile keep their values, the
+// others come from the shared store, which is left as it is for the other applications (so lines of
+// it the reader skips are not lost either). A mark in the application's folder, made only once that
+// is written, says it is done; until then every start tries again, so a start that could not read
+// the shared store, or write the application's, loses nothing.
+bool TakeOverSharedStore(const std::string& sharedFile, UserDefaults& store, std::string* error)
 {
+    const std::string applicationFolder = FolderOf(store.GetFilePath());
+    const std::string mark = applicationFolder + "/" + kTakenOverMark;
     struct stat info;
-    if (stat(applicationFolder.c_str(), &info) == 0 || errno != ENOENT)
+    if (lstat(mark.c_str(), &info) == 0)
         return true;
     std::string contents;
-    int failure = ReadWholeFile(sharedFile, &contents, nullptr);
-    if (failure == ENOENT || failure == ENOTDIR)
+    const int failure = ReadWholeFile(sharedFile, &contents, nullptr);
+    // No shared store: nothing to take over. No mark is made for that, so that a start that stores
+    // nothing makes no folder; the next start looks again, which costs one failed open.
+    if (failure == ENOENT)
         return true;
-
-    const std::string parent = FolderOf(applicationFolder);
-    std::string staging = parent + "/." + applicationFolder.substr(parent.size() + 1) + ".new-XXXXXX";
-    bool staged = false;
-    if (failure == 0)
+    std::string reason = failure != 0 ? std::strerror(failure) : std::string();
+    bool taken = failure == 0 && store.AddBeneath(contents, &reason);
+    if (taken)
     {
-        if (!CreateFolderAndParents(parent) || mkdtemp(&staging[0]) == nullptr)
-            failure = errno != 0 ? errno : ENOTDIR;
+        const int markFile = open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        taken = markFile >= 0;
+        if (taken)
+            close(markFile);
         else
-            staged = true;
+            reason = std::string("its mark '") + kTakenOverMark + "' could not be made: " + std::strerror(errno);
     }
-    if (failure == 0)
-        failure = PublishFile(staging + "/" + kFileName, contents);
-    bool renamed = false;
-    if (failure == 0)
-    {
-        renamed = std::rename(staging.c_str(), applicationFolder.c_str()) == 0;
-        // Another start's copy came first: it is the same.
-        if (!renamed && errno != EEXIST && errno != ENOTEMPTY)
-            failure = errno;
-    }
-    if (staged && !renamed)
-    {
-        unlink((staging + "/" + kFileName).c_str());
-        rmdir(staging.c_str());
-    }
-    if (failure == 0)
+    if (taken)
         return true;
     if (error != nullptr)
         *error = "the preferences file of earlier versions '" + sharedFile + "' could not be copied into '" +
-                 applicationFolder + "' (" + std::strerror(failure) + ")";
+                 applicationFolder + "' (" + reason + ")";
     return false;
 }
 
@@ -315,7 +308,9 @@ UserDefaults::UserDefaults(const std::string& filePath)
     : m_FilePath(filePath)
     , m_FileRead()
     , m_Loaded(false)
+    , m_RewriteNeeded(false)
     , m_ReadOnly(filePath.empty())
+    , m_ReadOnlyReason(filePath.empty() ? "the store keeps its values in memory only" : "")
 {
 }
 
@@ -371,7 +366,7 @@ bool UserDefaults::HasValue(const std::string& key)
 bool UserDefaults::HasUnsavedChanges()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return !m_Changed.empty() && !m_ReadOnly;
+    return (!m_Changed.empty() || m_RewriteNeeded) && !m_ReadOnly;
 }
 
 bool UserDefaults::TakeLoadError(std::string* error)
@@ -400,6 +395,8 @@ bool UserDefaults::ReadFile(Values* values)
     struct stat info;
     const int failure = ReadWholeFile(m_FilePath, &contents, &info);
     m_FileRead = failure == 0 ? IdentityOf(info) : IdentityOf(m_FilePath);
+    // A damaged file read before was replaced since: only the one read now may need replacing.
+    m_RewriteNeeded = false;
     // No file yet (or no folder for it): an empty store.
     if (failure == ENOENT || failure == ENOTDIR)
         return true;
@@ -413,9 +410,30 @@ bool UserDefaults::ReadFile(Values* values)
         m_LoadError = "is empty";
         return true;
     }
+    const TextRead read = ReadText(contents, values);
+    if (read.laterVersion != 0)
+    {
+        // A later version may store more than this one can read: it keeps its file, and this
+        // session's values stay in memory.
+        m_ReadOnly = true;
+        m_ReadOnlyReason = "the file was written by a later version (" + std::to_string(read.laterVersion) +
+                           "); it is left as it is";
+        m_LoadError = "was written by a later version (" + std::to_string(read.laterVersion) +
+                      "); it is left as it is and this session's changes are not stored";
+        return false;
+    }
+    // What was read is kept, and so is the file, beside the store, so that nothing the reader
+    // skipped is lost when the store is written.
+    if (!read.hasHeader)
+        KeepUnreadableFile("is not a preferences file; " + std::to_string(values->size()) + " value(s) were read from it");
+    else if (read.badLines != 0)
+        KeepUnreadableFile("has " + std::to_string(read.badLines) + " unreadable line(s); they were skipped");
+    return !m_ReadOnly;
+}
 
-    int badLines = 0;
-    bool hasHeader = false;
+UserDefaults::TextRead UserDefaults::ReadText(const std::string& contents, Values* values)
+{
+    TextRead read = {0, false, 0};
     size_t lineNumber = 0;
     size_t position = 0;
     while (position < contents.size())
@@ -434,17 +452,13 @@ bool UserDefaults::ReadFile(Values* values)
         if (lineNumber == 1)
         {
             int version = 0;
-            hasHeader = ReadHeader(line, &version);
-            if (hasHeader && version > kFileVersion)
+            read.hasHeader = ReadHeader(line, &version);
+            if (read.hasHeader && version > kFileVersion)
             {
-                // A later version may store more than this one can read: it keeps its file, and
-                // this session's values stay in memory.
-                m_ReadOnly = true;
-                m_LoadError = "was written by a later version (" + std::to_string(version) +
-                              "); it is left as it is and this session's changes are not stored";
-                return false;
+                read.laterVersion = version;
+                return read;
             }
-            if (hasHeader)
+            if (read.hasHeader)
                 continue;
         }
 
@@ -462,18 +476,12 @@ bool UserDefaults::ReadFile(Values* values)
         }
         if (!good)
         {
-            ++badLines;
+            ++read.badLines;
             continue;
         }
         (*values)[key] = value;
     }
-    // What was read is kept, and so is the file, beside the store, so that nothing the reader
-    // skipped is lost when the store is written.
-    if (!hasHeader)
-        KeepUnreadableFile("is not a preferences file; " + std::to_string(values->size()) + " value(s) were read from it");
-    else if (badLines != 0)
-        KeepUnreadableFile("has " + std::to_string(badLines) + " unreadable line(s); they were skipped");
-    return !m_ReadOnly;
+    return read;
 }
 
 // A second name for the file as it is now: the store's next write replaces the file under its own
@@ -493,6 +501,7 @@ void UserDefaults::KeepUnreadableFile(const std::string& problem)
     if (kept.empty())
     {
         m_ReadOnly = true;
+        m_ReadOnlyReason = "the file " + problem + "; it could not be kept aside, so it is left as it is";
         m_LoadError = problem + "; it could not be kept aside, so it is left as it is and this session's changes are "
                                 "not stored";
         return;
@@ -500,6 +509,9 @@ void UserDefaults::KeepUnreadableFile(const std::string& problem)
     // The new name changed the file's status, not the file: it is still the one that was read.
     m_FileRead = IdentityOf(m_FilePath);
     m_LoadError = problem + "; the file was kept as '" + kept + "'";
+    // Once kept, the file is replaced by a clean one at the next write, even if nothing changes: the
+    // next start would otherwise keep the same file aside again.
+    m_RewriteNeeded = true;
 }
 
 std::string UserDefaults::FileText(const Values& values)
@@ -520,18 +532,56 @@ std::string UserDefaults::FileText(const Values& values)
 bool UserDefaults::Synchronize(std::string* error)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Changed.empty() || m_ReadOnly)
+    if (m_FilePath.empty())
         return true;
-    return WriteChanges(error);
+    if (m_ReadOnly)
+    {
+        // Changes that will never be stored are not reported as written.
+        if (m_Changed.empty())
+            return true;
+        if (error != nullptr)
+            *error = m_ReadOnlyReason + "; this session's changes are not stored";
+        return false;
+    }
+    if (m_Changed.empty() && !m_RewriteNeeded)
+        return true;
+    return WriteChanges(nullptr, error);
+}
+
+bool UserDefaults::AddBeneath(const std::string& otherFileText, std::string* error)
+{
+    Values beneath;
+    const TextRead read = ReadText(otherFileText, &beneath);
+    if (read.laterVersion != 0)
+    {
+        if (error != nullptr)
+            *error = "it was written by a later version (" + std::to_string(read.laterVersion) + ")";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    LoadIfNeeded();
+    if (m_ReadOnly)
+    {
+        if (error != nullptr)
+            *error = m_ReadOnlyReason;
+        return false;
+    }
+    return WriteChanges(&beneath, error);
 }
 
 // Read, merge and write under the file's lock: what another store wrote since this one read the file
 // is kept, with this store's changes on top.
-bool UserDefaults::WriteChanges(std::string* error)
+bool UserDefaults::WriteChanges(const Values* beneath, std::string* error)
 {
     const std::string folder = FolderOf(m_FilePath);
-    if (!folder.empty())
-        CreateFolderAndParents(folder);
+    if (!folder.empty() && !CreateFolderAndParents(folder))
+    {
+        // Said as it is: the lock file's failure that would follow only says its folder is missing.
+        const int folderFailure = errno;
+        if (error != nullptr)
+            *error = std::string("its folder could not be made (") + std::strerror(folderFailure) + ")";
+        return false;
+    }
     ExclusiveFileLock fileLock(m_FilePath + kLockSuffix);
     int failure = fileLock.Failure();
     if (failure == 0)
@@ -552,7 +602,18 @@ bool UserDefaults::WriteChanges(std::string* error)
                 current[key] = m_Values[key];
             m_Values.swap(current);
         }
-        failure = PublishFile(m_FilePath, FileText(m_Values));
+        Values written = m_Values;
+        bool added = false;
+        if (beneath != nullptr)
+        {
+            for (const auto& entry : *beneath)
+                added = written.insert(entry).second || added;
+        }
+        if (!added && m_Changed.empty() && !m_RewriteNeeded)
+            return true;
+        failure = PublishFile(m_FilePath, FileText(written));
+        if (failure == 0)
+            m_Values.swap(written);
     }
     if (failure != 0)
     {
@@ -561,6 +622,7 @@ bool UserDefaults::WriteChanges(std::string* error)
         return false;
     }
     m_Changed.clear();
+    m_RewriteNeeded = false;
     m_FileRead = IdentityOf(m_FilePath);
     return true;
 }
@@ -586,9 +648,8 @@ bool OpenStandardUserDefaults(const std::string& company, const std::string& pro
         return true;
     const std::string dataFolder = GetUserDataFolder();
     const std::string file = ApplicationPreferencesFile(dataFolder, company, product);
-    const bool tookOver = TakeOverSharedStore(dataFolder + "/" + kFileName, FolderOf(file), error);
     gStandard.reset(new UserDefaults(file));
-    return tookOver;
+    return TakeOverSharedStore(dataFolder + "/" + kFileName, *gStandard, error);
 }
 
 void SetStandardUserDefaultsFolder(const std::string& folder)

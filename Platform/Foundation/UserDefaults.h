@@ -34,14 +34,21 @@ public:
     // the same float. False when the key has no value.
     bool GetStringView(const std::string& key, std::string* text);
     bool HasValue(const std::string& key);
-    // A value changed since the last write, and the file may be written.
+    // A value changed since the last write, or a damaged file was kept aside and its clean
+    // replacement is not written yet; and the file may be written.
     bool HasUnsavedChanges();
 
-    // Writes the file when a value changed since the last write; the store then holds what the file
-    // holds. False, with the reason, when the file could not be written; the changes stay in memory
-    // and the next call tries again. Does nothing for a file that must be left as it is (see
-    // TakeLoadError); false, once, when the file became one while this store was open.
+    // Writes the file when a value changed since the last write, or to replace a file that was kept
+    // aside; the store then holds what the file holds. False, with the reason, when the file could
+    // not be written; the changes stay in memory and the next call tries again. A file that must be
+    // left as it is (see TakeLoadError) is never written: false, with the reason, while this store
+    // has changes.
     bool Synchronize(std::string* error);
+    // Another store's file text (the store earlier versions shared) put beneath this store's values
+    // and written at once: its keys that the file and this store's changes lack get its values,
+    // under the file's lock. Lines it cannot read are skipped; a later version's text gives nothing.
+    // False, with the reason, when nothing could be written; the store is then as it was.
+    bool AddBeneath(const std::string& otherFileText, std::string* error);
     // What went wrong reading the file (unreadable, or lines that were skipped), once; false when
     // nothing did.
     bool TakeLoadError(std::string* error);
@@ -64,16 +71,26 @@ private:
         bool operator==(const FileIdentity& other) const;
     };
 
+    // What reading a file's text gave besides its values.
+    struct TextRead
+    {
+        int laterVersion;  // the later version that wrote it (then no value is read), or 0
+        bool hasHeader;
+        int badLines;
+    };
+
     static FileIdentity IdentityOf(const std::string& path);
     static FileIdentity IdentityOf(const struct stat& info);
     static std::string FileText(const Values& values);
+    static TextRead ReadText(const std::string& contents, Values* values);
 
     void Store(const std::string& key, const Value& value);
     void LoadIfNeeded();
     // Reads the file into values; false when it must be left as it is.
     bool ReadFile(Values* values);
     void KeepUnreadableFile(const std::string& problem);
-    bool WriteChanges(std::string* error);
+    // With beneath: its keys that the file and this store lack are written too.
+    bool WriteChanges(const Values* beneath, std::string* error);
 
     std::mutex m_Mutex;
     std::string m_FilePath;
@@ -83,7 +100,11 @@ private:
     // The file that m_Values holds (read or written last).
     FileIdentity m_FileRead;
     bool m_Loaded;
+    // A damaged file was kept aside: the next write replaces it even without a change.
+    bool m_RewriteNeeded;
     bool m_ReadOnly;
+    // Why the file is left as it is.
+    std::string m_ReadOnlyReason;
     std::string m_LoadError;
 };
 
@@ -98,11 +119,12 @@ std::string ApplicationPreferencesFile(const std::string& userDataFolder, const 
 // This application's store: in memory only until it is opened (or a folder is set).
 UserDefaults& GetStandardUserDefaults();
 // Start-up, once the application's names are known: the store becomes its file in the user's data
-// folder (ApplicationPreferencesFile), read afresh. The first start that makes the application's
-// folder takes over the one store that earlier versions shared ("preferences" in the user's data
-// folder): the folder appears with a copy of it, and the shared file is left for the other
-// applications. False, with the reason, when that copy could not be made (the store opens all the
-// same, and the next start tries again). A folder set for the store is kept.
+// folder (ApplicationPreferencesFile), read afresh. The one store that earlier versions shared
+// ("preferences" in the user's data folder) is taken over beneath the application's own values
+// (AddBeneath), until a mark in the application's folder says that was done; the shared file is left
+// for the other applications. False, with the reason, when the shared store could not be read or
+// the application's written (the store opens all the same, and the next start tries again). A
+// folder set for the store is kept.
 bool OpenStandardUserDefaults(const std::string& company, const std::string& product, std::string* error);
 // Tests: keep the store in this folder from now on, whatever the application; values are read
 // afresh from its file, and references to the previous store become invalid. An empty folder goes

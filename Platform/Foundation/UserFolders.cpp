@@ -1,7 +1,9 @@
 #include "Platform/Foundation/UserFolders.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,11 @@
 namespace
 {
 const char kApplicationFolder[] = "vemta";
-const char kUnnamedFolder[] = "unnamed";
+// No other name gives it: every '%' of a name is escaped, and 'u' is no hex digit.
+const char kUnnamedFolder[] = "%unnamed";
+// Entries the user data folder holds of its own. A folder named like one, or like one and a dot and
+// more (its lock, kept copies and temporary files, a rotated record), would land on it.
+const char* const kDataFolderEntries[] = {"preferences", "launch-services.log", "Documents"};
 
 std::string HomeFolder()
 {
@@ -42,12 +48,48 @@ bool IsUtf8Continuation(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
+
+std::string Escaped(unsigned char c)
+{
+    char text[4];
+    std::snprintf(text, sizeof(text), "%%%02X", c);
+    return text;
+}
+
+bool TakesADataFolderEntry(const std::string& folder)
+{
+    for (const char* entry : kDataFolderEntries)
+    {
+        const size_t length = std::strlen(entry);
+        if (folder.compare(0, length, entry) == 0 && (folder.size() == length || folder[length] == '.'))
+            return true;
+    }
+    return false;
+}
+
+// 64-bit FNV-1a.
+unsigned long long NameHash(const std::string& name)
+{
+    unsigned long long hash = 14695981039346656037ULL;
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ULL;
+    return hash;
+}
+
+// Cutting the folder name here keeps every character and escape before it whole.
+bool IsCutPoint(const std::string& folder, size_t at)
+{
+    return at == 0 || (!IsUtf8Continuation(folder[at]) && folder[at - 1] != '%' && (at < 2 || folder[at - 2] != '%'));
+}
 }
 
 bool CreateFolderAndParents(const std::string& path)
 {
     if (path.empty())
+    {
+        errno = ENOENT;
         return false;
+    }
     std::string partial;
     size_t position = 0;
     while (position != std::string::npos)
@@ -61,7 +103,11 @@ bool CreateFolderAndParents(const std::string& path)
             return false;
     }
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+        errno = ENOTDIR;
+    return S_ISDIR(info.st_mode);
 }
 
 std::string GetUserDataFolder()
@@ -81,25 +127,36 @@ std::string UserDataFolderIn(const std::string& dataHome)
 
 std::string SafeFolderName(const std::string& name)
 {
-    std::string safe;
-    for (char c : name)
+    if (name.empty())
+        return kUnnamedFolder;
+    // Blanks at the ends are hard to see and to type; a leading dot makes "." and "..", or a hidden
+    // folder. Escaping rather than dropping them keeps " a", "a" and ".a" apart.
+    const size_t firstNonBlank = name.find_first_not_of(' ');
+    const size_t lastNonBlank = name.find_last_not_of(' ');
+    std::string folder;
+    for (size_t i = 0; i < name.size(); ++i)
     {
-        if (!IsControlByte(static_cast<unsigned char>(c)))
-            safe += c == '/' ? '_' : c;
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool blankAtAnEnd = c == ' ' && (i < firstNonBlank || i > lastNonBlank);
+        if (c == '/' || c == '%' || IsControlByte(c) || (i == 0 && c == '.') || blankAtAnEnd)
+            folder += Escaped(c);
+        else
+            folder += static_cast<char>(c);
     }
-    // Leading dots would make "." and "..", or a hidden folder.
-    const size_t first = safe.find_first_not_of(". ");
-    safe.erase(0, first == std::string::npos ? safe.size() : first);
-    if (safe.size() > kMaxFolderNameBytes)
+    if (TakesADataFolderEntry(folder))
+        folder = Escaped(static_cast<unsigned char>(name[0])) + folder.substr(1);
+    if (folder.size() > kMaxFolderNameBytes)
     {
-        size_t cut = kMaxFolderNameBytes;
-        while (cut > 0 && IsUtf8Continuation(safe[cut]))
+        // Names that share their first bytes keep apart by the hash of the whole name; "%~" is no
+        // escape, so no short name ends like this.
+        char hash[24];
+        std::snprintf(hash, sizeof(hash), "%%~%016llx", NameHash(name));
+        size_t cut = kMaxFolderNameBytes - std::strlen(hash);
+        while (!IsCutPoint(folder, cut))
             --cut;
-        safe.resize(cut);
+        folder = folder.substr(0, cut) + hash;
     }
-    const size_t last = safe.find_last_not_of(' ');
-    safe.resize(last == std::string::npos ? 0 : last + 1);
-    return safe.empty() ? kUnnamedFolder : safe;
+    return folder;
 }
 
 std::string ApplicationFolderIn(const std::string& userDataFolder, const std::string& company,

@@ -12,7 +12,7 @@ class PlayerPrefs
 public:
     // Start-up, once the player settings are known: the store of the application with these names
     // from now on (see OpenStandardUserDefaults); before it, values live in memory only. A store of
-    // earlier versions that could not be taken over is logged as an error.
+    // earlier versions that could not be taken over is logged as an error; the next start tries again.
     static void OpenStore(const std::string& companyName, const std::string& productName);
 
     // The stored value's text parsed as an integer, or the default when the key has no value.

@@ -82,12 +82,15 @@ std::string ReadFile(const std::string& path)
     return contents;
 }
 
-// Loads the file at path, marks the store changed and writes it to the same path.
+// Loads the file at path, marks the store changed and writes it to the same path. The file may hold
+// the marker already, and setting the value a key holds is no change: it is set to another value
+// first.
 bool Rewrite(const std::string& path, std::string* loadError)
 {
     UserDefaults store(path);
     loadError->clear();
     store.TakeLoadError(loadError);
+    store.SetInteger(kMarkerKey, 2);
     store.SetInteger(kMarkerKey, 1);
     std::string writeError;
     return store.Synchronize(&writeError);

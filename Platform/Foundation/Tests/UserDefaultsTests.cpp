@@ -16,10 +16,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Platform/Foundation/UserFolders.h"
+#include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ScopedEnvironmentVariable.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -84,6 +87,31 @@ std::string View(UserDefaults& store, const std::string& key)
 {
     std::string text;
     return store.GetStringView(key, &text) ? text : "<none>";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// Runs body in a child process that file permissions bind: the superuser, whom they do not stop,
+// becomes "nobody" there first. The child's exit status, and what it printed.
+ChildProcessResult RunWithoutPrivileges(const std::function<int()>& body)
+{
+    return RunInChildProcess([&body]() {
+        if (geteuid() == 0)
+        {
+            const passwd* nobody = getpwnam("nobody");
+            const uid_t user = nobody != nullptr ? nobody->pw_uid : 65534;
+            const gid_t group = nobody != nullptr ? nobody->pw_gid : 65534;
+            if (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 || setresuid(user, user, user) != 0)
+                return 125;
+        }
+        return body();
+    });
 }
 
 TEST_F(UserDefaultsTest, ValuesWrittenByOneStoreAreReadByTheNextWithTheirText)
@@ -231,7 +259,10 @@ TEST_F(UserDefaultsTest, AWritePutsItsChangesOnTopOfTheFileAsItIsThen)
         else
         {
             problem = error;
-            EXPECT_TRUE(store.Synchronize(&error)) << "said once";
+            EXPECT_FALSE(store.Synchronize(&error)) << "the changes are still not stored";
+            EXPECT_NE(std::string::npos, error.find("later version (2); it is left as it is; this session's changes "
+                                                    "are not stored"))
+                << error;
             EXPECT_FALSE(store.HasUnsavedChanges());
             EXPECT_EQ(c.result, ReadFile());
         }
@@ -364,7 +395,7 @@ TEST_F(UserDefaultsTest, DamagedForeignAndLaterFilesLoseNothingOnTheNextWrite)
             for (const char* key : c.readKeys)
                 EXPECT_TRUE(store.HasValue(key)) << key;
             store.SetInteger("written", 1);
-            EXPECT_TRUE(store.Synchronize(nullptr));
+            EXPECT_EQ(c.outcome != kLeftAlone, store.Synchronize(nullptr)) << "a change not stored is not written";
             EXPECT_EQ("1", View(store, "written")) << "the session keeps its values";
         }
         const std::string kept = m_File + ".unreadable-1";
@@ -409,23 +440,103 @@ TEST_F(UserDefaultsTest, KeptFilesNeverReplaceEachOther)
     EXPECT_TRUE(std::getline(second, line) && line == "second damage") << line;
 }
 
-// A file the process may not read is neither read nor written; the session keeps its values.
-TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsKeptAside)
+// Each start of a session that changes nothing (that sets the values the file holds) finds the
+// clean file the first one wrote: a damaged file is kept aside once.
+TEST_F(UserDefaultsTest, ADamagedFileIsKeptAsideOnceNotAtEveryStart)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser";
-    WriteFile("VemtaPreferences 1\ni 7 level\n");
-    chmod(m_File.c_str(), 0);
+    const struct
+    {
+        const char* name;
+        const char* contents;
+    } cases[] = {
+        {"no header", "i 1 Quarry\n"},
+        {"an unreadable line", "VemtaPreferences 1\ni 1 Quarry\n??\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.contents);
+        for (int start = 1; start <= 3; ++start)
+        {
+            SCOPED_TRACE(start);
+            UserDefaults store(m_File);
+            std::string problem;
+            EXPECT_EQ(start == 1, store.TakeLoadError(&problem)) << problem;
+            store.SetInteger("Quarry", 1);
+            EXPECT_EQ(start == 1, store.HasUnsavedChanges());
+            std::string error;
+            EXPECT_TRUE(store.Synchronize(&error)) << error;
+        }
+        EXPECT_EQ((std::set<std::string>{"preferences", "preferences.lock", "preferences.unreadable-1"}), FolderEntries());
+        EXPECT_EQ("VemtaPreferences 1\ni 1 Quarry\n", ReadFile());
+        std::remove((m_File + ".unreadable-1").c_str());
+    }
+}
+
+// A damaged file that cannot be kept aside is left as it is: a change is then reported as not
+// stored, never as written.
+TEST_F(UserDefaultsTest, AChangeToAFileThatCannotBeKeptAsideIsNotReportedAsWritten)
+{
+    const std::string contents = "VemtaPreferences 1\ni 1 Quarry\n??\n";
+    WriteFile(contents);
+    for (int kept = 1; kept <= 1000; ++kept)
+        std::ofstream(m_File + ".unreadable-" + std::to_string(kept)) << "kept " << kept;
     UserDefaults store(m_File);
     std::string problem;
     EXPECT_TRUE(store.TakeLoadError(&problem));
-    EXPECT_NE(std::string::npos, problem.find("cannot be read (Permission denied); the file was kept as")) << problem;
-    store.SetInteger("new", 1);
-    EXPECT_TRUE(store.Synchronize(nullptr));
+    EXPECT_NE(std::string::npos, problem.find("it could not be kept aside")) << problem;
+    std::string error;
+    EXPECT_TRUE(store.Synchronize(&error)) << "nothing changed, so nothing is lost: " << error;
+
+    store.SetInteger("Quarry", 2);
+    EXPECT_FALSE(store.Synchronize(&error));
+    EXPECT_EQ("the file has 1 unreadable line(s); they were skipped; it could not be kept aside, so it is left as it "
+              "is; this session's changes are not stored",
+              error);
+    EXPECT_EQ(contents, ReadFile());
+}
+
+// A file the process may not read is neither read nor written; the session keeps its values. The
+// store runs where permissions bind, so that the file truly cannot be opened.
+TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsKeptAside)
+{
+    ASSERT_EQ(0, chmod(m_Folder.c_str(), 0777));
+    const ChildProcessResult run = RunWithoutPrivileges([this]() {
+        WriteFile("VemtaPreferences 1\ni 7 level\n");
+        chmod(m_File.c_str(), 0);
+        UserDefaults store(m_File);
+        std::string problem;
+        store.TakeLoadError(&problem);
+        store.SetInteger("new", 1);
+        std::printf("problem: %s\nwritten: %d\n", problem.c_str(), store.Synchronize(nullptr) ? 1 : 0);
+        return 0;
+    });
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("problem: cannot be read (Permission denied); the file was kept as '" +
+                                                 m_File + ".unreadable-1'"))
+        << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("written: 1")) << run.output;
     chmod((m_File + ".unreadable-1").c_str(), 0644);
-    std::ifstream kept(m_File + ".unreadable-1");
-    std::string line;
-    EXPECT_TRUE(std::getline(kept, line) && std::getline(kept, line) && line == "i 7 level") << line;
+    EXPECT_EQ("VemtaPreferences 1\ni 7 level\n", ReadAll(m_File + ".unreadable-1"));
+    EXPECT_EQ("VemtaPreferences 1\ni 1 new\n", ReadFile());
+}
+
+// The folder that stops a write is said with its own error, not with the missing lock file's.
+TEST_F(UserDefaultsTest, AFolderThatCannotBeMadeIsReportedWithItsOwnError)
+{
+    const std::string locked = m_Folder + "/locked";
+    ASSERT_EQ(0, chmod(m_Folder.c_str(), 0755));
+    ASSERT_EQ(0, mkdir(locked.c_str(), 0555));
+    const ChildProcessResult run = RunWithoutPrivileges([&locked]() {
+        UserDefaults store(locked + "/Maker/Game/preferences");
+        store.SetInteger("k", 1);
+        std::string error;
+        const bool written = store.Synchronize(&error);
+        std::printf("written: %d (%s)\n", written ? 1 : 0, error.c_str());
+        return 0;
+    });
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ("written: 0 (its folder could not be made (Permission denied))\n", run.output);
 }
 
 // Until the application opens its store, values live in memory only; then they are in its own
@@ -456,9 +567,9 @@ TEST_F(UserDefaultsTest, TheStandardStoreIsTheApplicationsOwnOnceOpened)
     SetStandardUserDefaultsFolder("");
 }
 
-// The store that earlier versions shared is copied into each application's folder when that folder
-// is made, once: the application's own store is never replaced, a store deleted to start afresh
-// stays deleted, and the shared file is left as it is for the other applications.
+// The store that earlier versions shared is copied into each application's store, once: the
+// application's own store is never replaced, a store deleted to start afresh stays deleted, and the
+// shared file is left as it is for the other applications.
 TEST_F(UserDefaultsTest, EachApplicationTakesOverTheSharedStoreOfEarlierVersionsOnce)
 {
     const std::string home = m_Folder + "/data";
@@ -511,5 +622,59 @@ TEST_F(UserDefaultsTest, EachApplicationTakesOverTheSharedStoreOfEarlierVersions
     EXPECT_FALSE(openStore("Fourth")->HasValue("Foundry"));
     EXPECT_FALSE(Exists(home + "/vemta/Maker/Fourth"));
     SetStandardUserDefaultsFolder("");
+}
+
+// A start that could not read the shared store leaves it for the next: that one puts the old values
+// beneath the ones the application stored meanwhile, and from then on the shared store is not
+// taken again, whatever it holds.
+TEST_F(UserDefaultsTest, ASharedStoreThatCouldNotBeReadIsTakenOverAtALaterStartBeneathTheApplicationsValues)
+{
+    const struct
+    {
+        const char* name;
+        void (*block)(const std::string& shared);
+        const char* reason;
+    } cases[] = {
+        {"a folder in its place", [](const std::string& shared) { mkdir(shared.c_str(), 0755); }, "(Is a directory)"},
+        {"a link to itself", [](const std::string& shared) { symlink("preferences", shared.c_str()); },
+         "(Too many levels of symbolic links)"},
+    };
+    int caseNumber = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string home = m_Folder + "/data" + std::to_string(++caseNumber);
+        const std::string shared = UserDataFolderIn(home) + "/preferences";
+        ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
+        ASSERT_TRUE(CreateFolderAndParents(UserDataFolderIn(home)));
+        c.block(shared);
+        SetStandardUserDefaultsFolder("");
+
+        std::string error;
+        EXPECT_FALSE(OpenStandardUserDefaults("Maker", "Game", &error));
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+        UserDefaults* store = &GetStandardUserDefaults();
+        store->SetInteger("Score", 5);
+        store->SetInteger("Own", 1);
+        ASSERT_TRUE(store->Synchronize(&error)) << error;
+
+        ASSERT_TRUE(DeleteFileOrDirectory(shared));
+        std::ofstream(shared, std::ios::binary) << "VemtaPreferences 1\ni 1 Foundry\ni 777 Score\n";
+        EXPECT_TRUE(OpenStandardUserDefaults("Maker", "Game", &error)) << error;
+        store = &GetStandardUserDefaults();
+        EXPECT_EQ("1", View(*store, "Foundry")) << "the old progress arrives";
+        EXPECT_EQ("5", View(*store, "Score")) << "what the application stored stays";
+        EXPECT_EQ("1", View(*store, "Own"));
+        EXPECT_EQ("VemtaPreferences 1\ni 1 Foundry\ni 1 Own\ni 5 Score\n", ReadAll(store->GetFilePath()));
+
+        const std::string changedShared = "VemtaPreferences 1\ni 2 Foundry\ni 1 Orchard\n";
+        std::ofstream(shared, std::ios::binary) << changedShared;
+        EXPECT_TRUE(OpenStandardUserDefaults("Maker", "Game", &error)) << error;
+        store = &GetStandardUserDefaults();
+        EXPECT_EQ("1", View(*store, "Foundry")) << "taken over once";
+        EXPECT_FALSE(store->HasValue("Orchard")) << "taken over once";
+        EXPECT_EQ(changedShared, ReadAll(shared));
+        SetStandardUserDefaultsFolder("");
+    }
 }
 }

@@ -191,7 +191,8 @@ TEST_F(PlayerPrefsTest, ChangesAreWrittenWithinASecondAndNotMoreOftenThanOnceASe
     EXPECT_EQ("", StoredText());
 }
 
-// The store of earlier versions that cannot be copied for this application is said, naming it.
+// The store of earlier versions that cannot be copied for this application is said, naming it, and
+// the next start does take it over, as the line says.
 TEST_F(PlayerPrefsTest, AStoreOfEarlierVersionsThatCannotBeTakenOverIsLogged)
 {
     ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", m_Folder.Path());
@@ -205,7 +206,18 @@ TEST_F(PlayerPrefsTest, AStoreOfEarlierVersionsThatCannotBeTakenOverIsLogged)
     EXPECT_NE(std::string::npos, log.Entries()[0].message.find("Preferences not taken over: the preferences file of "
                                                                 "earlier versions '" + shared + "' could not be copied"))
         << log.Entries()[0].message;
+    EXPECT_NE(std::string::npos, log.Entries()[0].message.find("; the next start tries again."))
+        << log.Entries()[0].message;
     EXPECT_EQ(UserDataFolderIn(m_Folder.Path()) + "/Maker/Game/preferences", GetStandardUserDefaults().GetFilePath());
+    PlayerPrefs::SetInt("Score", 5);
+    PlayerPrefs::Sync();
+
+    ASSERT_TRUE(DeleteFileOrDirectory(shared));
+    std::ofstream(shared) << "VemtaPreferences 1\ni 1 Foundry\n";
+    PlayerPrefs::OpenStore("Maker", "Game");
+    EXPECT_EQ(1u, log.Count());
+    EXPECT_EQ(1, PlayerPrefs::GetInt("Foundry", 0));
+    EXPECT_EQ(5, PlayerPrefs::GetInt("Score", 0));
 }
 
 // A store that cannot be written says so once, not every second, and again after a write succeeded.

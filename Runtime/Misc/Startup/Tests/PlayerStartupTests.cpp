@@ -303,10 +303,10 @@ void ApplicationPreferencesScenario()
     TempFolder home;
     ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home.Path());
     const std::string userData = UserDataFolderIn(home.Path());
-    const std::string own = userData + "/_Maker/Game/preferences";
+    const std::string own = userData + "/%2E.%2FMaker/Game/preferences";
     const std::string shared = userData + "/preferences";
     const std::string sharedContents = "VemtaPreferences 1\ni 5 VemtaGraphicsQuality\n";
-    ASSERT_TRUE(CreateFolderAndParents(userData + "/_Maker/Game"));
+    ASSERT_TRUE(CreateFolderAndParents(userData + "/%2E.%2FMaker/Game"));
     std::ofstream(own) << "VemtaPreferences 1\ni 1 VemtaGraphicsQuality\n";
     std::ofstream(shared) << sharedContents;
 

@@ -305,8 +305,11 @@ bool SceneRuleTable::Load(const std::string& sourceName, const std::string& json
         return false;
     }
     std::vector<SceneRule> rules;
-    for (const auto& [name, row] : table.GetMembers())
+    for (const auto& member : table.GetMembers())
     {
+        // A plain reference, not a structured binding: the lambda below captures it.
+        const std::string& name = member.first;
+        const JsonValue& row = member.second;
         SceneRule rule;
         std::string problem;
         if (ReadRule(name, row, rule, problem) &&

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
+#include "Tools/GameContent/CSharpText.h"
 #include "Tools/GameContent/JsonText.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
@@ -594,7 +595,7 @@ std::string WriteAtlasFramesSource(const GameContentSources& sources)
         std::vector<int> entries[kFrameTableKinds];
         for (const AtlasFrame* frame : FramesShownBy(atlas, sources.frames))
             entries[frame->table].push_back(frame->index);
-        out << "        new Atlas(" << JsonQuote(atlas.name) << ", " << atlas.size;
+        out << "        new Atlas(" << CSharpQuote(atlas.name) << ", " << atlas.size;
         for (std::vector<int>& list : entries)
         {
             std::sort(list.begin(), list.end());

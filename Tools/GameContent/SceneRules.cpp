@@ -1,5 +1,7 @@
 #include "Tools/GameContent/SceneRules.h"
 
+#include "Tools/GameContent/CSharpText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -337,16 +339,13 @@ const SceneRule* SceneRuleTable::Find(const std::string& name) const
 std::string WriteSceneRulesSource(const SceneRuleTable& rules)
 {
     std::ostringstream out;
-    out << "// Generated from " << rules.GetSourceName() << " by the data build: edit the table, not this file.\n"
+    out << "// Generated from " << CSharpCommentText(rules.GetSourceName())
+        << " by the data build: edit the table, not this file.\n"
         << "public static class SceneRules\n{\n";
     for (const SceneRule& rule : rules.GetRules())
     {
         if (!rule.about.empty())
-        {
-            std::string about = rule.about;
-            std::replace_if(about.begin(), about.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-            out << "    // " << about << "\n";
-        }
+            out << "    // " << CSharpCommentText(rule.about) << "\n";
         out << "    public static readonly SceneRule " << MemberName(rule.name) << " = new SceneRule(\"" << rule.name
             << "\", " << Number(rule.min) << ", " << Number(rule.max) << ", " << Number(rule.spread) << ");\n";
     }

@@ -147,3 +147,17 @@ TEST(GameContentSources, SettingsDefineTheSeatAndExampleAxesAndTheGameLayers)
                                                     }() + "\""))
             << layer;
 }
+
+// An atlas's name is a string constant of the frames class: C#'s other line breaks stay escapes
+// in it, as they do in every text the content build writes into code.
+TEST(GameContentSources, AnAtlasNameStaysOneConstantOfTheFramesClass)
+{
+    ContentCopy copy;
+    ASSERT_NE(0, copy.Replace("atlases/choice.json", "\"name\": \"choice\"", "\"name\": \"choice\\u2028x\""));
+    GameContentSources sources;
+    std::string error;
+    ASSERT_TRUE(LoadGameContentSources(copy.Path(), sources, error)) << error;
+    const std::string source = WriteAtlasFramesSource(sources);
+    EXPECT_NE(source.find("new Atlas(\"choice\\u2028x\""), std::string::npos) << source;
+    EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), CSharpLineBreaks(source));
+}

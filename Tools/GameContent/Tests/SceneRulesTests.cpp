@@ -1,7 +1,9 @@
 #include "Tools/GameContent/SceneRules.h"
+#include "Tools/GameContent/Tests/GameContentTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(SceneRules, TheTableBecomesOneClassTheGameChecksItsValuesWith)
@@ -72,5 +74,24 @@ TEST(SceneRules, ABadTableStopsTheBuildNamingTheLineAndTheRule)
         std::string error;
         EXPECT_FALSE(rules.Load("rules.json", c.table, error)) << c.table;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.table << " gave: " << error;
+    }
+}
+
+// C# ends a line at U+0085, U+2028 and U+2029 too: in an "about" text they would end the comment
+// and make the rest of the text code of the class. They become spaces, as line feeds do.
+TEST(SceneRules, NoTextOfTheTableBreaksALineOfTheClass)
+{
+    const char* const breaks[] = {"\\u2028", "\\u2029", "\\u0085", "\\n", "\\r"};
+    for (const char* lineBreak : breaks)
+    {
+        const std::string table =
+            std::string(R"({"Enemy.speed": {"min": 0, "max": 10, "about": "units)") + lineBreak +
+            R"(public static int Injected = 1;"}})";
+        SceneRuleTable rules;
+        std::string error;
+        ASSERT_TRUE(rules.Load("rules.json", table, error)) << error;
+        const std::string source = WriteSceneRulesSource(rules);
+        EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), CSharpLineBreaks(source)) << lineBreak;
+        EXPECT_NE(source.find("    // units public static int Injected = 1;\n"), std::string::npos) << source;
     }
 }

@@ -239,8 +239,7 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
 } // namespace
 
 bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const GameDataOptions& options,
-                      const ScriptClassLookup& findScript, GameDataDescriptions& out, std::string& error,
-                      const ScriptFieldClassLookup& fieldClass)
+                      const ScriptLookups& scripts, GameDataDescriptions& out, std::string& error)
 {
     AssetsDescription assets;
     std::multimap<std::string, int> resources;
@@ -333,8 +332,9 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
         input.rules = &sources.rules;
         input.scenes = &sources.scenes;
         input.prefabs = &sources.prefabs;
-        input.findScript = findScript;
-        input.fieldClass = fieldClass;
+        input.findScript = scripts.findScript;
+        input.fieldClass = scripts.fieldClass;
+        input.fieldKind = scripts.fieldKind;
         input.userTags = sources.settings.userTags;
         input.resources = &resources;
         input.tintShaderPathID = assets.AddShader(sources.tintShaderFile, ResourceName(names, "Shaders", "Tint"));
@@ -457,25 +457,96 @@ MonoClass* FindClassInAssemblies(const GameDataOptions& options, const std::stri
     return nullptr;
 }
 
-bool FindScriptFieldClass(const GameDataOptions& options, const std::string& className, const std::string& fieldName,
-                          std::string& heldClass)
+// The field of the class or of one of its bases; null when none has it.
+MonoClassField* FindScriptField(const GameDataOptions& options, const std::string& className,
+                                const std::string& fieldName)
 {
-    MonoManager* manager = GetMonoManagerOrNull();
-    MonoClass* engineObject = manager ? manager->GetMonoClass("Object", "VemtaEngine", options.assemblies.front()) : nullptr;
     MonoClassField* field = nullptr;
     for (MonoClass* owner = FindClassInAssemblies(options, className); owner && !field; owner = mono_class_get_parent(owner))
         field = mono_class_get_field_from_name(owner, fieldName.c_str());
-    if (engineObject == nullptr || field == nullptr)
-        return false;
+    return field;
+}
+
+// The class a field holds, the element's for a list.
+MonoClass* HeldClass(MonoClassField* field)
+{
     MonoType* type = mono_field_get_type(field);
     MonoClass* held = mono_class_from_mono_type(type);
-    if (mono_type_get_type(type) == MONO_TYPE_SZARRAY)
-        held = mono_class_get_element_class(held);
+    return mono_type_get_type(type) == MONO_TYPE_SZARRAY ? mono_class_get_element_class(held) : held;
+}
+
+// The element class of a list of the core library (a list is written as an array); the class itself
+// otherwise.
+MonoClass* ListElementOr(MonoClass* held)
+{
+    if (held == nullptr || std::string(mono_class_get_name(held)) != "List`1")
+        return held;
+    MonoClassField* items = mono_class_get_field_from_name(held, "_items");
+    return items ? mono_class_get_element_class(mono_class_from_mono_type(mono_field_get_type(items))) : held;
+}
+
+MonoClass* EngineObjectClass(const GameDataOptions& options)
+{
+    MonoManager* manager = GetMonoManagerOrNull();
+    return manager ? manager->GetMonoClass("Object", "VemtaEngine", options.assemblies.front()) : nullptr;
+}
+
+bool FindScriptFieldClass(const GameDataOptions& options, const std::string& className, const std::string& fieldName,
+                          std::string& heldClass)
+{
+    MonoClass* engineObject = EngineObjectClass(options);
+    MonoClassField* field = FindScriptField(options, className, fieldName);
+    if (engineObject == nullptr || field == nullptr)
+        return false;
+    MonoClass* held = HeldClass(field);
     if (held == nullptr || (held != engineObject && !mono_class_is_subclass_of(held, engineObject, false)))
         return false;
     heldClass = mono_class_get_name(held);
     return true;
 }
+
+bool FindScriptFieldKind(const GameDataOptions& options, const std::string& className, const std::string& fieldName,
+                         ScriptFieldKind& kind)
+{
+    MonoClass* engineObject = EngineObjectClass(options);
+    MonoClassField* field = FindScriptField(options, className, fieldName);
+    MonoClass* held = field ? ListElementOr(HeldClass(field)) : nullptr;
+    if (engineObject == nullptr || held == nullptr)
+        return false;
+    kind = ScriptFieldKind();
+    if (mono_class_is_enum(held))
+    {
+        kind.kind = ScriptFieldKind::kWhole;
+        return true;
+    }
+    switch (mono_type_get_type(mono_class_get_type(held)))
+    {
+    case MONO_TYPE_I1: case MONO_TYPE_U1: case MONO_TYPE_I2: case MONO_TYPE_U2:
+    case MONO_TYPE_I4: case MONO_TYPE_U4: case MONO_TYPE_I8: case MONO_TYPE_U8:
+        kind.kind = ScriptFieldKind::kWhole;
+        break;
+    case MONO_TYPE_R4: case MONO_TYPE_R8:
+        kind.kind = ScriptFieldKind::kFraction;
+        break;
+    case MONO_TYPE_VALUETYPE:
+    case MONO_TYPE_CLASS:
+        // The engine's value types (vectors, colours) are numbers by name; the game's own
+        // structures and serializable classes have fields of their own; engine objects are
+        // references.
+        if (std::string(mono_class_get_namespace(held)) == "VemtaEngine")
+            kind.kind = mono_class_is_valuetype(held) ? ScriptFieldKind::kPoint : ScriptFieldKind::kOther;
+        else if (held != engineObject && !mono_class_is_subclass_of(held, engineObject, false))
+        {
+            kind.kind = ScriptFieldKind::kStructure;
+            kind.structure = mono_class_get_name(held);
+        }
+        break;
+    default:
+        break;  // flags, characters, texts
+    }
+    return true;
+}
+
 } // namespace
 
 bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
@@ -493,8 +564,7 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
         return false;
     }
     DescriptionOptions options;
-    ScriptClassLookup findScript;
-    ScriptFieldClassLookup fieldClass;
+    ScriptLookups scripts;
     if (!gameOptions.assemblies.empty())
     {
         const fs::path managed = partial / "Managed";
@@ -505,15 +575,18 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
         }
         options.fieldsApplied = &PrepareScriptObjectForWriting;
         options.layoutChanged = &RenewScriptInstanceForWriting;
-        findScript = [&gameOptions](const std::string& className, std::string& assembly) {
+        scripts.findScript = [&gameOptions](const std::string& className, std::string& assembly) {
             return FindScriptClass(gameOptions, className, assembly);
         };
-        fieldClass = [&gameOptions](const std::string& className, const std::string& field, std::string& held) {
+        scripts.fieldClass = [&gameOptions](const std::string& className, const std::string& field, std::string& held) {
             return FindScriptFieldClass(gameOptions, className, field, held);
+        };
+        scripts.fieldKind = [&gameOptions](const std::string& className, const std::string& field, ScriptFieldKind& kind) {
+            return FindScriptFieldKind(gameOptions, className, field, kind);
         };
     }
     GameDataDescriptions descriptions;
-    if (!DescribeGameData(sources, style, gameOptions, findScript, descriptions, error, fieldClass))
+    if (!DescribeGameData(sources, style, gameOptions, scripts, descriptions, error))
     {
         fs::remove_all(partial, ec);
         return false;

@@ -21,12 +21,12 @@ TEST(SceneRules, TheTableBecomesOneClassTheGameChecksItsValuesWith)
               "// Generated from rules.json by the data build: edit the table, not this file.\n"
               "public static class SceneRules\n{\n"
               "    // units a second\n"
-              "    public static readonly SceneRule EnemyControllerSpeed = new SceneRule(\"EnemyController.speed\", 0, "
-              "100, 0.2);\n"
-              "    public static readonly SceneRule WaveRunnerPause = new SceneRule(\"WaveRunner.pause\", 0, 600, 0);\n"
-              "    public static readonly SceneRule WaveSpecCount = new SceneRule(\"WaveSpec.count\", 0, 200, 0);\n"
+              "    public static readonly SceneRule EnemyControllerSpeed = new SceneRule(\"EnemyController.speed\", 0f, "
+              "100f, 0.2);\n"
+              "    public static readonly SceneRule WaveRunnerPause = new SceneRule(\"WaveRunner.pause\", 0f, 600f, 0);\n"
+              "    public static readonly SceneRule WaveSpecCount = new SceneRule(\"WaveSpec.count\", 0f, 200f, 0);\n"
               "    public static readonly SceneRule LevelPathGridNodeSize = new SceneRule(\"LevelPathGrid.nodeSize\", "
-              "0.01, 100, 0);\n"
+              "0.01f, 100f, 0);\n"
               "}\n");
 
     const SceneRule* speed = rules.Find("EnemyController.speed");
@@ -75,6 +75,23 @@ TEST(SceneRules, ABadTableStopsTheBuildNamingTheLineAndTheRule)
         EXPECT_FALSE(rules.Load("rules.json", c.table, error)) << c.table;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.table << " gave: " << error;
     }
+}
+
+// The game holds the values and the bounds as 32-bit floats: a bound written 0.01 is the float
+// nearest it, which a scene's 0.01 is too, so the end of a range is a value a scene can give.
+TEST(SceneRules, ValuesAndBoundsCompareAsTheGamesFloats)
+{
+    SceneRuleTable rules;
+    std::string error;
+    ASSERT_TRUE(rules.Load("rules.json", R"({"A.fine": {"min": 0.01, "max": 0.1}})", error)) << error;
+    const SceneRule& fine = rules.GetRules().front();
+    const struct
+    {
+        double value;
+        bool holds;
+    } values[] = {{double(0.01f), true}, {double(0.1f), true}, {0.0099, false}, {double(0.1000001f), false}};
+    for (const auto& c : values)
+        EXPECT_EQ(c.holds, fine.Holds(c.value)) << c.value;
 }
 
 // C# ends a line at U+0085, U+2028 and U+2029 too: in an "about" text they would end the comment

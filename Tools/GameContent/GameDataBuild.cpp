@@ -1,13 +1,17 @@
 #include "Tools/GameContent/GameDataBuild.h"
 
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/GameContent/CSharpText.h"
 #include "Tools/GameContent/JsonText.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/attrdefs.h>
 #include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 #include <algorithm>
 #include <cctype>
@@ -547,6 +551,63 @@ bool FindScriptFieldKind(const GameDataOptions& options, const std::string& clas
     return true;
 }
 
+// The rules the game checks its values with: each static SceneRule of the assemblies' SceneRules
+// class, as its static constructor made it.
+bool ReadCompiledSceneRules(const GameDataOptions& options, std::vector<CompiledSceneRule>& compiled,
+                            std::string& assembly, std::string& error)
+{
+    MonoClass* rulesClass = FindScriptClass(options, "SceneRules", assembly) ? FindClassInAssemblies(options, "SceneRules")
+                                                                               : nullptr;
+    MonoVTable* table = rulesClass ? mono_class_vtable(mono_domain_get(), rulesClass) : nullptr;
+    if (table == nullptr)
+    {
+        error = "none of the assemblies holds the SceneRules class the game checks its scene values with";
+        return false;
+    }
+    mono_runtime_class_init(table);  // the static constructor makes the rules
+    void* at = nullptr;
+    while (MonoClassField* member = mono_class_get_fields(rulesClass, &at))
+    {
+        if ((mono_field_get_flags(member) & MONO_FIELD_ATTR_STATIC) == 0)
+            continue;
+        MonoObject* rule = nullptr;
+        mono_field_static_get_value(table, member, &rule);
+        MonoClass* ruleClass = rule ? mono_object_get_class(rule) : nullptr;
+        MonoClassField* name = ruleClass ? mono_class_get_field_from_name(ruleClass, "field") : nullptr;
+        MonoClassField* bounds[] = {ruleClass ? mono_class_get_field_from_name(ruleClass, "min") : nullptr,
+                                    ruleClass ? mono_class_get_field_from_name(ruleClass, "max") : nullptr};
+        MonoClassField* spread = ruleClass ? mono_class_get_field_from_name(ruleClass, "spread") : nullptr;
+        const auto isType = [](MonoClassField* field, int type) {
+            return field && mono_type_get_type(mono_field_get_type(field)) == type;
+        };
+        if (!isType(name, MONO_TYPE_STRING) || !isType(bounds[0], MONO_TYPE_R4) || !isType(bounds[1], MONO_TYPE_R4) ||
+            !isType(spread, MONO_TYPE_R8))
+        {
+            error = "SceneRules." + std::string(mono_field_get_name(member)) + " of " + assembly +
+                    " is no SceneRule with a field name, float bounds and a spread";
+            return false;
+        }
+        CompiledSceneRule entry;
+        MonoString* text = nullptr;
+        mono_field_get_value(rule, name, &text);
+        entry.name = StringFromScripting(text);
+        mono_field_get_value(rule, bounds[0], &entry.min);
+        mono_field_get_value(rule, bounds[1], &entry.max);
+        mono_field_get_value(rule, spread, &entry.spread);
+        compiled.push_back(entry);
+    }
+    return true;
+}
+
+// The game applies the rules its assembly was built with: a table that says otherwise would let
+// the build pass values the game refuses, or refuse values it takes.
+bool GameHoldsTheseRules(const GameDataOptions& options, const SceneRuleTable& rules, std::string& error)
+{
+    std::vector<CompiledSceneRule> compiled;
+    std::string assembly;
+    return ReadCompiledSceneRules(options, compiled, assembly, error) &&
+           SameRulesAsCompiled(rules, compiled, assembly, error);
+}
 } // namespace
 
 bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
@@ -568,7 +629,8 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
     if (!gameOptions.assemblies.empty())
     {
         const fs::path managed = partial / "Managed";
-        if (!CopyAssemblies(gameOptions, managed, error) || !LoadScriptAssembliesForTools(managed.string(), error))
+        if (!CopyAssemblies(gameOptions, managed, error) || !LoadScriptAssembliesForTools(managed.string(), error) ||
+            !GameHoldsTheseRules(gameOptions, sources.rules, error))
         {
             fs::remove_all(partial, ec);
             return false;

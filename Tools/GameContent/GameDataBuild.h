@@ -48,6 +48,7 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
                       const ScriptLookups& scripts, GameDataDescriptions& out, std::string& error);
 
 // False with the reason in error; the previous folder at root (if any) is then left as it was.
+// With assemblies, the game's scene rules (its SceneRules class) must be those of sources' table.
 bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
                          std::string& error, const GameDataOptions& options = {});
 

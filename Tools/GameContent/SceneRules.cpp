@@ -498,3 +498,34 @@ bool WholeNumber(const JsonValue& number, std::int64_t& whole)
     return true;
 }
 
+bool SameRulesAsCompiled(const SceneRuleTable& rules, const std::vector<CompiledSceneRule>& compiled,
+                         const std::string& assembly, std::string& error)
+{
+    const std::string builtFrom = ": the game's scripts were built from another table; build them from this one";
+    for (const SceneRule& rule : rules.GetRules())
+    {
+        const auto found = std::find_if(compiled.begin(), compiled.end(),
+                                        [&](const CompiledSceneRule& c) { return c.name == rule.name; });
+        const std::string at = rules.GetSourceName() + " line " + std::to_string(rule.line) + ": the rule \"" +
+                               rule.name + "\"";
+        if (found == compiled.end())
+        {
+            error = at + " is missing from the SceneRules class of " + assembly + builtFrom;
+            return false;
+        }
+        if (found->min != float(rule.min) || found->max != float(rule.max) || found->spread != rule.spread)
+        {
+            error = at + " gives " + rule.Range() + ", and the SceneRules class of " + assembly + " " +
+                    RangeText(FloatText(found->min), FloatText(found->max), found->spread) + builtFrom;
+            return false;
+        }
+    }
+    for (const CompiledSceneRule& c : compiled)
+        if (rules.Find(c.name) == nullptr)
+        {
+            error = rules.GetSourceName() + ": the SceneRules class of " + assembly + " has the rule \"" + c.name +
+                    "\", which the table lacks" + builtFrom;
+            return false;
+        }
+    return true;
+}

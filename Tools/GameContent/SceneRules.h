@@ -3,7 +3,8 @@
 // data build applies them too, so that a level the game would refuse or could never finish stops
 // the build at its source line instead of shipping. The ranges are one table for both
 // (Data/Game/scene-rules.json): the build reads it, and the game's scripts check their fields with
-// the C# class written from it, so the two cannot drift apart.
+// the C# class written from it; the build refuses a game assembly whose class differs from the
+// table, so the two cannot drift apart.
 //
 //   {"EnemyController.speed": {"min": 0, "max": 100, "spread": 0.2, "about": "units a second"},
 //    "WaveRunner.pause": {"classes": ["WaveSequence", "EndlessWaves"], "min": 0, "max": 600}, ...}
@@ -58,6 +59,20 @@ private:
 
 // The C# source of `SceneRules`: a SceneRule for each row, named after it (EnemyControllerSpeed).
 std::string WriteSceneRulesSource(const SceneRuleTable& rules);
+
+// A rule as the game's assembly holds it: the values of a SceneRule of its `SceneRules` class.
+struct CompiledSceneRule
+{
+    std::string name;  // "EnemyController.speed"
+    float min = 0;
+    float max = 0;
+    double spread = 0;
+};
+
+// False with "<table> line <n>: ..." in error naming the first rule in which the table and the
+// assembly's class differ (bounds, spread, a rule only one of them has).
+bool SameRulesAsCompiled(const SceneRuleTable& rules, const std::vector<CompiledSceneRule>& compiled,
+                         const std::string& assembly, std::string& error);
 
 // What a script class's field holds, as far as the rules care. Arrays are looked through: a list
 // of numbers is a number field.

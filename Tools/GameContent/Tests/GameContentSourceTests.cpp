@@ -165,8 +165,9 @@ TEST(GameContentSources, AnAtlasNameStaysOneConstantOfTheFramesClass)
 }
 
 // The data build as the build runs it, with the game's assemblies (in a process of its own, the
-// managed runtime starting once a process): every number a scene or prefab hands a script is one
-// a rule holds, as the game keeps it. A refused build writes nothing.
+// managed runtime starting once a process): the table must be the one the game's rules were
+// built from, and every number a scene or prefab hands a script one a rule holds, as the game
+// keeps it. A refused build writes nothing.
 TEST(GameContentSources, ScriptValuesAreHeldToTheRulesTheGameWasBuiltWith)
 {
     struct Case
@@ -177,6 +178,8 @@ TEST(GameContentSources, ScriptValuesAreHeldToTheRulesTheGameWasBuiltWith)
         const char* message;  // after "<file> line <n>: "; empty when the data builds
     };
     const Case cases[] = {
+        {"scene-rules.json", "\"EndlessWaves\"], \"min\": 0, \"max\": 600,", "\"EndlessWaves\"], \"min\": 0, \"max\": 6000,",
+         "the rule \"WaveRunner.pause\" gives 0 to 6000, and the SceneRules class of VemtaGame.dll 0 to 600"},
         {"prefabs/pool-00-chaser.json", "{\"enemyType\": 0,", "{\"enemyType\": 0, \"brainMode\": 7,",
          "\"brainMode\" of EnemyController is 7, outside 0 to 2"},
         {"prefabs/avatar-blue.json", "\"moveSpeed\": 2.5}", "\"moveSpeed\": 2.5, \"turnGain\": 0.08}",

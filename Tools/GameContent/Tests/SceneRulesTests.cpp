@@ -112,3 +112,54 @@ TEST(SceneRules, NoTextOfTheTableBreaksALineOfTheClass)
         EXPECT_NE(source.find("    // units public static int Injected = 1;\n"), std::string::npos) << source;
     }
 }
+
+// The data build checks values with the table, the game with the class its assembly was built
+// from: a table that says otherwise stops the build, naming the table's line and the rule.
+TEST(SceneRules, TheTableMustBeTheOneTheGameWasBuiltFrom)
+{
+    const std::string table = R"({
+  "WaveRunner.pause": {"min": 0, "max": 600},
+  "LevelPathGrid.nodeSize": {"min": 0.01, "max": 100},
+  "EnemyController.speed": {"min": 0, "max": 100, "spread": 0.2}
+})";
+    SceneRuleTable rules;
+    std::string error;
+    ASSERT_TRUE(rules.Load("rules.json", table, error)) << error;
+    const std::vector<CompiledSceneRule> built = {{"WaveRunner.pause", 0, 600, 0},
+                                                  {"LevelPathGrid.nodeSize", 0.01f, 100, 0},
+                                                  {"EnemyController.speed", 0, 100, 0.2}};
+    EXPECT_TRUE(SameRulesAsCompiled(rules, built, "Game.dll", error)) << error;
+
+    const struct
+    {
+        const char* rule;  // the rule changed in the assembly, or added to it
+        CompiledSceneRule changed;
+        const char* message;
+    } cases[] = {
+        {"WaveRunner.pause", {"WaveRunner.pause", 0, 6000, 0},
+         "rules.json line 2: the rule \"WaveRunner.pause\" gives 0 to 600, and the SceneRules class of Game.dll 0 to "
+         "6000"},
+        {"LevelPathGrid.nodeSize", {"LevelPathGrid.nodeSize", 0.0099f, 100, 0},
+         "rules.json line 3: the rule \"LevelPathGrid.nodeSize\" gives 0.01 to 100, and the SceneRules class of "
+         "Game.dll 0.0099 to 100"},
+        {"EnemyController.speed", {"EnemyController.speed", 0, 100, 0.25},
+         "rules.json line 4: the rule \"EnemyController.speed\" gives 0 to 100 with a spread of 20 %, and the "
+         "SceneRules class of Game.dll 0 to 100 with a spread of 25 %"},
+        {"EnemyController.speed", {"EnemyController.speeds", 0, 100, 0.2},
+         "rules.json line 4: the rule \"EnemyController.speed\" is missing from the SceneRules class of Game.dll"},
+        {"", {"Health.maxHealth", 1, 1000000, 0},
+         "rules.json: the SceneRules class of Game.dll has the rule \"Health.maxHealth\", which the table lacks"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<CompiledSceneRule> compiled = built;
+        const auto same = std::find_if(compiled.begin(), compiled.end(),
+                                       [&](const CompiledSceneRule& rule) { return rule.name == c.rule; });
+        if (same != compiled.end())
+            *same = c.changed;
+        else
+            compiled.push_back(c.changed);
+        EXPECT_FALSE(SameRulesAsCompiled(rules, compiled, "Game.dll", error)) << c.message;
+        EXPECT_EQ(0u, error.rfind(c.message, 0)) << error;
+    }
+}

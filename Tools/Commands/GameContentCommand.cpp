@@ -6,7 +6,8 @@
 //                                writes the game's data folder ROOT/Data (debug: flat-coloured atlases;
 //                                scripts: the assemblies of DIR, which the scenes and prefabs need;
 //                                tests: a first scene playing the managed test runner; with scripts,
-//                                the engine's built-in resources, described in SOURCES/../Demo)
+//                                the engine's built-in resources, described in SOURCES/../Demo; the
+//                                scene rules must be the ones the assemblies' SceneRules was built from)
 // An output is replaced only when its text changes (so scripts are not rebuilt for nothing) and
 // only once it is complete: a failed step leaves the previous file in place.
 
@@ -38,7 +39,8 @@ const char kUsage[] =
     "one flat colour with its index printed; with --scripts, the assemblies of DIR, the engine's first,\n"
     "go into Data/Managed and the scenes and prefabs are written; with --tests, the test runner is\n"
     "among them and the first scene plays it, the game's other scenes following as levels; with\n"
-    "--scripts, the engine's built-in resources described beside SOURCES, in ../Demo, are written too).\n"
+    "--scripts, the engine's built-in resources described beside SOURCES, in ../Demo, are written too;\n"
+    "and the scene rules of SOURCES must be those the SceneRules class of the assemblies was built from).\n"
     "A failed step names the file and line at fault and\n"
     "leaves the previous output in place.\n";
 

@@ -1,12 +1,17 @@
 #include "Tools/GameContent/GameDataBuild.h"
 
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
+#include "Tools/GameContent/CSharpText.h"
 #include "Tools/GameContent/JsonText.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/attrdefs.h>
 #include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 #include <algorithm>
 #include <cctype>
@@ -238,8 +243,7 @@ std::string MainDataText(const GameContentSources& sources, const std::multimap<
 } // namespace
 
 bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const GameDataOptions& options,
-                      const ScriptClassLookup& findScript, GameDataDescriptions& out, std::string& error,
-                      const ScriptFieldClassLookup& fieldClass)
+                      const ScriptLookups& scripts, GameDataDescriptions& out, std::string& error)
 {
     AssetsDescription assets;
     std::multimap<std::string, int> resources;
@@ -332,8 +336,9 @@ bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const
         input.rules = &sources.rules;
         input.scenes = &sources.scenes;
         input.prefabs = &sources.prefabs;
-        input.findScript = findScript;
-        input.fieldClass = fieldClass;
+        input.findScript = scripts.findScript;
+        input.fieldClass = scripts.fieldClass;
+        input.fieldKind = scripts.fieldKind;
         input.userTags = sources.settings.userTags;
         input.resources = &resources;
         input.tintShaderPathID = assets.AddShader(sources.tintShaderFile, ResourceName(names, "Shaders", "Tint"));
@@ -456,24 +461,152 @@ MonoClass* FindClassInAssemblies(const GameDataOptions& options, const std::stri
     return nullptr;
 }
 
-bool FindScriptFieldClass(const GameDataOptions& options, const std::string& className, const std::string& fieldName,
-                          std::string& heldClass)
+// The field of the class or of one of its bases; null when none has it.
+MonoClassField* FindScriptField(const GameDataOptions& options, const std::string& className,
+                                const std::string& fieldName)
 {
-    MonoManager* manager = GetMonoManagerOrNull();
-    MonoClass* engineObject = manager ? manager->GetMonoClass("Object", "VemtaEngine", options.assemblies.front()) : nullptr;
     MonoClassField* field = nullptr;
     for (MonoClass* owner = FindClassInAssemblies(options, className); owner && !field; owner = mono_class_get_parent(owner))
         field = mono_class_get_field_from_name(owner, fieldName.c_str());
-    if (engineObject == nullptr || field == nullptr)
-        return false;
+    return field;
+}
+
+// The class a field holds, the element's for a list.
+MonoClass* HeldClass(MonoClassField* field)
+{
     MonoType* type = mono_field_get_type(field);
     MonoClass* held = mono_class_from_mono_type(type);
-    if (mono_type_get_type(type) == MONO_TYPE_SZARRAY)
-        held = mono_class_get_element_class(held);
+    return mono_type_get_type(type) == MONO_TYPE_SZARRAY ? mono_class_get_element_class(held) : held;
+}
+
+// The element class of a list of the core library (a list is written as an array); the class itself
+// otherwise.
+MonoClass* ListElementOr(MonoClass* held)
+{
+    if (held == nullptr || std::string(mono_class_get_name(held)) != "List`1")
+        return held;
+    MonoClassField* items = mono_class_get_field_from_name(held, "_items");
+    return items ? mono_class_get_element_class(mono_class_from_mono_type(mono_field_get_type(items))) : held;
+}
+
+MonoClass* EngineObjectClass(const GameDataOptions& options)
+{
+    MonoManager* manager = GetMonoManagerOrNull();
+    return manager ? manager->GetMonoClass("Object", "VemtaEngine", options.assemblies.front()) : nullptr;
+}
+
+bool FindScriptFieldClass(const GameDataOptions& options, const std::string& className, const std::string& fieldName,
+                          std::string& heldClass)
+{
+    MonoClass* engineObject = EngineObjectClass(options);
+    MonoClassField* field = FindScriptField(options, className, fieldName);
+    if (engineObject == nullptr || field == nullptr)
+        return false;
+    MonoClass* held = HeldClass(field);
     if (held == nullptr || (held != engineObject && !mono_class_is_subclass_of(held, engineObject, false)))
         return false;
     heldClass = mono_class_get_name(held);
     return true;
+}
+
+bool FindScriptFieldKind(const GameDataOptions& options, const std::string& className, const std::string& fieldName,
+                         ScriptFieldKind& kind)
+{
+    MonoClass* engineObject = EngineObjectClass(options);
+    MonoClassField* field = FindScriptField(options, className, fieldName);
+    MonoClass* held = field ? ListElementOr(HeldClass(field)) : nullptr;
+    if (engineObject == nullptr || held == nullptr)
+        return false;
+    kind = ScriptFieldKind();
+    if (mono_class_is_enum(held))
+    {
+        kind.kind = ScriptFieldKind::kWhole;
+        return true;
+    }
+    switch (mono_type_get_type(mono_class_get_type(held)))
+    {
+    case MONO_TYPE_I1: case MONO_TYPE_U1: case MONO_TYPE_I2: case MONO_TYPE_U2:
+    case MONO_TYPE_I4: case MONO_TYPE_U4: case MONO_TYPE_I8: case MONO_TYPE_U8:
+        kind.kind = ScriptFieldKind::kWhole;
+        break;
+    case MONO_TYPE_R4: case MONO_TYPE_R8:
+        kind.kind = ScriptFieldKind::kFraction;
+        break;
+    case MONO_TYPE_VALUETYPE:
+    case MONO_TYPE_CLASS:
+        // The engine's value types (vectors, colours) are numbers by name; the game's own
+        // structures and serializable classes have fields of their own; engine objects are
+        // references.
+        if (std::string(mono_class_get_namespace(held)) == "VemtaEngine")
+            kind.kind = mono_class_is_valuetype(held) ? ScriptFieldKind::kPoint : ScriptFieldKind::kOther;
+        else if (held != engineObject && !mono_class_is_subclass_of(held, engineObject, false))
+        {
+            kind.kind = ScriptFieldKind::kStructure;
+            kind.structure = mono_class_get_name(held);
+        }
+        break;
+    default:
+        break;  // flags, characters, texts
+    }
+    return true;
+}
+
+// The rules the game checks its values with: each static SceneRule of the assemblies' SceneRules
+// class, as its static constructor made it.
+bool ReadCompiledSceneRules(const GameDataOptions& options, std::vector<CompiledSceneRule>& compiled,
+                            std::string& assembly, std::string& error)
+{
+    MonoClass* rulesClass = FindScriptClass(options, "SceneRules", assembly) ? FindClassInAssemblies(options, "SceneRules")
+                                                                               : nullptr;
+    MonoVTable* table = rulesClass ? mono_class_vtable(mono_domain_get(), rulesClass) : nullptr;
+    if (table == nullptr)
+    {
+        error = "none of the assemblies holds the SceneRules class the game checks its scene values with";
+        return false;
+    }
+    mono_runtime_class_init(table);  // the static constructor makes the rules
+    void* at = nullptr;
+    while (MonoClassField* member = mono_class_get_fields(rulesClass, &at))
+    {
+        if ((mono_field_get_flags(member) & MONO_FIELD_ATTR_STATIC) == 0)
+            continue;
+        MonoObject* rule = nullptr;
+        mono_field_static_get_value(table, member, &rule);
+        MonoClass* ruleClass = rule ? mono_object_get_class(rule) : nullptr;
+        MonoClassField* name = ruleClass ? mono_class_get_field_from_name(ruleClass, "field") : nullptr;
+        MonoClassField* bounds[] = {ruleClass ? mono_class_get_field_from_name(ruleClass, "min") : nullptr,
+                                    ruleClass ? mono_class_get_field_from_name(ruleClass, "max") : nullptr};
+        MonoClassField* spread = ruleClass ? mono_class_get_field_from_name(ruleClass, "spread") : nullptr;
+        const auto isType = [](MonoClassField* field, int type) {
+            return field && mono_type_get_type(mono_field_get_type(field)) == type;
+        };
+        if (!isType(name, MONO_TYPE_STRING) || !isType(bounds[0], MONO_TYPE_R4) || !isType(bounds[1], MONO_TYPE_R4) ||
+            !isType(spread, MONO_TYPE_R8))
+        {
+            error = "SceneRules." + std::string(mono_field_get_name(member)) + " of " + assembly +
+                    " is no SceneRule with a field name, float bounds and a spread";
+            return false;
+        }
+        CompiledSceneRule entry;
+        MonoString* text = nullptr;
+        mono_field_get_value(rule, name, &text);
+        entry.name = StringFromScripting(text);
+        mono_field_get_value(rule, bounds[0], &entry.min);
+        mono_field_get_value(rule, bounds[1], &entry.max);
+        mono_field_get_value(rule, spread, &entry.spread);
+        compiled.push_back(entry);
+    }
+    return true;
+}
+
+// The game applies the rules its assembly was built with: a table that says otherwise would let
+// the build pass values the game refuses, or refuse values it takes.
+bool GameHoldsTheseRules(const GameDataOptions& options, const SceneRuleTable& rules, std::string& error)
+{
+    std::vector<CompiledSceneRule> compiled;
+    std::string assembly;
+    return ReadCompiledSceneRules(options, compiled, assembly, error) &&
+           SameRulesAsCompiled(rules, compiled, assembly, error);
 }
 } // namespace
 
@@ -492,27 +625,30 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
         return false;
     }
     DescriptionOptions options;
-    ScriptClassLookup findScript;
-    ScriptFieldClassLookup fieldClass;
+    ScriptLookups scripts;
     if (!gameOptions.assemblies.empty())
     {
         const fs::path managed = partial / "Managed";
-        if (!CopyAssemblies(gameOptions, managed, error) || !LoadScriptAssembliesForTools(managed.string(), error))
+        if (!CopyAssemblies(gameOptions, managed, error) || !LoadScriptAssembliesForTools(managed.string(), error) ||
+            !GameHoldsTheseRules(gameOptions, sources.rules, error))
         {
             fs::remove_all(partial, ec);
             return false;
         }
         options.fieldsApplied = &PrepareScriptObjectForWriting;
         options.layoutChanged = &RenewScriptInstanceForWriting;
-        findScript = [&gameOptions](const std::string& className, std::string& assembly) {
+        scripts.findScript = [&gameOptions](const std::string& className, std::string& assembly) {
             return FindScriptClass(gameOptions, className, assembly);
         };
-        fieldClass = [&gameOptions](const std::string& className, const std::string& field, std::string& held) {
+        scripts.fieldClass = [&gameOptions](const std::string& className, const std::string& field, std::string& held) {
             return FindScriptFieldClass(gameOptions, className, field, held);
+        };
+        scripts.fieldKind = [&gameOptions](const std::string& className, const std::string& field, ScriptFieldKind& kind) {
+            return FindScriptFieldKind(gameOptions, className, field, kind);
         };
     }
     GameDataDescriptions descriptions;
-    if (!DescribeGameData(sources, style, gameOptions, findScript, descriptions, error, fieldClass))
+    if (!DescribeGameData(sources, style, gameOptions, scripts, descriptions, error))
     {
         fs::remove_all(partial, ec);
         return false;
@@ -594,7 +730,7 @@ std::string WriteAtlasFramesSource(const GameContentSources& sources)
         std::vector<int> entries[kFrameTableKinds];
         for (const AtlasFrame* frame : FramesShownBy(atlas, sources.frames))
             entries[frame->table].push_back(frame->index);
-        out << "        new Atlas(" << JsonQuote(atlas.name) << ", " << atlas.size;
+        out << "        new Atlas(" << CSharpQuote(atlas.name) << ", " << atlas.size;
         for (std::vector<int>& list : entries)
         {
             std::sort(list.begin(), list.end());

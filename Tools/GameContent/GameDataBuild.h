@@ -41,14 +41,14 @@ struct GameDataOptions
 // The name of the built-in resources file in the data folder.
 extern const char kBuiltinResourcesFile[];
 
-// The descriptions; false with the source file and line at fault in error. findScript may be empty
+// The descriptions; false with the source file and line at fault in error. The lookups may be empty
 // when options name no assemblies; without fieldClass the kinds of resources scripts' fields name
-// are not checked.
+// are not checked, without fieldKind the fields no scene rule holds are not looked for.
 bool DescribeGameData(const GameContentSources& sources, AtlasStyle style, const GameDataOptions& options,
-                      const ScriptClassLookup& findScript, GameDataDescriptions& out, std::string& error,
-                      const ScriptFieldClassLookup& fieldClass = ScriptFieldClassLookup());
+                      const ScriptLookups& scripts, GameDataDescriptions& out, std::string& error);
 
 // False with the reason in error; the previous folder at root (if any) is then left as it was.
+// With assemblies, the game's scene rules (its SceneRules class) must be those of sources' table.
 bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, const std::string& root,
                          std::string& error, const GameDataOptions& options = {});
 

@@ -1,11 +1,11 @@
 #include "GameNamesSource.h"
 
+#include "Tools/GameContent/CSharpText.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 
 #include <cctype>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,32 +20,6 @@ bool IsIdentifier(const std::string& name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
             return false;
     return true;
-}
-
-std::string QuoteForCSharp(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text)
-    {
-        switch (c)
-        {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20)
-            {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            }
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 bool Fail(std::string& error, const std::string& sourceName, const std::string& what, int line = 0)
@@ -66,7 +40,7 @@ bool WriteGameNamesSource(const std::string& sourceName, const std::string& json
         return Fail(error, sourceName, "the names table must be one object of families");
 
     std::ostringstream out;
-    out << "// Generated from " << sourceName << " by the data build: edit the table, not this file.\n"
+    out << "// Generated from " << CSharpCommentText(sourceName) << " by the data build: edit the table, not this file.\n"
         << "public static class GameNames\n{\n";
     std::set<std::string> families;
     for (const auto& [family, members] : table.GetMembers())
@@ -97,7 +71,7 @@ bool WriteGameNamesSource(const std::string& sourceName, const std::string& json
                     return Fail(error, sourceName,
                                 "\"" + where + "\" repeats the text of \"" + family + "." + owner->second + "\"",
                                 value.GetLine());
-                out << "        public const string " << name << " = " << QuoteForCSharp(value.GetString()) << ";\n";
+                out << "        public const string " << name << " = " << CSharpQuote(value.GetString()) << ";\n";
             }
             else if (value.GetKind() == JsonValue::kNumber)
             {

@@ -531,6 +531,15 @@ private:
             error = Where(value) + ": " + value.GetNumberText() + " is not a finite number";
             return false;
         }
+        // A whole number goes to the writer as an integer however it is written (1e2, 4.0), so
+        // that an int field takes it; a float field reads the same value from either. A negative
+        // zero keeps its text: a float field holds its sign.
+        std::int64_t whole = 0;
+        if (WholeNumber(value, whole) && !(whole == 0 && std::signbit(value.GetDouble())))
+        {
+            out += std::to_string(whole);
+            return true;
+        }
         WriteJson(value, out);
         return true;
     }
@@ -587,7 +596,8 @@ private:
             const bool written = Fields(component, id, text, error);
             m_ScriptClass.clear();
             if (!written || !FollowsSceneRules(*m_Input.rules, script->GetString(), component,
-                                               [this](const JsonValue& v) { return Where(v); }, error))
+                                               [this](const JsonValue& v) { return Where(v); }, m_Input.fieldKind,
+                                               error))
                 return false;
             objects.push_back(text + "}}");
             slots.emplace_back(kScriptBehaviourClassID, id);

@@ -29,6 +29,7 @@
 // the same file (a component by its object and its engine or script class, the first of that
 // class), or to resources by their names-table member; every fault names the file and line.
 
+#include "Tools/GameContent/SceneRules.h"
 #include "Tools/SerializedFileWriter/JsonValue.h"
 
 #include <functional>
@@ -37,7 +38,6 @@
 #include <vector>
 
 class NamesTable;
-class SceneRuleTable;
 
 struct SceneSource
 {
@@ -60,6 +60,14 @@ using ScriptClassLookup = std::function<bool(const std::string& className, std::
 using ScriptFieldClassLookup =
     std::function<bool(const std::string& className, const std::string& field, std::string& heldClass)>;
 
+// What the build asks the game's assemblies about the scripts the scenes place.
+struct ScriptLookups
+{
+    ScriptClassLookup findScript;
+    ScriptFieldClassLookup fieldClass;
+    ScriptFieldKindLookup fieldKind;
+};
+
 struct SceneExpansionInput
 {
     const NamesTable* names = nullptr;
@@ -68,6 +76,7 @@ struct SceneExpansionInput
     const std::vector<SceneSource>* prefabs = nullptr;
     ScriptClassLookup findScript;
     ScriptFieldClassLookup fieldClass;  // may be empty: resource kinds are then not checked
+    ScriptFieldKindLookup fieldKind;    // may be empty: fields no rule holds are then not looked for
     std::vector<std::string> userTags;  // the settings' own tags, numbered from the first user tag
     // The resources the rest of the build wrote, by lower-case path: path IDs in the assets file.
     const std::multimap<std::string, int>* resources = nullptr;

@@ -1,20 +1,25 @@
 #include "Tools/GameContent/SceneRules.h"
 
+#include "Tools/GameContent/CSharpText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 
 namespace
 {
 const char* const kRuleMembers[] = {"min", "max", "spread", "classes", "about"};
-const char* const kPointAxes[] = {"x", "y", "z"};
 const char* const kWaveCounts[] = {"countA", "countB", "countC", "countD", "countE", "countF"};
 const char kWaveCountRule[] = "WaveSpec.count";
 const char kWaveTotalRule[] = "WaveSpec.total";
+const char kWaveSpecClass[] = "WaveSpec";
+// Doubles hold every whole number up to here exactly.
+const double kExactWhole = 9007199254740992.0;
 
 bool IsIdentifier(const std::string& name)
 {
@@ -31,6 +36,45 @@ std::string Number(double value)
     return text;
 }
 
+// The shortest text that reads back as value exactly, so that the generated class holds the very
+// numbers the build compares with.
+std::string ExactText(double value)
+{
+    char text[32];
+    for (int digits = 9; digits <= 17; ++digits)
+    {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
+// The shortest text that reads back as the float value.
+std::string FloatText(float value)
+{
+    char text[32];
+    for (int digits = 6; digits <= 9; ++digits)
+    {
+        std::snprintf(text, sizeof text, "%.*g", digits, double(value));
+        if (std::strtof(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
+// A bound as a C# float literal: the table's own text when it reads as the same float.
+std::string FloatLiteral(double bound)
+{
+    const std::string written = Number(bound);
+    return (std::strtof(written.c_str(), nullptr) == float(bound) ? written : FloatText(float(bound))) + "f";
+}
+
+std::string RangeText(const std::string& min, const std::string& max, double spread)
+{
+    return min + " to " + max + (spread > 0 ? " with a spread of " + Number(spread * 100) + " %" : "");
+}
+
 // A bound the game's 32-bit floats hold exactly enough to compare with.
 bool ReadBound(const JsonValue* value, double& bound)
 {
@@ -38,6 +82,13 @@ bool ReadBound(const JsonValue* value, double& bound)
         return false;
     bound = value->GetDouble();
     return std::isfinite(bound) && std::fabs(bound) <= double(std::numeric_limits<float>::max());
+}
+
+// A finite number with a fractional part (one too large for a double to show a fraction has none).
+bool IsFraction(const JsonValue& number)
+{
+    const double value = number.GetDouble();
+    return std::isfinite(value) && std::fabs(value) < kExactWhole && value != std::floor(value);
 }
 
 // Each reader fills its part of the rule from the row, or says what is wrong with it.
@@ -145,8 +196,9 @@ bool HoldsAsStored(const SceneRule& rule, const JsonValue& number)
     return std::fabs(value) > double(std::numeric_limits<float>::max()) || rule.Holds(double(float(value)));
 }
 
-// The value of a number field, or each coordinate of a point field, that the rule refuses; false
-// when every one holds. A value of another kind is left to the field's own writer.
+// The value of a number field, each coordinate of a point field, or each element of a list of
+// either, that the rule refuses; false when every one holds. A value of another kind is left to
+// the field's own writer.
 bool Refused(const SceneRule& rule, const JsonValue& value, const JsonValue*& refused, std::string& what)
 {
     if (value.GetKind() == JsonValue::kNumber)
@@ -155,15 +207,16 @@ bool Refused(const SceneRule& rule, const JsonValue& value, const JsonValue*& re
         what = "is " + value.GetNumberText();
         return !HoldsAsStored(rule, value);
     }
-    if (value.GetKind() != JsonValue::kObject)
-        return false;
-    for (const char* axis : kPointAxes)
+    for (const JsonValue& element : value.GetElements())
+        if (Refused(rule, element, refused, what))
+            return true;
+    for (const auto& member : value.GetMembers())
     {
-        const JsonValue* coordinate = value.Find(axis);
-        if (coordinate && coordinate->GetKind() == JsonValue::kNumber && !HoldsAsStored(rule, *coordinate))
+        const JsonValue& coordinate = member.second;
+        if (coordinate.GetKind() == JsonValue::kNumber && !HoldsAsStored(rule, coordinate))
         {
-            refused = coordinate;
-            what = "has " + std::string(axis) + " " + coordinate->GetNumberText();
+            refused = &coordinate;
+            what = "has " + member.first + " " + coordinate.GetNumberText();
             return true;
         }
     }
@@ -187,6 +240,80 @@ bool ValuesInRange(const SceneRuleTable& rules, const std::string& className, co
         return false;
     }
     return true;
+}
+
+// Whether a rule holds the field of the class. A wave's counts are held by the wave rules, which
+// WaveCountsInRange applies.
+bool IsRuled(const SceneRuleTable& rules, const std::string& className, const std::string& field)
+{
+    if (className == kWaveSpecClass && std::find(std::begin(kWaveCounts), std::end(kWaveCounts), field) !=
+                                           std::end(kWaveCounts))
+        return rules.Find(kWaveCountRule) != nullptr;
+    return std::any_of(rules.GetRules().begin(), rules.GetRules().end(), [&](const SceneRule& rule) {
+        return rule.field == field && std::find(rule.classes.begin(), rule.classes.end(), className) != rule.classes.end();
+    });
+}
+
+// The first number of a value (a number, a point, or a list of either) that is a fraction.
+const JsonValue* FirstFraction(const JsonValue& value)
+{
+    if (value.GetKind() == JsonValue::kNumber)
+        return IsFraction(value) ? &value : nullptr;
+    for (const JsonValue& element : value.GetElements())
+        if (const JsonValue* fraction = FirstFraction(element))
+            return fraction;
+    for (const auto& member : value.GetMembers())
+        if (const JsonValue* fraction = FirstFraction(member.second))
+            return fraction;
+    return nullptr;
+}
+
+bool FieldsFollowRules(const SceneRuleTable& rules, const std::string& className, const JsonValue& fields,
+                       const SourceLineOf& where, const ScriptFieldKindLookup& fieldKind, std::string& error);
+
+// Each field a number field of the class is given has a rule; a whole-number field holds no
+// fraction; the fields of a structure follow the rules of its class.
+bool FieldKindsRuled(const SceneRuleTable& rules, const std::string& className, const JsonValue& fields,
+                     const SourceLineOf& where, const ScriptFieldKindLookup& fieldKind, std::string& error)
+{
+    for (const auto& [name, value] : fields.GetMembers())
+    {
+        ScriptFieldKind kind;
+        if (!fieldKind(className, name, kind) || kind.kind == ScriptFieldKind::kOther)
+            continue;  // not a field of the class (its writer names it), or no number
+        if (kind.kind == ScriptFieldKind::kStructure)
+        {
+            if (value.GetKind() == JsonValue::kObject &&
+                !FieldsFollowRules(rules, kind.structure, value, where, fieldKind, error))
+                return false;
+            for (const JsonValue& element : value.GetElements())
+                if (element.GetKind() == JsonValue::kObject &&
+                    !FieldsFollowRules(rules, kind.structure, element, where, fieldKind, error))
+                    return false;
+            continue;
+        }
+        const JsonValue* fraction = kind.kind == ScriptFieldKind::kWhole ? FirstFraction(value) : nullptr;
+        if (fraction != nullptr)
+        {
+            error = where(*fraction) + ": \"" + name + "\" of " + className + " is " + fraction->GetNumberText() +
+                    ", not a whole number";
+            return false;
+        }
+        if (!IsRuled(rules, className, name))
+        {
+            error = where(value) + ": \"" + name + "\" of " + className + " is a number no rule holds: give it a "
+                    "range in " + rules.GetSourceName();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FieldsFollowRules(const SceneRuleTable& rules, const std::string& className, const JsonValue& fields,
+                       const SourceLineOf& where, const ScriptFieldKindLookup& fieldKind, std::string& error)
+{
+    return ValuesInRange(rules, className, fields, where, error) &&
+           (!fieldKind || FieldKindsRuled(rules, className, fields, where, fieldKind, error));
 }
 
 // Enemies are placed at spawn points: a runner without one starts nothing, and its level never ends.
@@ -218,8 +345,8 @@ bool WaveRunnerCanRun(const std::string& className, const JsonValue& component, 
     }
     const JsonValue* first = fields->Find("firstWave");
     std::int64_t index = 0;
-    if (first && (first->GetKind() != JsonValue::kNumber || !first->GetInteger(index, INT32_MIN, INT32_MAX)))
-        return true;  // not a whole number: the field's own writer names it
+    if (first && (first->GetKind() != JsonValue::kNumber || !WholeNumber(*first, index)))
+        return true;  // not a whole number: the field's own check names it
     if (index < 0 || (sequence && index >= count))
     {
         error = where(first ? *first : component) + ": the first wave " + std::to_string(index) +
@@ -255,11 +382,10 @@ bool WaveCountsInRange(const SceneRuleTable& rules, const std::string& className
             std::int64_t whole = 0;
             if (value == nullptr)
                 continue;
-            if (value->GetKind() != JsonValue::kNumber || !value->GetInteger(whole, INT32_MIN, INT32_MAX) ||
-                !count->Holds(double(whole)))
+            const bool number = value->GetKind() == JsonValue::kNumber;
+            if (!number || !WholeNumber(*value, whole) || !count->Holds(double(whole)))
             {
-                const std::string given = value->GetKind() == JsonValue::kNumber ? value->GetNumberText() + ","
-                                                                                  : std::string("not a number,");
+                const std::string given = number ? value->GetNumberText() + "," : std::string("not a number,");
                 error = where(*value) + ": the wave count \"" + name + "\" is " + given + " not a whole number of " +
                         count->Range();
                 return false;
@@ -279,15 +405,12 @@ bool WaveCountsInRange(const SceneRuleTable& rules, const std::string& className
 bool SceneRule::Holds(double value) const
 {
     const double low = value * (1 - spread), high = value * (1 + spread);
-    return std::min(low, high) >= min && std::max(low, high) <= max;
+    return std::min(low, high) >= double(float(min)) && std::max(low, high) <= double(float(max));
 }
 
 std::string SceneRule::Range() const
 {
-    std::string range = Number(min) + " to " + Number(max);
-    if (spread > 0)
-        range += " with a spread of " + Number(spread * 100) + " %";
-    return range;
+    return RangeText(Number(min), Number(max), spread);
 }
 
 bool SceneRuleTable::Load(const std::string& sourceName, const std::string& jsonText, std::string& error)
@@ -305,8 +428,11 @@ bool SceneRuleTable::Load(const std::string& sourceName, const std::string& json
         return false;
     }
     std::vector<SceneRule> rules;
-    for (const auto& [name, row] : table.GetMembers())
+    for (const auto& member : table.GetMembers())
     {
+        // A plain reference, not a structured binding: the lambda below captures it.
+        const std::string& name = member.first;
+        const JsonValue& row = member.second;
         SceneRule rule;
         std::string problem;
         if (ReadRule(name, row, rule, problem) &&
@@ -334,25 +460,23 @@ const SceneRule* SceneRuleTable::Find(const std::string& name) const
 std::string WriteSceneRulesSource(const SceneRuleTable& rules)
 {
     std::ostringstream out;
-    out << "// Generated from " << rules.GetSourceName() << " by the data build: edit the table, not this file.\n"
+    out << "// Generated from " << CSharpCommentText(rules.GetSourceName())
+        << " by the data build: edit the table, not this file.\n"
         << "public static class SceneRules\n{\n";
     for (const SceneRule& rule : rules.GetRules())
     {
         if (!rule.about.empty())
-        {
-            std::string about = rule.about;
-            std::replace_if(about.begin(), about.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-            out << "    // " << about << "\n";
-        }
+            out << "    // " << CSharpCommentText(rule.about) << "\n";
         out << "    public static readonly SceneRule " << MemberName(rule.name) << " = new SceneRule(\"" << rule.name
-            << "\", " << Number(rule.min) << ", " << Number(rule.max) << ", " << Number(rule.spread) << ");\n";
+            << "\", " << FloatLiteral(rule.min) << ", " << FloatLiteral(rule.max) << ", " << ExactText(rule.spread)
+            << ");\n";
     }
     out << "}\n";
     return out.str();
 }
 
 bool FollowsSceneRules(const SceneRuleTable& rules, const std::string& className, const JsonValue& component,
-                       const SourceLineOf& where, std::string& error)
+                       const SourceLineOf& where, const ScriptFieldKindLookup& fieldKind, std::string& error)
 {
     const JsonValue* fields = component.Find("fields");
     if (fields && fields->GetKind() != JsonValue::kObject)
@@ -360,5 +484,48 @@ bool FollowsSceneRules(const SceneRuleTable& rules, const std::string& className
     if (!WaveCountsInRange(rules, className, fields, where, error) ||
         !WaveRunnerCanRun(className, component, fields, where, error))
         return false;
-    return fields == nullptr || ValuesInRange(rules, className, *fields, where, error);
+    return fields == nullptr || FieldsFollowRules(rules, className, *fields, where, fieldKind, error);
+}
+
+bool WholeNumber(const JsonValue& number, std::int64_t& whole)
+{
+    if (number.GetKind() != JsonValue::kNumber)
+        return false;
+    const double value = number.GetDouble();
+    if (!std::isfinite(value) || std::fabs(value) >= kExactWhole || value != std::floor(value))
+        return false;
+    whole = std::int64_t(value);
+    return true;
+}
+
+bool SameRulesAsCompiled(const SceneRuleTable& rules, const std::vector<CompiledSceneRule>& compiled,
+                         const std::string& assembly, std::string& error)
+{
+    const std::string builtFrom = ": the game's scripts were built from another table; build them from this one";
+    for (const SceneRule& rule : rules.GetRules())
+    {
+        const auto found = std::find_if(compiled.begin(), compiled.end(),
+                                        [&](const CompiledSceneRule& c) { return c.name == rule.name; });
+        const std::string at = rules.GetSourceName() + " line " + std::to_string(rule.line) + ": the rule \"" +
+                               rule.name + "\"";
+        if (found == compiled.end())
+        {
+            error = at + " is missing from the SceneRules class of " + assembly + builtFrom;
+            return false;
+        }
+        if (found->min != float(rule.min) || found->max != float(rule.max) || found->spread != rule.spread)
+        {
+            error = at + " gives " + rule.Range() + ", and the SceneRules class of " + assembly + " " +
+                    RangeText(FloatText(found->min), FloatText(found->max), found->spread) + builtFrom;
+            return false;
+        }
+    }
+    for (const CompiledSceneRule& c : compiled)
+        if (rules.Find(c.name) == nullptr)
+        {
+            error = rules.GetSourceName() + ": the SceneRules class of " + assembly + " has the rule \"" + c.name +
+                    "\", which the table lacks" + builtFrom;
+            return false;
+        }
+    return true;
 }

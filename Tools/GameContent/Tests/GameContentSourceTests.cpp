@@ -1,6 +1,8 @@
 #include "Tools/GameContent/GameDataBuild.h"
 #include "Tools/GameContent/Tests/GameContentTestSupport.h"
+#include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Utilities/File.h"
+#include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +148,72 @@ TEST(GameContentSources, SettingsDefineTheSeatAndExampleAxesAndTheGameLayers)
                                                         return std::string("<none>");
                                                     }() + "\""))
             << layer;
+}
+
+// An atlas's name is a string constant of the frames class: C#'s other line breaks stay escapes
+// in it, as they do in every text the content build writes into code.
+TEST(GameContentSources, AnAtlasNameStaysOneConstantOfTheFramesClass)
+{
+    ContentCopy copy;
+    ASSERT_NE(0, copy.Replace("atlases/choice.json", "\"name\": \"choice\"", "\"name\": \"choice\\u2028x\""));
+    GameContentSources sources;
+    std::string error;
+    ASSERT_TRUE(LoadGameContentSources(copy.Path(), sources, error)) << error;
+    const std::string source = WriteAtlasFramesSource(sources);
+    EXPECT_NE(source.find("new Atlas(\"choice\\u2028x\""), std::string::npos) << source;
+    EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), CSharpLineBreaks(source));
+}
+
+// The data build as the build runs it, with the game's assemblies (in a process of its own, the
+// managed runtime starting once a process): the table must be the one the game's rules were
+// built from, and every number a scene or prefab hands a script one a rule holds, as the game
+// keeps it. A refused build writes nothing.
+TEST(GameContentSources, ScriptValuesAreHeldToTheRulesTheGameWasBuiltWith)
+{
+    struct Case
+    {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;  // after "<file> line <n>: "; empty when the data builds
+    };
+    const Case cases[] = {
+        {"scene-rules.json", "\"EndlessWaves\"], \"min\": 0, \"max\": 600,", "\"EndlessWaves\"], \"min\": 0, \"max\": 6000,",
+         "the rule \"WaveRunner.pause\" gives 0 to 6000, and the SceneRules class of VemtaGame.dll 0 to 600"},
+        {"prefabs/pool-00-chaser.json", "{\"enemyType\": 0,", "{\"enemyType\": 0, \"brainMode\": 7,",
+         "\"brainMode\" of EnemyController is 7, outside 0 to 2"},
+        {"prefabs/avatar-blue.json", "\"moveSpeed\": 2.5}", "\"moveSpeed\": 2.5, \"turnGain\": 0.08}",
+         "\"turnGain\" of HeadingFollower is a number no rule holds"},
+        {"prefabs/pool-00-chaser.json", "\"maxHealth\": 30,", "\"maxHealth\": 1.5,",
+         "\"maxHealth\" of Health is 1.5, not a whole number"},
+        {"scenes/level1.json", "[{\"countA\": 3}, {\"countA\": 5}]", "[{\"countA\": 1e2}, {\"countA\": 5.0}]", ""},
+    };
+    for (const Case& c : cases)
+    {
+        ContentCopy copy;
+        const int line = copy.Replace(c.file, c.from, c.to);
+        ASSERT_NE(0, line) << c.file << " has no " << c.from;
+        TempFolder root("vemta-game-root");
+        const ChildProcessResult build = RunInChildProcess([&] {
+            RegisterDataClasses();
+            GameDataOptions options;
+            options.scriptFolder = BuildFolder() + "/Managed";
+            options.assemblies = {"VemtaEngine.dll", "VemtaGameFirstPass.dll", "VemtaGame.dll"};
+            GameContentSources sources;
+            std::string error;
+            const bool written = LoadGameContentSources(copy.Path(), sources, error) &&
+                                 WriteGameDataFolder(sources, AtlasStyle::kDebug, root.Path(), error, options);
+            std::printf("\nbuild: %s", error.c_str());
+            return written ? 0 : 1;
+        });
+        const size_t said = build.output.rfind("\nbuild: ");
+        const std::string error = said == std::string::npos ? build.output : build.output.substr(said + 8);
+        EXPECT_EQ(*c.message == 0 ? 0 : 1, build.exitCode) << c.to << ": " << error;
+        EXPECT_EQ(*c.message == 0, IsDirectoryCreated(root.File("Data"))) << c.to;
+        if (*c.message == 0)
+            continue;
+        const std::string where = copy.Path() + "/" + c.file + " line " + std::to_string(line) + ": ";
+        EXPECT_EQ(0u, error.find(where)) << "expected " << where << "... got " << error;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << "expected ..." << c.message << " got " << error;
+    }
 }

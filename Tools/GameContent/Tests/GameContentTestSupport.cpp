@@ -20,6 +20,19 @@ std::string RepositoryContentFolder()
     return std::string(VEMTA_SOURCE_ROOT) + "/Data/Game";
 }
 
+int CSharpLineBreaks(const std::string& source)
+{
+    int breaks = 0;
+    for (std::size_t at = 0; at < source.size(); ++at)
+    {
+        if (source[at] == '\r' && at + 1 < source.size() && source[at + 1] == '\n')
+            continue;
+        breaks += source[at] == '\n' || source[at] == '\r' || source.compare(at, 2, "\xC2\x85") == 0 ||
+                  source.compare(at, 3, "\xE2\x80\xA8") == 0 || source.compare(at, 3, "\xE2\x80\xA9") == 0;
+    }
+    return breaks;
+}
+
 void RegisterDataClasses()
 {
     static bool registered = false;

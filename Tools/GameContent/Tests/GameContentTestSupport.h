@@ -20,6 +20,10 @@ void RegisterDataClasses();
 // The folder of the repository's Data/Game.
 std::string RepositoryContentFolder();
 
+// How many line breaks the C# compiler reads in source: a line feed, a carriage return (one with
+// the line feed after it), U+0085, U+2028 and U+2029 each end a line.
+int CSharpLineBreaks(const std::string& source);
+
 // Reads every texture (rows top first, RGBA), text asset and shader of a written "sharedassets0.assets" by
 // object name. False when the file cannot be read.
 struct WrittenAssets

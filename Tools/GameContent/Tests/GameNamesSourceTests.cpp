@@ -1,6 +1,9 @@
 #include "Tools/GameContent/GameNamesSource.h"
+#include "Tools/GameContent/Tests/GameContentTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(GameNamesSource, WritesOneClassPerFamilyWithEscapedTextsAndIntegers)
 {
@@ -15,6 +18,23 @@ TEST(GameNamesSource, WritesOneClassPerFamilyWithEscapedTextsAndIntegers)
     EXPECT_NE(csharp.find("public const string Player = \"Hero\";"), std::string::npos);
     EXPECT_NE(csharp.find("public const string Enemy = \"Foe \\\"x\\\"\";"), std::string::npos);
     EXPECT_NE(csharp.find("public const int Walls = 15;"), std::string::npos);
+}
+
+// C# ends a line at U+0085, U+2028 and U+2029 too, which would break a text's constant in two:
+// they are escaped like a line feed.
+TEST(GameNamesSource, EveryLineBreakOfATextIsEscaped)
+{
+    // Each written in the table as the class escapes it.
+    const char* const breaks[] = {"\\u2028", "\\u2029", "\\u0085", "\\n"};
+    for (const char* lineBreak : breaks)
+    {
+        const std::string table = std::string(R"({"Family": {"Member": "a)") + lineBreak + R"(b"}})";
+        std::string csharp, error;
+        ASSERT_TRUE(WriteGameNamesSource("names.json", table, csharp, error)) << error;
+        EXPECT_NE(csharp.find(std::string("public const string Member = \"a") + lineBreak + "b\";"), std::string::npos)
+            << csharp;
+        EXPECT_EQ(std::count(csharp.begin(), csharp.end(), '\n'), CSharpLineBreaks(csharp)) << lineBreak;
+    }
 }
 
 TEST(GameNamesSource, RefusesABadTableNamingTheFileTheLineAndTheEntry)

@@ -33,6 +33,30 @@ public:
     }
 
     std::string File(const std::string& name) const { return m_Folder.File(name); }
+
+    // As the game's classes would answer for the fields the cases give; any other is a reference.
+    static bool FieldKind(const std::string&, const std::string& field, ScriptFieldKind& kind)
+    {
+        const char* const whole[] = {"width", "depth", "maxHealth", "damage", "amount", "value", "brainMode",
+                                     "firstWave", "bossFlag", "countA", "countB", "countC", "countD", "countF",
+                                     "kinds"};
+        const char* const fractions[] = {"speed", "pause", "nodeSize", "clearance", "cooldown", "interval",
+                                         "shotSpeed", "fullRange", "maxRange", "radius", "turnSpeed", "moveSpeed",
+                                         "delay"};
+        const auto among = [&](const auto& names) {
+            return std::find(std::begin(names), std::end(names), field) != std::end(names);
+        };
+        kind = ScriptFieldKind();
+        if (among(whole))
+            kind.kind = ScriptFieldKind::kWhole;
+        else if (among(fractions))
+            kind.kind = ScriptFieldKind::kFraction;
+        else if (field == "firstNode")
+            kind.kind = ScriptFieldKind::kPoint;
+        else if (field == "waves")
+            kind = {ScriptFieldKind::kStructure, "WaveSpec"};
+        return true;
+    }
     void Write(const std::string& name, const std::string& text) const { std::ofstream(m_Folder.File(name)) << text; }
 
     bool Expand(ExpandedScenes& out, std::string& error)
@@ -49,9 +73,10 @@ public:
             const char* const known[] = {"GameRoot",    "Projectile",  "WaveSequence", "EndlessWaves",
                                          "LevelPathGrid", "EnemyController", "Health", "MeleeAttack",
                                          "RangedAttack", "AreaAttack", "DamageZone", "TimedPickup",
-                                         "ScorePickup"};
+                                         "ScorePickup", "HeadingFollower", "DropPoint"};
             return std::find(std::begin(known), std::end(known), name) != std::end(known);
         };
+        input.fieldKind = &FieldKind;
         // As the game's classes would answer: GameRoot's "clips" holds sounds, its "shot" a prefab.
         input.fieldClass = [](const std::string& className, const std::string& field, std::string& held) {
             held = field == "clips" ? "AudioClip" : field == "shot" ? "GameObject" : "";
@@ -336,6 +361,27 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
          "\"amount\" of TimedPickup is -25, outside 0 to 1000000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"ScorePickup\", \"fields\": {\"value\": 2147483647, ",
          "\"value\" of ScorePickup is 2147483647, outside 0 to 1000000"},
+        // No enemy would move nor bite; no avatar walk; no drop fall.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"brainMode\": 7, ",
+         "\"brainMode\" of EnemyController is 7, outside 0 to 2"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"HeadingFollower\", \"fields\": {\"moveSpeed\": 1e38, ",
+         "\"moveSpeed\" of HeadingFollower is 1e38, outside 0 to 100"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"delay\": 1e30, ",
+         "\"delay\" of DropPoint is 1e30, outside 0 to 600"},
+        // Each element of a list, each field of a wave.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"kinds\": [0, 6], ",
+         "\"kinds\" of DropPoint is 6, outside 0 to 5"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"waves\": [{\"countA\": 1}, {\"countA\": 1, \"bossFlag\": 2}], ",
+         "\"bossFlag\" of WaveSpec is 2, outside 0 to 1"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 0.0099, ",
+         "\"nodeSize\" of LevelPathGrid is 0.0099, outside 0.01 to 100"},
+        // A number field no rule holds; a fraction where the game keeps a whole number.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"turnSpeed\": 3, ",
+         "\"turnSpeed\" of EnemyController is a number no rule holds: give it a range in "},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"Health\", \"fields\": {\"maxHealth\": 1.5, ",
+         "\"maxHealth\" of Health is 1.5, not a whole number"},
         {"prefabs/shot.json", "{\"class\": \"SphereCollider\"}", "{\"class\": \"SphereColider\"}",
          "\"SphereColider\" is no engine component class"},
         {"prefabs/shot.json", "{\"mesh\": \"Sphere\"", "{\"mesh\": \"Teapot\"", "a mesh is a primitive"},
@@ -367,6 +413,37 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         EXPECT_EQ(0u, error.find(where)) << "expected " << where << "... got " << error;
         EXPECT_NE(std::string::npos, error.find(c.message)) << "expected ..." << c.message << " got " << error;
     }
+}
+
+// The ends of a range are values a scene can give (a float holds 0.01 just below it), and a
+// whole number reaches the writer as one however it is written.
+TEST(SceneDescription, NumbersAtTheEndsOfTheirRangesAndWholeNumbersWrittenOtherwiseBuild)
+{
+    std::string scene = kScene;
+    const std::string root = "{\"script\": \"GameRoot\", \"fields\": {";
+    scene.replace(scene.find(root), root.size(),
+                  "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+                  "\"waves\": [{\"countA\": 1e2, \"countB\": 4.0, \"bossFlag\": 1}], \"pause\": 600}}, "
+                  "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 0.01, \"width\": 512}}, " + root);
+    SceneFixture fixture(scene, kPrefab);
+    ExpandedScenes out;
+    std::string error;
+    ASSERT_TRUE(fixture.Expand(out, error)) << error;
+    const JsonValue* wave = nullptr;
+    const JsonValue* grid = nullptr;
+    const std::vector<JsonValue> level = Parse(out.levels[0].objects);
+    for (const JsonValue& object : level)
+    {
+        const JsonValue* fields = object.Find("fields");
+        if (const JsonValue* waves = fields ? fields->Find("waves") : nullptr)
+            wave = &waves->GetElements().front();
+        if (fields && fields->Find("nodeSize"))
+            grid = fields;
+    }
+    ASSERT_TRUE(wave && grid);
+    EXPECT_EQ("100", wave->Find("countA")->GetNumberText());
+    EXPECT_EQ("4", wave->Find("countB")->GetNumberText());
+    EXPECT_EQ("0.01", grid->Find("nodeSize")->GetNumberText());
 }
 
 // A level as a prefab: the scene's objects under the prefab's root, dormant like every prefab

@@ -1,7 +1,9 @@
 #include "Tools/GameContent/SceneRules.h"
+#include "Tools/GameContent/Tests/GameContentTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(SceneRules, TheTableBecomesOneClassTheGameChecksItsValuesWith)
@@ -19,12 +21,12 @@ TEST(SceneRules, TheTableBecomesOneClassTheGameChecksItsValuesWith)
               "// Generated from rules.json by the data build: edit the table, not this file.\n"
               "public static class SceneRules\n{\n"
               "    // units a second\n"
-              "    public static readonly SceneRule EnemyControllerSpeed = new SceneRule(\"EnemyController.speed\", 0, "
-              "100, 0.2);\n"
-              "    public static readonly SceneRule WaveRunnerPause = new SceneRule(\"WaveRunner.pause\", 0, 600, 0);\n"
-              "    public static readonly SceneRule WaveSpecCount = new SceneRule(\"WaveSpec.count\", 0, 200, 0);\n"
+              "    public static readonly SceneRule EnemyControllerSpeed = new SceneRule(\"EnemyController.speed\", 0f, "
+              "100f, 0.2);\n"
+              "    public static readonly SceneRule WaveRunnerPause = new SceneRule(\"WaveRunner.pause\", 0f, 600f, 0);\n"
+              "    public static readonly SceneRule WaveSpecCount = new SceneRule(\"WaveSpec.count\", 0f, 200f, 0);\n"
               "    public static readonly SceneRule LevelPathGridNodeSize = new SceneRule(\"LevelPathGrid.nodeSize\", "
-              "0.01, 100, 0);\n"
+              "0.01f, 100f, 0);\n"
               "}\n");
 
     const SceneRule* speed = rules.Find("EnemyController.speed");
@@ -72,5 +74,92 @@ TEST(SceneRules, ABadTableStopsTheBuildNamingTheLineAndTheRule)
         std::string error;
         EXPECT_FALSE(rules.Load("rules.json", c.table, error)) << c.table;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.table << " gave: " << error;
+    }
+}
+
+// The game holds the values and the bounds as 32-bit floats: a bound written 0.01 is the float
+// nearest it, which a scene's 0.01 is too, so the end of a range is a value a scene can give.
+TEST(SceneRules, ValuesAndBoundsCompareAsTheGamesFloats)
+{
+    SceneRuleTable rules;
+    std::string error;
+    ASSERT_TRUE(rules.Load("rules.json", R"({"A.fine": {"min": 0.01, "max": 0.1}})", error)) << error;
+    const SceneRule& fine = rules.GetRules().front();
+    const struct
+    {
+        double value;
+        bool holds;
+    } values[] = {{double(0.01f), true}, {double(0.1f), true}, {0.0099, false}, {double(0.1000001f), false}};
+    for (const auto& c : values)
+        EXPECT_EQ(c.holds, fine.Holds(c.value)) << c.value;
+}
+
+// C# ends a line at U+0085, U+2028 and U+2029 too: in an "about" text they would end the comment
+// and make the rest of the text code of the class. They become spaces, as line feeds do.
+TEST(SceneRules, NoTextOfTheTableBreaksALineOfTheClass)
+{
+    const char* const breaks[] = {"\\u2028", "\\u2029", "\\u0085", "\\n", "\\r"};
+    for (const char* lineBreak : breaks)
+    {
+        const std::string table =
+            std::string(R"({"Enemy.speed": {"min": 0, "max": 10, "about": "units)") + lineBreak +
+            R"(public static int Injected = 1;"}})";
+        SceneRuleTable rules;
+        std::string error;
+        ASSERT_TRUE(rules.Load("rules.json", table, error)) << error;
+        const std::string source = WriteSceneRulesSource(rules);
+        EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), CSharpLineBreaks(source)) << lineBreak;
+        EXPECT_NE(source.find("    // units public static int Injected = 1;\n"), std::string::npos) << source;
+    }
+}
+
+// The data build checks values with the table, the game with the class its assembly was built
+// from: a table that says otherwise stops the build, naming the table's line and the rule.
+TEST(SceneRules, TheTableMustBeTheOneTheGameWasBuiltFrom)
+{
+    const std::string table = R"({
+  "WaveRunner.pause": {"min": 0, "max": 600},
+  "LevelPathGrid.nodeSize": {"min": 0.01, "max": 100},
+  "EnemyController.speed": {"min": 0, "max": 100, "spread": 0.2}
+})";
+    SceneRuleTable rules;
+    std::string error;
+    ASSERT_TRUE(rules.Load("rules.json", table, error)) << error;
+    const std::vector<CompiledSceneRule> built = {{"WaveRunner.pause", 0, 600, 0},
+                                                  {"LevelPathGrid.nodeSize", 0.01f, 100, 0},
+                                                  {"EnemyController.speed", 0, 100, 0.2}};
+    EXPECT_TRUE(SameRulesAsCompiled(rules, built, "Game.dll", error)) << error;
+
+    const struct
+    {
+        const char* rule;  // the rule changed in the assembly, or added to it
+        CompiledSceneRule changed;
+        const char* message;
+    } cases[] = {
+        {"WaveRunner.pause", {"WaveRunner.pause", 0, 6000, 0},
+         "rules.json line 2: the rule \"WaveRunner.pause\" gives 0 to 600, and the SceneRules class of Game.dll 0 to "
+         "6000"},
+        {"LevelPathGrid.nodeSize", {"LevelPathGrid.nodeSize", 0.0099f, 100, 0},
+         "rules.json line 3: the rule \"LevelPathGrid.nodeSize\" gives 0.01 to 100, and the SceneRules class of "
+         "Game.dll 0.0099 to 100"},
+        {"EnemyController.speed", {"EnemyController.speed", 0, 100, 0.25},
+         "rules.json line 4: the rule \"EnemyController.speed\" gives 0 to 100 with a spread of 20 %, and the "
+         "SceneRules class of Game.dll 0 to 100 with a spread of 25 %"},
+        {"EnemyController.speed", {"EnemyController.speeds", 0, 100, 0.2},
+         "rules.json line 4: the rule \"EnemyController.speed\" is missing from the SceneRules class of Game.dll"},
+        {"", {"Health.maxHealth", 1, 1000000, 0},
+         "rules.json: the SceneRules class of Game.dll has the rule \"Health.maxHealth\", which the table lacks"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<CompiledSceneRule> compiled = built;
+        const auto same = std::find_if(compiled.begin(), compiled.end(),
+                                       [&](const CompiledSceneRule& rule) { return rule.name == c.rule; });
+        if (same != compiled.end())
+            *same = c.changed;
+        else
+            compiled.push_back(c.changed);
+        EXPECT_FALSE(SameRulesAsCompiled(rules, compiled, "Game.dll", error)) << c.message;
+        EXPECT_EQ(0u, error.rfind(c.message, 0)) << error;
     }
 }

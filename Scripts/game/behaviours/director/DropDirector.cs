@@ -195,11 +195,8 @@ public class DropDirector : MonoBehaviour
 
     public void SpawnDelayed(float delay, DropKind[] kinds, object extra, Vector3 position, Quaternion rotation)
     {
-        if (float.IsNaN(delay) || float.IsInfinity(delay))
-        {
-            Debug.LogError(GameNames.Logs.DropDelayRefused + delay);
-            return;
-        }
+        // A delay past any level's length would lose the drops, planned ones too: they fall at once.
+        delay = SceneRules.DropPointDelay.Checked(delay, DropPoint.DefaultDelay);
         if (kinds != null && kinds.Length > MaxDropsAtOnce)
         {
             int kept = SceneCount.Capped(kinds.Length, 0, MaxDropsAtOnce, GameNames.Logs.DropKindsCut,

@@ -4,9 +4,11 @@ using VemtaEngine;
 // (the deactivated message); a one-time point drops again only in its object's next life.
 public class DropPoint : MonoBehaviour
 {
+    public const DropKind DefaultKind = DropKind.Planned;
     public DropKind[] kinds;
     public DropDirector director;
-    public float delay;
+    public const float DefaultDelay = 0f;
+    public float delay = DefaultDelay;
     public Object extra;
     public bool onlyOnce;
     public bool dropped;
@@ -20,6 +22,9 @@ public class DropPoint : MonoBehaviour
         }
         GameAssert.Check(director != null);
         dropped = false;
+        delay = SceneRules.DropPointDelay.Checked(delay, DefaultDelay);
+        for (int i = 0; kinds != null && i < kinds.Length; ++i)
+            kinds[i] = (DropKind)SceneRules.DropPointKinds.Checked((int)kinds[i], (int)DefaultKind);
     }
 
     public void Drop()

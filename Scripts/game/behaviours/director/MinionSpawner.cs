@@ -11,12 +11,18 @@ public class MinionSpawner : MonoBehaviour
     public TouchDeactivator deactivator;
     public Renderer bodyRenderer;
     public EnemyWave wave;
-    public float interval = 6f;
+    public const float DefaultInterval = 6f;
+    public float interval = DefaultInterval;
     public float nextSpawn;
     public bool blocked;
     public bool active;
     public bool paused;
     public bool visible;
+
+    void Awake()
+    {
+        interval = SceneRules.MinionSpawnerInterval.Checked(interval, DefaultInterval);
+    }
 
     void Start()
     {

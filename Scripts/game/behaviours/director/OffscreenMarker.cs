@@ -8,7 +8,7 @@ public class OffscreenMarker : MonoBehaviour
     public GameObject tracked;
     public MatchClient matchClient;
     public Renderer bodyRenderer;
-    public int markerKind;
+    public int markerKind = (int)NotifierType.Threat;
     public bool alwaysShow = true;
     public bool enableAtStart = true;
     public int slot = -1;
@@ -17,6 +17,7 @@ public class OffscreenMarker : MonoBehaviour
 
     void Awake()
     {
+        markerKind = SceneRules.OffscreenMarkerMarkerKind.Checked(markerKind, (int)NotifierType.Threat);
         matchClient = MatchClient.Find();
         GameAssert.Check(matchClient != null);
         foreach (Transform child in transform)

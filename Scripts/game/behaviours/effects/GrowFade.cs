@@ -7,7 +7,8 @@ public class GrowFade : MonoBehaviour
     const float EndMargin = 0.001f;
 
     public GameObject target;
-    public float duration = 0.2f;
+    public const float DefaultDuration = 0.2f;
+    public float duration = DefaultDuration;
     public float endAlpha;
     public float red;
     public float green;
@@ -36,6 +37,7 @@ public class GrowFade : MonoBehaviour
 
     void Awake()
     {
+        duration = SceneRules.GrowFadeDuration.Checked(duration, DefaultDuration);
         Material material = TargetMaterial();
         if (material != null)
         {

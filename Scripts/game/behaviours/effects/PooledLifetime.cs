@@ -5,11 +5,13 @@ using VemtaEngine;
 public class PooledLifetime : MonoBehaviour
 {
     public PooledObject pooled;
-    public float lifetime = 0.3f;
+    public const float DefaultLifetime = 0.3f;
+    public float lifetime = DefaultLifetime;
     public float deadline;
 
     void Awake()
     {
+        lifetime = SceneRules.PooledLifetimeLifetime.Checked(lifetime, DefaultLifetime);
         pooled = GetComponent<PooledObject>();
     }
 

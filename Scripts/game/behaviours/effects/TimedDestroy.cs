@@ -3,8 +3,14 @@ using VemtaEngine;
 // Destroys its object once its lifetime has passed.
 public class TimedDestroy : MonoBehaviour
 {
-    public float lifetime = 0.3f;
+    public const float DefaultLifetime = 0.3f;
+    public float lifetime = DefaultLifetime;
     public float deadline;
+
+    void Awake()
+    {
+        lifetime = SceneRules.TimedDestroyLifetime.Checked(lifetime, DefaultLifetime);
+    }
 
     void Start()
     {

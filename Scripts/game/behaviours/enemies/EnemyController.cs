@@ -18,9 +18,12 @@ public partial class EnemyController : MonoBehaviour
     public Renderer bodyRenderer;
     public ParticleEmitter emitter;
     public Vector3[] path;
-    public int brainMode;
+    // The chaser's mode and the first enemy type stand in for values out of range.
+    public const int DefaultBrainMode = 0;
+    public int brainMode = DefaultBrainMode;
     public float pushStrength = 2f;
-    public int enemyType;
+    public const int DefaultEnemyType = 0;
+    public int enemyType = DefaultEnemyType;
     public bool dead;
     public int pendingPaths;
     public bool manualSteer;
@@ -72,6 +75,8 @@ public partial class EnemyController : MonoBehaviour
     {
         SceneRule speedRule = SceneRules.EnemyControllerSpeed;
         speed = speedRule.Checked(speed, DefaultSpeed);
+        brainMode = SceneRules.EnemyControllerBrainMode.Checked(brainMode, DefaultBrainMode);
+        enemyType = SceneRules.EnemyControllerEnemyType.Checked(enemyType, DefaultEnemyType);
         baseSpeed = speed;
         if (matchClient == null)
             matchClient = MatchClient.Find();

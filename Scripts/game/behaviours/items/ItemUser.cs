@@ -10,7 +10,13 @@ public class ItemUser : MonoBehaviour
     public IItemAction action;
     public ItemBag bag;
     public MatchClient matchClient;
-    public int kind;
+    public const int DefaultKind = 0;
+    public int kind = DefaultKind;
+
+    void Awake()
+    {
+        kind = SceneRules.ItemUserKind.Checked(kind, DefaultKind);
+    }
 
     void Start()
     {

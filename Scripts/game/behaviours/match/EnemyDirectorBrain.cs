@@ -55,6 +55,7 @@ public partial class EnemyDirector
     readonly float[] livingZ = new float[PlayerSlots];
     readonly float[] livingSquared = new float[PlayerSlots];
     int livingCount;
+    bool m_ToldUnknownMode;
 
     void Update()
     {
@@ -212,6 +213,12 @@ public partial class EnemyDirector
             ShooterStep(record, now);
         else if (mode == ModeCharger)
             ChargerStep(record, now);
+        else if (!m_ToldUnknownMode)
+        {
+            // An enemy no mode drives never moves nor bites: its level could no longer be lost.
+            m_ToldUnknownMode = true;
+            Debug.LogError(GameNames.Logs.DirectorModeUnknown + mode + ", " + record.enemy.name);
+        }
     }
 
     void ChaserStep(EnemyRecord record, float now)

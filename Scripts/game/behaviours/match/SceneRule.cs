@@ -8,13 +8,14 @@ using VemtaEngine;
 public class SceneRule
 {
     public readonly string field;
-    public readonly double min;
-    public readonly double max;
+    // Floats, as the values they bound: a bound is a value a scene can give.
+    public readonly float min;
+    public readonly float max;
     // The share by which the game varies the value either way; all of the spread lies in range.
     public readonly double spread;
     bool told;
 
-    public SceneRule(string field, double min, double max, double spread)
+    public SceneRule(string field, float min, float max, double spread)
     {
         this.field = field;
         this.min = min;
@@ -56,6 +57,14 @@ public class SceneRule
         return fallback;
     }
 
+    public Vector3 Checked(Vector3 point, Vector3 fallback)
+    {
+        if (Holds(point))
+            return point;
+        Tell(true, point, fallback);
+        return fallback;
+    }
+
     // An amount or count the behaviour can use anywhere in its range: one out of range is brought
     // to the nearer end (not a number to the lower one).
     public int Held(int value)
@@ -71,7 +80,7 @@ public class SceneRule
     {
         if (Holds(value))
             return value;
-        float held = value > max ? (float)max : (float)min;
+        float held = value > max ? max : min;
         Tell(false, value, held);
         return held;
     }

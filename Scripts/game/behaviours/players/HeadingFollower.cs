@@ -23,7 +23,8 @@ public class HeadingFollower : MonoBehaviour
     public Vector3 boostVelocity = Vector3.zero;
     public bool timedBoost;
     public float boostEnd;
-    public float moveSpeed = 1f;
+    public const float DefaultMoveSpeed = 1f;
+    public float moveSpeed = DefaultMoveSpeed;
     public float auxSpeed = 1f;
     public Vector3 inputDir = Vector3.zero;
     public bool stopped;
@@ -39,6 +40,13 @@ public class HeadingFollower : MonoBehaviour
     public float edgeStep = 0.3f;
     public Vector3 knockTarget = Vector3.zero;
     public Vector3 knockVelocity = Vector3.zero;
+
+    // Before anything asks for the speed: a walk of a huge speed overflows the character
+    // controller's step, and the character never moves.
+    void Awake()
+    {
+        moveSpeed = SceneRules.HeadingFollowerMoveSpeed.Checked(moveSpeed, DefaultMoveSpeed);
+    }
 
     void Start()
     {

@@ -39,7 +39,8 @@ public class WeaponBase : MonoBehaviour
     public float blastKnockback = 10f;
     public float aimRange = 8f;
     public float animSpeed = 5f;
-    public int weaponKind;
+    public const int DefaultWeaponKind = 0;
+    public int weaponKind = DefaultWeaponKind;
     public int shotDamage = 40;
     public float projectileSpeed = 5f;
     public float shotInterval = 0.5f;
@@ -59,6 +60,11 @@ public class WeaponBase : MonoBehaviour
     public int bounceCount;
     public float bounceFactor = 1f;
     public int weaponLevel;
+
+    void Awake()
+    {
+        weaponKind = SceneRules.WeaponBaseWeaponKind.Checked(weaponKind, DefaultWeaponKind);
+    }
 
     void Start()
     {

@@ -9,10 +9,15 @@ public class Pickup : MonoBehaviour
 
     public MatchClient matchClient;
     public GameObject effect;
-    public int itemKind;
+    public int itemKind = HealKind;
     // Set when the item is collected: it goes only at the end of the frame, and a second player
     // touching it in the same step must not collect it again.
     public bool taken;
+
+    void Awake()
+    {
+        itemKind = SceneRules.PickupItemKind.Checked(itemKind, HealKind);
+    }
 
     void Start()
     {

@@ -14,5 +14,7 @@ public class WaveSpec
     public int countD;
     public int countE;
     public int countF;
-    public int bossFlag;
+    // The runner takes a flag out of its rule's range as no boss.
+    public const int NoBoss = 0;
+    public int bossFlag = NoBoss;
 }

@@ -21,6 +21,11 @@ public abstract class WaveRunner : MonoBehaviour
     {
         // An endless pause would never start the next wave, and the level would never end.
         pause = SceneRules.WaveRunnerPause.Checked(pause, DefaultPause);
+        for (int i = 0; waves != null && i < waves.Length; ++i)
+        {
+            if (waves[i] != null)
+                waves[i].bossFlag = SceneRules.WaveSpecBossFlag.Checked(waves[i].bossFlag, WaveSpec.NoBoss);
+        }
         if (matchClient == null)
             matchClient = MatchClient.Find();
         GameAssert.Check(matchClient != null);

@@ -559,7 +559,7 @@ public class MatchPlayers : MatchState
             Debug.LogError(GameNames.Logs.AvatarTallyMissing + slot.seatColour);
             return 0;
         }
-        return tally.tally;
+        return SceneRules.AvatarTallyTally.Held(tally.tally);
     }
 
     // Maximum first, so that the fraction the level reads is value over this total, never over a

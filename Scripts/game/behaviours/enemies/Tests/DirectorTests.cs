@@ -210,6 +210,25 @@ public class DirectorTests
         }
     }
 
+    // A mode the director has no way to drive (set by a script after the enemy woke) is named once,
+    // however many enemies and frames have it; the enemy stands.
+    [Test]
+    public void AnEnemyOfAnUnknownModeIsNamedOnce()
+    {
+        MatchController match;
+        EnemyDirector director = NewDirector(out match, true);
+        AddStandingPlayer(match, new Vector3(5f, 0f, 0f));
+        for (int i = 0; i < 2; ++i)
+            AddEnemy(director, new Vector3(0f, 0f, 2f * i)).GetComponent<EnemyController>().brainMode = 7;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            director.recordsChanged = false;
+            director.Think();
+        }
+        LogCapture.Take(LogType.Error, GameNames.Logs.DirectorModeUnknown + "7, ", 1);
+        Assert.IsFalse(director.records[0].controller.moving, "the enemy stands");
+    }
+
     [Test]
     public IEnumerator AChargerFiresFromWhereItsAttackReachesAndClosesInFromFarther()
     {

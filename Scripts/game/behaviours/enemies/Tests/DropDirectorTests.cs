@@ -286,11 +286,9 @@ public class DropDirectorTests
         LogCapture.Take(LogType.Log, GameNames.Logs.DropMissing, 2);
         point.OnSpawned(new PoolTicket(PoolableType.Enemy0, 0));
         point.Drop();
-        director.SpawnDelayed(float.NaN, point.kinds, null, Vector3.zero, Quaternion.identity);
         yield return null;
         yield return null;
         LogCapture.Take(LogType.Log, GameNames.Logs.DropMissing, 2);
-        LogCapture.Take(LogType.Error, GameNames.Logs.DropDelayRefused, 1);
     }
 
     // A request for more drops at once than a spot can hold lands only the first sixteen; the

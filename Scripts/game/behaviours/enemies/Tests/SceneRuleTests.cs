@@ -40,6 +40,37 @@ public class SceneRuleTests
         return new OutOfRange { rule = rule, bad = bad, kept = kept, apply = apply };
     }
 
+    // A drop point wakes with a director to ask; this one never wakes itself.
+    static DropPoint Point(System.Action<DropPoint> spoil)
+    {
+        return Woken<DropPoint>(p =>
+        {
+            GameObject dormant = Fixture.Create("dormant director");
+            dormant.active = false;
+            p.director = dormant.AddComponent<DropDirector>();
+            spoil(p);
+        });
+    }
+
+    // A marker wakes with a body to watch and claims no slot of its own.
+    static OffscreenMarker Marker(int kind)
+    {
+        return Woken<OffscreenMarker>(m =>
+        {
+            m.gameObject.AddComponent("MeshRenderer");
+            m.enableAtStart = false;
+            m.markerKind = kind;
+        });
+    }
+
+    // The tally a seated avatar brings to the level's gauge.
+    static int Tally(int tally)
+    {
+        var slot = new PlayerSlot(new MatchController(null, null));
+        slot.avatar = Woken<AvatarTally>(t => t.tally = tally).gameObject;
+        return MatchPlayers.TallyOf(slot);
+    }
+
     static readonly OutOfRange[] Checked =
     {
         // 90 would walk at up to 108 once spread; 3e38 would become infinite.
@@ -49,6 +80,36 @@ public class SceneRuleTests
             v => Chaser(o => o.GetComponent<EnemyController>().speed = (float)v).baseSpeed),
         Row(SceneRules.EnemyControllerSpeed, double.PositiveInfinity, EnemyController.DefaultSpeed,
             v => Chaser(o => o.GetComponent<EnemyController>().speed = (float)v).baseSpeed),
+        // A mode the director does not drive would leave the enemy standing, unable to bite.
+        Row(SceneRules.EnemyControllerBrainMode, 7, EnemyController.DefaultBrainMode,
+            v => Chaser(o => o.GetComponent<EnemyController>().brainMode = (int)v).brainMode),
+        Row(SceneRules.EnemyControllerEnemyType, -1, EnemyController.DefaultEnemyType,
+            v => Chaser(o => o.GetComponent<EnemyController>().enemyType = (int)v).enemyType),
+        // A character that fast overflows its controller's step and never moves.
+        Row(SceneRules.HeadingFollowerMoveSpeed, 1e38, HeadingFollower.DefaultMoveSpeed,
+            v => Woken<HeadingFollower>(h => h.moveSpeed = (float)v).moveSpeed),
+        // Drops that late never fall, planned ones included.
+        Row(SceneRules.DropPointDelay, 1e30, DropPoint.DefaultDelay, v => Point(p => p.delay = (float)v).delay),
+        Row(SceneRules.DropPointKinds, 9, (int)DropPoint.DefaultKind,
+            v => (int)Point(p => p.kinds = new[] { DropKind.Rare, (DropKind)(int)v }).kinds[1]),
+        Row(SceneRules.MinionSpawnerInterval, -6, MinionSpawner.DefaultInterval,
+            v => Woken<MinionSpawner>(s => s.interval = (float)v).interval),
+        Row(SceneRules.TimedDestroyLifetime, 1e30, TimedDestroy.DefaultLifetime,
+            v => Woken<TimedDestroy>(t => t.lifetime = (float)v).lifetime),
+        Row(SceneRules.PooledLifetimeLifetime, double.NaN, PooledLifetime.DefaultLifetime,
+            v => Woken<PooledLifetime>(t => t.lifetime = (float)v).lifetime),
+        Row(SceneRules.GrowFadeDuration, 601, GrowFade.DefaultDuration,
+            v => Woken<GrowFade>(g => g.duration = (float)v).duration),
+        Row(SceneRules.WeaponBaseWeaponKind, 4, WeaponBase.DefaultWeaponKind,
+            v => Woken<PelletGun>(g => g.weaponKind = (int)v).weaponKind),
+        Row(SceneRules.ItemUserKind, 2, ItemUser.DefaultKind, v => Woken<ItemUser>(u => u.kind = (int)v).kind),
+        Row(SceneRules.PickupItemKind, -1, 0, v => Woken<Pickup>(p => p.itemKind = (int)v).itemKind),
+        Row(SceneRules.OffscreenMarkerMarkerKind, 6, (int)NotifierType.Threat, v => Marker((int)v).markerKind),
+        Row(SceneRules.NotifierTablePoints, 3e38, 0,
+            v => Woken<NotifierTable>(t => t.points = new[] { new Vector3(0f, 0f, (float)v) }).points[0].z),
+        // A flag past the boss's would make a boss wave the drop plan does not count as one.
+        Row(SceneRules.WaveSpecBossFlag, 2, WaveSpec.NoBoss,
+            v => Woken<WaveSequence>(r => r.waves = new[] { new WaveSpec { bossFlag = (int)v } }).waves[0].bossFlag),
         Row(SceneRules.MeleeAttackCooldown, 601, MeleeAttack.DefaultCooldown,
             v => Chaser(o => o.GetComponent<MeleeAttack>().cooldown = (float)v).GetComponent<MeleeAttack>().cooldown),
         Row(SceneRules.MeleeAttackCooldown, -1, MeleeAttack.DefaultCooldown,
@@ -92,6 +153,8 @@ public class SceneRuleTests
         // As an int through a float factor it would turn negative.
         Row(SceneRules.ScorePickupValue, int.MaxValue, SceneRules.ScorePickupValue.max,
             v => Woken<ScorePickup>(p => p.value = (int)v).value),
+        // Four of these would overflow the gauge's total.
+        Row(SceneRules.AvatarTallyTally, int.MaxValue, SceneRules.AvatarTallyTally.max, v => Tally((int)v)),
     };
 
     // A path grid out of its rules builds no graph at all (1 when it does).
@@ -147,6 +210,26 @@ public class SceneRuleTests
         }
     }
 
+    // A delay a script hands the director at run time is checked where the drops are asked for:
+    // drops asked for with one no level lasts (or none at all) fall at once instead of never.
+    // The rule names its first refusal only, which an earlier test may have had.
+    [Test]
+    IEnumerator TheDelayOfDropsAskedForAtRunTimeIsCheckedToo()
+    {
+        GameObject central = EnemyFixture.CentralObject(true).gameObject;
+        central.AddComponent<ProgressMeter>();
+        DropDirector director = central.AddComponent<DropDirector>();
+        foreach (float delay in new[] { 1e30f, float.NaN })
+            director.SpawnDelayed(delay, new[] { DropKind.Common }, null, Vector3.zero, Quaternion.identity);
+        yield return null;
+        yield return null;
+        // The fixture holds no drop prefabs: each drop that falls is named instead.
+        LogCapture.Take(LogType.Log, GameNames.Logs.DropMissing, 2);
+        string refused = GameNames.Logs.SceneValueRefused + SceneRules.DropPointDelay.field + " ";
+        Assert.IsTrue(LogCapture.Count(LogType.Error, refused) <= 1, "named once at most");
+        LogCapture.Take(LogType.Error, refused, LogCapture.Count(LogType.Error, refused));
+    }
+
     // The ends of a range and zero are values, not faults: an enemy may stand and bite without
     // pause, and one at 83 walks at up to 99.6 once spread.
     [Test]
@@ -164,6 +247,8 @@ public class SceneRuleTests
         Assert.AreEqual(83f, fast.baseSpeed, 0.0, "a fast speed");
         Assert.IsTrue(fast.speed <= SceneRules.EnemyControllerSpeed.max, "spread within the range: " + fast.speed);
         Assert.IsNotNull(Woken<LevelPathGrid>(g => g.width = 512).manager, "the widest grid");
+        // The bound as the float a scene gives, not the decimal the table writes.
+        Assert.IsNotNull(Woken<LevelPathGrid>(g => g.nodeSize = 0.01f).manager, "the finest grid");
         Assert.AreEqual(0, LogCapture.Count(LogType.Error, GameNames.Logs.SceneValueRefused), "nothing refused");
     }
 }

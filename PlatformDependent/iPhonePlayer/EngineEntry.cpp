@@ -41,6 +41,12 @@ std::string FirstLine(const std::string& text)
     return text.substr(0, text.find('\n'));
 }
 
+// The line the console adds after a log entry: "(Filename: F Line: N)" or "(Error: E Filename: ...)".
+bool IsLogEntryTrailer(const std::string& line)
+{
+    return line.compare(0, 10, "(Filename:") == 0 || line.compare(0, 7, "(Error:") == 0;
+}
+
 // Why a start-up step that read the source failed, in the words the step logged: its first error
 // that names the source (the reader's report of a damaged file), else the last line it printed
 // (the engine's reason for giving up); empty when it said nothing.
@@ -56,7 +62,7 @@ std::string ReasonGivenBy(const ScopedLogCapture& step, const std::string& sourc
     std::string reason;
     std::istringstream printed(step.ConsoleText());
     for (std::string line; std::getline(printed, line);)
-        if (line.find_first_not_of(" ") != std::string::npos && line.compare(0, 10, "(Filename:") != 0)
+        if (line.find_first_not_of(" ") != std::string::npos && !IsLogEntryTrailer(line))
             reason = line;
     return reason;
 }

@@ -284,9 +284,9 @@ struct NoDisplayCase
 };
 
 // Without a display a run that goes on until Ctrl-C says so before anything else, and no window
-// library adds its own complaint: the Wayland library (which looks for its display in the user's
-// runtime folder) is not tried when no Wayland display is named, nor when one is named by a name
-// that only the runtime folder the environment does not give could hold.
+// library adds its own complaint: the Wayland library (which looks for a display of a relative
+// name in the user's runtime folder) is not tried when no Wayland display is named, nor when the
+// one named is relative and the environment gives no runtime folder (XDG_RUNTIME_DIR).
 TEST(PlayerDisplay, WithoutADisplayThePlayersOwnLinesComeFirstAndAlone)
 {
     const std::string hint = "vemta-player: running without a window; press Ctrl-C to quit.\n";

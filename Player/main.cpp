@@ -22,6 +22,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineInputTarget.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellWindow.h"
+#include "Platform/Shell/UserNotice.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
 #include "PlatformDependent/iPhonePlayer/DeviceQueries.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -461,17 +462,16 @@ int main(int argc, char** argv)
     const std::string missing = MissingPlayerData(options.dataFolder);
     if (!missing.empty())
     {
-        std::fprintf(stderr,
-                     "vemta-player: \"%s\" is not a data folder: it holds no %s (--data names the folder that "
-                     "holds \"Data\", such as build/data/game).\n",
-                     options.dataFolder.c_str(), missing.c_str());
+        TellPlayerUser("\"" + options.dataFolder + "\" is not a data folder: it holds no " + missing +
+                       " (--data names the folder that holds \"Data\", such as build/data/game).");
         return 2;
     }
-    // Read now too: launching makes the user's folders and records before the engine reads it.
+    // Read now too, before anything starts: a file the reader refuses is said in one line that names it
+    // and its damage, and nothing is made in the user's folders.
     const std::string damage = MainDataDamage(options.dataFolder + "/Data/mainData");
     if (!damage.empty())
     {
-        std::fprintf(stderr, "vemta-player: %s\n", damage.c_str());
+        TellPlayerUser(damage);
         return kStartUpFailureStatus;
     }
 
@@ -481,7 +481,7 @@ int main(int argc, char** argv)
         input.reset(new ScriptedInput);
         if (!input->LoadFile(options.inputFile))
         {
-            std::fprintf(stderr, "vemta-player: could not read the input file \"%s\".\n", options.inputFile.c_str());
+            TellPlayerUser("could not read the input file \"" + options.inputFile + "\".");
             return 2;
         }
     }
@@ -492,7 +492,7 @@ int main(int argc, char** argv)
         s_AudioSink->SetKeepSamples(false);
         if (!options.audioWav.empty() && !s_AudioSink->OpenFile(options.audioWav))
         {
-            std::fprintf(stderr, "vemta-player: could not write the sound file \"%s\".\n", options.audioWav.c_str());
+            TellPlayerUser("could not write the sound file \"" + options.audioWav + "\".");
             return 2;
         }
         AudioKit::SetOutputOverride(s_AudioSink.get());
@@ -503,9 +503,9 @@ int main(int argc, char** argv)
     const std::string displayProblem = options.windowMode != 0 ? ShellDisplayProblem() : std::string();
     const bool windowed = options.windowMode != 0 && displayProblem.empty();
     if (options.windowMode == 1 && !windowed)
-        std::fprintf(stderr, "vemta-player: the player's window cannot open: %s.\n", displayProblem.c_str());
+        TellPlayerUser("the player's window cannot open: " + displayProblem + ".");
     if (!windowed && options.frames < 0)
-        std::fprintf(stderr, "vemta-player: running without a window; press Ctrl-C to quit.\n");
+        TellPlayerUser("running without a window; press Ctrl-C to quit.");
     // The surface has the sides asked for, else the screen manager's default ones, always upright as
     // the phone's is: the engine turns a landscape game's picture into it, and a landscape-shaped
     // surface would leave part of that picture outside.

@@ -37,14 +37,25 @@ struct DesktopDisplay
 {
     const char* variable;  // the environment variable that names it
     const char* driver;    // SDL's video driver for it
+    bool inRuntimeFolder;  // a relative name is found in XDG_RUNTIME_DIR
 };
 // X11 first, where both are named.
-const DesktopDisplay kDesktopDisplays[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+const DesktopDisplay kDesktopDisplays[] = {{"DISPLAY", "x11", false}, {"WAYLAND_DISPLAY", "wayland", true}};
 const char kNoDisplayNamed[] = "no display is named (DISPLAY and WAYLAND_DISPLAY are not set)";
 
-// The drivers of the displays the environment names ("x11,wayland"), and the names themselves
-// ("DISPLAY=:9"). A driver whose display is not named is not tried: the Wayland client library,
-// looking for a default display, prints its own complaint about the environment.
+// A display given by a relative name in the user's runtime folder cannot be found without an
+// absolute XDG_RUNTIME_DIR; the Wayland client library, asked to, prints its own complaint about
+// that before anything else can be said.
+bool HasRuntimeFolderFor(const char* name)
+{
+    const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
+    return name[0] == '/' || (runtimeFolder && runtimeFolder[0] == '/');
+}
+
+// The drivers of the displays the environment names that can be tried ("x11,wayland"), and the
+// names themselves ("DISPLAY=:9"). A driver whose display is not named, or cannot be found, is
+// not tried: the Wayland client library, looking for a display it cannot find, prints its own
+// complaint about the environment.
 void NamedDisplays(std::string& drivers, std::string& names)
 {
     for (const DesktopDisplay& display : kDesktopDisplays)
@@ -52,9 +63,19 @@ void NamedDisplays(std::string& drivers, std::string& names)
         const char* value = std::getenv(display.variable);
         if (!value || !*value)
             continue;
-        drivers += (drivers.empty() ? "" : ",") + std::string(display.driver);
         names += (names.empty() ? "" : ", ") + std::string(display.variable) + "=" + value;
+        if (display.inRuntimeFolder && !HasRuntimeFolderFor(value))
+        {
+            names += " without XDG_RUNTIME_DIR";
+            continue;
+        }
+        drivers += (drivers.empty() ? "" : ",") + std::string(display.driver);
     }
+}
+
+std::string NoDisplayAnswers(const std::string& names)
+{
+    return "no display answers (" + names + ")";
 }
 
 // Starts SDL's video on a named desktop display only. Left to itself SDL falls through to drivers
@@ -66,7 +87,7 @@ bool InitDesktopVideo(Uint32 flags)
     NamedDisplays(drivers, names);
     if (drivers.empty())
     {
-        SDL_SetError("%s", kNoDisplayNamed);
+        SDL_SetError("%s", names.empty() ? kNoDisplayNamed : NoDisplayAnswers(names).c_str());
         return false;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
@@ -213,12 +234,12 @@ std::string ShellDisplayProblem()
 {
     std::string drivers, names;
     NamedDisplays(drivers, names);
-    if (drivers.empty())
+    if (names.empty())
         return kNoDisplayNamed;
     // A display that is named but cannot be reached counts as none.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!InitDesktopVideo(SDL_INIT_VIDEO))
-        return "no display answers (" + names + ")";
+    if (drivers.empty() || !InitDesktopVideo(SDL_INIT_VIDEO))
+        return NoDisplayAnswers(names);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return std::string();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/UserNotice.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -23,6 +24,13 @@ XID s_PlayerWindow = 0;
 XErrorHandler s_PreviousErrorHandler = nullptr;
 XIOErrorHandler s_PreviousConnectionHandler = nullptr;
 
+// Why the run ends: in the log, and to the person whose window went, who may not be reading it.
+void SayWhyThePlayerQuits(const std::string& line)
+{
+    ErrorString(line);
+    TellPlayerUser(line);
+}
+
 // An error about a request already sent: the run ends between two frames, by the terminate path.
 int HandleXError(Display* display, XErrorEvent* error)
 {
@@ -34,16 +42,16 @@ int HandleXError(Display* display, XErrorEvent* error)
     const bool windowGone = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (windowGone && s_PlayerWindow != 0 && error->resourceid == s_PlayerWindow)
     {
-        ErrorString("The player's window was closed; the player quits.");
+        SayWhyThePlayerQuits("The player's window was closed; the player quits.");
         ShellRequestTerminateWithFailure(kWindowSystemFailureStatus);
         return 0;
     }
     // XGetErrorText reads Xlib's own table; it sends nothing to the server.
     char text[256] = {};
     XGetErrorText(display, error->error_code, text, sizeof(text));
-    ErrorString("The window system refused a request of the player's window (X error " + std::string(text) +
-                ", request " + std::to_string(int(error->request_code)) + "." +
-                std::to_string(int(error->minor_code)) + "); the player quits.");
+    SayWhyThePlayerQuits("The window system refused a request of the player's window (X error " +
+                         std::string(text) + ", request " + std::to_string(int(error->request_code)) + "." +
+                         std::to_string(int(error->minor_code)) + "); the player quits.");
     ShellRequestTerminateWithFailure(kWindowSystemFailureStatus);
     return 0;
 }
@@ -53,8 +61,8 @@ int HandleLostConnection(Display* display)
 {
     s_Lost = true;
     const char* name = DisplayString(display);
-    ErrorString(std::string("The connection to the window system (display ") + (name ? name : "") +
-                ") was lost; the player quits.");
+    SayWhyThePlayerQuits(std::string("The connection to the window system (display ") + (name ? name : "") +
+                         ") was lost; the player quits.");
     ShellTerminateNow(kWindowSystemFailureStatus);
 }
 }  // namespace

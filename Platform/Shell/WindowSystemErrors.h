@@ -6,7 +6,8 @@
 // passes errors on to it too: an X error is logged once and asks the run loop to terminate with
 // status 1 (an error about the player's window that is gone says that the window was closed); a
 // lost connection is logged and ends the run at once through the terminate path with status 1,
-// since Xlib does not let the program go on.
+// since Xlib does not let the program go on. Each of these lines also goes to the error stream
+// (TellPlayerUser).
 void WatchWindowSystemErrors();
 // The player's window (an SDL window) once it is open, so that the errors about it are known.
 void WatchPlayerWindow(void* sdlWindow);

@@ -66,7 +66,7 @@ void AppController::Repaint()
 
 void AppController::StartVemta()
 {
-    EngineInit(m_BundlePath.c_str());
+    EngineInit(m_BundlePath.c_str(), [this] { StartLaunchServices(); });
     // Linux is past every system version without a display link: always drive frames with one.
     m_DisplayLink.reset(new ShellDisplayLink([this]() { Repaint(); }));
     m_DisplayLink->SetFrameInterval(1);
@@ -87,6 +87,12 @@ void AppController::ApplicationDidFinishLaunching()
 
 void AppController::CommonInit()
 {
+    // This delegate always starts the engine itself; there is no older shell to ask for an upgrade.
+    StartVemta();
+}
+
+void AppController::StartLaunchServices()
+{
     const LaunchServiceSettings& settings = GetLaunchServiceSettings();
     AnalyticsStartSession(settings.analyticsSessionKey);
     AnalyticsRecordEvent(kLaunchEventName);
@@ -96,8 +102,6 @@ void AppController::CommonInit()
     Velvoria::initializeWithProductKey(settings.socialProductKey, settings.socialProductSecret, kSocialDisplayName,
                                        std::map<std::string, std::string>(),
                                        VelvoriaDelegatesContainer::containerWithVelvoriaDelegate(this));
-    // This delegate always starts the engine itself; there is no older shell to ask for an upgrade.
-    StartVemta();
 }
 
 void AppController::ApplicationWillEnterForeground()

@@ -39,6 +39,9 @@ public:
     // Launch and life cycle.
     void ApplicationDidFinishLaunching() override;
     void CommonInit();
+    // The analytics session, its launch event and the social overlay: started once the engine has,
+    // so that a start that fails is not recorded as a launch.
+    void StartLaunchServices();
     void ApplicationWillEnterForeground() override;
     void ApplicationWillTerminate() override;
     void ApplicationWillResignActive() override;

@@ -1,10 +1,13 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Platform/Shell/ShellInput.h"
+#include "Platform/Shell/UserNotice.h"
 #include "Platform/Shell/WebViewController.h"
 #include "PlatformDependent/iPhonePlayer/DeviceQueries.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
@@ -24,6 +27,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptingStartupHook.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogCapture.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
@@ -31,10 +35,55 @@ namespace
 void* s_MainWindow = nullptr;
 bool s_EngineInitialized = false;
 
-void FailStartUp(const char* message)
+// The first line of the text.
+std::string FirstLine(const std::string& text)
 {
-    PrintConsole("%s", message);
+    return text.substr(0, text.find('\n'));
+}
+
+// The line the console adds after a log entry: "(Filename: F Line: N)" or "(Error: E Filename: ...)".
+bool IsLogEntryTrailer(const std::string& line)
+{
+    return line.compare(0, 10, "(Filename:") == 0 || line.compare(0, 7, "(Error:") == 0;
+}
+
+// Why a start-up step that read the source failed, in the words the step logged: its first error
+// that names the source (the reader's report of a damaged file), else the last line it printed
+// (the engine's reason for giving up); empty when it said nothing.
+std::string ReasonGivenBy(const ScopedLogCapture& step, const std::string& source)
+{
+    for (const CapturedLogEntry& entry : step.Entries())
+    {
+        const bool isError =
+            entry.logType == kLogTypeError || entry.logType == kLogTypeAssert || entry.logType == kLogTypeException;
+        if (isError && !source.empty() && entry.message.find(source) != std::string::npos)
+            return FirstLine(entry.message);
+    }
+    std::string reason;
+    std::istringstream printed(step.ConsoleText());
+    for (std::string line; std::getline(printed, line);)
+        if (line.find_first_not_of(" ") != std::string::npos && !IsLogEntryTrailer(line))
+            reason = line;
+    return reason;
+}
+
+// Runs one step of the start-up, which reads what is at source (if anything). A step that fails
+// ends the process: "   <failure>" goes to the console as the engine's other lines do, and the
+// person who started the player reads on the error stream that it could not start, from what, and why.
+void RunStartUpStep(const std::function<bool()>& step, const char* failure, const std::string& source = "")
+{
+    std::string reason;
+    {
+        ScopedLogCapture watched(ScopedLogCapture::kEchoConsole);
+        if (step())
+            return;
+        reason = ReasonGivenBy(watched, source);
+    }
+    PrintConsole("   %s\n", failure);
     std::fflush(stdout);
+    const std::string line = "the player could not start" + (source.empty() ? "" : " from \"" + source + "\"") +
+                             " (" + failure + ")";
+    TellPlayerUser(reason.empty() ? line + "." : line + ": " + reason);
     std::exit(kStartUpFailureStatus);
 }
 
@@ -89,7 +138,7 @@ bool IsEngineInitialized()
     return s_EngineInitialized;
 }
 
-void EngineInit(const char* bundlePath)
+void EngineInit(const char* bundlePath, const std::function<void()>& engineStarted)
 {
     const std::string appPath = bundlePath ? bundlePath : "";
     // The played folder is the bundle: scripts' data path and the folder queries start from it.
@@ -97,14 +146,15 @@ void EngineInit(const char* bundlePath)
     const std::string dataPath = JoinPath(appPath, "Data");
     const std::string managedPath = JoinPath(dataPath, "Managed");
 
-    if (!InitializeScriptingRuntime(std::vector<std::string>{managedPath}, managedPath, 1, ""))
-        FailStartUp("   mono initialization failed\n");
-    if (!PlayerInitEngineNoGraphics(dataPath, appPath))
-        FailStartUp("   engine initialization failed\n");
-    if (!InitializeGfxDevice())
-        FailStartUp("   gfx device initialization failed\n");
-    if (!PlayerInitEngineGraphics(false))
-        FailStartUp("   gfx initialization failed\n");
+    const std::string mainDataPath = JoinPath(dataPath, "mainData");
+    RunStartUpStep([&] { return InitializeScriptingRuntime(std::vector<std::string>{managedPath}, managedPath, 1, ""); },
+                   "mono initialization failed", managedPath);
+    RunStartUpStep([&] { return PlayerInitEngineNoGraphics(dataPath, appPath); }, "engine initialization failed",
+                   mainDataPath);
+    RunStartUpStep(&InitializeGfxDevice, "gfx device initialization failed");
+    RunStartUpStep([] { return PlayerInitEngineGraphics(false); }, "gfx initialization failed", mainDataPath);
+    if (engineStarted)
+        engineStarted();
     InputInit();
     PlayerLoadFirstScene();
     GetGfxDevice().GetFrameStats().StartStopStatsTimer(true);

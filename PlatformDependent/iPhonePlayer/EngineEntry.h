@@ -4,15 +4,19 @@
 // shell (device creation, present). Main thread only.
 
 #include <cstddef>
+#include <functional>
 
 struct ShellTouch;
 
 // The exit status of a start-up that failed.
 const int kStartUpFailureStatus = 1;
 
-// Starts the engine from the application bundle's folder; on failure prints why and ends the
-// process with kStartUpFailureStatus.
-void EngineInit(const char* bundlePath);
+// Starts the engine from the application bundle's folder; on failure prints why (the step's line
+// on the console, and a line with the reason on the error stream) and ends the process with
+// kStartUpFailureStatus. engineStarted runs once the graphics half of the start-up has succeeded,
+// before the first level loads: what a launch records belongs there, so that a start that fails
+// records nothing.
+void EngineInit(const char* bundlePath, const std::function<void()>& engineStarted = {});
 void EngineUpdateTouches();
 // One player-loop step unless paused; a quit request ends the process (exit code 0) after cleanup.
 void EngineRunFrame();

@@ -283,7 +283,7 @@ TEST(WindowPlayScenario, MouseAndKeysPlayTheGameFromItsTitle)
 struct WindowEnd
 {
     const char* name;
-    const char* cause;  // the player's line, in its output
+    const char* cause;  // the player's line, in its log and after its name on the error stream
 };
 
 void PrintTo(const WindowEnd& end, std::ostream* out)
@@ -342,6 +342,10 @@ TEST_P(WindowLostScenario, ThePlayerQuitsThroughItsQuitPathWithTheLastChangesWri
     EXPECT_NE(std::string::npos, cause);
     EXPECT_EQ(cause, run.output.rfind(end.cause)) << "said more than once";
     EXPECT_NE(std::string::npos, run.output.find(kTerminated, cause));
+    const std::string said = std::string("vemta-player: ") + end.cause;
+    const std::size_t saidAt = run.errors.find(said);
+    EXPECT_NE(std::string::npos, saidAt) << run.errors;
+    EXPECT_EQ(saidAt, run.errors.rfind(said)) << "said more than once:\n" << run.errors;
     for (const char* xlib : {"X Error of failed request", "X connection to", "X IO error"})
         EXPECT_EQ(std::string::npos, run.errors.find(xlib)) << run.errors;
     const std::string preferences = ReadAll(store);

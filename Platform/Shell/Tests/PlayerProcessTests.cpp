@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,22 +279,32 @@ TEST(PlayerDisplay, AWindowThatCannotOpenLeavesOneLineAndAHeadlessRun)
 struct NoDisplayCase
 {
     std::vector<std::string> arguments;
+    std::vector<std::string> environment;
     std::string errors;  // the whole error stream
 };
 
 // Without a display a run that goes on until Ctrl-C says so before anything else, and no window
-// library adds its own complaint: with no Wayland display named, the Wayland library (which would
-// look for a default one in a runtime folder the environment does not give) is never tried.
+// library adds its own complaint: the Wayland library (which looks for a display of a relative
+// name in the user's runtime folder) is not tried when no Wayland display is named, nor when the
+// one named is relative and the environment gives no runtime folder (XDG_RUNTIME_DIR).
 TEST(PlayerDisplay, WithoutADisplayThePlayersOwnLinesComeFirstAndAlone)
 {
     const std::string hint = "vemta-player: running without a window; press Ctrl-C to quit.\n";
+    const std::string cannotOpen = "vemta-player: the player's window cannot open: ";
+    const std::vector<std::string> noX = {"DISPLAY=", "WAYLAND_DISPLAY=wl-bogus", "XDG_RUNTIME_DIR="};
+    const std::vector<std::string> noWayland = {"DISPLAY=:4321", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="};
     const NoDisplayCase cases[] = {
-        {{}, hint},
-        {{"--window"}, "vemta-player: the player's window cannot open: no display answers (DISPLAY=:4321).\n" + hint},
+        {{}, noWayland, hint},
+        {{"--window"}, noWayland, cannotOpen + "no display answers (DISPLAY=:4321).\n" + hint},
+        {{}, noX, hint},
+        {{"--window"}, noX, cannotOpen + "no display answers (WAYLAND_DISPLAY=wl-bogus without XDG_RUNTIME_DIR).\n" + hint},
+        {{"--window"}, {"DISPLAY=:4321", "WAYLAND_DISPLAY=wl-bogus", "XDG_RUNTIME_DIR="},
+         cannotOpen + "no display answers (DISPLAY=:4321, WAYLAND_DISPLAY=wl-bogus without XDG_RUNTIME_DIR).\n" + hint},
     };
     for (const NoDisplayCase& c : cases)
     {
-        PlayerProcess player(c.arguments, {"DISPLAY=:4321", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="});
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) + " " + ::testing::PrintToString(c.environment));
+        PlayerProcess player(c.arguments, c.environment);
         ASSERT_TRUE(player.WaitForOutput("graphics device\n")) << player.Finish().errors;
         player.Signal(SIGINT);
         const PlayerRun& run = player.Finish();
@@ -312,6 +323,9 @@ public:
         return {"HOME=" + m_Folder.Path(), "XDG_DATA_HOME=" + m_Folder.File("data"),
                 "XDG_CACHE_HOME=" + m_Folder.File("cache")};
     }
+
+    // Where the run keeps the user's data (XDG_DATA_HOME).
+    std::string DataFolder() const { return m_Folder.File("data"); }
 
     // The names in it, hidden ones too, each followed by a blank.
     std::string Contents() const
@@ -417,6 +431,55 @@ TEST(PlayerDataFolder, AMainDataFileThatCannotBeReadFailsTheStartBeforeAnythingI
         EXPECT_THAT(run.errors, ::testing::HasSubstr("\"" + data.MainDataPath() + "\""));
         EXPECT_THAT(run.errors, ::testing::HasSubstr(c.damage));
         EXPECT_EQ(home.Contents(), "");
+    }
+}
+
+struct EngineStartFailureCase
+{
+    const char* name;
+    std::string mainData;
+    const char* step;    // the start-up step that failed, as the engine's log names it
+    const char* reason;  // what the error stream's line gives for it
+    const char* logged;  // the end of the log, the engine's own lines
+};
+
+// A main data file that the reader opens but the engine cannot start from (a level's file, or
+// damage inside a global manager that either half of the start-up reads) ends the start with
+// status 1. The engine's lines stay in the log as they are; the person who started the player reads
+// one line on the error stream saying that it could not start, and why. Nothing is recorded as a
+// launch, and nothing is made in the user's data folder.
+TEST(PlayerDataFolder, AMainDataFileTheEngineCannotStartFromEndsTheStartWithOneLineAndNoLaunch)
+{
+    std::ifstream levelFile(DemoDataFolder() + "/Data/level0", std::ios::binary);
+    const std::string level((std::istreambuf_iterator<char>(levelFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(level.empty());
+    const EngineStartFailureCase cases[] = {
+        {"a level as the main data", level, "engine initialization failed",
+         "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0",
+         "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0\n"
+         "   engine initialization failed\n"},
+        // The input manager is preloaded before the graphics start, the tag manager loaded after.
+        {"the input manager damaged", DemoMainDataWithObjectDamaged(2), "engine initialization failed",
+         "is corrupted! Remove it and launch vemta again!",
+         "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n"
+         "   engine initialization failed\n"},
+        {"the tag manager damaged", DemoMainDataWithObjectDamaged(3), "gfx initialization failed",
+         "is corrupted! Remove it and launch vemta again!",
+         "PlayerInitEngineGraphics: Could not load global game manager #2\n\n   gfx initialization failed\n"},
+    };
+    for (const EngineStartFailureCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const DemoDataVariant data(c.mainData);
+        RunHome home;
+        const PlayerRun run = RunPlayer({"--headless", "--data", data.Path(), "--frames", "2"}, home.Environment());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.output, ::testing::EndsWith(c.logged));
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_THAT(run.errors, ::testing::StartsWith("vemta-player: the player could not start from \"" +
+                                                      data.MainDataPath() + "\" (" + c.step + "): "));
+        EXPECT_THAT(run.errors, ::testing::HasSubstr(c.reason));
+        EXPECT_FALSE(FileExists(home.DataFolder())) << home.Contents();
     }
 }
 
@@ -580,9 +643,9 @@ struct WindowEndCase
 };
 
 // A window ended from outside ends the run through the terminate path with status 1 and one line
-// that says what happened: destroyed (as a tool or a window manager may do), the player's window
-// was closed; its connection killed, the connection was lost. The run's error count comes last,
-// once, whichever path ended it.
+// that says what happened, in the log and on the error stream after the player's name: destroyed
+// (as a tool or a window manager may do), the player's window was closed; its connection killed,
+// the connection was lost. The run's error count comes last, once, whichever path ended it.
 TEST_F(PlayerWindowed, AWindowEndedFromOutsideQuitsWithOneLineNamingIt)
 {
     const WindowEndCase cases[] = {
@@ -608,6 +671,10 @@ TEST_F(PlayerWindowed, AWindowEndedFromOutsideQuitsWithOneLineNamingIt)
         const std::size_t cause = run.output.find(c.cause);
         ASSERT_NE(cause, std::string::npos) << run.output;
         EXPECT_EQ(cause, run.output.rfind(c.cause)) << "said more than once:\n" << run.output;
+        const std::string said = "vemta-player: " + c.cause;
+        const std::size_t saidAt = run.errors.find(said);
+        EXPECT_NE(saidAt, std::string::npos) << run.errors;
+        EXPECT_EQ(saidAt, run.errors.rfind(said)) << "said more than once:\n" << run.errors;
         EXPECT_EQ(run.output.find("X error"), std::string::npos) << run.output;
         const std::size_t terminated = run.output.find("-> applicationWillTerminate()\n", cause);
         ASSERT_NE(terminated, std::string::npos) << run.output;

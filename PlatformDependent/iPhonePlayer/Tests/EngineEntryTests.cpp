@@ -60,29 +60,13 @@ ChildProcessResult RunEngineInitInChild(const std::function<void()>& setUp, cons
 FailingScriptingRuntime gFailingRuntime;
 
 // The demo's main data with the object of that local ID listed under another class in the object
-// table. The table of a version-8 file follows the metadata's byte order mark, the engine version
-// and four 32-bit fields; each entry is 20 bytes with the path ID first and the class ID at 16.
+// table.
 std::string DemoMainDataWithClassAt(std::int32_t pathID, std::int16_t classID)
 {
     std::string bytes = DemoMainData();
-    auto bigEndianWord = [&bytes](std::size_t at) {
-        std::uint32_t word = 0;
-        for (std::size_t i = at; i < at + 4; ++i)
-            word = word << 8 | std::uint8_t(bytes[i]);
-        return word;
-    };
-    const std::size_t metadata = bigEndianWord(4) - bigEndianWord(0);
-    const std::size_t table = bytes.find('\0', metadata + 1) + 1 + 4 * 4;
-    std::int32_t count = 0;
-    std::memcpy(&count, &bytes[table - 4], 4);
-    for (std::int32_t i = 0; i < count; ++i)
-    {
-        char* entry = &bytes[table + 20 * std::size_t(i)];
-        std::int32_t entryPathID = 0;
-        std::memcpy(&entryPathID, entry, 4);
-        if (entryPathID == pathID)
-            std::memcpy(entry + 16, &classID, 2);
-    }
+    const std::size_t entry = ObjectEntryOffset(bytes, pathID);
+    if (entry != std::string::npos)
+        std::memcpy(&bytes[entry + 16], &classID, 2);
     return bytes;
 }
 

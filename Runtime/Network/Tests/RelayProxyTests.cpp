@@ -1,9 +1,10 @@
 // A server and a client that reach each other only through the relay proxy service: the server
 // gets its relay port, the client joins through the proxy, and the proxy carries nothing for a
-// peer that has not registered or joined.
+// peer that has not registered or joined, or that it has let go.
 
 #include "Runtime/Network/Kit/BitStream.h"
 #include "Runtime/Network/Kit/KitMessageIdentifiers.h"
+#include "Runtime/Network/Kit/Packet.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
@@ -393,4 +394,128 @@ TEST(RelayProxy, AClientJoiningASecondServerIsLetGoFromTheFirst)
     EXPECT_EQ(1, first.LeaveNotices(clientAddress));
     EXPECT_EQ(0u, s.proxy.GetClientCount());
     EXPECT_EQ(0, s.proxy.GetRefusedCount());
+}
+
+namespace
+{
+// Peers of the proxy by number, and what they send it, written into a message.
+const int kTop = 0, kMiddle = 1, kLeaf = 2, kOther = 3;
+typedef void (*ProxyMessageWriter)(BitStream& message);
+
+SystemAddress PeerAddress(int peer)
+{
+    return SystemAddress::FromDotted("127.0.0.1", std::uint16_t(5000 + peer));
+}
+
+void WriteRegistration(BitStream& message)
+{
+    message.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_INIT_SERVER));
+}
+
+template <int Server>
+void WriteJoin(BitStream& message)
+{
+    message.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_INIT_CLIENT));
+    message.Write(static_cast<std::int32_t>(RelayProxyService::kVersion));
+    BitStreamWriteSystemAddress(message, PeerAddress(Server));
+}
+
+template <int Client>
+void WriteServerMessage(BitStream& message)
+{
+    message.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_SERVER_MESSAGE));
+    BitStreamWriteSystemAddress(message, PeerAddress(Client));
+    message.Write(static_cast<std::uint8_t>(NetworkManager::ID_CLIENT_INIT));
+}
+
+void WriteClientMessage(BitStream& message)
+{
+    message.Write(static_cast<std::uint8_t>(NetworkManager::ID_PROXY_CLIENT_MESSAGE));
+    message.Write(static_cast<std::uint8_t>(NetworkManager::ID_REQUEST_CLIENT_INIT));
+}
+
+// The kit's report of what happened to a connection.
+template <std::uint8_t Event>
+void WriteConnectionEvent(BitStream& message)
+{
+    message.Write(Event);
+}
+const ProxyMessageWriter kConnects = &WriteConnectionEvent<ID_NEW_INCOMING_CONNECTION>;
+const ProxyMessageWriter kLeaves = &WriteConnectionEvent<ID_DISCONNECTION_NOTIFICATION>;
+
+// The proxy with packets handed straight in, as one update takes them from the kit, one after the
+// other. Its own peer is never started: its replies are dropped, and the connections it lets go
+// are only noted.
+class ProxyFedByHand : public RelayProxyService
+{
+public:
+    explicit ProxyFedByHand(ManualKitClock& clock) : RelayProxyService(ManualPeerSettings(clock), "relay secret") {}
+
+    void Arrive(int peer, ProxyMessageWriter write)
+    {
+        BitStream message;
+        write(message);
+        Packet packet;
+        packet.systemAddress = PeerAddress(peer);
+        packet.storage.assign(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+        packet.data = packet.storage.data();
+        packet.length = std::uint32_t(packet.storage.size());
+        packet.bitSize = packet.length * 8;
+        Handle(packet);
+    }
+    // Every packet that was waiting has been handled.
+    void EndUpdate() { Drained(); }
+
+private:
+    void LetGo(const SystemAddress&) override {}
+};
+
+struct QueuedMessageCase
+{
+    const char* name;
+    ProxyMessageWriter message;
+};
+}
+
+// A server leaves while its client, itself the server of a client, has a message waiting behind
+// the leave in the same update. The proxy has let that middle peer go, so the message is dropped
+// unread: it gives the peer no role again and does not count as refused. A new connection from
+// the same address, even in the same update, is heard again.
+TEST(RelayProxy, AMessageALetGoPeerSentBeforeItsServerLeftIsDropped)
+{
+    const QueuedMessageCase cases[] = {
+        {"registers again", &WriteRegistration},
+        {"joins another server", &WriteJoin<kOther>},
+        {"speaks to its client", &WriteServerMessage<kLeaf>},
+        {"speaks to its server", &WriteClientMessage},
+    };
+    for (const QueuedMessageCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ManualKitClock clock;
+        ProxyFedByHand proxy(clock);
+        for (int peer : {kTop, kMiddle, kLeaf, kOther})
+            proxy.Arrive(peer, kConnects);
+        for (int server : {kTop, kMiddle, kOther})
+            proxy.Arrive(server, &WriteRegistration);
+        proxy.Arrive(kMiddle, &WriteJoin<kTop>);
+        proxy.Arrive(kLeaf, &WriteJoin<kMiddle>);
+        proxy.EndUpdate();
+        ASSERT_EQ(3u, proxy.GetServerCount());
+        ASSERT_EQ(2u, proxy.GetClientCount());
+
+        ScopedLogCapture log;
+        proxy.Arrive(kTop, kLeaves);
+        proxy.Arrive(kMiddle, c.message);
+        EXPECT_FALSE(proxy.HoldsARole(PeerAddress(kMiddle)));
+        EXPECT_EQ(1u, proxy.GetServerCount());
+        EXPECT_EQ(0u, proxy.GetClientCount());
+        EXPECT_EQ(0, proxy.GetRefusedCount());
+        EXPECT_EQ(0u, log.Count()) << log.ConsoleText();
+
+        proxy.Arrive(kMiddle, kConnects);
+        proxy.Arrive(kMiddle, &WriteRegistration);
+        EXPECT_EQ(2u, proxy.GetServerCount());
+        proxy.EndUpdate();
+    }
 }

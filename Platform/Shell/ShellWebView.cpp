@@ -1,6 +1,7 @@
 #include "Platform/Shell/ShellWebView.h"
 
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/TextBytes.h"
 
 void ShellWebView::LoadHTMLString(const std::string& html, const std::string& baseURL)
 {
@@ -15,6 +16,7 @@ bool ShellWebView::RequestURL(const std::string& url)
         return false;
     m_LoadedURL = url;
     m_HTML.clear();
-    LogString("Web view: load " + url);
+    // A link comes from a page: shown raw, a line break in it could forge the next log line.
+    LogString("Web view: load " + PrintableText(url, NonASCIIBytes::kReplaced));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Shell/ShellServices.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/TextBytes.h"
 
 namespace
 {
@@ -52,7 +53,8 @@ void WebViewController::Load(const std::string& url)
     ShellSetStatusBarHidden(false);
     m_URL = url;
     m_HTML.clear();
-    LogString("Web view: load " + url);
+    // A link comes from a page: shown raw, a line break in it could forge the next log line.
+    LogString("Web view: load " + PrintableText(url, NonASCIIBytes::kReplaced));
 }
 
 void WebViewController::Action()

@@ -1,4 +1,5 @@
 #include "Platform/Shell/ShellServices.h"
+#include "Platform/Shell/ShellWebView.h"
 #include "Platform/Shell/WebViewController.h"
 #include "PlatformDependent/iPhonePlayer/OpenURL.h"
 #include "Runtime/Utilities/LogCapture.h"
@@ -164,5 +165,28 @@ TEST(WebViewControllerTest, AFailedLoadShowsTheErrorPageWithTheDescriptionEscape
               "</font></center></html>",
               controller.GetLoadedHTML());
     EXPECT_EQ(1u, log.Count());
+}
+
+// A page's link is outside text: each web view logs it on one line, whatever bytes it holds.
+TEST(WebViewLinkLineTest, ALoadedLinkIsLoggedOnOnePrintableLine)
+{
+    const std::string link = "http://example.com/a\r\nWeb view: forged\x7f\xc3\xa9";
+    const std::string line = "Web view: load http://example.com/a??Web view: forged???";
+    {
+        ScopedLogCapture log;
+        ShellWebView view;
+        EXPECT_TRUE(view.RequestURL(link));
+        EXPECT_EQ(link, view.GetLoadedURL());
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(line, log.Entries()[0].message);
+    }
+    {
+        ScopedLogCapture log;
+        WebViewController controller;
+        controller.Load(link);
+        EXPECT_EQ(link, controller.GetLoadedURL());
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(line, log.Entries()[0].message);
+    }
 }
 }

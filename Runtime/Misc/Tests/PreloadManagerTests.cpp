@@ -206,6 +206,20 @@ public:
     size_t m_MarkedLeft = 0;
 };
 
+// A replacing load of the level with the shared file sharedassets0.assets, queued; the level
+// function records it.
+PreloadLevelOperation* QueueLevelLoad(PreloadManager& manager, RecordingLevelHooks& hooks, const std::string& levelPath)
+{
+    SetLevelLoadingHooks(&hooks);
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->m_LevelPath = levelPath;
+    operation->m_SharedPath = "sharedassets0.assets";
+    operation->m_LoadingMode = PreloadLevelOperation::kLoadLevel;
+    hooks.operation = operation;
+    manager.AddToQueue(operation);
+    return operation;
+}
+
 bool WaitUntil(const std::atomic<bool>& flag)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -547,15 +561,9 @@ TEST_F(PreloadManagerTest, AMissingOrDamagedLevelFileEndsDoneWithAnErrorAndLeave
                                          folder.File(levelName)));
         }
         RecordingLevelHooks hooks;
-        SetLevelLoadingHooks(&hooks);
         ScopedLogCapture log;
         PreloadManager manager;
-        PreloadLevelOperation* operation = new PreloadLevelOperation();
-        operation->m_LevelPath = levelName;
-        operation->m_SharedPath = "sharedassets0.assets";
-        operation->m_LoadingMode = PreloadLevelOperation::kLoadLevel;
-        hooks.operation = operation;
-        manager.AddToQueue(operation);
+        PreloadLevelOperation* operation = QueueLevelLoad(manager, hooks, levelName);
         manager.WaitForAllAsyncOperationsToComplete();
         manager.StopLoadingThread();
 
@@ -580,14 +588,8 @@ TEST_F(PreloadManagerTest, ALevelLoadsOnTheThreadWhileTheMainThreadCreatesAndDes
     ASSERT_TRUE(WriteLoaderTestFile(folder.File("level_chain"), chain));
 
     RecordingLevelHooks hooks;
-    SetLevelLoadingHooks(&hooks);
     PreloadManager manager;
-    PreloadLevelOperation* operation = new PreloadLevelOperation();
-    operation->m_LevelPath = "level_chain";
-    operation->m_SharedPath = "sharedassets0.assets";
-    operation->m_LoadingMode = PreloadLevelOperation::kLoadLevel;
-    hooks.operation = operation;
-    manager.AddToQueue(operation);
+    PreloadLevelOperation* operation = QueueLevelLoad(manager, hooks, "level_chain");
 
     // The main thread keeps making and destroying objects (and game objects) while the loading
     // thread reads and numbers the level's objects.
@@ -656,14 +658,8 @@ TEST_F(PreloadManagerTest, ObjectsThatBehavioursResolveWhileTheyAreReadAreIntegr
     ScopedLogCapture log;
 
     RecordingLevelHooks hooks;
-    SetLevelLoadingHooks(&hooks);
     PreloadManager manager;
-    PreloadLevelOperation* operation = new PreloadLevelOperation();
-    operation->m_LevelPath = "level_scripts";
-    operation->m_SharedPath = "sharedassets0.assets";
-    operation->m_LoadingMode = PreloadLevelOperation::kLoadLevel;
-    hooks.operation = operation;
-    manager.AddToQueue(operation);
+    PreloadLevelOperation* operation = QueueLevelLoad(manager, hooks, "level_scripts");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
         manager.UpdateMainThread();

@@ -504,6 +504,10 @@ static Object* ResolveInstanceID(int instanceID)
 {
     if (instanceID == 0)
         return nullptr;
+    // The loading thread resolves references while it reads (a behaviour its script): there the
+    // map changes under it, and only the main thread may register what is read.
+    if (!CurrentThreadIsMainThread())
+        return InstanceIDToObjectThreadSafe(instanceID);
     if (Object* loaded = FindLoadedObject(instanceID))
         return loaded;
     return LoadObjectByInstanceID(instanceID);

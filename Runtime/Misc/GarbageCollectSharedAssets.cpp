@@ -170,11 +170,11 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
     }
     collector.MarkRoots(std::vector<Object*>(), false);
 
-    // The manager lock is taken before the object lock, the order every other path takes them in:
-    // reloading behaviours and closing files below need it while the object lock is held.
+    // Reloading behaviours and closing files below need the persistent manager's locks while the
+    // object lock is held, so they are taken first, in the manager's lock order.
     PersistentManager* persistentManager = GetPersistentManager();
     if (persistentManager != nullptr)
-        persistentManager->Lock();
+        persistentManager->LockForIntegration();
     GetObjectMutex().Lock();
 
     for (GameObject* go : gameObjects)
@@ -246,7 +246,7 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
     {
         persistentManager->UnloadUnusedSerializedFiles();
         GetObjectMutex().Unlock();
-        persistentManager->Unlock();
+        persistentManager->UnlockForIntegration();
     }
     else
     {

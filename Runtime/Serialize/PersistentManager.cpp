@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/FileFormIDConverter.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -310,12 +311,10 @@ std::string PersistentManager::InstanceIDToPathName(int instanceID)
 
 std::string PersistentManager::GetSourcePathName(int instanceID)
 {
+    Mutex::AutoLock lock(m_Mutex);
     std::string path = InstanceIDToPathName(instanceID);
     if (path.empty() && instanceID != 0 && instanceID == m_RepairingInstanceID)
-    {
-        Mutex::AutoLock lock(m_Mutex);
         path = PathIDToPathName(m_RepairingFileIndex);
-    }
     return path;
 }
 
@@ -605,6 +604,14 @@ SerializedFile* PersistentManager::FindFileOfObject(int instanceID, SerializedOb
 
 Object* PersistentManager::ReadObject(int instanceID)
 {
+    // A read on another thread (a reference resolved while the loading thread reads) neither
+    // registers nor wakes what it reads, and leaves what waits for integration waiting.
+    if (!CurrentThreadIsMainThread())
+    {
+        if (Object* loaded = FindLoadedObjectLocked(instanceID))
+            return loaded;
+        return LoadObjectAndThreadAwake(instanceID);
+    }
     Mutex::AutoLock lock(m_Mutex);
     if (m_ThreadLoaded.waitingCount.load() != 0)
     {

@@ -50,6 +50,20 @@ public:
     void Lock() { m_Mutex.Lock(); }
     void Unlock() { m_Mutex.Unlock(); }
 
+    // Lock order. Every path that reads, integrates or asks about thread-loaded objects takes the
+    // manager lock, then the integration lock, then the object lock (the instance-ID map's), and
+    // never one of them while it holds a later one; a path may skip a lock it does not need. Paths
+    // that go on to hold the object lock while asking about thread-loaded objects (the unused-asset
+    // pass) take the first two here before it. Integrating an object (registering it in the
+    // instance-ID map, repairing it, waking it in mode 3) is the main thread's alone and always
+    // runs under the manager lock, which also guards the repair state; the loading thread holds
+    // that lock for a whole batch, so the per-frame integration only tries these locks and leaves
+    // a busy one for the next frame.
+    void LockForIntegration();
+    // Both locks or neither, without waiting.
+    bool TryLockForIntegration();
+    void UnlockForIntegration();
+
     void SetPathRemap(const std::string& path, const std::string& target);
     std::string RemapToAbsolutePath(const std::string& path);
     void BuildFileIDMaps(SerializedFileSlot& slot, int fileIndex);
@@ -82,7 +96,8 @@ public:
     int GetClassIDFromPathAndFileID(const std::string& path, int localID);
 
     // Objects (main thread).
-    // An object already in memory is answered as it is.
+    // An object already in memory is answered as it is. Off the main thread the object is answered
+    // as LoadObjectAndThreadAwake answers it: read or found waiting, and left to the main thread.
     Object* ReadObject(int instanceID);
     bool ReloadObjectFromDisk(Object* object);
     // Mode 0 forgets the file identity; modes 1 and 2 also mark the object destroyed in its file.
@@ -139,10 +154,11 @@ private:
     // the objects read last first.
     // Answers the object, or null when its repair or wake destroyed it.
     Object* RepairAndAwakeLoadedObject(Object* object);
-    // One object's repair, with its file known to GetSourcePathName meanwhile (main thread).
+    // One object's repair, with its file known to GetSourcePathName meanwhile (main thread, under
+    // the manager lock).
     void RepairThreadLoadedObject(Object& object, int fileIndex);
-    // Registers, repairs and wakes one thread-loaded object; releases the integration lock the
-    // caller holds first.
+    // Registers, repairs and wakes one object taken out of the waiting list (main thread, under
+    // the manager lock, without the integration lock).
     Object* IntegrateRecord(Object* object, int fileIndex);
     // Whether a path may be opened from disk: inside the data folder, a remapped name, or a file
     // that was delivered in memory.
@@ -162,7 +178,7 @@ private:
     // While a batch is being repaired: the instance IDs of its members, in reading order.
     std::vector<int> m_RepairBatch;
     bool m_Repairing;
-    // The thread-loaded object being repaired and its file index (main thread only).
+    // The thread-loaded object being repaired and its file index (under the manager lock).
     int m_RepairingInstanceID;
     int m_RepairingFileIndex;
     std::set<std::string> m_MemoryStreamNames;

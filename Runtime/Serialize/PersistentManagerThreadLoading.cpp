@@ -84,20 +84,40 @@ bool RegisterThreadLoadedObject(Object* object)
 
 } // namespace
 
-// The caller holds the integration lock; it is released before the wake-up, so that a wake-up
-// that loads further objects does not hold it. Data from a file is repaired on the main thread
-// before anything uses it, as for main-thread reads.
+// Data from a file is repaired on the main thread before anything uses it, as for main-thread reads.
+// The integration lock is not held, so that a wake-up that loads further objects does not hold it.
 Object* PersistentManager::IntegrateRecord(Object* object, int fileIndex)
 {
     if (object != nullptr && !RegisterThreadLoadedObject(object))
         object = nullptr;
-    m_IntegrationMutex.Unlock();
     if (object != nullptr)
     {
         RepairThreadLoadedObject(*object, fileIndex);
         object->Awake(kThreadLoadedAwakeMode);
     }
     return object;
+}
+
+void PersistentManager::LockForIntegration()
+{
+    m_Mutex.Lock();
+    m_IntegrationMutex.Lock();
+}
+
+bool PersistentManager::TryLockForIntegration()
+{
+    if (!m_Mutex.TryLock())
+        return false;
+    if (m_IntegrationMutex.TryLock())
+        return true;
+    m_Mutex.Unlock();
+    return false;
+}
+
+void PersistentManager::UnlockForIntegration()
+{
+    m_IntegrationMutex.Unlock();
+    m_Mutex.Unlock();
 }
 
 // ---- Loading thread -------------------------------------------------------------------------
@@ -282,11 +302,11 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimitSeconds)
 {
     if (!m_ThreadLoaded.allowIntegration.load())
         return;
-    if (!m_IntegrationMutex.TryLock())
+    if (!TryLockForIntegration())
         return;
     if (m_ThreadLoaded.list.empty() || !m_ThreadLoaded.allowIntegration.load())
     {
-        m_IntegrationMutex.Unlock();
+        UnlockForIntegration();
         return;
     }
 
@@ -303,22 +323,25 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimitSeconds)
         Object* object = front.object;
         const int fileIndex = front.fileIndex;
         m_ThreadLoaded.PopFront();
+        m_IntegrationMutex.Unlock();
         IntegrateRecord(object, fileIndex);
 
         if (!m_IntegrationMutex.TryLock())
+        {
+            m_Mutex.Unlock();
             return;
+        }
         if (m_ThreadLoaded.list.empty() || GetRealTimeSeconds() - start > timeLimitSeconds)
             break;
     }
-    m_IntegrationMutex.Unlock();
+    UnlockForIntegration();
     SignalIfIntegrated();
 }
 
 void PersistentManager::IntegrateAllThreadedObjects()
 {
     // A batch still being read holds the manager lock until its records are complete.
-    Mutex::AutoLock lock(m_Mutex);
-    Mutex::AutoLock integrationLock(m_IntegrationMutex);
+    LockForIntegration();
 
     AwakeQueue queue;
     std::vector<std::pair<int, int>> integrated;  // instance ID, file index
@@ -347,31 +370,35 @@ void PersistentManager::IntegrateAllThreadedObjects()
     }
     queue.AwakeAll(kThreadLoadedAwakeMode);
     SignalIfIntegrated();
+    UnlockForIntegration();
 }
 
 Object* PersistentManager::ActivateThreadLoadedObject(int instanceID)
 {
     if (m_ThreadLoaded.waitingCount.load() == 0)
         return nullptr;
-    m_IntegrationMutex.Lock();
-    ThreadLoadedObjects::List::iterator it = m_ThreadLoaded.Find(instanceID);
-    if (it != m_ThreadLoaded.list.end() && !it->complete.load(std::memory_order_acquire))
+    Mutex::AutoLock lock(m_Mutex);
+    Object* object = nullptr;
+    int fileIndex = -1;
     {
-        DebugStringToFile(
-            "Internal thread activation error. Activating object that has not been fully thread loaded.", 0,
-            kPersistentManagerFileIdentifier, 880, kLogModeError);
-    }
-    else if (it != m_ThreadLoaded.list.end())
-    {
-        Object* object = it->object;
-        const int fileIndex = it->fileIndex;
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        ThreadLoadedObjects::List::iterator it = m_ThreadLoaded.Find(instanceID);
+        if (it == m_ThreadLoaded.list.end())
+            return nullptr;
+        if (!it->complete.load(std::memory_order_acquire))
+        {
+            DebugStringToFile(
+                "Internal thread activation error. Activating object that has not been fully thread loaded.", 0,
+                kPersistentManagerFileIdentifier, 880, kLogModeError);
+            return nullptr;
+        }
+        object = it->object;
+        fileIndex = it->fileIndex;
         m_ThreadLoaded.Erase(it);
-        Object* integrated = IntegrateRecord(object, fileIndex);
-        SignalIfIntegrated();
-        return integrated;
     }
-    m_IntegrationMutex.Unlock();
-    return nullptr;
+    Object* integrated = IntegrateRecord(object, fileIndex);
+    SignalIfIntegrated();
+    return integrated;
 }
 
 bool PersistentManager::HasThreadLoadedObjects()

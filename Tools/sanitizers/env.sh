@@ -1,7 +1,6 @@
 # Options for running the tests of a -DVEMTA_SANITIZE=address or =thread build:
 #   . Tools/sanitizers/env.sh && ctest --test-dir build-asan
-# Third-party faults are suppressed, and one lock order the thread checker cannot prove safe
-# (see the .supp files next to this script).
+# Third-party faults are suppressed (see the .supp files next to this script).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # intercept_tls_get_addr=0: the leak checker's tracking of dynamic TLS blocks gets a corrupt
 # record from the software GL driver's threads and crashes the leak check at exit.

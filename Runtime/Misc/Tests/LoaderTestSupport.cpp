@@ -1,6 +1,7 @@
 #include "Runtime/Misc/Tests/LoaderTestSupport.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Graphics/Transform.h"
@@ -12,10 +13,12 @@
 
 IMPLEMENT_CLASS(LoaderTestLevelManager)
 IMPLEMENT_CLASS(LoaderTestSceneObject)
+IMPLEMENT_CLASS(LoaderTestBehaviour)
 IMPLEMENT_CLASS(LoaderTestGlobalManager)
 IMPLEMENT_CLASS(LoaderTestComponent)
 DECLARE_REGISTER_CLASS(LoaderTestLevelManager);
 DECLARE_REGISTER_CLASS(LoaderTestSceneObject);
+DECLARE_REGISTER_CLASS(LoaderTestBehaviour);
 DECLARE_REGISTER_CLASS(LoaderTestGlobalManager);
 DECLARE_REGISTER_CLASS(LoaderTestComponent);
 
@@ -24,6 +27,14 @@ void LoaderTestSceneObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Reference, "m_Reference");
+}
+
+template <class TransferFunction>
+void LoaderTestBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsReading())
+        m_ResolvedWhileRead = m_Reference.Resolve();
 }
 
 template <class TransferFunction>
@@ -41,6 +52,7 @@ void LoaderTestComponent::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(LoaderTestSceneObject)
+IMPLEMENT_OBJECT_SERIALIZE(LoaderTestBehaviour)
 IMPLEMENT_OBJECT_SERIALIZE(LoaderTestGlobalManager)
 IMPLEMENT_OBJECT_SERIALIZE(LoaderTestComponent)
 
@@ -49,8 +61,18 @@ void LoaderTestLevelManager::Awake(int awakeMode)
     LoaderAwakeLog().push_back(GetInstanceID());
 }
 
+namespace
+{
+std::mutex gAwakeThreadsMutex;
+std::vector<LoaderAwakeThread> gAwakeThreads;
+} // namespace
+
 void LoaderTestSceneObject::Awake(int awakeMode)
 {
+    {
+        std::lock_guard<std::mutex> lock(gAwakeThreadsMutex);
+        gAwakeThreads.push_back({GetInstanceID(), Thread::GetCurrentThreadID()});
+    }
     LoaderAwakeLog().push_back(GetInstanceID());
 }
 
@@ -58,6 +80,18 @@ std::vector<int>& LoaderAwakeLog()
 {
     static std::vector<int> log;
     return log;
+}
+
+std::vector<LoaderAwakeThread> LoaderAwakeThreads()
+{
+    std::lock_guard<std::mutex> lock(gAwakeThreadsMutex);
+    return gAwakeThreads;
+}
+
+void ClearLoaderAwakeThreads()
+{
+    std::lock_guard<std::mutex> lock(gAwakeThreadsMutex);
+    gAwakeThreads.clear();
 }
 
 void RegisterLoaderTestClassesOnce()
@@ -73,6 +107,7 @@ void RegisterLoaderTestClassesOnce()
     RegisterClass_PreloadData();
     RegisterClass_LoaderTestLevelManager();
     RegisterClass_LoaderTestSceneObject();
+    RegisterClass_LoaderTestBehaviour();
     RegisterClass_LoaderTestGlobalManager();
     RegisterClass_LoaderTestComponent();
     // Entered directly rather than through the registration wrappers, which the game-object tests
@@ -126,8 +161,11 @@ bool WriteLoaderTestFile(const std::string& path, const std::vector<LoaderFileOb
         }
         case LoaderTestLevelManager::kClassID: object = new LoaderTestLevelManager(&GetDefaultAllocator()); break;
         case LoaderTestSceneObject::kClassID:
+        case LoaderTestBehaviour::kClassID:
         {
-            LoaderTestSceneObject* sceneObject = new LoaderTestSceneObject(&GetDefaultAllocator());
+            LoaderTestSceneObject* sceneObject = entry.classID == LoaderTestBehaviour::kClassID
+                                                     ? new LoaderTestBehaviour(&GetDefaultAllocator())
+                                                     : new LoaderTestSceneObject(&GetDefaultAllocator());
             sceneObject->SetName(entry.name.c_str());
             if (!entry.references.empty())
                 sceneObject->m_Reference.SetInstanceID(-2000 - entry.references[0]);

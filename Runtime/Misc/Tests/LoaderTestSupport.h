@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the asynchronous-operation, preload and unloading tests: small serializable
-// classes for level files (test class IDs 186..189, beside PreloadData), a temporary data folder
-// with a persistent manager, and a wake-up log.
+// classes for level files (test class IDs 186..190, beside PreloadData), a temporary data folder
+// with a persistent manager, and wake-up logs.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/SerializeMacros.h"
 #include "Runtime/Serialize/Tests/ScopedDataFolder.h"
+#include "Runtime/Threads/Thread.h"
 
 class LoaderTestLevelManager : public LevelGameManager
 {
@@ -32,6 +33,18 @@ public:
     void Awake(int awakeMode) override;
 
     PPtr<Object> m_Reference;
+};
+
+// A scene object that, as a script behaviour does with its script, resolves its reference while
+// it is read and keeps what it got.
+class LoaderTestBehaviour : public LoaderTestSceneObject
+{
+    REGISTER_DERIVED_CLASS(LoaderTestBehaviour, LoaderTestSceneObject, 190)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit LoaderTestBehaviour(BaseAllocator* allocator) : LoaderTestSceneObject(allocator) {}
+
+    Object* m_ResolvedWhileRead = nullptr;
 };
 
 class LoaderTestGlobalManager : public GlobalGameManager
@@ -56,6 +69,14 @@ public:
 
 // The instance IDs of the test objects woken, in order.
 std::vector<int>& LoaderAwakeLog();
+// Every scene object's wake-up with the thread it ran on, in order (safe from any thread).
+struct LoaderAwakeThread
+{
+    int instanceID;
+    Thread::ThreadID thread;
+};
+std::vector<LoaderAwakeThread> LoaderAwakeThreads();
+void ClearLoaderAwakeThreads();
 
 // Registers PreloadData, the game-object classes and the classes above (after the other Misc
 // test classes); once.

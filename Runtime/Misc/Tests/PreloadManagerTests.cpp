@@ -206,6 +206,20 @@ public:
     size_t m_MarkedLeft = 0;
 };
 
+// A replacing load of the level with the shared file sharedassets0.assets, queued; the level
+// function records it.
+PreloadLevelOperation* QueueLevelLoad(PreloadManager& manager, RecordingLevelHooks& hooks, const std::string& levelPath)
+{
+    SetLevelLoadingHooks(&hooks);
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->m_LevelPath = levelPath;
+    operation->m_SharedPath = "sharedassets0.assets";
+    operation->m_LoadingMode = PreloadLevelOperation::kLoadLevel;
+    hooks.operation = operation;
+    manager.AddToQueue(operation);
+    return operation;
+}
+
 bool WaitUntil(const std::atomic<bool>& flag)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -547,15 +561,9 @@ TEST_F(PreloadManagerTest, AMissingOrDamagedLevelFileEndsDoneWithAnErrorAndLeave
                                          folder.File(levelName)));
         }
         RecordingLevelHooks hooks;
-        SetLevelLoadingHooks(&hooks);
         ScopedLogCapture log;
         PreloadManager manager;
-        PreloadLevelOperation* operation = new PreloadLevelOperation();
-        operation->m_LevelPath = levelName;
-        operation->m_SharedPath = "sharedassets0.assets";
-        operation->m_LoadingMode = PreloadLevelOperation::kLoadLevel;
-        hooks.operation = operation;
-        manager.AddToQueue(operation);
+        PreloadLevelOperation* operation = QueueLevelLoad(manager, hooks, levelName);
         manager.WaitForAllAsyncOperationsToComplete();
         manager.StopLoadingThread();
 
@@ -580,14 +588,8 @@ TEST_F(PreloadManagerTest, ALevelLoadsOnTheThreadWhileTheMainThreadCreatesAndDes
     ASSERT_TRUE(WriteLoaderTestFile(folder.File("level_chain"), chain));
 
     RecordingLevelHooks hooks;
-    SetLevelLoadingHooks(&hooks);
     PreloadManager manager;
-    PreloadLevelOperation* operation = new PreloadLevelOperation();
-    operation->m_LevelPath = "level_chain";
-    operation->m_SharedPath = "sharedassets0.assets";
-    operation->m_LoadingMode = PreloadLevelOperation::kLoadLevel;
-    hooks.operation = operation;
-    manager.AddToQueue(operation);
+    PreloadLevelOperation* operation = QueueLevelLoad(manager, hooks, "level_chain");
 
     // The main thread keeps making and destroying objects (and game objects) while the loading
     // thread reads and numbers the level's objects.
@@ -633,6 +635,63 @@ TEST_F(PreloadManagerTest, ALevelLoadsOnTheThreadWhileTheMainThreadCreatesAndDes
             EXPECT_EQ(operation->m_LevelObjectIDs[i - 1], object->m_Reference.GetInstanceID()) << id;
         }
     }
+    operation->Release();
+    SetLevelLoadingHooks(nullptr);
+}
+
+// Behaviours resolve their scripts while the loading thread reads them: a script read earlier in
+// the same file and still waiting, or one the file holds further on. The shared file is integrated
+// a few objects per frame, the level all at once; either way every object is woken on the main
+// thread, once, and the script a behaviour got while it was read is the one that became live.
+TEST_F(PreloadManagerTest, ObjectsThatBehavioursResolveWhileTheyAreReadAreIntegratedOnTheMainThread)
+{
+    LoaderDataFolder folder;
+    const std::vector<LoaderFileObject> scriptsAndBehaviours = {{2, LoaderTestSceneObject::kClassID, {}},
+                                                                {3, LoaderTestBehaviour::kClassID, {2}},
+                                                                {4, LoaderTestBehaviour::kClassID, {5}},
+                                                                {5, LoaderTestSceneObject::kClassID, {}}};
+    std::vector<LoaderFileObject> shared = scriptsAndBehaviours;
+    shared.insert(shared.begin(), LoaderFileObject{1, PreloadData::kClassID, {}});
+    ASSERT_TRUE(WriteLoaderTestFile(folder.File("sharedassets0.assets"), shared));
+    ASSERT_TRUE(WriteLoaderTestFile(folder.File("level_scripts"), scriptsAndBehaviours));
+    ClearLoaderAwakeThreads();
+    ScopedLogCapture log;
+
+    RecordingLevelHooks hooks;
+    PreloadManager manager;
+    PreloadLevelOperation* operation = QueueLevelLoad(manager, hooks, "level_scripts");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
+        manager.UpdateMainThread();
+    ASSERT_TRUE(operation->IsDone());
+    manager.StopLoadingThread();
+
+    std::vector<int> sharedIDs;
+    for (int local = 2; local <= 5; ++local)
+        sharedIDs.push_back(folder.Manager().GetInstanceIDFromPathAndFileID("sharedassets0.assets", local));
+    ASSERT_EQ(4u, operation->m_LevelObjectIDs.size());
+    for (const std::vector<int>& ids : {sharedIDs, operation->m_LevelObjectIDs})
+    {
+        // Behaviours at positions 1 and 2, their scripts at 0 and 3.
+        const std::pair<int, int> behaviourAndScript[] = {{ids[1], ids[0]}, {ids[2], ids[3]}};
+        for (const std::pair<int, int>& pair : behaviourAndScript)
+        {
+            LoaderTestBehaviour* behaviour = dynamic_cast<LoaderTestBehaviour*>(FindLoadedObject(pair.first));
+            ASSERT_NE(nullptr, behaviour) << pair.first;
+            ASSERT_NE(nullptr, FindLoadedObject(pair.second)) << pair.second;
+            EXPECT_EQ(FindLoadedObject(pair.second), behaviour->m_ResolvedWhileRead) << pair.first;
+        }
+    }
+    std::map<int, int> awakeCount;
+    for (const LoaderAwakeThread& awake : LoaderAwakeThreads())
+    {
+        ++awakeCount[awake.instanceID];
+        EXPECT_TRUE(pthread_equal(GetMainThreadID(), awake.thread)) << awake.instanceID;
+    }
+    EXPECT_EQ(8u, awakeCount.size());
+    for (const std::pair<const int, int>& count : awakeCount)
+        EXPECT_EQ(1, count.second) << count.first;
+    EXPECT_EQ(0u, log.Count()) << log.ConsoleText();
     operation->Release();
     SetLevelLoadingHooks(nullptr);
 }

@@ -229,9 +229,12 @@ protected:
         return open;
     }
 
-    SerializedTestObject* Load(int instanceID)
+    // The object read, when it is of class T (else null).
+    template <class T = SerializedTestObject>
+    T* Load(int instanceID)
     {
-        return static_cast<SerializedTestObject*>(LoadObjectByInstanceID(instanceID));
+        Object* object = LoadObjectByInstanceID(instanceID);
+        return object != nullptr && object->IsDerivedFrom(T::GetClassIDStatic()) ? static_cast<T*>(object) : nullptr;
     }
 
     std::unique_ptr<ScopedDataFolder> m_Data;
@@ -599,7 +602,7 @@ TEST_F(PersistentManagerTest, GlobalManagersAreReadOnlyFromTheMainDataFile)
         SerializedTestObject* read = Load(persistent.GetInstanceIDFromPathAndFileID(c.path, 1));
         ASSERT_NE(nullptr, read);
         EXPECT_EQ(c.refused, read->m_Reference.Resolve() == nullptr);
-        EXPECT_EQ(c.refused, Load(managerID) == nullptr);
+        EXPECT_EQ(c.refused, Load<SerializedTestGlobalManager>(managerID) == nullptr);
         EXPECT_EQ(!c.refused, IsObjectAvailable(managerID));
         const std::string awake = "Awake manager " + std::to_string(managerID);
         EXPECT_EQ(c.refused ? 0 : 1, std::count(SerializedTestCallLog().begin(), SerializedTestCallLog().end(), awake));

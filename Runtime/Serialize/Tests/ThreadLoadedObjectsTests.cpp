@@ -33,6 +33,19 @@ std::vector<ThreadAwakeRecord>& ThreadAwakeLog()
     static std::vector<ThreadAwakeRecord> log;
     return log;
 }
+// The thread of every wake-up, in order: (instance ID, thread that ran Awake).
+std::vector<ThreadAwakeRecord>& AwakeThreadLog()
+{
+    static std::vector<ThreadAwakeRecord> log;
+    return log;
+}
+
+Object* ResolveThreadSafe(const PPtr<Object>& reference)
+{
+    return InstanceIDToObjectThreadSafe(reference.GetInstanceID());
+}
+// How the threaded awake resolves its reference.
+Object* (*gResolveOnLoadingThread)(const PPtr<Object>&) = &ResolveThreadSafe;
 } // namespace
 
 // A serialized test object that records its threaded awake and, there, resolves its reference the
@@ -49,12 +62,13 @@ public:
     {
         ThreadAwakeLog().push_back({GetInstanceID(), Thread::GetCurrentThreadID()});
         if (m_Reference.GetInstanceID() != 0)
-            m_ResolvedOnThread = InstanceIDToObjectThreadSafe(m_Reference.GetInstanceID());
+            m_ResolvedOnThread = gResolveOnLoadingThread(m_Reference);
     }
     void Awake(int awakeMode) override
     {
         SerializedTestObject::Awake(awakeMode);
         AwakeTestLog().push_back(std::make_pair(GetInstanceID(), awakeMode));
+        AwakeThreadLog().push_back({GetInstanceID(), Thread::GetCurrentThreadID()});
     }
 
     Object* m_ResolvedOnThread;
@@ -115,6 +129,8 @@ protected:
         SerializedTestCallLog().clear();
         ThreadAwakeLog().clear();
         AwakeTestLog().clear();
+        AwakeThreadLog().clear();
+        gResolveOnLoadingThread = &ResolveThreadSafe;
         m_Data.reset(new ScopedDataFolder);
     }
     void TearDown() override
@@ -301,6 +317,60 @@ TEST_F(ThreadLoadedObjectsTest, TimeSlicedIntegrationWaitsForPermissionThenInteg
     }
 }
 
+// The per-frame integration never waits for the loading thread: while another thread holds the
+// manager lock (a batch being read) or the integration lock, it integrates nothing and returns.
+TEST_F(ThreadLoadedObjectsTest, TimeSlicedIntegrationPostponesWhileAnotherThreadHoldsALockItNeeds)
+{
+    struct Case
+    {
+        const char* lock;
+        void (*take)(PersistentManager&);
+        void (*release)(PersistentManager&);
+    };
+    const Case cases[] = {
+        {"manager lock", [](PersistentManager& manager) { manager.Lock(); },
+         [](PersistentManager& manager) { manager.Unlock(); }},
+        {"both locks", [](PersistentManager& manager) { manager.LockForIntegration(); },
+         [](PersistentManager& manager) { manager.UnlockForIntegration(); }},
+    };
+    int fileNumber = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lock);
+        const std::string name = "held" + std::to_string(fileNumber++) + ".assets";
+        WriteTestObjects(name, 2);
+        RunOnOtherThread([&] { m_Data->Manager().LoadFileCompletelyThreaded(name, nullptr, nullptr, -1, false); });
+        const int ids[] = {IDOf(name, 1), IDOf(name, 2)};
+        std::thread waiter([&] { m_Data->Manager().WaitForThreadedObjectsIntegrated(); });
+        while (!m_Data->Manager().CanIntegrateThreadedObjects())
+            std::this_thread::yield();
+
+        std::atomic<bool> held(false);
+        std::atomic<bool> release(false);
+        std::thread holder([&] {
+            c.take(m_Data->Manager());
+            held = true;
+            while (!release.load())
+                std::this_thread::yield();
+            c.release(m_Data->Manager());
+        });
+        while (!held.load())
+            std::this_thread::yield();
+        m_Data->Manager().IntegrateThreadedObjects(10.0f);
+        EXPECT_EQ(nullptr, FindLoadedObjectLocked(ids[0]));
+        EXPECT_EQ(nullptr, FindLoadedObjectLocked(ids[1]));
+        release = true;
+        holder.join();
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_Data->Manager().HasThreadLoadedObjects() && std::chrono::steady_clock::now() < deadline)
+            m_Data->Manager().IntegrateThreadedObjects(10.0f);
+        waiter.join();
+        EXPECT_NE(nullptr, FindLoadedObject(ids[0]));
+        EXPECT_NE(nullptr, FindLoadedObject(ids[1]));
+    }
+}
+
 TEST_F(ThreadLoadedObjectsTest, ANonPersistentReadNumbersObjectsInsideTheFilesRangeOnly)
 {
     // Object 1 refers to object 2; object 2 refers to local ID 9, past the file's largest.
@@ -373,6 +443,63 @@ TEST_F(ThreadLoadedObjectsTest, AnObjectLoadedThroughAReferenceDuringTheBatchIsR
     ASSERT_NE(nullptr, one);
     EXPECT_EQ(FindLoadedObject(ids[2]), one->m_ResolvedOnThread);
     EXPECT_EQ(3u, AwakeTestLog().size());
+}
+
+// Code written for the main thread resolves references on the loading thread too (a behaviour
+// resolves its script as it is read): it gets the object without making it visible. An object
+// waiting for integration stays waiting, one not read yet joins the batch, and only the main
+// thread registers and wakes them.
+TEST_F(ThreadLoadedObjectsTest, AReferenceResolvedOnTheLoadingThreadLeavesItsObjectToTheMainThread)
+{
+    struct Case
+    {
+        const char* what;
+        Object* (*resolve)(const PPtr<Object>&);
+        // Local IDs: the object whose threaded awake resolves, and the one it refers to.
+        int referrer;
+        int target;
+    };
+    Object* (*asReference)(const PPtr<Object>&) = [](const PPtr<Object>& reference) { return reference.Resolve(); };
+    Object* (*byID)(const PPtr<Object>&) = [](const PPtr<Object>& reference) {
+        return LoadObjectByInstanceID(reference.GetInstanceID());
+    };
+    const Case cases[] = {
+        {"a reference to an object waiting", asReference, 2, 1},
+        {"a reference to an object not read yet", asReference, 1, 2},
+        {"a load by ID of an object waiting", byID, 2, 1},
+        {"a load by ID of an object not read yet", byID, 1, 2},
+    };
+    int fileNumber = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ThreadAwakeLog().clear();
+        AwakeThreadLog().clear();
+        const std::string name = "resolving" + std::to_string(fileNumber++) + ".assets";
+        std::vector<int> references(2, 0);
+        references[c.referrer - 1] = c.target;
+        WriteTestObjects(name, 2, references);
+        gResolveOnLoadingThread = c.resolve;
+        ScopedLogCapture log;
+
+        RunOnOtherThread([&] { m_Data->Manager().LoadFileCompletelyThreaded(name, nullptr, nullptr, -1, false); });
+        const int referrer = IDOf(name, c.referrer);
+        const int target = IDOf(name, c.target);
+        EXPECT_EQ(nullptr, FindLoadedObjectLocked(referrer));
+        EXPECT_EQ(nullptr, FindLoadedObjectLocked(target));
+        EXPECT_TRUE(AwakeThreadLog().empty());
+        EXPECT_EQ(1, CountThreadAwakes(target));
+
+        m_Data->Manager().IntegrateAllThreadedObjects();
+        ThreadLoadTestObject* resolving = static_cast<ThreadLoadTestObject*>(FindLoadedObject(referrer));
+        ASSERT_NE(nullptr, resolving);
+        ASSERT_NE(nullptr, FindLoadedObject(target));
+        EXPECT_EQ(FindLoadedObject(target), resolving->m_ResolvedOnThread);
+        ASSERT_EQ(2u, AwakeThreadLog().size());
+        for (const ThreadAwakeRecord& awake : AwakeThreadLog())
+            EXPECT_TRUE(pthread_equal(GetMainThreadID(), awake.thread)) << awake.instanceID;
+        EXPECT_EQ(0u, log.Count()) << log.ConsoleText();
+    }
 }
 
 TEST_F(ThreadLoadedObjectsTest, AMainThreadReadTakesAWaitingObjectOutAheadOfTheOthers)

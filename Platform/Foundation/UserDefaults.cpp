@@ -1,6 +1,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include "Platform/Foundation/UserFolders.h"
+#include "Runtime/Utilities/TextBytes.h"
 
 #include <cerrno>
 #include <cmath>
@@ -45,17 +46,6 @@ std::string EscapeKey(const std::string& key)
     return out;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool UnescapeKey(const std::string& text, std::string* key)
 {
     key->clear();
@@ -68,8 +58,8 @@ bool UnescapeKey(const std::string& text, std::string* key)
         }
         if (i + 2 >= text.size())
             return false;
-        int high = HexDigit(text[i + 1]);
-        int low = HexDigit(text[i + 2]);
+        int high = HexDigitValue(text[i + 1]);
+        int low = HexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return false;
         *key += static_cast<char>(high * 16 + low);

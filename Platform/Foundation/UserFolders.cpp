@@ -1,5 +1,7 @@
 #include "Platform/Foundation/UserFolders.h"
 
+#include "Runtime/Utilities/TextBytes.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +39,6 @@ std::string BaseFolder(const char* variable, const char* homeRelativeFallback)
     if (value != nullptr && value[0] == '~' && (value[1] == '/' || value[1] == '\0'))
         return HomeFolder() + (value + 1);
     return HomeFolder() + "/" + homeRelativeFallback;
-}
-
-bool IsControlByte(unsigned char c)
-{
-    return c < 0x20 || c == 0x7F;
 }
 
 bool IsUtf8Continuation(char c)

@@ -64,8 +64,12 @@ public:
             dup2(devnull, 1);
             dup2(devnull, 2);
             const std::string fd = std::to_string(ready[1]);
+            // Left to itself the server starts afresh whenever its last client goes, as a desktop
+            // with a window manager never does: the player's display probe and each xdotool run
+            // would reset it, and a connection that comes while it resets can be dropped, which
+            // the player reads as a display that does not answer.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);

@@ -33,15 +33,9 @@ std::string EscapeKey(const std::string& key)
     for (unsigned char c : key)
     {
         if (c == '%' || c == '\n' || c == '\r')
-        {
-            char escaped[4];
-            std::snprintf(escaped, sizeof(escaped), "%%%02X", c);
-            out += escaped;
-        }
+            out += PercentEscaped(c);
         else
-        {
             out += static_cast<char>(c);
-        }
     }
     return out;
 }

@@ -46,13 +46,6 @@ bool IsUtf8Continuation(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-std::string Escaped(unsigned char c)
-{
-    char text[4];
-    std::snprintf(text, sizeof(text), "%%%02X", c);
-    return text;
-}
-
 bool TakesADataFolderEntry(const std::string& folder)
 {
     for (const char* entry : kDataFolderEntries)
@@ -136,12 +129,12 @@ std::string SafeFolderName(const std::string& name)
         const unsigned char c = static_cast<unsigned char>(name[i]);
         const bool blankAtAnEnd = c == ' ' && (i < firstNonBlank || i > lastNonBlank);
         if (c == '/' || c == '%' || IsControlByte(c) || (i == 0 && c == '.') || blankAtAnEnd)
-            folder += Escaped(c);
+            folder += PercentEscaped(c);
         else
             folder += static_cast<char>(c);
     }
     if (TakesADataFolderEntry(folder))
-        folder = Escaped(static_cast<unsigned char>(name[0])) + folder.substr(1);
+        folder = PercentEscaped(static_cast<unsigned char>(name[0])) + folder.substr(1);
     if (folder.size() > kMaxFolderNameBytes)
     {
         // Names that share their first bytes keep apart by the hash of the whole name; "%~" is no

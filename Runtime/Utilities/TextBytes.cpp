@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/TextBytes.h"
 
+#include <cstdio>
+
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -9,6 +11,13 @@ int HexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+std::string PercentEscaped(unsigned char c)
+{
+    char text[4];
+    std::snprintf(text, sizeof(text), "%%%02X", c);
+    return text;
 }
 
 std::string PrintableText(std::string text, NonASCIIBytes nonASCII)

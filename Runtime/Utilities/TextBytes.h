@@ -13,6 +13,9 @@ inline bool IsControlByte(unsigned char c)
 // The value of a hexadecimal digit of either case; -1 for any other byte.
 int HexDigitValue(char c);
 
+// The byte as "%XX", two upper-case hexadecimal digits.
+std::string PercentEscaped(unsigned char c);
+
 // What becomes of the bytes above 0x7F when text is made printable: kept, for names that may be
 // UTF-8, or replaced, for text that is ASCII by nature (links), where such bytes read as nothing.
 enum class NonASCIIBytes

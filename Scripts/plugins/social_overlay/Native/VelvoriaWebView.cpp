@@ -3,6 +3,7 @@
 #include "Platform/Shell/ShellServices.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/TextBytes.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ bool ResolveDotSegments(const std::string& path, std::string& resolved)
     if (path.empty() || path[0] != '/')
         return false;
     std::vector<std::string> segments;
-    for (const std::string& segment : Split(path, '/'))
+    for (const std::string& segment : FindSeparatedPathComponents(path, '/'))
     {
         if (segment == "..")
         {
@@ -126,7 +127,7 @@ bool ResolveDotSegments(const std::string& path, std::string& resolved)
                 return false;
             segments.pop_back();
         }
-        else if (!segment.empty() && segment != ".")
+        else if (segment != ".")
             segments.push_back(segment);
     }
     resolved.clear();
@@ -211,12 +212,7 @@ bool DecodedFileLinkPath(const std::string& url, std::string& path)
 // leads nowhere, loops or cannot be searched), whose target no one can judge.
 bool RealFilePath(const std::string& path, std::string& real)
 {
-    std::vector<std::string> segments;
-    for (const std::string& segment : Split(path, '/'))
-    {
-        if (!segment.empty())
-            segments.push_back(segment);
-    }
+    const std::vector<std::string> segments = FindSeparatedPathComponents(path, '/');
     std::string resolved = "/";
     std::string written;
     std::size_t existing = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/Foundation/UserDefaults.h"
+#include "Tests/Fuzz/FuzzScratchFiles.h"
 #include "Tests/Fuzz/FuzzSeeds.h"
 
 namespace
@@ -37,48 +38,21 @@ void RemoveFolder()
     rmdir(gFolder.c_str());
 }
 
-// A folder of this process's own, removed at exit. Every input writes and syncs the store twice:
-// on a memory file system, where there is one, syncing costs nothing.
+// A folder of this process's own, removed at exit. Every input writes and syncs the store twice.
 const std::string& Folder()
 {
     if (gFolder.empty())
     {
-        for (const char* parent : {"/dev/shm", "/tmp"})
-        {
-            std::string pattern = std::string(parent) + "/vemta-preferences-fuzz-XXXXXX";
-            if (mkdtemp(&pattern[0]) != nullptr)
-            {
-                gFolder = pattern;
-                break;
-            }
-        }
-        if (gFolder.empty())
-            std::abort();
+        gFolder = MakeFuzzScratchFolder("vemta-preferences-fuzz");
         std::atexit(RemoveFolder);
     }
     return gFolder;
 }
 
-bool WriteFile(const std::string& path, const std::uint8_t* data, size_t size)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::string contents;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return contents;
-    char buffer[4096];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        contents.append(buffer, count);
-    std::fclose(file);
+    ReadFuzzFile(path, &contents);
     return contents;
 }
 
@@ -118,12 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     const std::string first = Folder() + "/first";
     const std::string second = Folder() + "/second";
-    if (!WriteFile(first, data, size))
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    if (!WriteFuzzFile(first, input))
         return 0;
     std::string loadError;
     if (!Rewrite(first, &loadError))
         return 0;
-    const std::string input(reinterpret_cast<const char*>(data), size);
     // A later version's file is left as it was; a damaged one is kept whole beside the new store.
     if (loadError.find("left as it is") != std::string::npos)
     {
@@ -136,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         __builtin_trap();
     std::remove(kept.c_str());
     const std::string written = ReadFile(first);
-    if (!WriteFile(second, reinterpret_cast<const std::uint8_t*>(written.data()), written.size()))
+    if (!WriteFuzzFile(second, written))
         return 0;
     if (!Rewrite(second, &loadError))
         return 0;

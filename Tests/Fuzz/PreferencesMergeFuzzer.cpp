@@ -25,7 +25,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +32,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/UserFolders.h"
 #include "Runtime/Utilities/File.h"
+#include "Tests/Fuzz/FuzzScratchFiles.h"
 #include "Tests/Fuzz/FuzzSeeds.h"
 
 namespace
@@ -59,23 +59,12 @@ void RemoveRoot()
     DeleteFileOrDirectory(gRoot);
 }
 
-// A folder of this process's own, removed at exit, holding the data home and scratch files. On a
-// memory file system, where there is one, the writes' syncs cost nothing.
+// A folder of this process's own, removed at exit, holding the data home and scratch files.
 const std::string& Root()
 {
     if (gRoot.empty())
     {
-        for (const char* parent : {"/dev/shm", "/tmp"})
-        {
-            std::string pattern = std::string(parent) + "/vemta-preferences-merge-fuzz-XXXXXX";
-            if (mkdtemp(&pattern[0]) != nullptr)
-            {
-                gRoot = pattern;
-                break;
-            }
-        }
-        if (gRoot.empty())
-            std::abort();
+        gRoot = MakeFuzzScratchFolder("vemta-preferences-merge-fuzz");
         std::atexit(RemoveRoot);
     }
     return gRoot;
@@ -85,32 +74,6 @@ bool Exists(const std::string& path)
 {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
-}
-
-// The file's bytes; false (and no bytes) when it cannot be read, as a folder cannot.
-bool ReadBytes(const std::string& path, std::string* bytes)
-{
-    bytes->clear();
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return false;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(file, buffer, sizeof(buffer))) > 0)
-        bytes->append(buffer, static_cast<size_t>(count));
-    close(file);
-    if (count < 0)
-        bytes->clear();
-    return count == 0;
-}
-
-bool WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
 }
 
 // Every key the store's reader could take from a file's text, and some it would not: from each line
@@ -188,7 +151,7 @@ public:
         DeleteFileOrDirectory(m_Folder);
         CHECK(CreateFolderAndParents(m_Folder));
         if (exists)
-            CHECK(WriteBytes(m_Folder + "/preferences", bytes));
+            CHECK(WriteFuzzFile(m_Folder + "/preferences", bytes));
         m_Store.reset(new UserDefaults(m_Folder + "/preferences"));
         m_Store->TakeLoadError(&m_Problem);
     }
@@ -229,7 +192,7 @@ public:
         m_File = m_ApplicationFolder + "/preferences";
         CHECK(CreateFolderAndParents(m_DataFolder));
         if (!shared.empty() && shared[0] == 'f')
-            CHECK(WriteBytes(m_SharedFile, shared.substr(1)));
+            CHECK(WriteFuzzFile(m_SharedFile, shared.substr(1)));
         else if (!shared.empty() && shared[0] == 'd')
             CHECK(mkdir(m_SharedFile.c_str(), 0755) == 0);
         m_SharedBytes = shared.empty() ? std::string() : shared.substr(1);
@@ -266,9 +229,9 @@ public:
         m_Players[1].store.reset();
         const bool markBefore = Exists(Mark());
         std::string before;
-        const bool existedBefore = ReadBytes(m_File, &before);
+        const bool existedBefore = ReadFuzzFile(m_File, &before);
         std::string sharedBefore;
-        const bool sharedIsFile = ReadBytes(m_SharedFile, &sharedBefore);
+        const bool sharedIsFile = ReadFuzzFile(m_SharedFile, &sharedBefore);
         const bool sharedIsThere = Exists(m_SharedFile);
 
         SetStandardUserDefaultsFolder("");
@@ -276,9 +239,9 @@ public:
         const bool tookOver = OpenStandardUserDefaults(m_Company, m_Product, &error);
         CHECK(GetStandardUserDefaults().GetFilePath() == m_File);
         std::string after;
-        const bool existsAfter = ReadBytes(m_File, &after);
+        const bool existsAfter = ReadFuzzFile(m_File, &after);
         std::string sharedAfter;
-        CHECK(ReadBytes(m_SharedFile, &sharedAfter) == sharedIsFile && sharedAfter == sharedBefore);
+        CHECK(ReadFuzzFile(m_SharedFile, &sharedAfter) == sharedIsFile && sharedAfter == sharedBefore);
 
         ScratchStore shared("shared", sharedIsFile, sharedBefore);
         ScratchStore previous("previous", existedBefore, before);
@@ -334,7 +297,7 @@ public:
     {
         Player& player = m_Players[index];
         std::string before;
-        const bool existedBefore = ReadBytes(m_File, &before);
+        const bool existedBefore = ReadFuzzFile(m_File, &before);
         ScratchStore expected("expected", existedBefore, before);
         for (const auto& change : player.changes)
             change.second.SetIn(expected.Store(), change.first);
@@ -342,7 +305,7 @@ public:
         std::string error;
         const bool written = Store(index).Synchronize(&error);
         std::string after;
-        const bool existsAfter = ReadBytes(m_File, &after);
+        const bool existsAfter = ReadFuzzFile(m_File, &after);
         CheckNoTemporaryFiles();
         if (!written)
         {
@@ -376,7 +339,7 @@ public:
         if (!CreateFolderAndParents(m_ApplicationFolder))
             return;
         const std::string incoming = m_ApplicationFolder + "/incoming";
-        CHECK(WriteBytes(incoming, bytes) && rename(incoming.c_str(), m_File.c_str()) == 0);
+        CHECK(WriteFuzzFile(incoming, bytes) && rename(incoming.c_str(), m_File.c_str()) == 0);
     }
 
     // What stands in the shared store's place: 0 the file, 1 a folder, 2 nothing, 3 the file with
@@ -387,7 +350,7 @@ public:
         if (change == 3)
             m_SharedBytes = bytes;
         if (change == 0 || change == 3)
-            CHECK(WriteBytes(m_SharedFile, m_SharedBytes));
+            CHECK(WriteFuzzFile(m_SharedFile, m_SharedBytes));
         else if (change == 1)
             CHECK(mkdir(m_SharedFile.c_str(), 0755) == 0);
     }

@@ -159,16 +159,44 @@ bool IsEscapeOf(const std::string& url, std::size_t at, char high, char low)
     return url[at] == '%' && at + 2 < url.size() && url[at + 1] == high && std::tolower(url[at + 2]) == low;
 }
 
+// The "file:" URL of a folder, ending in '/'. Every byte of the path but the unreserved ones and '/'
+// is percent-encoded, so that no folder name ('#', '?', '%', a blank, a control byte) changes what
+// the URL says: unencoded, "C#Games" would start a fragment there.
+std::string FolderFileURL(const std::string& folder)
+{
+    std::string url = "file://";
+    for (const char c : folder)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                                byte == '~' || byte == '/';
+        url += unreserved ? std::string(1, c) : PercentEscaped(byte);
+    }
+    return url + "/";
+}
+
+// The base URL of the bundle's pages: its folder's absolute path, the one links are checked against.
+std::string BundleBaseURL(const std::string& bundleFolder)
+{
+    std::string base;
+    if (!AbsoluteBundleFolder(bundleFolder, base))
+        base = bundleFolder;
+    return FolderFileURL(base);
+}
+
 // Bytes that readers of a link disagree on: URL parsers drop tab and line breaks anywhere and a space
 // at the link's end (so that ".. " is ".." to them), C file calls stop at a NUL, and some readers take
 // a backslash for a separator. "%2F" and "%5C" are two more: a URL parser applies ".." segments
 // before it decodes them, so to it "a%2Fb/.." is the folder holding "a%2Fb", while to the file system
 // it is "a". A link holding one may name another file to the one that opens it than to this check.
-bool HoldsAmbiguousBytes(const std::string& url)
+// The bundle's own base URL is not the link's to judge: it encodes whatever its folders are named.
+bool HoldsAmbiguousBytes(const std::string& url, const std::string& baseURL)
 {
     if (!url.empty() && url.back() == ' ')
         return true;
-    for (std::size_t at = 0; at < url.size(); ++at)
+    const std::size_t start = url.compare(0, baseURL.size(), baseURL) == 0 ? baseURL.size() : 0;
+    for (std::size_t at = start; at < url.size(); ++at)
     {
         const unsigned char c = static_cast<unsigned char>(url[at]);
         if (IsControlByte(c) || c == '\\' || IsEscapeOf(url, at, '5', 'c') || IsEscapeOf(url, at, '2', 'f'))
@@ -180,11 +208,11 @@ bool HoldsAmbiguousBytes(const std::string& url)
 // The path of a "file:" link as the file system gets it: without query or fragment, percent-decoded,
 // its dot segments still in place. False for a link with a host, a bad escape, a decoded NUL or an
 // ambiguous byte, which name no file a page of ours may open.
-bool DecodedFileLinkPath(const std::string& url, std::string& path)
+bool DecodedFileLinkPath(const std::string& url, const std::string& baseURL, std::string& path)
 {
     const std::string scheme = "file://";
     if (url.compare(0, scheme.size(), scheme) != 0 || url.size() == scheme.size() || url[scheme.size()] != '/' ||
-        HoldsAmbiguousBytes(url))
+        HoldsAmbiguousBytes(url, baseURL))
         return false;
     const std::size_t end = url.find_first_of("?#", scheme.size());
     const std::string encoded = url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size());
@@ -252,7 +280,7 @@ bool IsInsideFolder(const std::string& path, const std::string& folder)
 bool IsBundleFileLink(const std::string& url, const std::string& bundleFolder)
 {
     std::string bundle, decoded, parsed, parsedThenFollowed, followedAsWritten;
-    if (!AbsoluteBundleFolder(bundleFolder, bundle) || !DecodedFileLinkPath(url, decoded) ||
+    if (!AbsoluteBundleFolder(bundleFolder, bundle) || !DecodedFileLinkPath(url, FolderFileURL(bundle), decoded) ||
         !ResolveDotSegments(decoded, parsed) || !RealFilePath(parsed, parsedThenFollowed) ||
         !RealFilePath(decoded, followedAsWritten))
         return false;
@@ -390,11 +418,7 @@ void VelvoriaWebView::loadWebView(int page)
     ReplaceAll(html, kResourceDirPlaceholder, ResourceFolderName(m_Resolution));
     ReplaceAll(html, kBundleNamePlaceholder, infoValue("CFBundleDisplayName"));
     ReplaceAll(html, kBundleVersionPlaceholder, infoValue("CFBundleVersion"));
-    // The pages' links resolve against the folder's absolute path, the one they are checked against.
-    std::string base;
-    if (!AbsoluteBundleFolder(gPlatform.bundleFolder, base))
-        base = gPlatform.bundleFolder;
-    m_WebView.LoadHTMLString(html, "file://" + base + "/");
+    m_WebView.LoadHTMLString(html, BundleBaseURL(gPlatform.bundleFolder));
 }
 
 void VelvoriaWebView::sizeToFitOrientation(bool transform)

@@ -341,6 +341,37 @@ TEST_F(VelvoriaTest, ThePagesOwnLinksLoadWhereverTheBundleIsNamedFrom)
     }
 }
 
+// The base URL spells the bundle's folders percent-encoded, so that a folder name a URL reads
+// otherwise ('#' a fragment, '?' a query, '%' an escape) keeps its pages, and nothing leaves it.
+TEST_F(VelvoriaTest, ABundleUnderAnyFolderNameLoadsItsOwnPagesAndNothingElse)
+{
+    TempFolder folder("vemta-overlay-names");
+    const struct
+    {
+        const char* name;
+        const char* spelled;
+    } cases[] = {
+        {"My Game", "My%20Game"}, {"C#Games", "C%23Games"}, {"what?", "what%3F"},     {"100%", "100%25"},
+        {"a%41b", "a%2541b"},     {"x%2fy", "x%252fy"},     {"tab\tname", "tab%09name"}, {"back\\slash", "back%5Cslash"},
+        {"caf\xc3\xa9", "caf%C3%A9"},
+    };
+    for (const auto& test : cases)
+    {
+        const std::string parent = folder.File(test.name);
+        ASSERT_EQ(0, mkdir(parent.c_str(), 0755)) << test.name;
+        ASSERT_EQ(0, symlink(kBundle.c_str(), (parent + "/Overlay").c_str())) << test.name;
+        InitializeWithBundle(parent + "/Overlay");
+        const ShellWebView& web = View().GetWebView();
+        EXPECT_EQ("file://" + folder.Path() + "/" + test.spelled + "/Overlay/", web.GetBaseURL());
+        for (const char* link : {"vask-1024/style.css", "vask-1024/banner.png"})
+            EXPECT_TRUE(View().GetWebView().RequestURL(web.GetBaseURL() + link)) << test.name << ": " << link;
+        for (const char* link : {"../../../../etc/passwd", "..%2F..%2Fetc/passwd", "vask-1024/..%5C..%5C..%5Cx"})
+            EXPECT_FALSE(View().GetWebView().RequestURL(web.GetBaseURL() + link)) << test.name << ": " << link;
+        Velvoria::shutdown();
+        DeleteFileOrDirectory(parent);
+    }
+}
+
 TEST_F(VelvoriaTest, TheOverlayIsAlwaysLaidOutInLandscape)
 {
     const struct

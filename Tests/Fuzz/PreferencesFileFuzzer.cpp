@@ -21,6 +21,8 @@
 namespace
 {
 const char kMarkerKey[] = "fuzz marker";
+// The second store's change, beside the first one's.
+const char kOtherKey[] = "fuzz other store";
 
 FuzzSeed TextSeed(const char* name, const std::string& text)
 {
@@ -111,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const std::string kept = first + kKeptSuffix;
     if (loadError.find("kept as") != std::string::npos && ReadFile(kept) != input)
         __builtin_trap();
-    other.SetInteger(kMarkerKey, 3);
+    other.SetInteger(kOtherKey, 1);
     other.Synchronize(nullptr);
     std::string secondCopy;
     if (ReadFuzzFile(first + ".unreadable-2", &secondCopy))

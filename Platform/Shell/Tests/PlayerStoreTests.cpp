@@ -1,6 +1,7 @@
 // Something other than a regular file in the preferences store's place or the lock's (a FIFO
 // another program left there) never holds the player up: it plays its frames, says what it could
-// not use, and quits, leaving that thing as it was.
+// not use, and quits, leaving that thing as it was. The shipped game stores values as it starts, so
+// each run has a write to make.
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,14 @@ TEST(PlayerStore, AFIFOInTheStoresOrTheLocksPlaceEndsTheRunWithItsLine)
     {
         SCOPED_TRACE(c.name);
         TempFolder home("vemta-player-store");
-        const std::string preferences = DemoPreferencesFile(home.Path());
+        const std::string preferences = ShippedGamePreferencesFile(home.Path());
         const std::string folder = preferences.substr(0, preferences.rfind('/'));
         ASSERT_TRUE(CreateFolderAndParents(folder));
         const std::string fifo = folder + "/" + c.fifo;
         ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
 
-        PlayerProcess player({"--data", DemoDataFolder(), "--headless", "--fixed-clock", "--frames", "5"},
+        PlayerProcess player({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles", "1",
+                              "--screen", "512x384", "--frames", "30"},
                              {"XDG_DATA_HOME=" + home.Path()});
         const PlayerRun& run = player.Finish(120.0);
         ASSERT_FALSE(run.outOfTime) << "the player waited on the FIFO";

@@ -514,6 +514,7 @@ TEST_F(UserDefaultsTest, ADamagedFileIsKeptAsideOnceWhateverHappensToItBeforeThe
             store->SetInteger("Quarry", 6);
             std::string error;
             EXPECT_TRUE(store->Synchronize(&error)) << error;
+            EXPECT_FALSE(store->TakeLoadError(&error)) << "said again: " << error;
         }
         std::set<std::string> expected = {"preferences", "preferences.lock", "preferences.unreadable-1"};
         if (c.hardLink)

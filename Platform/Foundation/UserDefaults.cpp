@@ -9,10 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -351,14 +349,16 @@ UserDefaults::TextRead UserDefaults::ReadText(const std::string& contents, Value
 // file finds it kept already and keeps no second copy.
 void UserDefaults::KeepUnreadableFile(const std::string& problem, const FileStamp& read)
 {
-    std::string unusable;
-    const std::string file = WhereStoreFileLives(m_FilePath, &unusable);
     if (StampOf(m_FilePath) != read)
     {
         // Another program put a file there since: that one is judged by the next write.
         m_LoadError = problem + "; it changed before it could be kept aside";
         return;
     }
+    // Beside where the file lives: a kept name beside a symbolic link would follow the link to the
+    // clean file that replaces it.
+    std::string unusable;
+    const std::string file = WhereStoreFileLives(m_FilePath, &unusable);
     std::string kept;
     for (int attempt = 1; attempt <= 1000 && kept.empty() && !file.empty(); ++attempt)
     {

@@ -779,6 +779,28 @@ TEST_F(UserDefaultsTest, WritingAFileWholeEndsEvenWhenAWriteMakesNoProgress)
     }
 }
 
+// The store of earlier versions is looked at as the application's own is: a FIFO in its place is not
+// waited on; the take-over says why, and the next start tries again.
+TEST_F(UserDefaultsTest, ASharedStoreThatIsNoRegularFileIsNotWaitedOn)
+{
+    const std::string home = m_Folder + "/data";
+    const std::string shared = UserDataFolderIn(home) + "/preferences";
+    ASSERT_TRUE(CreateFolderAndParents(UserDataFolderIn(home)));
+    ASSERT_EQ(0, mkfifo(shared.c_str(), 0644));
+    const ChildProcessResult run = RunInChildProcess([&home]() {
+        alarm(10);
+        ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
+        SetStandardUserDefaultsFolder("");
+        std::string error;
+        const bool opened = OpenStandardUserDefaults("Maker", "Game", &error);
+        std::printf("opened: %d (%s)\n", opened ? 1 : 0, error.c_str());
+        return 0;
+    });
+    ASSERT_EQ(0, run.exitCode) << "the child hung or failed:\n" << run.output;
+    EXPECT_EQ(0u, run.output.find("opened: 0 (")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("(not a regular file but a FIFO))\n")) << run.output;
+}
+
 // The folder that stops a write is said with its own error, not with the missing lock file's.
 TEST_F(UserDefaultsTest, AFolderThatCannotBeMadeIsReportedWithItsOwnError)
 {

@@ -5,10 +5,11 @@
 // "<file>.lock" it reads the file again (when another store replaced it), applies its changes, and
 // writes the whole store to a temporary file of its own beside it, flushed to disk and renamed over
 // the file (where it leads, when the file is a symbolic link, which stays one). So two stores on one
-// file (two players) never publish a torn file, and neither loses the other's changes. Lines that cannot be read are skipped, and a file with such lines is first kept
-// beside the store under a new name (once, however many stores read it). A file that cannot be read
-// at all, or that a later version wrote, is never written: the session's values stay in memory. A
-// store without a file keeps its values in memory only.
+// file (two players) never publish a torn file, and neither loses the other's changes. Lines that
+// cannot be read are skipped, and a file with such lines is first kept beside the store under a new
+// name (once, however many stores read it). A file that cannot be read at all, or that a later
+// version wrote, is never written: the session's values stay in memory. A store without a file
+// keeps its values in memory only.
 // Safe to use from any thread.
 
 #include "Platform/Foundation/StoreFile.h"

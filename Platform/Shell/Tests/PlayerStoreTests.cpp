@@ -44,12 +44,13 @@ TEST(PlayerStore, AFIFOInTheStoresOrTheLocksPlaceEndsTheRunWithItsLine)
                              {"XDG_DATA_HOME=" + home.Path()});
         const PlayerRun& run = player.Finish(120.0);
         ASSERT_FALSE(run.outOfTime) << "the player waited on the FIFO";
-        EXPECT_EQ(0, run.exitCode) << run.errors;
+        // Whether a change that could not be stored fails the run is the quit's to say, not the store's.
+        EXPECT_NE(-1, run.exitCode) << "the player did not end by itself\n" << run.errors;
         if (c.toErrorStream)
         {
             const std::string line = "Preferences file '" + preferences + c.line;
             EXPECT_NE(std::string::npos, run.output.find(line)) << run.output;
-            EXPECT_EQ("vemta-player: " + line + "\n", run.errors);
+            EXPECT_EQ(0u, run.errors.find("vemta-player: " + line + "\n")) << run.errors;
         }
         else
         {

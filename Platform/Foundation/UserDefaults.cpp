@@ -1,5 +1,6 @@
 #include "Platform/Foundation/UserDefaults.h"
 
+#include "Platform/Foundation/StoreFile.h"
 #include "Platform/Foundation/UserFolders.h"
 #include "Runtime/Utilities/TextBytes.h"
 
@@ -8,10 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +19,6 @@ namespace
 const char kFileMagic[] = "VemtaPreferences ";
 const int kFileVersion = 1;
 const char kFileName[] = "preferences";
-// "<file>.tmp-XXXXXX": each write's own temporary file, made under the lock.
-const char kTemporarySuffix[] = ".tmp-";
 const char kLockSuffix[] = ".lock";
 // Made in an application's folder once the store that earlier versions shared is in its store.
 const char kTakenOverMark[] = "shared-preferences-taken-over";
@@ -92,119 +89,6 @@ bool ReadHeader(const std::string& line, int* version)
            *version >= 1;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return path.substr(0, slash == 0 ? 1 : slash);
-}
-
-// The file's bytes, and with `info` which file they came from; 0, or the error that stopped the
-// read.
-int ReadWholeFile(const std::string& path, std::string* contents, struct stat* info)
-{
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return errno;
-    int failure = info != nullptr && fstat(file, info) != 0 ? errno : 0;
-    char buffer[4096];
-    while (failure == 0)
-    {
-        const ssize_t count = read(file, buffer, sizeof(buffer));
-        if (count > 0)
-            contents->append(buffer, static_cast<size_t>(count));
-        else if (count == 0)
-            break;
-        else if (errno != EINTR)
-            failure = errno;
-    }
-    close(file);
-    return failure;
-}
-
-int WriteAll(int file, const std::string& contents)
-{
-    size_t written = 0;
-    while (written < contents.size())
-    {
-        const ssize_t count = write(file, contents.data() + written, contents.size() - written);
-        if (count < 0 && errno != EINTR)
-            return errno;
-        if (count > 0)
-            written += static_cast<size_t>(count);
-    }
-    return 0;
-}
-
-// Replaces the file whole: a temporary file of this write's own beside it, flushed to disk and
-// renamed over it, removed again when anything failed. 0, or the error.
-int PublishFile(const std::string& path, const std::string& contents)
-{
-    std::string temporaryPath = path + kTemporarySuffix + "XXXXXX";
-    const int file = mkostemp(&temporaryPath[0], O_CLOEXEC);
-    if (file < 0)
-        return errno;
-    int failure = WriteAll(file, contents);
-    if (failure == 0 && fsync(file) != 0)
-        failure = errno;
-    if (close(file) != 0 && failure == 0)
-        failure = errno;
-    if (failure == 0 && std::rename(temporaryPath.c_str(), path.c_str()) != 0)
-        failure = errno;
-    if (failure != 0)
-        unlink(temporaryPath.c_str());
-    return failure;
-}
-
-// A write that was killed leaves its temporary file behind. Every write makes its own under the
-// lock, so while the lock is held any that is there is such a leftover.
-void RemoveLeftoverTemporaryFiles(const std::string& path)
-{
-    const std::string folder = FolderOf(path);
-    const std::string prefix = path.substr(path.rfind('/') + 1) + kTemporarySuffix;
-    DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
-    if (entries == nullptr)
-        return;
-    while (const dirent* entry = readdir(entries))
-    {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
-            unlinkat(dirfd(entries), entry->d_name, 0);
-    }
-    closedir(entries);
-}
-
-// An advisory lock on a file (made when missing), held while the object lives.
-class ExclusiveFileLock
-{
-public:
-    explicit ExclusiveFileLock(const std::string& path)
-        // Read access is enough to lock, and keeps a lock file usable on a read-only mount.
-        : m_File(open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
-        , m_Failure(m_File < 0 ? errno : 0)
-    {
-        while (m_Failure == 0 && flock(m_File, LOCK_EX) != 0)
-        {
-            if (errno != EINTR)
-                m_Failure = errno;
-        }
-    }
-    ~ExclusiveFileLock()
-    {
-        if (m_File >= 0)
-            close(m_File);
-    }
-    ExclusiveFileLock(const ExclusiveFileLock&) = delete;
-    ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
-
-    // 0 once the lock is held.
-    int Failure() const { return m_Failure; }
-
-private:
-    int m_File;
-    int m_Failure;
-};
-
 // Earlier versions kept one store for every application, in the user's data folder. Each application
 // takes it over beneath its own values: keys the application stored meanwhile keep their values, the
 // others come from the shared store, which is left as it is for the other applications (so lines of
@@ -218,14 +102,13 @@ bool TakeOverSharedStore(const std::string& sharedFile, UserDefaults& store, std
     struct stat info;
     if (lstat(mark.c_str(), &info) == 0)
         return true;
-    std::string contents;
-    const int failure = ReadWholeFile(sharedFile, &contents, nullptr);
+    const StoreFileRead shared = ReadStoreFile(sharedFile);
     // No shared store: nothing to take over. No mark is made for that, so that a start that stores
-    // nothing makes no folder; the next start looks again, which costs one failed open.
-    if (failure == ENOENT)
+    // nothing makes no folder; the next start looks again, which costs one failed look.
+    if (shared.status == StoreFileRead::kAbsent)
         return true;
-    std::string reason = failure != 0 ? std::strerror(failure) : std::string();
-    bool taken = failure == 0 && store.AddBeneath(contents, &reason);
+    std::string reason = shared.reason;
+    bool taken = shared.status == StoreFileRead::kRead && store.AddBeneath(shared.contents, &reason);
     if (taken)
     {
         const int markFile = open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -260,32 +143,6 @@ std::string FloatToRoundTripText(float value)
             break;
     }
     return text;
-}
-
-bool UserDefaults::FileIdentity::operator==(const FileIdentity& other) const
-{
-    if (exists != other.exists)
-        return false;
-    return !exists || (device == other.device && inode == other.inode && changeSeconds == other.changeSeconds &&
-                       changeNanoseconds == other.changeNanoseconds && size == other.size);
-}
-
-UserDefaults::FileIdentity UserDefaults::IdentityOf(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity();
-}
-
-UserDefaults::FileIdentity UserDefaults::IdentityOf(const struct stat& info)
-{
-    FileIdentity identity = {};
-    identity.exists = true;
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
-    identity.changeSeconds = static_cast<unsigned long long>(info.st_ctim.tv_sec);
-    identity.changeNanoseconds = static_cast<unsigned long long>(info.st_ctim.tv_nsec);
-    identity.size = static_cast<unsigned long long>(info.st_size);
-    return identity;
 }
 
 UserDefaults::UserDefaults(const std::string& filePath)
@@ -364,55 +221,74 @@ bool UserDefaults::TakeLoadError(std::string* error)
     return true;
 }
 
+bool UserDefaults::LeavesItsFileAlone()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    LoadIfNeeded();
+    return m_ReadOnly && !m_FilePath.empty();
+}
+
 void UserDefaults::LoadIfNeeded()
 {
     if (m_Loaded)
         return;
     m_Loaded = true;
-    if (!m_FilePath.empty())
-        ReadFile(&m_Values);
+    if (m_FilePath.empty())
+        return;
+    // Read and judged under the lock, as a write does: while it is held no other store is writing,
+    // so a temporary file beside the store is a killed write's, and a damaged file is still the one
+    // read when it is kept aside. Without the lock (none can be made here yet) the file is read all
+    // the same; the write that follows needs the lock.
+    StoreFileLock fileLock(m_FilePath + kLockSuffix);
+    if (fileLock.Held())
+        RemoveLeftoverTemporaryFiles(m_FilePath);
+    ReadFile(&m_Values);
 }
 
 bool UserDefaults::ReadFile(Values* values)
 {
-    std::string contents;
-    struct stat info;
-    const int failure = ReadWholeFile(m_FilePath, &contents, &info);
-    m_FileRead = failure == 0 ? IdentityOf(info) : IdentityOf(m_FilePath);
+    const StoreFileRead file = ReadStoreFile(m_FilePath);
+    m_FileRead = file.status == StoreFileRead::kRead ? file.stamp : StampOf(m_FilePath);
     // A damaged file read before was replaced since: only the one read now may need replacing.
     m_RewriteNeeded = false;
     // No file yet (or no folder for it): an empty store.
-    if (failure == ENOENT || failure == ENOTDIR)
+    if (file.status == StoreFileRead::kAbsent || file.error == ENOTDIR)
         return true;
-    if (failure != 0)
+    // What cannot be read may still hold this user's values (permissions set wrong, a disk that
+    // fails for now, something else in its place): it is neither kept aside nor replaced.
+    if (file.status == StoreFileRead::kUnreadable)
     {
-        KeepUnreadableFile(std::string("cannot be read (") + std::strerror(failure) + ")");
-        return !m_ReadOnly;
+        LeaveFileAlone("cannot be read (" + file.reason + "); it is left as it is");
+        return false;
     }
-    if (contents.empty())
+    if (file.contents.empty())
     {
         m_LoadError = "is empty";
         return true;
     }
-    const TextRead read = ReadText(contents, values);
+    const TextRead read = ReadText(file.contents, values);
+    // A later version may store more than this one can read: it keeps its file, and this session's
+    // values stay in memory.
     if (read.laterVersion != 0)
     {
-        // A later version may store more than this one can read: it keeps its file, and this
-        // session's values stay in memory.
-        m_ReadOnly = true;
-        m_ReadOnlyReason = "the file was written by a later version (" + std::to_string(read.laterVersion) +
-                           "); it is left as it is";
-        m_LoadError = "was written by a later version (" + std::to_string(read.laterVersion) +
-                      "); it is left as it is and this session's changes are not stored";
+        LeaveFileAlone("was written by a later version (" + std::to_string(read.laterVersion) + "); it is left as it is");
         return false;
     }
     // What was read is kept, and so is the file, beside the store, so that nothing the reader
     // skipped is lost when the store is written.
     if (!read.hasHeader)
-        KeepUnreadableFile("is not a preferences file; " + std::to_string(values->size()) + " value(s) were read from it");
+        KeepUnreadableFile("is not a preferences file; " + std::to_string(values->size()) + " value(s) were read from it",
+                           file.stamp);
     else if (read.badLines != 0)
-        KeepUnreadableFile("has " + std::to_string(read.badLines) + " unreadable line(s); they were skipped");
+        KeepUnreadableFile("has " + std::to_string(read.badLines) + " unreadable line(s); they were skipped", file.stamp);
     return !m_ReadOnly;
+}
+
+void UserDefaults::LeaveFileAlone(const std::string& why)
+{
+    m_ReadOnly = true;
+    m_ReadOnlyReason = "the file " + why;
+    m_LoadError = why + " and this session's changes are not stored";
 }
 
 UserDefaults::TextRead UserDefaults::ReadText(const std::string& contents, Values* values)
@@ -468,30 +344,37 @@ UserDefaults::TextRead UserDefaults::ReadText(const std::string& contents, Value
     return read;
 }
 
-// A second name for the file as it is now: the store's next write replaces the file under its own
-// name (a new file renamed over it), which leaves the kept one as it was.
-void UserDefaults::KeepUnreadableFile(const std::string& problem)
+// A second name for the damaged file: the store's next write replaces the file under its own name (a
+// new file renamed over it), which leaves the kept one as it was. Another store that read the same
+// file finds it kept already and keeps no second copy.
+void UserDefaults::KeepUnreadableFile(const std::string& problem, const FileStamp& read)
 {
-    std::string kept;
-    for (int attempt = 1; attempt <= 1000 && kept.empty(); ++attempt)
+    if (StampOf(m_FilePath) != read)
     {
-        const std::string candidate = m_FilePath + ".unreadable-" + std::to_string(attempt);
+        // Another program put a file there since: that one is judged by the next write.
+        m_LoadError = problem + "; it changed before it could be kept aside";
+        return;
+    }
+    // Beside where the file lives: a kept name beside a symbolic link would follow the link to the
+    // clean file that replaces it.
+    std::string unusable;
+    const std::string file = WhereStoreFileLives(m_FilePath, &unusable);
+    std::string kept;
+    for (int attempt = 1; attempt <= 1000 && kept.empty() && !file.empty(); ++attempt)
+    {
+        const std::string candidate = file + ".unreadable-" + std::to_string(attempt);
         // link() never replaces an existing file.
-        if (link(m_FilePath.c_str(), candidate.c_str()) == 0)
+        const int failure = link(file.c_str(), candidate.c_str()) == 0 ? 0 : errno;
+        if (failure == 0 || (failure == EEXIST && StampOf(candidate) == read))
             kept = candidate;
-        else if (errno != EEXIST)
+        else if (failure != EEXIST)
             break;
     }
     if (kept.empty())
     {
-        m_ReadOnly = true;
-        m_ReadOnlyReason = "the file " + problem + "; it could not be kept aside, so it is left as it is";
-        m_LoadError = problem + "; it could not be kept aside, so it is left as it is and this session's changes are "
-                                "not stored";
+        LeaveFileAlone(problem + "; it could not be kept aside, so it is left as it is");
         return;
     }
-    // The new name changed the file's status, not the file: it is still the one that was read.
-    m_FileRead = IdentityOf(m_FilePath);
     m_LoadError = problem + "; the file was kept as '" + kept + "'";
     // Once kept, the file is replaced by a clean one at the next write, even if nothing changes: the
     // next start would otherwise keep the same file aside again.
@@ -566,13 +449,13 @@ bool UserDefaults::WriteChanges(const Values* beneath, std::string* error)
             *error = std::string("its folder could not be made (") + std::strerror(folderFailure) + ")";
         return false;
     }
-    ExclusiveFileLock fileLock(m_FilePath + kLockSuffix);
-    int failure = fileLock.Failure();
-    if (failure == 0)
+    StoreFileLock fileLock(m_FilePath + kLockSuffix);
+    std::string failure = fileLock.Failure();
+    if (failure.empty())
     {
         RemoveLeftoverTemporaryFiles(m_FilePath);
         // Another store replaced the file since this one read or wrote it.
-        if (!(IdentityOf(m_FilePath) == m_FileRead))
+        if (StampOf(m_FilePath) != m_FileRead)
         {
             Values current;
             if (!ReadFile(&current))
@@ -595,19 +478,19 @@ bool UserDefaults::WriteChanges(const Values* beneath, std::string* error)
         }
         if (!added && m_Changed.empty() && !m_RewriteNeeded)
             return true;
-        failure = PublishFile(m_FilePath, FileText(written));
-        if (failure == 0)
+        failure = PublishStoreFile(m_FilePath, FileText(written));
+        if (failure.empty())
             m_Values.swap(written);
     }
-    if (failure != 0)
+    if (!failure.empty())
     {
         if (error != nullptr)
-            *error = std::strerror(failure);
+            *error = failure;
         return false;
     }
     m_Changed.clear();
     m_RewriteNeeded = false;
-    m_FileRead = IdentityOf(m_FilePath);
+    m_FileRead = StampOf(m_FilePath);
     return true;
 }
 

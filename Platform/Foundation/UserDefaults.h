@@ -4,18 +4,20 @@
 // puts the values this store changed on top of the file as it is then: under an advisory lock on
 // "<file>.lock" it reads the file again (when another store replaced it), applies its changes, and
 // writes the whole store to a temporary file of its own beside it, flushed to disk and renamed over
-// the file. So two stores on one file (two players) never publish a torn file, and neither loses
-// the other's changes. Lines that cannot be read are skipped; a file with such lines, or one that
-// cannot be read at all, is first kept beside the store under a new name, and a later version's
-// file is never written. A store without a file keeps its values in memory only.
+// the file (where it leads, when the file is a symbolic link, which stays one). So two stores on one
+// file (two players) never publish a torn file, and neither loses the other's changes. Lines that
+// cannot be read are skipped, and a file with such lines is first kept beside the store under a new
+// name (once, however many stores read it). A file that cannot be read at all, or that a later
+// version wrote, is never written: the session's values stay in memory. A store without a file
+// keeps its values in memory only.
 // Safe to use from any thread.
+
+#include "Platform/Foundation/StoreFile.h"
 
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
-
-struct stat;
 
 class UserDefaults
 {
@@ -52,6 +54,9 @@ public:
     // What went wrong reading the file (unreadable, or lines that were skipped), once; false when
     // nothing did.
     bool TakeLoadError(std::string* error);
+    // The file is there but this session leaves it as it is (it cannot be read, or a later version
+    // wrote it): what changes is kept in memory only.
+    bool LeavesItsFileAlone();
 
 private:
     struct Value
@@ -63,14 +68,6 @@ private:
         bool operator==(const Value& other) const;
     };
     typedef std::map<std::string, Value> Values;
-    // Which file a path showed: each write publishes a new one.
-    struct FileIdentity
-    {
-        bool exists;
-        unsigned long long device, inode, changeSeconds, changeNanoseconds, size;
-        bool operator==(const FileIdentity& other) const;
-    };
-
     // What reading a file's text gave besides its values.
     struct TextRead
     {
@@ -79,8 +76,6 @@ private:
         int badLines;
     };
 
-    static FileIdentity IdentityOf(const std::string& path);
-    static FileIdentity IdentityOf(const struct stat& info);
     static std::string FileText(const Values& values);
     static TextRead ReadText(const std::string& contents, Values* values);
 
@@ -88,7 +83,10 @@ private:
     void LoadIfNeeded();
     // Reads the file into values; false when it must be left as it is.
     bool ReadFile(Values* values);
-    void KeepUnreadableFile(const std::string& problem);
+    // The file is never written in this session, for the reason given.
+    void LeaveFileAlone(const std::string& why);
+    // Keeps the damaged file that was read (the stamp) beside the store, unless it was replaced since.
+    void KeepUnreadableFile(const std::string& problem, const FileStamp& read);
     // With beneath: its keys that the file and this store lack are written too.
     bool WriteChanges(const Values* beneath, std::string* error);
 
@@ -98,7 +96,7 @@ private:
     // Keys set since the last write.
     std::set<std::string> m_Changed;
     // The file that m_Values holds (read or written last).
-    FileIdentity m_FileRead;
+    FileStamp m_FileRead;
     bool m_Loaded;
     // A damaged file was kept aside: the next write replaces it even without a change.
     bool m_RewriteNeeded;

@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Shell/UserNotice.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cctype>
@@ -14,13 +15,19 @@ bool s_HasScheduledWrite = false;
 double s_LastScheduledWrite = 0.0;
 bool s_ScheduledFailureReported = false;
 
-// The store, after reporting once what went wrong reading its file.
+// The store, after reporting once what went wrong reading its file. A file left as it is for the
+// session means that nothing played now is kept: that goes to the person playing too.
 UserDefaults& GetStore()
 {
     UserDefaults& store = GetStandardUserDefaults();
     std::string problem;
     if (store.TakeLoadError(&problem))
-        ErrorString("Preferences file '" + store.GetFilePath() + "' " + problem + ".");
+    {
+        const std::string line = "Preferences file '" + store.GetFilePath() + "' " + problem + ".";
+        ErrorString(line);
+        if (store.LeavesItsFileAlone())
+            TellPlayerUser(line);
+    }
     return store;
 }
 

@@ -2,8 +2,8 @@
 // may have damaged it. The input is the file's bytes. Loading it may keep some values and report
 // the rest, never crash or hang; what the store then writes must read back without a complaint,
 // and writing that again must give the same bytes (no value changes or is lost on the way).
-// A file with anything unreadable is kept aside whole before the store is written, and a later
-// version's file is never written. With -seeds=DIR it writes a good file, one with damaged lines,
+// A file with anything unreadable is kept aside whole before the store is written, once even when a
+// second store read it before the first one wrote, and a later version's file is never written. With -seeds=DIR it writes a good file, one with damaged lines,
 // one with a foreign header, a later version's and an empty one.
 
 #include <cstddef>
@@ -21,6 +21,8 @@
 namespace
 {
 const char kMarkerKey[] = "fuzz marker";
+// The second store's change, beside the first one's.
+const char kOtherKey[] = "fuzz other store";
 
 FuzzSeed TextSeed(const char* name, const std::string& text)
 {
@@ -33,7 +35,7 @@ const char kKeptSuffix[] = ".unreadable-1";
 
 void RemoveFolder()
 {
-    for (const char* name : {"/first", "/second", "/first.lock", "/second.lock", "/first.unreadable-1"})
+    for (const char* name : {"/first", "/second", "/first.lock", "/second.lock", "/first.unreadable-1", "/first.unreadable-2"})
         std::remove((gFolder + name).c_str());
     rmdir(gFolder.c_str());
 }
@@ -95,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const std::string input(reinterpret_cast<const char*>(data), size);
     if (!WriteFuzzFile(first, input))
         return 0;
+    // Two players started on one file: both read it before either writes.
+    UserDefaults other(first);
+    other.HasValue(kMarkerKey);
     std::string loadError;
     if (!Rewrite(first, &loadError))
         return 0;
@@ -107,6 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     }
     const std::string kept = first + kKeptSuffix;
     if (loadError.find("kept as") != std::string::npos && ReadFile(kept) != input)
+        __builtin_trap();
+    other.SetInteger(kOtherKey, 1);
+    other.Synchronize(nullptr);
+    std::string secondCopy;
+    if (ReadFuzzFile(first + ".unreadable-2", &secondCopy))
         __builtin_trap();
     std::remove(kept.c_str());
     const std::string written = ReadFile(first);

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/StoreFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,7 +21,9 @@
 #include <vector>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "Platform/Foundation/UserFolders.h"
@@ -473,6 +478,54 @@ TEST_F(UserDefaultsTest, ADamagedFileIsKeptAsideOnceNotAtEveryStart)
     }
 }
 
+// Once kept, a damaged file is not kept again when something else happened to it before this
+// store's write: another store read it too (two players started on it), or another program gave it
+// a second name (a backup's hard link).
+TEST_F(UserDefaultsTest, ADamagedFileIsKeptAsideOnceWhateverHappensToItBeforeTheWrite)
+{
+    const std::string backup = m_Folder + "/backup";
+    const struct
+    {
+        const char* name;
+        bool secondStore;
+        bool hardLink;
+    } cases[] = {
+        {"two stores read it before either writes", true, false},
+        {"another program links it before the write", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile("VemtaPreferences 1\ni 5 Quarry\n??\n");
+        std::vector<std::unique_ptr<UserDefaults>> stores;
+        for (int store = 0; store < (c.secondStore ? 2 : 1); ++store)
+        {
+            stores.emplace_back(new UserDefaults(m_File));
+            std::string problem;
+            EXPECT_TRUE(stores.back()->TakeLoadError(&problem));
+            EXPECT_NE(std::string::npos, problem.find("the file was kept as '" + m_File + ".unreadable-1'")) << problem;
+        }
+        if (c.hardLink)
+        {
+            ASSERT_EQ(0, link(m_File.c_str(), backup.c_str()));
+        }
+        for (auto& store : stores)
+        {
+            store->SetInteger("Quarry", 6);
+            std::string error;
+            EXPECT_TRUE(store->Synchronize(&error)) << error;
+            EXPECT_FALSE(store->TakeLoadError(&error)) << "said again: " << error;
+        }
+        std::set<std::string> expected = {"preferences", "preferences.lock", "preferences.unreadable-1"};
+        if (c.hardLink)
+            expected.insert("backup");
+        EXPECT_EQ(expected, FolderEntries());
+        EXPECT_EQ("VemtaPreferences 1\ni 6 Quarry\n", ReadFile());
+        std::remove((m_File + ".unreadable-1").c_str());
+        std::remove(backup.c_str());
+    }
+}
+
 // A damaged file that cannot be kept aside is left as it is: a change is then reported as not
 // stored, never as written.
 TEST_F(UserDefaultsTest, AChangeToAFileThatCannotBeKeptAsideIsNotReportedAsWritten)
@@ -496,29 +549,256 @@ TEST_F(UserDefaultsTest, AChangeToAFileThatCannotBeKeptAsideIsNotReportedAsWritt
     EXPECT_EQ(contents, ReadFile());
 }
 
-// A file the process may not read is neither read nor written; the session keeps its values. The
-// store runs where permissions bind, so that the file truly cannot be opened.
-TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsKeptAside)
+// Something at the store's path that cannot be read may still hold the user's values (permissions
+// set wrong, a disk that fails for now) or be another program's: it is neither kept aside nor
+// replaced, the session keeps its values in memory, and the load never waits on it (a FIFO would
+// wait for a writer). The store runs where permissions bind, and a load that hangs ends the child.
+TEST_F(UserDefaultsTest, AStoreThatCannotBeReadIsLeftAloneForTheSession)
 {
+    const struct
+    {
+        const char* name;
+        void (*make)(const std::string& file);
+        const char* reason;
+    } cases[] = {
+        {"a file it may not read",
+         [](const std::string& file) {
+             std::ofstream(file) << "VemtaPreferences 1\ni 7 level\n";
+             chmod(file.c_str(), 0);
+         },
+         "Permission denied"},
+        {"a folder", [](const std::string& file) { mkdir(file.c_str(), 0755); }, "Is a directory"},
+        {"a FIFO", [](const std::string& file) { mkfifo(file.c_str(), 0644); }, "not a regular file but a FIFO"},
+        {"a link to a device", [](const std::string& file) { symlink("/dev/null", file.c_str()); },
+         "not a regular file but a device"},
+        {"a socket",
+         [](const std::string& file) {
+             sockaddr_un address = {};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, file.c_str(), sizeof(address.sun_path) - 1);
+             const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+             bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+             close(server);
+         },
+         "not a regular file but a socket"},
+        {"a link to itself", [](const std::string& file) { symlink("preferences", file.c_str()); },
+         "Too many levels of symbolic links"},
+    };
     ASSERT_EQ(0, chmod(m_Folder.c_str(), 0777));
-    const ChildProcessResult run = RunWithoutPrivileges([this]() {
-        WriteFile("VemtaPreferences 1\ni 7 level\n");
-        chmod(m_File.c_str(), 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ChildProcessResult run = RunWithoutPrivileges([this, &c]() {
+            alarm(10);
+            c.make(m_File);
+            struct stat before;
+            lstat(m_File.c_str(), &before);
+            UserDefaults store(m_File);
+            std::string problem;
+            store.TakeLoadError(&problem);
+            store.SetInteger("new", 1);
+            std::string error;
+            const bool written = store.Synchronize(&error);
+            struct stat after;
+            const bool same = lstat(m_File.c_str(), &after) == 0 && after.st_ino == before.st_ino &&
+                              (after.st_mode & S_IFMT) == (before.st_mode & S_IFMT);
+            std::printf("problem: %s\nleft alone: %d\nwritten: %d (%s)\nsame: %d\nnew: %s\n", problem.c_str(),
+                        store.LeavesItsFileAlone() ? 1 : 0, written ? 1 : 0, error.c_str(), same ? 1 : 0,
+                        View(store, "new").c_str());
+            return 0;
+        });
+        ASSERT_EQ(0, run.exitCode) << "the child hung or failed:\n" << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("problem: cannot be read (" + std::string(c.reason) +
+                                                     "); it is left as it is and this session's changes are not "
+                                                     "stored\n"))
+            << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("left alone: 1\n")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("written: 0 (the file cannot be read (" + std::string(c.reason) +
+                                                     "); it is left as it is; this session's changes are not stored)"))
+            << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("same: 1\nnew: 1\n")) << "the session keeps its values\n"
+                                                                          << run.output;
+        EXPECT_FALSE(Exists(m_File + ".unreadable-1"));
+        chmod(m_File.c_str(), 0644);
+        if (std::string(c.name) == "a file it may not read")
+        {
+            EXPECT_EQ("VemtaPreferences 1\ni 7 level\n", ReadFile());
+        }
+        ASSERT_TRUE(DeleteFileOrDirectory(m_File));
+    }
+}
+
+// The lock beside the store is only ever a regular file of the store's own: a FIFO there would make
+// the write wait for ever, and a link there would make a file wherever it leads. Such a write fails
+// at once with the lock's reason; the store's file is not touched.
+TEST_F(UserDefaultsTest, ALockThatIsNoRegularFileFailsTheWriteAtOnce)
+{
+    const std::string lock = m_File + ".lock";
+    const std::string target = m_Folder + "/lock-target";
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"a FIFO", [&] { mkfifo(lock.c_str(), 0644); }, "'" + lock + "' is not a regular file but a FIFO"},
+        {"a link that leads nowhere", [&] { symlink("lock-target", lock.c_str()); },
+         "'" + lock + "' is a symbolic link; the lock is never taken through one"},
+        {"a link to a file", [&] {
+             std::ofstream(target) << "";
+             symlink("lock-target", lock.c_str());
+         },
+         "'" + lock + "' is a symbolic link; the lock is never taken through one"},
+        {"a folder", [&] { mkdir(lock.c_str(), 0755); }, "Is a directory"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile("VemtaPreferences 1\ni 1 old\n");
+        c.make();
+        const ChildProcessResult run = RunInChildProcess([this]() {
+            alarm(10);
+            UserDefaults store(m_File);
+            store.SetInteger("new", 1);
+            std::string error;
+            const bool written = store.Synchronize(&error);
+            std::printf("written: %d (%s)\n", written ? 1 : 0, error.c_str());
+            return 0;
+        });
+        ASSERT_EQ(0, run.exitCode) << "the child hung or failed:\n" << run.output;
+        EXPECT_EQ("written: 0 (" + c.reason + ")\n", run.output);
+        EXPECT_EQ("VemtaPreferences 1\ni 1 old\n", ReadFile());
+        EXPECT_EQ(std::string(c.name) == "a link to a file", Exists(target)) << "a file was made where the link leads";
+        ASSERT_TRUE(DeleteFileOrDirectory(lock));
+        std::remove(target.c_str());
+    }
+}
+
+// A store that is a symbolic link (to a file in a synced folder, say) stays one: its target gets the
+// new file. A link that leads nowhere is not replaced by a plain file; the write fails with why.
+TEST_F(UserDefaultsTest, AStoreThatIsASymbolicLinkStaysOneAndItsTargetHoldsTheWrites)
+{
+    const std::string synced = m_Folder + "/synced";
+    ASSERT_TRUE(CreateFolderAndParents(synced));
+    std::ofstream(synced + "/prefs") << "VemtaPreferences 1\ni 1 old\n";
+    ASSERT_EQ(0, symlink("synced/prefs", m_File.c_str()));
+    {
         UserDefaults store(m_File);
-        std::string problem;
-        store.TakeLoadError(&problem);
-        store.SetInteger("new", 1);
-        std::printf("problem: %s\nwritten: %d\n", problem.c_str(), store.Synchronize(nullptr) ? 1 : 0);
+        EXPECT_EQ("1", View(store, "old"));
+        store.SetInteger("new", 2);
+        std::string error;
+        ASSERT_TRUE(store.Synchronize(&error)) << error;
+    }
+    struct stat info;
+    ASSERT_EQ(0, lstat(m_File.c_str(), &info));
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a plain file";
+    EXPECT_EQ("VemtaPreferences 1\ni 2 new\ni 1 old\n", ReadAll(synced + "/prefs"));
+    EXPECT_EQ((std::set<std::string>{"preferences", "preferences.lock", "synced"}), FolderEntries());
+
+    ASSERT_EQ(0, std::remove((synced + "/prefs").c_str()));
+    UserDefaults store(m_File);
+    store.SetInteger("new", 3);
+    std::string error;
+    EXPECT_FALSE(store.Synchronize(&error));
+    EXPECT_EQ("it is a symbolic link that leads nowhere (No such file or directory); it is not replaced by a plain file",
+              error);
+    ASSERT_EQ(0, lstat(m_File.c_str(), &info));
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_FALSE(Exists(synced + "/prefs"));
+}
+
+// Writers make their temporary files under the lock, so one found while the lock is held is a
+// killed write's: the next start removes it, even if it writes nothing. Only the store's own
+// temporary files go, and only regular files.
+TEST_F(UserDefaultsTest, TheNextStartRemovesTheTemporaryFilesOfKilledWrites)
+{
+    WriteFile("VemtaPreferences 1\ni 1 old\n");
+    for (const char* name : {"preferences.tmp-Kw3b9Z", "preferences.tmp-abc", "preferences.tmp-Kw3b9Z.keep",
+                             "other.tmp-Kw3b9Z"})
+        std::ofstream(m_Folder + "/" + name) << "VemtaPreferences 1\ni 2 half";
+    ASSERT_EQ(0, mkdir((m_Folder + "/preferences.tmp-Folder").c_str(), 0755));
+    ASSERT_EQ(0, symlink("preferences", (m_Folder + "/preferences.tmp-Link12").c_str()));
+
+    UserDefaults store(m_File);
+    EXPECT_EQ("1", View(store, "old"));
+    EXPECT_EQ((std::set<std::string>{"preferences", "preferences.lock", "preferences.tmp-abc",
+                                     "preferences.tmp-Kw3b9Z.keep", "other.tmp-Kw3b9Z", "preferences.tmp-Folder",
+                                     "preferences.tmp-Link12"}),
+              FolderEntries());
+}
+
+// Writing the whole file ends: a write that makes no progress is an error, not a loop for ever;
+// short and interrupted writes go on where they stopped.
+TEST_F(UserDefaultsTest, WritingAFileWholeEndsEvenWhenAWriteMakesNoProgress)
+{
+    static std::string s_Written;
+    static int s_Calls;
+    const struct
+    {
+        const char* name;
+        WriteSomeFunction writeSome;
+        int result;
+        const char* written;
+    } cases[] = {
+        {"no progress",
+         [](int, const void*, size_t) -> ssize_t {
+             ++s_Calls;
+             return 0;
+         },
+         EIO, ""},
+        {"one byte at a time, interrupted at first",
+         [](int, const void* bytes, size_t) -> ssize_t {
+             if (s_Calls++ == 0)
+             {
+                 errno = EINTR;
+                 return -1;
+             }
+             s_Written += *static_cast<const char*>(bytes);
+             return 1;
+         },
+         0, "whole"},
+        {"a full disk",
+         [](int, const void*, size_t) -> ssize_t {
+             errno = ENOSPC;
+             return -1;
+         },
+         ENOSPC, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Written.clear();
+        s_Calls = 0;
+        const ChildProcessResult run = RunInChildProcess([&c]() {
+            alarm(10);
+            std::printf("%d %s", WriteAll(-1, "whole", c.writeSome), s_Written.c_str());
+            return 0;
+        });
+        ASSERT_EQ(0, run.exitCode) << "the write did not end";
+        EXPECT_EQ(std::to_string(c.result) + " " + c.written, run.output);
+    }
+}
+
+// The store of earlier versions is looked at as the application's own is: a FIFO in its place is not
+// waited on; the take-over says why, and the next start tries again.
+TEST_F(UserDefaultsTest, ASharedStoreThatIsNoRegularFileIsNotWaitedOn)
+{
+    const std::string home = m_Folder + "/data";
+    const std::string shared = UserDataFolderIn(home) + "/preferences";
+    ASSERT_TRUE(CreateFolderAndParents(UserDataFolderIn(home)));
+    ASSERT_EQ(0, mkfifo(shared.c_str(), 0644));
+    const ChildProcessResult run = RunInChildProcess([&home]() {
+        alarm(10);
+        ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
+        SetStandardUserDefaultsFolder("");
+        std::string error;
+        const bool opened = OpenStandardUserDefaults("Maker", "Game", &error);
+        std::printf("opened: %d (%s)\n", opened ? 1 : 0, error.c_str());
         return 0;
     });
-    ASSERT_EQ(0, run.exitCode) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("problem: cannot be read (Permission denied); the file was kept as '" +
-                                                 m_File + ".unreadable-1'"))
-        << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("written: 1")) << run.output;
-    chmod((m_File + ".unreadable-1").c_str(), 0644);
-    EXPECT_EQ("VemtaPreferences 1\ni 7 level\n", ReadAll(m_File + ".unreadable-1"));
-    EXPECT_EQ("VemtaPreferences 1\ni 1 new\n", ReadFile());
+    ASSERT_EQ(0, run.exitCode) << "the child hung or failed:\n" << run.output;
+    EXPECT_EQ(0u, run.output.find("opened: 0 (")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("(not a regular file but a FIFO))\n")) << run.output;
 }
 
 // The folder that stops a write is said with its own error, not with the missing lock file's.

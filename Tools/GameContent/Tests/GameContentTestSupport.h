@@ -4,6 +4,7 @@
 
 #include "Tools/GameContent/GameContentSources.h"
 #include "Tools/SerializedFileWriter/PNGReader.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <cstdint>
 #include <map>
@@ -40,3 +41,21 @@ struct WrittenAssets
     std::multimap<std::string, Clip> clips;   // audio clips by name (two banks' clips share one)
 };
 bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets);
+
+// A copy of the repository's content sources that a test may damage.
+class ContentCopy
+{
+public:
+    ContentCopy();
+    std::string Path() const { return m_Folder.File("Game"); }
+
+    // Replaces the first occurrence of from; the line it was on (0 when absent).
+    int Replace(const std::string& file, const std::string& from, const std::string& to);
+
+private:
+    TempFolder m_Folder;
+};
+
+// The data build as the build runs it, with the game's assemblies, from sources into root/Data, in
+// a process of its own (the managed runtime starts once a process). False with its error.
+bool BuildWithGameAssemblies(const std::string& sources, const std::string& root, std::string& error);

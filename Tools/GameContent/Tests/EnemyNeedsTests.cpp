@@ -1,6 +1,5 @@
 #include "Tools/GameContent/EnemyNeeds.h"
 #include "Tools/GameContent/Tests/GameContentTestSupport.h"
-#include "Runtime/Utilities/File.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +31,12 @@ TEST(EnemyNeeds, TheBuildRefusesAnEnemyWhoseObjectCannotServeItsModeOrType)
         ContentCopy copy;
         const int line = copy.Replace(kChaser, kController, c.to);
         ASSERT_NE(0, line) << "no " << kController;
+        const char kBeside[] = "{\"script\": \"DropPoint\"";
         if (c.module)
-            ASSERT_NE(0, copy.Replace(kChaser, "{\"script\": \"DropPoint\"", std::string(c.module) + "{\"script\": \"DropPoint\""));
-        TempFolder root("vemta-game-root");
-        std::string error;
-        const bool built = BuildWithGameAssemblies(copy.Path(), root.Path(), error);
-        EXPECT_EQ(*c.message == 0, built) << c.to << ": " << error;
-        EXPECT_EQ(*c.message == 0, IsDirectoryCreated(root.File("Data"))) << c.to;
+        {
+            ASSERT_NE(0, copy.Replace(kChaser, kBeside, c.module + std::string(kBeside)));
+        }
+        const std::string error = BuildWithGameAssemblies(copy, *c.message != 0, c.to);
         if (*c.message == 0)
             continue;
         const std::string expected = copy.Path() + "/" + kChaser + " line " + std::to_string(line) + ": " + c.message;

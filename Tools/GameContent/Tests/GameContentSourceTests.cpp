@@ -160,11 +160,7 @@ TEST(GameContentSources, ScriptValuesAreHeldToTheRulesTheGameWasBuiltWith)
         ContentCopy copy;
         const int line = copy.Replace(c.file, c.from, c.to);
         ASSERT_NE(0, line) << c.file << " has no " << c.from;
-        TempFolder root("vemta-game-root");
-        std::string error;
-        const bool built = BuildWithGameAssemblies(copy.Path(), root.Path(), error);
-        EXPECT_EQ(*c.message == 0, built) << c.to << ": " << error;
-        EXPECT_EQ(*c.message == 0, IsDirectoryCreated(root.File("Data"))) << c.to;
+        const std::string error = BuildWithGameAssemblies(copy, *c.message != 0, c.to);
         if (*c.message == 0)
             continue;
         const std::string where = copy.Path() + "/" + c.file + " line " + std::to_string(line) + ": ";

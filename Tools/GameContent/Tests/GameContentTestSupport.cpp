@@ -135,21 +135,24 @@ int ContentCopy::Replace(const std::string& file, const std::string& from, const
     return 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
 }
 
-bool BuildWithGameAssemblies(const std::string& sourceFolder, const std::string& root, std::string& error)
+std::string BuildWithGameAssemblies(const ContentCopy& copy, bool refused, const std::string& label)
 {
+    TempFolder root("vemta-game-root");
     const ChildProcessResult build = RunInChildProcess([&] {
         RegisterDataClasses();
         GameDataOptions options;
         options.scriptFolder = BuildFolder() + "/Managed";
         options.assemblies = {"VemtaEngine.dll", "VemtaGameFirstPass.dll", "VemtaGame.dll"};
         GameContentSources sources;
-        std::string said;
-        const bool written = LoadGameContentSources(sourceFolder, sources, said) &&
-                             WriteGameDataFolder(sources, AtlasStyle::kDebug, root, said, options);
-        std::printf("\nbuild: %s", said.c_str());
+        std::string error;
+        const bool written = LoadGameContentSources(copy.Path(), sources, error) &&
+                             WriteGameDataFolder(sources, AtlasStyle::kDebug, root.Path(), error, options);
+        std::printf("\nbuild: %s", error.c_str());
         return written ? 0 : 1;
     });
     const size_t said = build.output.rfind("\nbuild: ");
-    error = said == std::string::npos ? build.output : build.output.substr(said + 8);
-    return build.exitCode == 0;
+    const std::string error = said == std::string::npos ? build.output : build.output.substr(said + 8);
+    EXPECT_EQ(refused ? 1 : 0, build.exitCode) << label << ": " << error;
+    EXPECT_EQ(!refused, IsDirectoryCreated(root.File("Data"))) << label;
+    return error;
 }

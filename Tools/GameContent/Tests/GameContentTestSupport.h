@@ -56,6 +56,7 @@ private:
     TempFolder m_Folder;
 };
 
-// The data build as the build runs it, with the game's assemblies, from sources into root/Data, in
-// a process of its own (the managed runtime starts once a process). False with its error.
-bool BuildWithGameAssemblies(const std::string& sources, const std::string& root, std::string& error);
+// The data build as the build runs it, with the game's assemblies, on the copy, in a process of its
+// own (the managed runtime starts once a process). It must write a data folder exactly when it is
+// not to be refused (a test failure names label otherwise). Its error.
+std::string BuildWithGameAssemblies(const ContentCopy& copy, bool refused, const std::string& label);

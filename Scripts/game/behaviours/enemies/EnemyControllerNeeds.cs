@@ -9,11 +9,20 @@ public partial class EnemyController
 {
     // The type number of the default clip rules, which name no clip.
     public const int DefaultClipRules = -1;
-    // The type whose clip rules the model plays: enemyType, or the default rules when the model
-    // lacks one of the type's clips.
     int m_ClipType = DefaultClipRules;
+    int m_ClipsCheckedFor = int.MinValue;
 
-    public int ClipType { get { return m_ClipType; } }
+    // The type whose clip rules the model plays: enemyType, or the default rules when the model
+    // lacks one of the type's clips. A type a script sets after the set-up is looked at anew.
+    public int ClipType
+    {
+        get
+        {
+            if (m_ClipsCheckedFor != enemyType)
+                ServeClipRules();
+            return m_ClipType;
+        }
+    }
 
     static readonly string[] s_NoClips = new string[0];
     // What was told already, by kind of enemy (its name) within one level (its match client).
@@ -71,7 +80,7 @@ public partial class EnemyController
     // Clip rules whose clip the model lacks would ask for it by name every frame.
     void ServeClipRules()
     {
-        m_ClipType = enemyType;
+        m_ClipType = m_ClipsCheckedFor = enemyType;
         if (clips == null)
             return;
         foreach (string clip in ClipsOfType(enemyType))

@@ -2,7 +2,7 @@ using System.Collections.Generic;
 using VemtaEngine;
 
 // What an enemy's brain mode and type ask of the object it is on: an attack module that receives
-// the director's fire message, and the clips its model plays. The set-up falls back from what the
+// the director's fire message, and the clips its model plays. The enemy falls back from what its
 // object cannot serve; the data build asks the game's assembly the same questions, so that no
 // level ships needing the fallback.
 public partial class EnemyController
@@ -66,8 +66,8 @@ public partial class EnemyController
         }
     }
 
-    // A mode whose module is missing would send fire messages nobody receives, and never bite
-    // from range: the enemy chases instead.
+    // A mode whose module is missing would send fire messages that nobody receives: the enemy
+    // chases instead.
     void ServeBrainMode()
     {
         System.Type module = ModuleForMode(brainMode);

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptAssembliesForTools.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/GameContent/CSharpText.h"
+#include "Tools/GameContent/EnemyNeeds.h"
 #include "Tools/GameContent/JsonText.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
@@ -648,7 +649,8 @@ bool WriteGameDataFolder(const GameContentSources& sources, AtlasStyle style, co
         };
     }
     GameDataDescriptions descriptions;
-    if (!DescribeGameData(sources, style, gameOptions, scripts, descriptions, error))
+    if (!DescribeGameData(sources, style, gameOptions, scripts, descriptions, error) ||
+        (!gameOptions.assemblies.empty() && !EnemiesGetWhatTheyNeed(sources, gameOptions.assemblies, error)))
     {
         fs::remove_all(partial, ec);
         return false;

@@ -13,39 +13,6 @@
 #include <set>
 #include <sstream>
 
-namespace
-{
-// A copy of the repository's content sources that a test may damage.
-class ContentCopy
-{
-public:
-    ContentCopy() : m_Folder("vemta-game-sources")
-    {
-        std::filesystem::copy(RepositoryContentFolder(), m_Folder.File("Game"),
-                              std::filesystem::copy_options::recursive);
-    }
-    std::string Path() const { return m_Folder.File("Game"); }
-
-    // Replaces the first occurrence of from; the line it was on (0 when absent).
-    int Replace(const std::string& file, const std::string& from, const std::string& to)
-    {
-        std::string text;
-        if (!ReadFileToString(text, Path() + "/" + file))
-            return 0;
-        const size_t at = text.find(from);
-        if (at == std::string::npos)
-            return 0;
-        text.replace(at, from.size(), to);
-        std::ofstream(Path() + "/" + file, std::ios::binary | std::ios::trunc) << text;
-        return 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
-    }
-
-private:
-    TempFolder m_Folder;
-};
-
-} // namespace
-
 TEST(GameContentSources, BadSourcesStopTheBuildNamingTheFileAndLine)
 {
     struct Case
@@ -193,23 +160,7 @@ TEST(GameContentSources, ScriptValuesAreHeldToTheRulesTheGameWasBuiltWith)
         ContentCopy copy;
         const int line = copy.Replace(c.file, c.from, c.to);
         ASSERT_NE(0, line) << c.file << " has no " << c.from;
-        TempFolder root("vemta-game-root");
-        const ChildProcessResult build = RunInChildProcess([&] {
-            RegisterDataClasses();
-            GameDataOptions options;
-            options.scriptFolder = BuildFolder() + "/Managed";
-            options.assemblies = {"VemtaEngine.dll", "VemtaGameFirstPass.dll", "VemtaGame.dll"};
-            GameContentSources sources;
-            std::string error;
-            const bool written = LoadGameContentSources(copy.Path(), sources, error) &&
-                                 WriteGameDataFolder(sources, AtlasStyle::kDebug, root.Path(), error, options);
-            std::printf("\nbuild: %s", error.c_str());
-            return written ? 0 : 1;
-        });
-        const size_t said = build.output.rfind("\nbuild: ");
-        const std::string error = said == std::string::npos ? build.output : build.output.substr(said + 8);
-        EXPECT_EQ(*c.message == 0 ? 0 : 1, build.exitCode) << c.to << ": " << error;
-        EXPECT_EQ(*c.message == 0, IsDirectoryCreated(root.File("Data"))) << c.to;
+        const std::string error = BuildWithGameAssemblies(copy, *c.message != 0, c.to);
         if (*c.message == 0)
             continue;
         const std::string where = copy.Path() + "/" + c.file + " line " + std::to_string(line) + ": ";

@@ -1,5 +1,6 @@
 #include "Tools/GameContent/Tests/GameContentTestSupport.h"
 
+#include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/TextAsset.h"
@@ -9,10 +10,16 @@
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Support/ChildProcess.h"
+#include "Tools/GameContent/GameDataBuild.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 std::string RepositoryContentFolder()
@@ -108,4 +115,44 @@ bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets)
             std::memcpy(&image.pixels[y * row], texture.GetRawImageData() + (image.height - 1 - y) * row, row);
     }
     return true;
+}
+
+ContentCopy::ContentCopy() : m_Folder("vemta-game-sources")
+{
+    std::filesystem::copy(RepositoryContentFolder(), m_Folder.File("Game"), std::filesystem::copy_options::recursive);
+}
+
+int ContentCopy::Replace(const std::string& file, const std::string& from, const std::string& to)
+{
+    std::string text;
+    if (!ReadFileToString(text, Path() + "/" + file))
+        return 0;
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+        return 0;
+    text.replace(at, from.size(), to);
+    std::ofstream(Path() + "/" + file, std::ios::binary | std::ios::trunc) << text;
+    return 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
+std::string BuildWithGameAssemblies(const ContentCopy& copy, bool refused, const std::string& label)
+{
+    TempFolder root("vemta-game-root");
+    const ChildProcessResult build = RunInChildProcess([&] {
+        RegisterDataClasses();
+        GameDataOptions options;
+        options.scriptFolder = BuildFolder() + "/Managed";
+        options.assemblies = {"VemtaEngine.dll", "VemtaGameFirstPass.dll", "VemtaGame.dll"};
+        GameContentSources sources;
+        std::string error;
+        const bool written = LoadGameContentSources(copy.Path(), sources, error) &&
+                             WriteGameDataFolder(sources, AtlasStyle::kDebug, root.Path(), error, options);
+        std::printf("\nbuild: %s", error.c_str());
+        return written ? 0 : 1;
+    });
+    const size_t said = build.output.rfind("\nbuild: ");
+    const std::string error = said == std::string::npos ? build.output : build.output.substr(said + 8);
+    EXPECT_EQ(refused ? 1 : 0, build.exitCode) << label << ": " << error;
+    EXPECT_EQ(!refused, IsDirectoryCreated(root.File("Data"))) << label;
+    return error;
 }

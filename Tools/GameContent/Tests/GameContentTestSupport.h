@@ -4,6 +4,7 @@
 
 #include "Tools/GameContent/GameContentSources.h"
 #include "Tools/SerializedFileWriter/PNGReader.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <cstdint>
 #include <map>
@@ -40,3 +41,22 @@ struct WrittenAssets
     std::multimap<std::string, Clip> clips;   // audio clips by name (two banks' clips share one)
 };
 bool ReadWrittenAssets(const std::string& path, WrittenAssets& assets);
+
+// A copy of the repository's content sources that a test may damage.
+class ContentCopy
+{
+public:
+    ContentCopy();
+    std::string Path() const { return m_Folder.File("Game"); }
+
+    // Replaces the first occurrence of from; the line it was on (0 when absent).
+    int Replace(const std::string& file, const std::string& from, const std::string& to);
+
+private:
+    TempFolder m_Folder;
+};
+
+// The data build as the build runs it, with the game's assemblies, on the copy, in a process of its
+// own (the managed runtime starts once a process). It must write a data folder exactly when it is
+// not to be refused (a test failure names label otherwise). Its error.
+std::string BuildWithGameAssemblies(const ContentCopy& copy, bool refused, const std::string& label);

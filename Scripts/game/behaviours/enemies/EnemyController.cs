@@ -108,6 +108,8 @@ public partial class EnemyController : MonoBehaviour
         deactivator = GetComponentInChildren(typeof(TouchDeactivator)) as TouchDeactivator;
         startLayer = gameObject.layer;
         clips = model != null ? model.GetComponent<Animation>() : null;
+        ServeBrainMode();
+        ServeClipRules();
         SetUpType();
         AnimationState death = Clip(GameNames.Animations.Death);
         if (death != null)
@@ -133,25 +135,31 @@ public partial class EnemyController : MonoBehaviour
 
     void SetUpType()
     {
-        switch (enemyType)
+        if (enemyType == 0 || enemyType == 2 || enemyType == 12 || enemyType == 17)
+            SetUpGlow();
+        if (enemyType == 1 || enemyType == 12)
+            FindAnchor();
+        SetUpClips();
+    }
+
+    void SetUpClips()
+    {
+        switch (m_ClipType)
         {
             case 3:
                 Configure(GameNames.Animations.Loop, WrapMode.Loop, -1, 2f);
                 break;
             case 0:
             case 17:
-                SetUpGlow();
                 Configure(GameNames.Animations.Walk, WrapMode.Loop, -1, 2f);
                 Configure(GameNames.Animations.Attack, WrapMode.Once, 8, 1f);
                 break;
             case 2:
-                SetUpGlow();
                 Configure(GameNames.Animations.Crawl, WrapMode.Loop, -1, 2f);
                 Configure(GameNames.Animations.Attack, WrapMode.Once, 8, 1f);
                 break;
             case 1:
                 Configure(GameNames.Animations.Walk, WrapMode.Loop, -1, 2f);
-                FindAnchor();
                 ConfigureKeepingWrap(GameNames.Animations.Hit, 10, 2f);
                 break;
             case 18:
@@ -161,10 +169,8 @@ public partial class EnemyController : MonoBehaviour
                 Configure(GameNames.Animations.Idle, WrapMode.Loop, 1, 1f);
                 break;
             case 12:
-                SetUpGlow();
                 Configure(GameNames.Animations.Crawl, WrapMode.Loop, -1, 2f);
                 Configure(GameNames.Animations.Attack, WrapMode.Once, 10, 1f);
-                FindAnchor();
                 ConfigureKeepingWrap(GameNames.Animations.Hit, 8, 2f);
                 break;
         }

@@ -129,7 +129,7 @@ public partial class EnemyController
         Vector3 forward = body.rotation * Vector3.right;
         Vector3 v = appliedVelocity;
         float along = Vector3.Dot(forward, v);
-        switch (enemyType)
+        switch (ClipType)
         {
             case 3:
                 if (!clips.isPlaying)
@@ -176,18 +176,18 @@ public partial class EnemyController
 
     void AnimateWalker(float along, Vector3 v, float now)
     {
-        if (v.sqrMagnitude < 0.01f && enemyType != 0 && enemyType != 17)
+        if (v.sqrMagnitude < 0.01f && ClipType != 0 && ClipType != 17)
         {
             clips.Stop();
             return;
         }
         string clip;
-        if (enemyType == 0 || enemyType == 17)
+        if (ClipType == 0 || ClipType == 17)
         {
             clip = GameNames.Animations.Walk;
             Flip(clip, along, -0.01f, 0f);
         }
-        else if (enemyType == 2)
+        else if (ClipType == 2)
         {
             clip = GameNames.Animations.Crawl;
             Flip(clip, along, 0f, 0f);
@@ -221,7 +221,7 @@ public partial class EnemyController
             return;
         if (model != null && !frozen && !dead)
         {
-            if (enemyType == 18)
+            if (ClipType == 18)
                 StartSpecial(2f);
             else
             {
@@ -346,17 +346,17 @@ public partial class EnemyController
         active = false;
         matchClient.UnregisterEnemy(gameObject);
         gameObject.layer = GameNames.Layers.DeadEnemies;
-        if (model == null || enemyType == 3 || clips == null)
+        if (model == null || ClipType == 3 || clips == null)
         {
             StartCoroutine(GameNames.Coroutines.RemoveLater, 0f);
             return;
         }
-        string clip = enemyType == 18 ? GameNames.Animations.Death18 : GameNames.Animations.Death;
+        string clip = ClipType == 18 ? GameNames.Animations.Death18 : GameNames.Animations.Death;
         AnimationState death = Clip(clip);
         float length = death != null ? death.length : 0f;
         if (death != null)
         {
-            if (enemyType != 18)
+            if (ClipType != 18)
                 death.wrapMode = WrapMode.Default;
             clips.CrossFade(clip);
         }
@@ -401,7 +401,7 @@ public partial class EnemyController
         pendingPaths = 0;
         SetVelocity(Vector3.zero);
         RestoreHealth();
-        if (enemyType == 18 && clips != null)
+        if (ClipType == 18 && clips != null)
         {
             clips.Stop();
             foreach (string clip in s_Type18Clips)

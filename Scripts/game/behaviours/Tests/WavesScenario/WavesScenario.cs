@@ -121,7 +121,8 @@ public class WavesScenario : MonoBehaviour
         SetTag(PoolableType.HeatShot, GameNames.Tags.PlayerShot);
         SetTag(PoolableType.Spare, GameNames.Tags.EnemyShot);
         MakeEnemies(PoolableType.Enemy0, ChaserMode, "Chaser Look", typeof(MeleeAttack));
-        MakeEnemies(PoolableType.Enemy2, ChargerMode, "Charger Look", typeof(MeleeAttack));
+        // A charger fires now and then: it carries a gun beside its bite.
+        MakeEnemies(PoolableType.Enemy2, ChargerMode, "Charger Look", typeof(MeleeAttack), typeof(RangedAttack));
         MakeEnemies(PoolableType.Enemy1, ShooterMode, "Shooter Look", typeof(RangedAttack));
         // Minions are drawn as chasers are.
         MakeEnemies(PoolableType.Minion, ChaserMode, "Minion Look", typeof(MeleeAttack));
@@ -161,19 +162,20 @@ public class WavesScenario : MonoBehaviour
     }
 
     // Every pooled object of the kind becomes an enemy of the brain mode, drawn as the look's copy.
-    static void MakeEnemies(PoolableType kind, int brainMode, string lookName, System.Type attack)
+    static void MakeEnemies(PoolableType kind, int brainMode, string lookName, params System.Type[] attacks)
     {
         GameObject look = GameObject.Find(lookName);
         foreach (GameObject pooled in ObjectPool.pools[kind].objects)
-            MakeEnemy(pooled, (int)kind, brainMode, look, attack);
+            MakeEnemy(pooled, (int)kind, brainMode, look, attacks);
         look.active = false;
     }
 
-    static void MakeEnemy(GameObject pooled, int type, int brainMode, GameObject look, System.Type attack)
+    static void MakeEnemy(GameObject pooled, int type, int brainMode, GameObject look, System.Type[] attacks)
     {
         MakeBody(pooled, type, look);
         pooled.AddComponent<Rigidbody>();
-        pooled.AddComponent(attack);
+        foreach (System.Type attack in attacks)
+            pooled.AddComponent(attack);
         RangedAttack ranged = pooled.GetComponent<RangedAttack>();
         if (ranged != null)
             ranged.damage = ShooterDamage;

@@ -4,7 +4,8 @@ using VemtaTesting;
 
 // The game-enemies test scene (Data/Tests/GameEnemies): a floor walled on four sides (walls on
 // layer 15), the root object and a prefab for every pool path; the enemy shot's prefab (kind 8)
-// carries a projectile and a rigid body. Enemies are assembled here from their components.
+// carries a projectile and a rigid body; "Chaser Clips" is a model whose Animation plays walk and
+// attack. Enemies are assembled here from their components.
 public static class EnemyFixture
 {
     // The central object with a match client that does not start (it would build the pools) and

@@ -509,6 +509,12 @@ bool FindScriptFieldClass(const GameDataOptions& options, const std::string& cla
     return true;
 }
 
+bool IsEngineColour(MonoClass* held)
+{
+    const std::string name = mono_class_get_name(held);
+    return name == "Color" || name == "Color32";
+}
+
 bool FindScriptFieldKind(const GameDataOptions& options, const std::string& className, const std::string& fieldName,
                          ScriptFieldKind& kind)
 {
@@ -534,11 +540,12 @@ bool FindScriptFieldKind(const GameDataOptions& options, const std::string& clas
         break;
     case MONO_TYPE_VALUETYPE:
     case MONO_TYPE_CLASS:
-        // The engine's value types (vectors, colours) are numbers by name; the game's own
-        // structures and serializable classes have fields of their own; engine objects are
-        // references.
+        // The engine's value types (vectors) are numbers by name; the game's own structures and
+        // serializable classes have fields of their own; engine objects are references. A colour
+        // is a tint whatever its channels hold, which no rule needs to hold.
         if (std::string(mono_class_get_namespace(held)) == "VemtaEngine")
-            kind.kind = mono_class_is_valuetype(held) ? ScriptFieldKind::kPoint : ScriptFieldKind::kOther;
+            kind.kind = mono_class_is_valuetype(held) && !IsEngineColour(held) ? ScriptFieldKind::kPoint
+                                                                                : ScriptFieldKind::kOther;
         else if (held != engineObject && !mono_class_is_subclass_of(held, engineObject, false))
         {
             kind.kind = ScriptFieldKind::kStructure;

@@ -356,6 +356,21 @@ bool WaveRunnerCanRun(const std::string& className, const JsonValue& component, 
     }
     return true;
 }
+
+// A drop point drops one item for each of its kinds: one without any would lose its share of the
+// planned drops, and with them the score a level is won by.
+bool DropPointDrops(const std::string& className, const JsonValue& component, const JsonValue* fields,
+                    const SourceLineOf& where, std::string& error)
+{
+    if (className != "DropPoint")
+        return true;
+    const JsonValue* kinds = fields ? fields->Find("kinds") : nullptr;
+    if (kinds && kinds->GetKind() == JsonValue::kArray && !kinds->GetElements().empty())
+        return true;
+    error = where(kinds ? *kinds : component) + ": a drop point's \"kinds\" name at least one drop";
+    return false;
+}
+
 // A wave of a runner's list asks for a number of enemies of each type, and for all of them
 // together, that the game can hold: more would exhaust its memory at the wave's start.
 bool WaveCountsInRange(const SceneRuleTable& rules, const std::string& className, const JsonValue* fields,
@@ -484,7 +499,8 @@ bool FollowsSceneRules(const SceneRuleTable& rules, const std::string& className
     if (!WaveCountsInRange(rules, className, fields, where, error) ||
         !WaveRunnerCanRun(className, component, fields, where, error))
         return false;
-    return fields == nullptr || FieldsFollowRules(rules, className, *fields, where, fieldKind, error);
+    return (fields == nullptr || FieldsFollowRules(rules, className, *fields, where, fieldKind, error)) &&
+           DropPointDrops(className, component, fields, where, error);
 }
 
 bool WholeNumber(const JsonValue& number, std::int64_t& whole)

@@ -98,7 +98,8 @@ using SourceLineOf = std::function<std::string(const JsonValue&)>;
 
 // False with "<file> line <n>: <reason>" in error when a script component of the class breaks one
 // of the rules: a field outside the table's range; a wave runner without a spawn point, a sequence
-// whose first wave is not one it has, an endless runner without a template. With fieldKind, also a
+// whose first wave is not one it has, an endless runner without a template; a drop point without a
+// drop. With fieldKind, also a
 // number field no rule holds, and a fraction in a whole-number field.
 bool FollowsSceneRules(const SceneRuleTable& rules, const std::string& className, const JsonValue& component,
                        const SourceLineOf& where, const ScriptFieldKindLookup& fieldKind, std::string& error);

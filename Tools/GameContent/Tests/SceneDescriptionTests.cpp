@@ -39,10 +39,10 @@ public:
     {
         const char* const whole[] = {"width", "depth", "maxHealth", "damage", "amount", "value", "brainMode",
                                      "firstWave", "bossFlag", "countA", "countB", "countC", "countD", "countF",
-                                     "kinds"};
+                                     "kinds", "finishValue"};
         const char* const fractions[] = {"speed", "pause", "nodeSize", "clearance", "cooldown", "interval",
                                          "shotSpeed", "fullRange", "maxRange", "radius", "turnSpeed", "moveSpeed",
-                                         "delay"};
+                                         "delay", "waits"};
         const auto among = [&](const auto& names) {
             return std::find(std::begin(names), std::end(names), field) != std::end(names);
         };
@@ -73,7 +73,8 @@ public:
             const char* const known[] = {"GameRoot",    "Projectile",  "WaveSequence", "EndlessWaves",
                                          "LevelPathGrid", "EnemyController", "Health", "MeleeAttack",
                                          "RangedAttack", "AreaAttack", "DamageZone", "TimedPickup",
-                                         "ScorePickup", "HeadingFollower", "DropPoint"};
+                                         "ScorePickup", "HeadingFollower", "DropPoint", "ExitZone",
+                                         "RouteRunner"};
             return std::find(std::begin(known), std::end(known), name) != std::end(known);
         };
         input.fieldKind = &FieldKind;
@@ -310,30 +311,44 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
          "\"waves\": [{\"countA\": 1}], \"pause\": -2, ",
-         "\"pause\" of WaveSequence is -2, outside 0 to 600 (" /* the table, line N) */},
+         "\"pause\" of WaveSequence is -2, outside 0 to 30 (" /* the table, line N) */},
         {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"EndlessWaves\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
          "\"waves\": [{\"countA\": 1}], \"pause\": 3e38, ",
-         "\"pause\" of EndlessWaves is 3e38, outside 0 to 600"},
+         "\"pause\" of EndlessWaves is 3e38, outside 0 to 30"},
+        // A pause of a minute would stall a level that lasts about as long.
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"waves\": [{\"countA\": 1}], \"pause\": 60, ",
+         "\"pause\" of WaveSequence is 60, outside 0 to 30"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"EndlessWaves\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"waves\": [{\"countA\": 1}], \"firstWave\": -1, ",
+         "the first wave -1 is below 0"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": -0.5, ",
-         "\"speed\" of EnemyController is -0.5, outside 0 to 100 with a spread of 20 %"},
+         "\"speed\" of EnemyController is -0.5, outside 0.5 to 20 with a spread of 20 %"},
+        // An enemy that stands could never bite; one at 0.6 walks at down to 0.48 once spread.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 0, ",
+         "\"speed\" of EnemyController is 0, outside 0.5 to 20"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 0.6, ",
+         "\"speed\" of EnemyController is 0.6, outside 0.5 to 20"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 3e38, ",
          "\"speed\" of EnemyController is 3e38"},
-        // 90 walks at up to 108 once spread.
-        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 90, ",
-         "\"speed\" of EnemyController is 90"},
+        // 17 walks at up to 20.4 once spread.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 17, ",
+         "\"speed\" of EnemyController is 17"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"shotSpeed\": 101, ",
-         "\"shotSpeed\" of RangedAttack is 101, outside 0 to 100"},
+         "\"shotSpeed\" of RangedAttack is 101, outside 1 to 100"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"MeleeAttack\", \"fields\": {\"cooldown\": 601, ",
-         "\"cooldown\" of MeleeAttack is 601, outside 0 to 600"},
+         "\"cooldown\" of MeleeAttack is 601, outside 0 to 10"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"interval\": 1e9, ",
-         "\"interval\" of RangedAttack is 1e9, outside 0 to 600"},
+         "\"interval\" of RangedAttack is 1e9, outside 0 to 10"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"fullRange\": -1, ",
          "\"fullRange\" of RangedAttack is -1, outside 0 to 1000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"maxRange\": 1001, ",
-         "\"maxRange\" of RangedAttack is 1001, outside 0 to 1000"},
+         "\"maxRange\" of RangedAttack is 1001, outside 1 to 1000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"AreaAttack\", \"fields\": {\"radius\": 2e3, ",
-         "\"radius\" of AreaAttack is 2e3, outside 0 to 1000"},
+         "\"radius\" of AreaAttack is 2e3, outside 0.5 to 1000"},
         {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"LevelPathGrid\", \"fields\": {\"firstNode\": {\"x\": -3e38, \"y\": 0, \"z\": 0}, ",
          "\"firstNode\" of LevelPathGrid has x -3e38, outside -1000 to 1000"},
@@ -348,7 +363,7 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"clearance\": -1, ",
          "\"clearance\" of LevelPathGrid is -1, outside 0 to 100"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"Health\", \"fields\": {\"maxHealth\": 0, ",
-         "\"maxHealth\" of Health is 0, outside 1 to 1000000"},
+         "\"maxHealth\" of Health is 0, outside 1 to 10000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"MeleeAttack\", \"fields\": {\"damage\": -50, ",
          "\"damage\" of MeleeAttack is -50, outside 0 to 1000000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"damage\": -1, ",
@@ -365,9 +380,18 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"brainMode\": 7, ",
          "\"brainMode\" of EnemyController is 7, outside 0 to 2"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"HeadingFollower\", \"fields\": {\"moveSpeed\": 1e38, ",
-         "\"moveSpeed\" of HeadingFollower is 1e38, outside 0 to 100"},
+         "\"moveSpeed\" of HeadingFollower is 1e38, outside 0.5 to 20"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"HeadingFollower\", \"fields\": {\"moveSpeed\": 0, ",
+         "\"moveSpeed\" of HeadingFollower is 0, outside 0.5 to 20"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"delay\": 1e30, ",
-         "\"delay\" of DropPoint is 1e30, outside 0 to 600"},
+         "\"delay\" of DropPoint is 1e30, outside 0 to 5"},
+        // Drops that late would still be to fall when the level ends; drops of none lose the plan's.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"kinds\": [0], \"delay\": 6, ",
+         "\"delay\" of DropPoint is 6, outside 0 to 5"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"kinds\": [], ",
+         "a drop point's \"kinds\" name at least one drop"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"delay\": 0.3, ",
+         "a drop point's \"kinds\" name at least one drop"},
         // Each element of a list, each field of a wave.
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"kinds\": [0, 6], ",
          "\"kinds\" of DropPoint is 6, outside 0 to 5"},
@@ -423,7 +447,7 @@ TEST(SceneDescription, NumbersAtTheEndsOfTheirRangesAndWholeNumbersWrittenOtherw
     const std::string root = "{\"script\": \"GameRoot\", \"fields\": {";
     scene.replace(scene.find(root), root.size(),
                   "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
-                  "\"waves\": [{\"countA\": 1e2, \"countB\": 4.0, \"bossFlag\": 1}], \"pause\": 600}}, "
+                  "\"waves\": [{\"countA\": 1e2, \"countB\": 4.0, \"bossFlag\": 1}], \"pause\": 30}}, "
                   "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 0.01, \"width\": 512}}, " + root);
     SceneFixture fixture(scene, kPrefab);
     ExpandedScenes out;
@@ -444,6 +468,33 @@ TEST(SceneDescription, NumbersAtTheEndsOfTheirRangesAndWholeNumbersWrittenOtherw
     EXPECT_EQ("100", wave->Find("countA")->GetNumberText());
     EXPECT_EQ("4", wave->Find("countB")->GetNumberText());
     EXPECT_EQ("0.01", grid->Find("nodeSize")->GetNumberText());
+}
+
+// What a level may ask of its scripts builds: a sequence that starts at its second wave (or its
+// first, said outright), the level an exit leads on to, the waits of a route.
+TEST(SceneDescription, ValuesALevelMayGiveBuild)
+{
+    const char* const components[] = {
+        "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+        "\"waves\": [{\"countA\": 3}, {\"countA\": 5}], \"firstWave\": 0}}",
+        "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+        "\"waves\": [{\"countA\": 3}, {\"countA\": 5}], \"firstWave\": 1}}",
+        "{\"script\": \"EndlessWaves\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+        "\"waves\": [{\"countA\": 3}], \"firstWave\": 10}}",
+        "{\"script\": \"ExitZone\", \"fields\": {\"finishValue\": 3}}",
+        "{\"script\": \"RouteRunner\", \"fields\": {\"waits\": [0, 2.5]}}",
+        "{\"script\": \"DropPoint\", \"fields\": {\"kinds\": [0], \"delay\": 5}}",
+    };
+    for (const char* component : components)
+    {
+        std::string scene = kScene;
+        const std::string root = "{\"script\": \"GameRoot\", \"fields\": {";
+        scene.replace(scene.find(root), root.size(), component + (", " + root));
+        SceneFixture fixture(scene, kPrefab);
+        ExpandedScenes out;
+        std::string error;
+        EXPECT_TRUE(fixture.Expand(out, error)) << component << ": " << error;
+    }
 }
 
 // A level as a prefab: the scene's objects under the prefab's root, dormant like every prefab

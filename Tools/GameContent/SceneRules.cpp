@@ -254,6 +254,29 @@ bool IsRuled(const SceneRuleTable& rules, const std::string& className, const st
     });
 }
 
+// The first member of a point (or of a list of points) that the point's class does not have.
+const JsonValue* UnknownMember(const JsonValue& value, const std::vector<std::string>& members, std::string& name)
+{
+    for (const JsonValue& element : value.GetElements())
+        if (const JsonValue* unknown = UnknownMember(element, members, name))
+            return unknown;
+    for (const auto& member : value.GetMembers())
+        if (std::find(members.begin(), members.end(), member.first) == members.end())
+        {
+            name = member.first;
+            return &member.second;
+        }
+    return nullptr;
+}
+
+std::string ListText(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 // The first number of a value (a number, a point, or a list of either) that is a fraction.
 const JsonValue* FirstFraction(const JsonValue& value)
 {
@@ -292,6 +315,16 @@ bool FieldKindsRuled(const SceneRuleTable& rules, const std::string& className, 
                     return false;
             continue;
         }
+        std::string member;
+        const JsonValue* unknown = kind.kind == ScriptFieldKind::kPoint && !kind.members.empty()
+                                       ? UnknownMember(value, kind.members, member)
+                                       : nullptr;
+        if (unknown != nullptr)
+        {
+            error = where(*unknown) + ": \"" + name + "\" of " + className + " has no member \"" + member + "\" (" +
+                    ListText(kind.members) + ")";
+            return false;
+        }
         const JsonValue* fraction = kind.kind == ScriptFieldKind::kWhole ? FirstFraction(value) : nullptr;
         if (fraction != nullptr)
         {
@@ -312,8 +345,9 @@ bool FieldKindsRuled(const SceneRuleTable& rules, const std::string& className, 
 bool FieldsFollowRules(const SceneRuleTable& rules, const std::string& className, const JsonValue& fields,
                        const SourceLineOf& where, const ScriptFieldKindLookup& fieldKind, std::string& error)
 {
-    return ValuesInRange(rules, className, fields, where, error) &&
-           (!fieldKind || FieldKindsRuled(rules, className, fields, where, fieldKind, error));
+    // Kinds first: a member a point does not have is named as such, not as a value out of range.
+    return (!fieldKind || FieldKindsRuled(rules, className, fields, where, fieldKind, error)) &&
+           ValuesInRange(rules, className, fields, where, error);
 }
 
 // Enemies are placed at spawn points: a runner without one starts nothing, and its level never ends.
@@ -531,8 +565,14 @@ bool SameRulesAsCompiled(const SceneRuleTable& rules, const std::vector<Compiled
         }
         if (found->min != float(rule.min) || found->max != float(rule.max) || found->spread != rule.spread)
         {
-            error = at + " gives " + rule.Range() + ", and the SceneRules class of " + assembly + " " +
-                    RangeText(FloatText(found->min), FloatText(found->max), found->spread) + builtFrom;
+            std::string table = rule.Range();
+            std::string built = RangeText(FloatText(found->min), FloatText(found->max), found->spread);
+            if (table == built)  // spreads apart by less than a percentage shows
+            {
+                table += " (a share of " + ExactText(rule.spread) + ")";
+                built += " (a share of " + ExactText(found->spread) + ")";
+            }
+            error = at + " gives " + table + ", and the SceneRules class of " + assembly + " " + built + builtFrom;
             return false;
         }
     }

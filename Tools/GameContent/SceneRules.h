@@ -87,7 +87,8 @@ struct ScriptFieldKind
         kStructure,  // a structure of the game's, whose own fields are ruled by its class name
     };
     Kind kind = kOther;
-    std::string structure;  // the structure's class
+    std::string structure;             // the structure's class
+    std::vector<std::string> members;  // a point's members (x, y, z); none when not known
 };
 // False when the class has no such field.
 using ScriptFieldKindLookup =

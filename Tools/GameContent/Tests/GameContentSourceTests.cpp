@@ -195,6 +195,9 @@ TEST(GameContentSources, ScriptValuesAreHeldToTheRulesTheGameWasBuiltWith)
          "{\"script\": \"LevelReadyPoster\"}, {\"script\": \"ExitZone\", \"fields\": {\"finishValue\": 3}}, "
          "{\"script\": \"GizmoBox\", \"fields\": {\"colour\": {\"r\": 1, \"g\": 0.5, \"b\": 0, \"a\": 2}}}",
          ""},
+        // A member a point does not have, named in the level's own scene file.
+        {"scenes/level1.json", "{\"x\": 0, \"y\": 0, \"z\": -5}]", "{\"x\": 0, \"y\": 0, \"z\": -5, \"w\": 9999}]",
+         "\"points\" of NotifierTable has no member \"w\" (x, y, z)"},
         // A drop point that drops nothing, or too late for the level's end.
         {"prefabs/pool-00-chaser.json", "{\"kinds\": [0],", "{\"kinds\": [],",
          "a drop point's \"kinds\" name at least one drop"},

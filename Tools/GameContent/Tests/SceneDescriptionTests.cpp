@@ -52,9 +52,9 @@ public:
         else if (among(fractions))
             kind.kind = ScriptFieldKind::kFraction;
         else if (field == "firstNode")
-            kind.kind = ScriptFieldKind::kPoint;
+            kind = {ScriptFieldKind::kPoint, "", {"x", "y", "z"}};
         else if (field == "waves")
-            kind = {ScriptFieldKind::kStructure, "WaveSpec"};
+            kind = {ScriptFieldKind::kStructure, "WaveSpec", {}};
         return true;
     }
     void Write(const std::string& name, const std::string& text) const { std::ofstream(m_Folder.File(name)) << text; }
@@ -352,6 +352,9 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"LevelPathGrid\", \"fields\": {\"firstNode\": {\"x\": -3e38, \"y\": 0, \"z\": 0}, ",
          "\"firstNode\" of LevelPathGrid has x -3e38, outside -1000 to 1000"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"LevelPathGrid\", \"fields\": {\"firstNode\": {\"x\": 0, \"y\": 0, \"z\": 0, \"w\": 9999}, ",
+         "\"firstNode\" of LevelPathGrid has no member \"w\" (x, y, z)"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 0, ",
          "\"nodeSize\" of LevelPathGrid is 0, outside 0.01 to 100"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 1e30, ",
@@ -546,4 +549,40 @@ TEST(SceneDescription, LevelPrefabsAndNamedMaterials)
     const JsonValue* red = FindObject(assets, "Material", "Tint 1 0 0 1");
     ASSERT_TRUE(red) << "the shot's red stays a flat colour apart from the named one";
     EXPECT_EQ("0:" + std::to_string(kTintShaderPathID), Ref(*red->Find("fields")->Find("m_Shader")));
+}
+
+// A fault of the scene that a level prefab takes in is named in the scene file, where it is
+// mended; the prefab's own faults stay named in the prefab.
+TEST(SceneDescription, AFaultOfALevelsSceneIsNamedInTheSceneFile)
+{
+    const struct
+    {
+        const char* file;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"scenes/level.json", "\"name\": \"Muzzle\"", "\"name\": \"Muzle\""},
+        {"prefabs/practice.json", "\"label\": \"Practice\"", "\"label\": \"Practice\", \"layer\": \"Floors\""},
+    };
+    for (const auto& c : cases)
+    {
+        std::string scene = kScene;
+        std::string practice = R"({"prefab": "PracticeLevel", "level": "Level1",
+ "objects": [{"label": "Practice", "active": false}]})";
+        std::string& text = std::string(c.file).rfind("scenes", 0) == 0 ? scene : practice;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(std::string::npos, at) << c.from;
+        text.replace(at, std::strlen(c.from), c.to);
+        const int line = 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+        SceneFixture fixture(scene, kPrefab);
+        fixture.Write("prefabs/practice.json", practice);
+        ExpandedScenes out;
+        std::string error;
+        EXPECT_FALSE(fixture.Expand(out, error)) << c.to;
+        const std::string file = fixture.File(c.file);
+        const std::string where =
+            (&text == &scene ? file : file + " (with " + fixture.File("scenes/level.json") + ")") + " line " +
+            std::to_string(line) + ":";
+        EXPECT_EQ(0u, error.find(where)) << "expected " << where << "... got " << error;
+    }
 }

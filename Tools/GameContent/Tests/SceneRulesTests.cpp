@@ -109,8 +109,8 @@ TEST(SceneRules, WrittenValuesAreJudgedAsTheFloatsTheGameStores)
                            error))
         << error;
     const ScriptFieldKindLookup fieldKind = [](const std::string&, const std::string& field, ScriptFieldKind& kind) {
-        kind = field == "spec" ? ScriptFieldKind{ScriptFieldKind::kStructure, "Spec"}
-                               : ScriptFieldKind{ScriptFieldKind::kFraction, ""};
+        kind = field == "spec" ? ScriptFieldKind{ScriptFieldKind::kStructure, "Spec", {}}
+                               : ScriptFieldKind{ScriptFieldKind::kFraction, "", {}};
         return true;
     };
     const SourceLineOf where = [](const JsonValue& value) { return "level.json line " + std::to_string(value.GetLine()); };
@@ -197,6 +197,9 @@ TEST(SceneRules, TheTableMustBeTheOneTheGameWasBuiltFrom)
         {"EnemyController.speed", {"EnemyController.speed", 0, 100, 0.25},
          "rules.json line 4: the rule \"EnemyController.speed\" gives 0 to 100 with a spread of 20 %, and the "
          "SceneRules class of Game.dll 0 to 100 with a spread of 25 %"},
+        {"EnemyController.speed", {"EnemyController.speed", 0, 100, 0.20000000001},
+         "rules.json line 4: the rule \"EnemyController.speed\" gives 0 to 100 with a spread of 20 % (a share of 0.2), "
+         "and the SceneRules class of Game.dll 0 to 100 with a spread of 20 % (a share of 0.20000000001)"},
         {"EnemyController.speed", {"EnemyController.speeds", 0, 100, 0.2},
          "rules.json line 4: the rule \"EnemyController.speed\" is missing from the SceneRules class of Game.dll"},
         {"", {"Health.maxHealth", 1, 1000000, 0},

@@ -122,6 +122,16 @@ const char kPrefab[] = R"({
   ]
 })";
 
+// Replaces the first "from" of the text; the line it was on, or 0 when the text has none.
+int ReplaceOnce(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+        return 0;
+    text.replace(at, from.size(), to);
+    return 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
 // The description objects of one file, parsed back.
 std::vector<JsonValue> Parse(const std::vector<std::string>& objects)
 {
@@ -428,10 +438,8 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
     {
         std::string scene = kScene, prefab = kPrefab;
         std::string& text = std::string(c.file).rfind("scenes", 0) == 0 ? scene : prefab;
-        const size_t at = text.find(c.from);
-        ASSERT_NE(std::string::npos, at) << c.from;
-        text.replace(at, std::strlen(c.from), c.to);
-        const int line = 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+        const int line = ReplaceOnce(text, c.from, c.to);
+        ASSERT_NE(0, line) << c.from;
         SceneFixture fixture(scene, prefab);
         ExpandedScenes out;
         std::string error;
@@ -570,10 +578,8 @@ TEST(SceneDescription, AFaultOfALevelsSceneIsNamedInTheSceneFile)
         std::string practice = R"({"prefab": "PracticeLevel", "level": "Level1",
  "objects": [{"label": "Practice", "active": false}]})";
         std::string& text = std::string(c.file).rfind("scenes", 0) == 0 ? scene : practice;
-        const size_t at = text.find(c.from);
-        ASSERT_NE(std::string::npos, at) << c.from;
-        text.replace(at, std::strlen(c.from), c.to);
-        const int line = 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+        const int line = ReplaceOnce(text, c.from, c.to);
+        ASSERT_NE(0, line) << c.from;
         SceneFixture fixture(scene, kPrefab);
         fixture.Write("prefabs/practice.json", practice);
         ExpandedScenes out;

@@ -510,6 +510,22 @@ bool FindScriptFieldClass(const GameDataOptions& options, const std::string& cla
     return true;
 }
 
+std::vector<std::string> InstanceFieldNames(MonoClass* held)
+{
+    std::vector<std::string> names;
+    void* at = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(held, &at))
+        if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) == 0)
+            names.push_back(mono_field_get_name(field));
+    return names;
+}
+
+bool IsEngineColour(MonoClass* held)
+{
+    const std::string name = mono_class_get_name(held);
+    return name == "Color" || name == "Color32";
+}
+
 bool FindScriptFieldKind(const GameDataOptions& options, const std::string& className, const std::string& fieldName,
                          ScriptFieldKind& kind)
 {
@@ -535,11 +551,16 @@ bool FindScriptFieldKind(const GameDataOptions& options, const std::string& clas
         break;
     case MONO_TYPE_VALUETYPE:
     case MONO_TYPE_CLASS:
-        // The engine's value types (vectors, colours) are numbers by name; the game's own
-        // structures and serializable classes have fields of their own; engine objects are
-        // references.
+        // The engine's value types (vectors) are numbers by name; the game's own structures and
+        // serializable classes have fields of their own; engine objects are references. A colour
+        // is a tint whatever its channels hold, which no rule needs to hold.
         if (std::string(mono_class_get_namespace(held)) == "VemtaEngine")
-            kind.kind = mono_class_is_valuetype(held) ? ScriptFieldKind::kPoint : ScriptFieldKind::kOther;
+        {
+            kind.kind = mono_class_is_valuetype(held) && !IsEngineColour(held) ? ScriptFieldKind::kPoint
+                                                                                : ScriptFieldKind::kOther;
+            if (kind.kind == ScriptFieldKind::kPoint)
+                kind.members = InstanceFieldNames(held);
+        }
         else if (held != engineObject && !mono_class_is_subclass_of(held, engineObject, false))
         {
             kind.kind = ScriptFieldKind::kStructure;

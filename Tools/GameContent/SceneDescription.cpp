@@ -839,6 +839,26 @@ bool ComposeLevelPrefab(const SceneSource& prefab, const std::vector<SceneSource
     }
     return true;
 }
+
+// A fault of the scene a level prefab takes in is named in the scene file, where it is mended,
+// rather than under the prefab: the scene alone, expanded as its own level will be, names it so.
+void NameLevelSceneFault(const SceneExpansionInput& input, const std::map<std::string, int>& prefabRoots,
+                         const SceneSource& prefab, std::string& error)
+{
+    const JsonValue* level = prefab.document.Find("level");
+    const auto scene = std::find_if(input.scenes->begin(), input.scenes->end(), [&](const SceneSource& candidate) {
+        return level && level->GetKind() == JsonValue::kString && candidate.member == level->GetString();
+    });
+    if (scene == input.scenes->end())
+        return;
+    ExpandedScenes scratch;
+    SharedAssets assets(input, scratch);
+    FileExpansion alone(input, assets, *scene, prefabRoots, 1);
+    std::vector<std::string> objects;
+    std::string sceneError;
+    if (!alone.Expand(objects, sceneError))
+        error = sceneError;
+}
 } // namespace
 
 bool LoadSceneSources(const std::string& contentFolder, std::vector<SceneSource>& scenes,
@@ -878,7 +898,10 @@ bool ExpandScenes(const SceneExpansionInput& input, ExpandedScenes& out, std::st
         FileExpansion expansion(input, assets, prefab, prefabRoots, 0, reservedRoots[i]);
         std::vector<std::string> objects;
         if (!expansion.Expand(objects, error))
+        {
+            NameLevelSceneFault(input, prefabRoots, (*input.prefabs)[i], error);
             return false;
+        }
         out.assetObjects.insert(out.assetObjects.end(), objects.begin(), objects.end());
         out.assetSources.insert(expansion.Sources().begin(), expansion.Sources().end());
     }

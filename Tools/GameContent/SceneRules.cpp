@@ -254,6 +254,29 @@ bool IsRuled(const SceneRuleTable& rules, const std::string& className, const st
     });
 }
 
+// The first member of a point (or of a list of points) that the point's class does not have.
+const JsonValue* UnknownMember(const JsonValue& value, const std::vector<std::string>& members, std::string& name)
+{
+    for (const JsonValue& element : value.GetElements())
+        if (const JsonValue* unknown = UnknownMember(element, members, name))
+            return unknown;
+    for (const auto& member : value.GetMembers())
+        if (std::find(members.begin(), members.end(), member.first) == members.end())
+        {
+            name = member.first;
+            return &member.second;
+        }
+    return nullptr;
+}
+
+std::string ListText(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 // The first number of a value (a number, a point, or a list of either) that is a fraction.
 const JsonValue* FirstFraction(const JsonValue& value)
 {
@@ -292,6 +315,16 @@ bool FieldKindsRuled(const SceneRuleTable& rules, const std::string& className, 
                     return false;
             continue;
         }
+        std::string member;
+        const JsonValue* unknown = kind.kind == ScriptFieldKind::kPoint && !kind.members.empty()
+                                       ? UnknownMember(value, kind.members, member)
+                                       : nullptr;
+        if (unknown != nullptr)
+        {
+            error = where(*unknown) + ": \"" + name + "\" of " + className + " has no member \"" + member + "\" (" +
+                    ListText(kind.members) + ")";
+            return false;
+        }
         const JsonValue* fraction = kind.kind == ScriptFieldKind::kWhole ? FirstFraction(value) : nullptr;
         if (fraction != nullptr)
         {
@@ -312,8 +345,9 @@ bool FieldKindsRuled(const SceneRuleTable& rules, const std::string& className, 
 bool FieldsFollowRules(const SceneRuleTable& rules, const std::string& className, const JsonValue& fields,
                        const SourceLineOf& where, const ScriptFieldKindLookup& fieldKind, std::string& error)
 {
-    return ValuesInRange(rules, className, fields, where, error) &&
-           (!fieldKind || FieldKindsRuled(rules, className, fields, where, fieldKind, error));
+    // Kinds first: a member a point does not have is named as such, not as a value out of range.
+    return (!fieldKind || FieldKindsRuled(rules, className, fields, where, fieldKind, error)) &&
+           ValuesInRange(rules, className, fields, where, error);
 }
 
 // Enemies are placed at spawn points: a runner without one starts nothing, and its level never ends.
@@ -356,6 +390,21 @@ bool WaveRunnerCanRun(const std::string& className, const JsonValue& component, 
     }
     return true;
 }
+
+// A drop point drops one item for each of its kinds: one without any would lose its share of the
+// planned drops, and with them the score a level is won by.
+bool DropPointDrops(const std::string& className, const JsonValue& component, const JsonValue* fields,
+                    const SourceLineOf& where, std::string& error)
+{
+    if (className != "DropPoint")
+        return true;
+    const JsonValue* kinds = fields ? fields->Find("kinds") : nullptr;
+    if (kinds && kinds->GetKind() == JsonValue::kArray && !kinds->GetElements().empty())
+        return true;
+    error = where(kinds ? *kinds : component) + ": a drop point's \"kinds\" name at least one drop";
+    return false;
+}
+
 // A wave of a runner's list asks for a number of enemies of each type, and for all of them
 // together, that the game can hold: more would exhaust its memory at the wave's start.
 bool WaveCountsInRange(const SceneRuleTable& rules, const std::string& className, const JsonValue* fields,
@@ -484,7 +533,8 @@ bool FollowsSceneRules(const SceneRuleTable& rules, const std::string& className
     if (!WaveCountsInRange(rules, className, fields, where, error) ||
         !WaveRunnerCanRun(className, component, fields, where, error))
         return false;
-    return fields == nullptr || FieldsFollowRules(rules, className, *fields, where, fieldKind, error);
+    return (fields == nullptr || FieldsFollowRules(rules, className, *fields, where, fieldKind, error)) &&
+           DropPointDrops(className, component, fields, where, error);
 }
 
 bool WholeNumber(const JsonValue& number, std::int64_t& whole)
@@ -515,8 +565,14 @@ bool SameRulesAsCompiled(const SceneRuleTable& rules, const std::vector<Compiled
         }
         if (found->min != float(rule.min) || found->max != float(rule.max) || found->spread != rule.spread)
         {
-            error = at + " gives " + rule.Range() + ", and the SceneRules class of " + assembly + " " +
-                    RangeText(FloatText(found->min), FloatText(found->max), found->spread) + builtFrom;
+            std::string table = rule.Range();
+            std::string built = RangeText(FloatText(found->min), FloatText(found->max), found->spread);
+            if (table == built)  // spreads apart by less than a percentage shows
+            {
+                table += " (a share of " + ExactText(rule.spread) + ")";
+                built += " (a share of " + ExactText(found->spread) + ")";
+            }
+            error = at + " gives " + table + ", and the SceneRules class of " + assembly + " " + built + builtFrom;
             return false;
         }
     }

@@ -87,7 +87,8 @@ struct ScriptFieldKind
         kStructure,  // a structure of the game's, whose own fields are ruled by its class name
     };
     Kind kind = kOther;
-    std::string structure;  // the structure's class
+    std::string structure;             // the structure's class
+    std::vector<std::string> members;  // a point's members (x, y, z); none when not known
 };
 // False when the class has no such field.
 using ScriptFieldKindLookup =
@@ -98,7 +99,8 @@ using SourceLineOf = std::function<std::string(const JsonValue&)>;
 
 // False with "<file> line <n>: <reason>" in error when a script component of the class breaks one
 // of the rules: a field outside the table's range; a wave runner without a spawn point, a sequence
-// whose first wave is not one it has, an endless runner without a template. With fieldKind, also a
+// whose first wave is not one it has, an endless runner without a template; a drop point without a
+// drop. With fieldKind, also a
 // number field no rule holds, and a fraction in a whole-number field.
 bool FollowsSceneRules(const SceneRuleTable& rules, const std::string& className, const JsonValue& component,
                        const SourceLineOf& where, const ScriptFieldKindLookup& fieldKind, std::string& error);

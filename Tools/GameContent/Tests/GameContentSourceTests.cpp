@@ -145,8 +145,8 @@ TEST(GameContentSources, ScriptValuesAreHeldToTheRulesTheGameWasBuiltWith)
         const char* message;  // after "<file> line <n>: "; empty when the data builds
     };
     const Case cases[] = {
-        {"scene-rules.json", "\"EndlessWaves\"], \"min\": 0, \"max\": 600,", "\"EndlessWaves\"], \"min\": 0, \"max\": 6000,",
-         "the rule \"WaveRunner.pause\" gives 0 to 6000, and the SceneRules class of VemtaGame.dll 0 to 600"},
+        {"scene-rules.json", "\"EndlessWaves\"], \"min\": 0, \"max\": 30,", "\"EndlessWaves\"], \"min\": 0, \"max\": 3000,",
+         "the rule \"WaveRunner.pause\" gives 0 to 3000, and the SceneRules class of VemtaGame.dll 0 to 30"},
         {"prefabs/pool-00-chaser.json", "{\"enemyType\": 0,", "{\"enemyType\": 0, \"brainMode\": 7,",
          "\"brainMode\" of EnemyController is 7, outside 0 to 2"},
         {"prefabs/avatar-blue.json", "\"moveSpeed\": 2.5}", "\"moveSpeed\": 2.5, \"turnGain\": 0.08}",
@@ -154,6 +154,22 @@ TEST(GameContentSources, ScriptValuesAreHeldToTheRulesTheGameWasBuiltWith)
         {"prefabs/pool-00-chaser.json", "\"maxHealth\": 30,", "\"maxHealth\": 1.5,",
          "\"maxHealth\" of Health is 1.5, not a whole number"},
         {"scenes/level1.json", "[{\"countA\": 3}, {\"countA\": 5}]", "[{\"countA\": 1e2}, {\"countA\": 5.0}]", ""},
+        // What a level may give its scripts: a start at the second wave, the level an exit leads
+        // on to, a marker's colour (a tint, whatever its channels hold).
+        {"scenes/level1.json", "[{\"countA\": 3}, {\"countA\": 5}]}", "[{\"countA\": 3}, {\"countA\": 5}], \"firstWave\": 1}",
+         ""},
+        {"scenes/level1.json", "{\"script\": \"LevelReadyPoster\"}",
+         "{\"script\": \"LevelReadyPoster\"}, {\"script\": \"ExitZone\", \"fields\": {\"finishValue\": 3}}, "
+         "{\"script\": \"GizmoBox\", \"fields\": {\"colour\": {\"r\": 1, \"g\": 0.5, \"b\": 0, \"a\": 2}}}",
+         ""},
+        // A member a point does not have, named in the level's own scene file.
+        {"scenes/level1.json", "{\"x\": 0, \"y\": 0, \"z\": -5}]", "{\"x\": 0, \"y\": 0, \"z\": -5, \"w\": 9999}]",
+         "\"points\" of NotifierTable has no member \"w\" (x, y, z)"},
+        // A drop point that drops nothing, or too late for the level's end.
+        {"prefabs/pool-00-chaser.json", "{\"kinds\": [0],", "{\"kinds\": [],",
+         "a drop point's \"kinds\" name at least one drop"},
+        {"prefabs/pool-00-chaser.json", "\"delay\": 0.3,", "\"delay\": 6,",
+         "\"delay\" of DropPoint is 6, outside 0 to 5"},
     };
     for (const Case& c : cases)
     {

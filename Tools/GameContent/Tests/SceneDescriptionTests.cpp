@@ -39,10 +39,10 @@ public:
     {
         const char* const whole[] = {"width", "depth", "maxHealth", "damage", "amount", "value", "brainMode",
                                      "firstWave", "bossFlag", "countA", "countB", "countC", "countD", "countF",
-                                     "kinds"};
+                                     "kinds", "finishValue"};
         const char* const fractions[] = {"speed", "pause", "nodeSize", "clearance", "cooldown", "interval",
                                          "shotSpeed", "fullRange", "maxRange", "radius", "turnSpeed", "moveSpeed",
-                                         "delay"};
+                                         "delay", "waits"};
         const auto among = [&](const auto& names) {
             return std::find(std::begin(names), std::end(names), field) != std::end(names);
         };
@@ -52,9 +52,9 @@ public:
         else if (among(fractions))
             kind.kind = ScriptFieldKind::kFraction;
         else if (field == "firstNode")
-            kind.kind = ScriptFieldKind::kPoint;
+            kind = {ScriptFieldKind::kPoint, "", {"x", "y", "z"}};
         else if (field == "waves")
-            kind = {ScriptFieldKind::kStructure, "WaveSpec"};
+            kind = {ScriptFieldKind::kStructure, "WaveSpec", {}};
         return true;
     }
     void Write(const std::string& name, const std::string& text) const { std::ofstream(m_Folder.File(name)) << text; }
@@ -73,7 +73,8 @@ public:
             const char* const known[] = {"GameRoot",    "Projectile",  "WaveSequence", "EndlessWaves",
                                          "LevelPathGrid", "EnemyController", "Health", "MeleeAttack",
                                          "RangedAttack", "AreaAttack", "DamageZone", "TimedPickup",
-                                         "ScorePickup", "HeadingFollower", "DropPoint"};
+                                         "ScorePickup", "HeadingFollower", "DropPoint", "ExitZone",
+                                         "RouteRunner"};
             return std::find(std::begin(known), std::end(known), name) != std::end(known);
         };
         input.fieldKind = &FieldKind;
@@ -120,6 +121,16 @@ const char kPrefab[] = R"({
     {"name": "Glow", "parent": "Shot"}
   ]
 })";
+
+// Replaces the first "from" of the text; the line it was on, or 0 when the text has none.
+int ReplaceOnce(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+        return 0;
+    text.replace(at, from.size(), to);
+    return 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+}
 
 // The description objects of one file, parsed back.
 std::vector<JsonValue> Parse(const std::vector<std::string>& objects)
@@ -310,33 +321,50 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
          "\"waves\": [{\"countA\": 1}], \"pause\": -2, ",
-         "\"pause\" of WaveSequence is -2, outside 0 to 600 (" /* the table, line N) */},
+         "\"pause\" of WaveSequence is -2, outside 0 to 30 (" /* the table, line N) */},
         {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"EndlessWaves\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
          "\"waves\": [{\"countA\": 1}], \"pause\": 3e38, ",
-         "\"pause\" of EndlessWaves is 3e38, outside 0 to 600"},
+         "\"pause\" of EndlessWaves is 3e38, outside 0 to 30"},
+        // A pause of a minute would stall a level that lasts about as long.
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"waves\": [{\"countA\": 1}], \"pause\": 60, ",
+         "\"pause\" of WaveSequence is 60, outside 0 to 30"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"EndlessWaves\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+         "\"waves\": [{\"countA\": 1}], \"firstWave\": -1, ",
+         "the first wave -1 is below 0"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": -0.5, ",
-         "\"speed\" of EnemyController is -0.5, outside 0 to 100 with a spread of 20 %"},
+         "\"speed\" of EnemyController is -0.5, outside 0.5 to 20 with a spread of 20 %"},
+        // An enemy that stands could never bite; one at 0.6 walks at down to 0.48 once spread.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 0, ",
+         "\"speed\" of EnemyController is 0, outside 0.5 to 20"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 0.6, ",
+         "\"speed\" of EnemyController is 0.6, outside 0.5 to 20"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 3e38, ",
          "\"speed\" of EnemyController is 3e38"},
-        // 90 walks at up to 108 once spread.
-        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 90, ",
-         "\"speed\" of EnemyController is 90"},
+        // 17 walks at up to 20.4 once spread.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"speed\": 17, ",
+         "\"speed\" of EnemyController is 17"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"shotSpeed\": 101, ",
-         "\"shotSpeed\" of RangedAttack is 101, outside 0 to 100"},
+         "\"shotSpeed\" of RangedAttack is 101, outside 1 to 100"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"MeleeAttack\", \"fields\": {\"cooldown\": 601, ",
-         "\"cooldown\" of MeleeAttack is 601, outside 0 to 600"},
+         "\"cooldown\" of MeleeAttack is 601, outside 0 to 10"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"interval\": 1e9, ",
-         "\"interval\" of RangedAttack is 1e9, outside 0 to 600"},
+         "\"interval\" of RangedAttack is 1e9, outside 0 to 10"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"fullRange\": -1, ",
          "\"fullRange\" of RangedAttack is -1, outside 0 to 1000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"maxRange\": 1001, ",
-         "\"maxRange\" of RangedAttack is 1001, outside 0 to 1000"},
+         "\"maxRange\" of RangedAttack is 1001, outside 1 to 1000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"AreaAttack\", \"fields\": {\"radius\": 2e3, ",
-         "\"radius\" of AreaAttack is 2e3, outside 0 to 1000"},
+         "\"radius\" of AreaAttack is 2e3, outside 0.5 to 1000"},
         {"scenes/level.json", kWaveRunnerFrom,
          "{\"script\": \"LevelPathGrid\", \"fields\": {\"firstNode\": {\"x\": -3e38, \"y\": 0, \"z\": 0}, ",
          "\"firstNode\" of LevelPathGrid has x -3e38, outside -1000 to 1000"},
+        {"scenes/level.json", kWaveRunnerFrom,
+         "{\"script\": \"LevelPathGrid\", \"fields\": {\"firstNode\": {\"x\": 0, \"y\": 0, \"z\": 0, \"w\": 9999}, ",
+         "\"firstNode\" of LevelPathGrid has no member \"w\" (x, y, z)"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 0, ",
          "\"nodeSize\" of LevelPathGrid is 0, outside 0.01 to 100"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 1e30, ",
@@ -348,7 +376,7 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"LevelPathGrid\", \"fields\": {\"clearance\": -1, ",
          "\"clearance\" of LevelPathGrid is -1, outside 0 to 100"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"Health\", \"fields\": {\"maxHealth\": 0, ",
-         "\"maxHealth\" of Health is 0, outside 1 to 1000000"},
+         "\"maxHealth\" of Health is 0, outside 1 to 10000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"MeleeAttack\", \"fields\": {\"damage\": -50, ",
          "\"damage\" of MeleeAttack is -50, outside 0 to 1000000"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"RangedAttack\", \"fields\": {\"damage\": -1, ",
@@ -365,9 +393,18 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"EnemyController\", \"fields\": {\"brainMode\": 7, ",
          "\"brainMode\" of EnemyController is 7, outside 0 to 2"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"HeadingFollower\", \"fields\": {\"moveSpeed\": 1e38, ",
-         "\"moveSpeed\" of HeadingFollower is 1e38, outside 0 to 100"},
+         "\"moveSpeed\" of HeadingFollower is 1e38, outside 0.5 to 20"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"HeadingFollower\", \"fields\": {\"moveSpeed\": 0, ",
+         "\"moveSpeed\" of HeadingFollower is 0, outside 0.5 to 20"},
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"delay\": 1e30, ",
-         "\"delay\" of DropPoint is 1e30, outside 0 to 600"},
+         "\"delay\" of DropPoint is 1e30, outside 0 to 5"},
+        // Drops that late would still be to fall when the level ends; drops of none lose the plan's.
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"kinds\": [0], \"delay\": 6, ",
+         "\"delay\" of DropPoint is 6, outside 0 to 5"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"kinds\": [], ",
+         "a drop point's \"kinds\" name at least one drop"},
+        {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"delay\": 0.3, ",
+         "a drop point's \"kinds\" name at least one drop"},
         // Each element of a list, each field of a wave.
         {"scenes/level.json", kWaveRunnerFrom, "{\"script\": \"DropPoint\", \"fields\": {\"kinds\": [0, 6], ",
          "\"kinds\" of DropPoint is 6, outside 0 to 5"},
@@ -401,10 +438,8 @@ TEST(SceneDescription, BadSourcesStopNamingTheFileAndLine)
     {
         std::string scene = kScene, prefab = kPrefab;
         std::string& text = std::string(c.file).rfind("scenes", 0) == 0 ? scene : prefab;
-        const size_t at = text.find(c.from);
-        ASSERT_NE(std::string::npos, at) << c.from;
-        text.replace(at, std::strlen(c.from), c.to);
-        const int line = 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
+        const int line = ReplaceOnce(text, c.from, c.to);
+        ASSERT_NE(0, line) << c.from;
         SceneFixture fixture(scene, prefab);
         ExpandedScenes out;
         std::string error;
@@ -423,7 +458,7 @@ TEST(SceneDescription, NumbersAtTheEndsOfTheirRangesAndWholeNumbersWrittenOtherw
     const std::string root = "{\"script\": \"GameRoot\", \"fields\": {";
     scene.replace(scene.find(root), root.size(),
                   "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
-                  "\"waves\": [{\"countA\": 1e2, \"countB\": 4.0, \"bossFlag\": 1}], \"pause\": 600}}, "
+                  "\"waves\": [{\"countA\": 1e2, \"countB\": 4.0, \"bossFlag\": 1}], \"pause\": 30}}, "
                   "{\"script\": \"LevelPathGrid\", \"fields\": {\"nodeSize\": 0.01, \"width\": 512}}, " + root);
     SceneFixture fixture(scene, kPrefab);
     ExpandedScenes out;
@@ -444,6 +479,33 @@ TEST(SceneDescription, NumbersAtTheEndsOfTheirRangesAndWholeNumbersWrittenOtherw
     EXPECT_EQ("100", wave->Find("countA")->GetNumberText());
     EXPECT_EQ("4", wave->Find("countB")->GetNumberText());
     EXPECT_EQ("0.01", grid->Find("nodeSize")->GetNumberText());
+}
+
+// What a level may ask of its scripts builds: a sequence that starts at its second wave (or its
+// first, said outright), the level an exit leads on to, the waits of a route.
+TEST(SceneDescription, ValuesALevelMayGiveBuild)
+{
+    const char* const components[] = {
+        "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+        "\"waves\": [{\"countA\": 3}, {\"countA\": 5}], \"firstWave\": 0}}",
+        "{\"script\": \"WaveSequence\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+        "\"waves\": [{\"countA\": 3}, {\"countA\": 5}], \"firstWave\": 1}}",
+        "{\"script\": \"EndlessWaves\", \"fields\": {\"spawnPoints\": [{\"object\": \"Muzzle\"}], "
+        "\"waves\": [{\"countA\": 3}], \"firstWave\": 10}}",
+        "{\"script\": \"ExitZone\", \"fields\": {\"finishValue\": 3}}",
+        "{\"script\": \"RouteRunner\", \"fields\": {\"waits\": [0, 2.5]}}",
+        "{\"script\": \"DropPoint\", \"fields\": {\"kinds\": [0], \"delay\": 5}}",
+    };
+    for (const char* component : components)
+    {
+        std::string scene = kScene;
+        const std::string root = "{\"script\": \"GameRoot\", \"fields\": {";
+        scene.replace(scene.find(root), root.size(), component + (", " + root));
+        SceneFixture fixture(scene, kPrefab);
+        ExpandedScenes out;
+        std::string error;
+        EXPECT_TRUE(fixture.Expand(out, error)) << component << ": " << error;
+    }
 }
 
 // A level as a prefab: the scene's objects under the prefab's root, dormant like every prefab
@@ -495,4 +557,38 @@ TEST(SceneDescription, LevelPrefabsAndNamedMaterials)
     const JsonValue* red = FindObject(assets, "Material", "Tint 1 0 0 1");
     ASSERT_TRUE(red) << "the shot's red stays a flat colour apart from the named one";
     EXPECT_EQ("0:" + std::to_string(kTintShaderPathID), Ref(*red->Find("fields")->Find("m_Shader")));
+}
+
+// A fault of the scene that a level prefab takes in is named in the scene file, where it is
+// mended; the prefab's own faults stay named in the prefab.
+TEST(SceneDescription, AFaultOfALevelsSceneIsNamedInTheSceneFile)
+{
+    const struct
+    {
+        const char* file;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"scenes/level.json", "\"name\": \"Muzzle\"", "\"name\": \"Muzle\""},
+        {"prefabs/practice.json", "\"label\": \"Practice\"", "\"label\": \"Practice\", \"layer\": \"Floors\""},
+    };
+    for (const auto& c : cases)
+    {
+        std::string scene = kScene;
+        std::string practice = R"({"prefab": "PracticeLevel", "level": "Level1",
+ "objects": [{"label": "Practice", "active": false}]})";
+        std::string& text = std::string(c.file).rfind("scenes", 0) == 0 ? scene : practice;
+        const int line = ReplaceOnce(text, c.from, c.to);
+        ASSERT_NE(0, line) << c.from;
+        SceneFixture fixture(scene, kPrefab);
+        fixture.Write("prefabs/practice.json", practice);
+        ExpandedScenes out;
+        std::string error;
+        EXPECT_FALSE(fixture.Expand(out, error)) << c.to;
+        const std::string file = fixture.File(c.file);
+        const std::string where =
+            (&text == &scene ? file : file + " (with " + fixture.File("scenes/level.json") + ")") + " line " +
+            std::to_string(line) + ":";
+        EXPECT_EQ(0u, error.find(where)) << "expected " << where << "... got " << error;
+    }
 }

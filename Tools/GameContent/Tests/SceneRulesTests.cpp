@@ -94,6 +94,58 @@ TEST(SceneRules, ValuesAndBoundsCompareAsTheGamesFloats)
         EXPECT_EQ(c.holds, fine.Holds(c.value)) << c.value;
 }
 
+// What a scene writes is judged as the float the game stores it in, not as the decimal written: a
+// value just past a bound that rounds onto it builds, one that rounds past it does not. A
+// structure's fields follow their class's rules also when the structure is given as one object.
+TEST(SceneRules, WrittenValuesAreJudgedAsTheFloatsTheGameStores)
+{
+    SceneRuleTable rules;
+    std::string error;
+    ASSERT_TRUE(rules.Load("rules.json", R"({
+  "Point.delay": {"min": 0, "max": 600},
+  "Walker.speed": {"min": 0.5, "max": 100},
+  "Spec.level": {"min": 0, "max": 1}
+})",
+                           error))
+        << error;
+    const ScriptFieldKindLookup fieldKind = [](const std::string&, const std::string& field, ScriptFieldKind& kind) {
+        kind = field == "spec" ? ScriptFieldKind{ScriptFieldKind::kStructure, "Spec", {}}
+                               : ScriptFieldKind{ScriptFieldKind::kFraction, "", {}};
+        return true;
+    };
+    const SourceLineOf where = [](const JsonValue& value) { return "level.json line " + std::to_string(value.GetLine()); };
+    const struct
+    {
+        const char* className;
+        const char* fields;
+        const char* refusal;  // empty when the component builds
+    } cases[] = {
+        // 600.00003 is the float 600; 100.00001 is the float 100.00001 (a step of 7.6e-6 there).
+        {"Point", R"({"delay": 600.00003})", ""},
+        {"Point", R"({"delay": 600.0001})", "\"delay\" of Point is 600.0001, outside 0 to 600"},
+        {"Walker", R"({"speed": 100.000001})", ""},
+        {"Walker", R"({"speed": 100.00001})", "\"speed\" of Walker is 100.00001, outside 0.5 to 100"},
+        {"Walker", R"({"speed": 0.49999999})", ""},
+        {"Walker", R"({"speed": 0.4999999})", "\"speed\" of Walker is 0.4999999, outside 0.5 to 100"},
+        {"Holder", R"({"spec": {"level": 1}})", ""},
+        {"Holder", R"({"spec": {"level": 2}})", "\"level\" of Spec is 2, outside 0 to 1"},
+        {"Holder", R"({"spec": [{"level": 0}, {"level": 2}]})", "\"level\" of Spec is 2, outside 0 to 1"},
+    };
+    for (const auto& c : cases)
+    {
+        JsonValue component;
+        ASSERT_TRUE(ParseJson(std::string("{\"fields\": ") + c.fields + "}", component, error)) << error;
+        error.clear();
+        const bool follows = FollowsSceneRules(rules, c.className, component, where, fieldKind, error);
+        EXPECT_EQ(*c.refusal == 0, follows) << c.fields << ": " << error;
+        if (*c.refusal != 0)
+        {
+            EXPECT_EQ(0u, error.rfind(std::string("level.json line 1: ") + c.refusal + " (rules.json line ", 0))
+                << error;
+        }
+    }
+}
+
 // C# ends a line at U+0085, U+2028 and U+2029 too: in an "about" text they would end the comment
 // and make the rest of the text code of the class. They become spaces, as line feeds do.
 TEST(SceneRules, NoTextOfTheTableBreaksALineOfTheClass)
@@ -145,6 +197,9 @@ TEST(SceneRules, TheTableMustBeTheOneTheGameWasBuiltFrom)
         {"EnemyController.speed", {"EnemyController.speed", 0, 100, 0.25},
          "rules.json line 4: the rule \"EnemyController.speed\" gives 0 to 100 with a spread of 20 %, and the "
          "SceneRules class of Game.dll 0 to 100 with a spread of 25 %"},
+        {"EnemyController.speed", {"EnemyController.speed", 0, 100, 0.20000000001},
+         "rules.json line 4: the rule \"EnemyController.speed\" gives 0 to 100 with a spread of 20 % (a share of 0.2), "
+         "and the SceneRules class of Game.dll 0 to 100 with a spread of 20 % (a share of 0.20000000001)"},
         {"EnemyController.speed", {"EnemyController.speeds", 0, 100, 0.2},
          "rules.json line 4: the rule \"EnemyController.speed\" is missing from the SceneRules class of Game.dll"},
         {"", {"Health.maxHealth", 1, 1000000, 0},

@@ -12,6 +12,7 @@ public class DropPoint : MonoBehaviour
     public Object extra;
     public bool onlyOnce;
     public bool dropped;
+    static readonly OncePerLevel s_EmptyTold = new OncePerLevel();
 
     void Awake()
     {
@@ -25,6 +26,14 @@ public class DropPoint : MonoBehaviour
         delay = SceneRules.DropPointDelay.Checked(delay, DefaultDelay);
         for (int i = 0; kinds != null && i < kinds.Length; ++i)
             kinds[i] = (DropKind)SceneRules.DropPointKinds.Checked((int)kinds[i], (int)DefaultKind);
+        // A point that drops nothing would lose its share of the planned drops, and with them
+        // the score a level is won by.
+        if (kinds == null || kinds.Length == 0)
+        {
+            if (s_EmptyTold.First())
+                Debug.LogError(GameNames.Logs.DropPointEmpty + name);
+            kinds = new[] { DefaultKind };
+        }
     }
 
     public void Drop()

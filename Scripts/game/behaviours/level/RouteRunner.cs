@@ -20,6 +20,14 @@ public class RouteRunner : TriggeredAction, IEventListener
     public Vector3 home;
     public Vector3 target;
     public bool returning;
+    public const float DefaultWait = 0f;
+
+    // A wait no level lasts would hold the mover at its point for good.
+    void Awake()
+    {
+        for (int i = 0; waits != null && i < waits.Length; ++i)
+            waits[i] = SceneRules.RouteRunnerWaits.Checked(waits[i], DefaultWait);
+    }
 
     void Start()
     {

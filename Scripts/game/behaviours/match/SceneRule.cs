@@ -3,8 +3,8 @@ using VemtaEngine;
 // The range a value that a scene or prefab hands a script must lie in. The ranges are one table
 // (Data/Game/scene-rules.json, written into SceneRules), which the data build applies too: a value
 // the build lets through is never refused here. A value is checked where it enters; the first one
-// out of range of each rule is named in the log, and later ones are dealt with quietly, so a pool
-// of objects made from one bad prefab logs one line, not one per object.
+// out of range of each rule in a level is named in the log, and later ones are dealt with quietly,
+// so a pool of objects made from one bad prefab logs one line, not one per object.
 public class SceneRule
 {
     public readonly string field;
@@ -13,7 +13,7 @@ public class SceneRule
     public readonly float max;
     // The share by which the game varies the value either way; all of the spread lies in range.
     public readonly double spread;
-    bool told;
+    readonly OncePerLevel told = new OncePerLevel();
 
     public SceneRule(string field, float min, float max, double spread)
     {
@@ -85,13 +85,12 @@ public class SceneRule
         return held;
     }
 
-    // Names the rule's first value out of range: an error when the behaviour does without it, a
-    // warning when it is only brought into range.
+    // Names the rule's first value out of range in the level: an error when the behaviour does
+    // without it, a warning when it is only brought into range.
     void Tell(bool refused, object value, object used)
     {
-        if (told)
+        if (!told.First())
             return;
-        told = true;
         string line = field + " " + value + ", outside " + Range() + "; " + used + (refused ? " is kept" : " is used");
         if (refused)
             Debug.LogError(GameNames.Logs.SceneValueRefused + line);

@@ -10,9 +10,16 @@ public class ExitZone : MonoBehaviour
     const float SinkDepth = 1f;
 
     public MatchClient matchClient;
-    public int finishValue;
+    public const int NoFollowUp = 0;
+    public int finishValue = NoFollowUp;
     // A player's second collider, or a second entry while it sinks, must not finish it again.
     readonly List<GameObject> finished = new List<GameObject>(4);
+
+    // A level the game does not have would leave the match nowhere to go once all are through.
+    void Awake()
+    {
+        finishValue = SceneRules.ExitZoneFinishValue.Checked(finishValue, NoFollowUp);
+    }
 
     void Start()
     {

@@ -21,6 +21,7 @@ public abstract class WaveRunner : MonoBehaviour
     {
         // An endless pause would never start the next wave, and the level would never end.
         pause = SceneRules.WaveRunnerPause.Checked(pause, DefaultPause);
+        firstWave = SceneRules.WaveRunnerFirstWave.Checked(firstWave, 0);
         for (int i = 0; waves != null && i < waves.Length; ++i)
         {
             if (waves[i] != null)

@@ -241,6 +241,8 @@ public class SetupState : MatchState
 
     public void BeginLevelLoad()
     {
+        // The level about to load names its own faults, those the last one named included.
+        OncePerLevel.NewLevel();
         MarkLevelStart();
         ShowLoading();
         controller.PrepareSlots();

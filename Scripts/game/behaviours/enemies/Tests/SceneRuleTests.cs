@@ -40,7 +40,7 @@ public class SceneRuleTests
         return new OutOfRange { rule = rule, bad = bad, kept = kept, apply = apply };
     }
 
-    // A drop point wakes with a director to ask; this one never wakes itself.
+    // A drop point wakes with a director to ask (this one never wakes itself) and a drop to ask for.
     static DropPoint Point(System.Action<DropPoint> spoil)
     {
         return Woken<DropPoint>(p =>
@@ -48,6 +48,7 @@ public class SceneRuleTests
             GameObject dormant = Fixture.Create("dormant director");
             dormant.active = false;
             p.director = dormant.AddComponent<DropDirector>();
+            p.kinds = new[] { DropKind.Common };
             spoil(p);
         });
     }
@@ -73,10 +74,13 @@ public class SceneRuleTests
 
     static readonly OutOfRange[] Checked =
     {
-        // 90 would walk at up to 108 once spread; 3e38 would become infinite.
+        // 17 would walk at up to 20.4 once spread; 3e38 would become infinite; one standing could
+        // never bite.
         Row(SceneRules.EnemyControllerSpeed, 3e38, EnemyController.DefaultSpeed,
             v => Chaser(o => o.GetComponent<EnemyController>().speed = (float)v).baseSpeed),
-        Row(SceneRules.EnemyControllerSpeed, 90, EnemyController.DefaultSpeed,
+        Row(SceneRules.EnemyControllerSpeed, 17, EnemyController.DefaultSpeed,
+            v => Chaser(o => o.GetComponent<EnemyController>().speed = (float)v).baseSpeed),
+        Row(SceneRules.EnemyControllerSpeed, 0, EnemyController.DefaultSpeed,
             v => Chaser(o => o.GetComponent<EnemyController>().speed = (float)v).baseSpeed),
         Row(SceneRules.EnemyControllerSpeed, double.PositiveInfinity, EnemyController.DefaultSpeed,
             v => Chaser(o => o.GetComponent<EnemyController>().speed = (float)v).baseSpeed),
@@ -88,8 +92,12 @@ public class SceneRuleTests
         // A character that fast overflows its controller's step and never moves.
         Row(SceneRules.HeadingFollowerMoveSpeed, 1e38, HeadingFollower.DefaultMoveSpeed,
             v => Woken<HeadingFollower>(h => h.moveSpeed = (float)v).moveSpeed),
-        // Drops that late never fall, planned ones included.
+        // A character that stands reaches no drop, pad or exit.
+        Row(SceneRules.HeadingFollowerMoveSpeed, 0, HeadingFollower.DefaultMoveSpeed,
+            v => Woken<HeadingFollower>(h => h.moveSpeed = (float)v).moveSpeed),
+        // Drops that late would still be to fall when the level ends, planned ones included.
         Row(SceneRules.DropPointDelay, 1e30, DropPoint.DefaultDelay, v => Point(p => p.delay = (float)v).delay),
+        Row(SceneRules.DropPointDelay, 6, DropPoint.DefaultDelay, v => Point(p => p.delay = (float)v).delay),
         Row(SceneRules.DropPointKinds, 9, (int)DropPoint.DefaultKind,
             v => (int)Point(p => p.kinds = new[] { DropKind.Rare, (DropKind)(int)v }).kinds[1]),
         Row(SceneRules.MinionSpawnerInterval, -6, MinionSpawner.DefaultInterval,
@@ -133,6 +141,15 @@ public class SceneRuleTests
             v => Woken<WaveSequence>(r => r.pause = (float)v).pause),
         Row(SceneRules.WaveRunnerPause, double.PositiveInfinity, WaveRunner.DefaultPause,
             v => Woken<EndlessWaves>(r => r.pause = (float)v).pause),
+        Row(SceneRules.WaveRunnerPause, 60, WaveRunner.DefaultPause,
+            v => Woken<WaveSequence>(r => r.pause = (float)v).pause),
+        Row(SceneRules.WaveRunnerFirstWave, -1, 0, v => Woken<WaveSequence>(r => r.firstWave = (int)v).firstWave),
+        Row(SceneRules.WaveRunnerFirstWave, 301, 0, v => Woken<EndlessWaves>(r => r.firstWave = (int)v).firstWave),
+        // A level the game does not have would leave the match nowhere to go from the exit.
+        Row(SceneRules.ExitZoneFinishValue, 7, ExitZone.NoFollowUp,
+            v => Woken<ExitZone>(z => z.finishValue = (int)v).finishValue),
+        Row(SceneRules.RouteRunnerWaits, 1e30, RouteRunner.DefaultWait,
+            v => Woken<RouteRunner>(r => r.waits = new[] { 1f, (float)v }).waits[1]),
         // An enemy's controller copies the maximum as it wakes, before its health starts.
         Row(SceneRules.HealthMaxHealth, 0, Health.DefaultMaxHealth,
             v => Chaser(o => o.GetComponent<Health>().maxHealth = (int)v).baseHitPoints),
@@ -178,6 +195,7 @@ public class SceneRuleTests
     [Test]
     void EveryRuleOfTheTableIsAppliedWhereItsValueEnters()
     {
+        OncePerLevel.NewLevel();
         EnemyFixture.CentralObject(true);
         var covered = new HashSet<SceneRule>();
         foreach (OutOfRange[] rows in new[] { Checked, Held, Grids })
@@ -212,39 +230,61 @@ public class SceneRuleTests
 
     // A delay a script hands the director at run time is checked where the drops are asked for:
     // drops asked for with one no level lasts (or none at all) fall at once instead of never.
-    // The rule names its first refusal only, which an earlier test may have had.
+    // The rule names its first refusal in a level only; the next level names its own again.
     [Test]
     IEnumerator TheDelayOfDropsAskedForAtRunTimeIsCheckedToo()
     {
         GameObject central = EnemyFixture.CentralObject(true).gameObject;
         central.AddComponent<ProgressMeter>();
         DropDirector director = central.AddComponent<DropDirector>();
-        foreach (float delay in new[] { 1e30f, float.NaN })
-            director.SpawnDelayed(delay, new[] { DropKind.Common }, null, Vector3.zero, Quaternion.identity);
-        yield return null;
-        yield return null;
-        // The fixture holds no drop prefabs: each drop that falls is named instead.
-        LogCapture.Take(LogType.Log, GameNames.Logs.DropMissing, 2);
         string refused = GameNames.Logs.SceneValueRefused + SceneRules.DropPointDelay.field + " ";
-        Assert.IsTrue(LogCapture.Count(LogType.Error, refused) <= 1, "named once at most");
-        LogCapture.Take(LogType.Error, refused, LogCapture.Count(LogType.Error, refused));
+        for (int level = 0; level < 2; ++level)
+        {
+            OncePerLevel.NewLevel();
+            foreach (float delay in new[] { 1e30f, float.NaN })
+                director.SpawnDelayed(delay, new[] { DropKind.Common }, null, Vector3.zero, Quaternion.identity);
+            yield return null;
+            yield return null;
+            // The fixture holds no drop prefabs: each drop that falls is named instead.
+            LogCapture.Take(LogType.Log, GameNames.Logs.DropMissing, 2);
+            LogCapture.Take(LogType.Error, refused, 1);
+        }
     }
 
-    // The ends of a range and zero are values, not faults: an enemy may stand and bite without
-    // pause, and one at 83 walks at up to 99.6 once spread.
+    // A drop point with no drops listed would lose its share of the level's planned drops: it
+    // drops the plan's next instead, and says so once a level however many points a prefab makes.
+    [Test]
+    void ADropPointWithoutDropsDropsThePlansNext()
+    {
+        for (int level = 0; level < 2; ++level)
+        {
+            OncePerLevel.NewLevel();
+            foreach (DropKind[] none in new[] { new DropKind[0], null })
+            {
+                DropPoint point = Point(p => p.kinds = none);
+                Assert.AreEqual(1, point.kinds.Length, "level " + level + ": one drop");
+                Assert.AreEqual(DropPoint.DefaultKind, point.kinds[0], "level " + level + ": the plan's next");
+            }
+            LogCapture.Take(LogType.Error, GameNames.Logs.DropPointEmpty, 1);
+        }
+    }
+
+    // The ends of a range and zero are values, not faults: an enemy may bite without pause; one
+    // at 0.625 walks at down to 0.5 once spread, and one at 16 at up to 19.2.
     [Test]
     void ValuesAtTheEndsOfTheirRangesAreKept()
     {
         EnemyFixture.CentralObject(true);
-        EnemyController still = Chaser(o =>
+        EnemyController slow = Chaser(o =>
         {
-            o.GetComponent<EnemyController>().speed = 0f;
+            o.GetComponent<EnemyController>().speed = 0.625f;
             o.GetComponent<MeleeAttack>().cooldown = 0f;
         });
-        EnemyController fast = Chaser(o => o.GetComponent<EnemyController>().speed = 83f);
-        Assert.AreEqual(0f, still.speed, 0.0, "a speed of 0");
-        Assert.AreEqual(0f, still.GetComponent<MeleeAttack>().cooldown, 0.0, "a cooldown of 0");
-        Assert.AreEqual(83f, fast.baseSpeed, 0.0, "a fast speed");
+        EnemyController fast = Chaser(o => o.GetComponent<EnemyController>().speed = 16f);
+        Assert.AreEqual(0.625f, slow.baseSpeed, 0.0, "a slow speed");
+        Assert.IsTrue(slow.speed >= SceneRules.EnemyControllerSpeed.min, "spread within the range: " + slow.speed);
+        Assert.AreEqual(0f, slow.GetComponent<MeleeAttack>().cooldown, 0.0, "a cooldown of 0");
+        Assert.AreEqual(16f, fast.baseSpeed, 0.0, "a fast speed");
         Assert.IsTrue(fast.speed <= SceneRules.EnemyControllerSpeed.max, "spread within the range: " + fast.speed);
         Assert.IsNotNull(Woken<LevelPathGrid>(g => g.width = 512).manager, "the widest grid");
         // The bound as the float a scene gives, not the decimal the table writes.

@@ -75,6 +75,34 @@ public class WaveRunnerTests
         }
     }
 
+    // A level may start further on in its list: the scene's first wave reaches the runner before
+    // it wakes, and the wave after the pause is that one.
+    [Test]
+    public IEnumerator ASequenceTheSceneStartsAtItsSecondWavePlaysThatWaveFirst()
+    {
+        var level = new WaveLevel(1);
+        try
+        {
+            GameObject holder = Fixture.Create(GameNames.Objects.WaveRunner);
+            holder.active = false;
+            WaveSequence runner = holder.AddComponent<WaveSequence>();
+            runner.spawnPoints = level.spawnPoints;
+            runner.waves = new[] { WaveLevel.Spec(1, 0, 0, 0, 0, 0, 0), WaveLevel.Spec(3, 0, 0, 0, 0, 0, 0) };
+            runner.firstWave = 1;
+            runner.pause = 0.2f;
+            holder.active = true;
+            runner.StartRun();
+            yield return new WaitForSeconds(0.3f);
+            Assert.AreEqual(1, runner.waveIndex, "the second wave first");
+            Assert.AreEqual(3, runner.currentWave.countA, "the second wave's enemies");
+            Assert.AreEqual(0, LogCapture.Count(LogType.Error, GameNames.Logs.SceneValueRefused), "nothing refused");
+        }
+        finally
+        {
+            level.Restore();
+        }
+    }
+
     [Test]
     public IEnumerator ASequenceWaveRunsItsSpecAndTheRunnerTicksIt()
     {

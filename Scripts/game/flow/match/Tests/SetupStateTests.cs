@@ -309,6 +309,36 @@ public class SetupStateTests
         }
     }
 
+    // Each level names its own scene faults: a rule that named a refused value in the last level
+    // names the first one again once the next level starts to load, and only the first.
+    [Test]
+    public void EachLevelLoadNamesTheScenesRefusalsAfresh()
+    {
+        string refused = GameNames.Logs.SceneValueRefused + SceneRules.WaveRunnerPause.field + " ";
+        SetupStateHarness harness = new SetupStateHarness();
+        try
+        {
+            harness.setup.StartLevel(1, 4);
+            SetupStateHarness.TakeLoadOf(1);
+            SetupStateHarness.Send(GameNames.Events.LevelReadyEvent);
+            for (int load = 0; load < 2; ++load)
+            {
+                if (load > 0)
+                {
+                    SetupStateHarness.Send(GameNames.Events.RestartLevelEvent);
+                    SetupStateHarness.TakeLoadOf(1);
+                }
+                for (int value = 0; value < 2; ++value)
+                    SceneRules.WaveRunnerPause.Checked(1e9f, WaveRunner.DefaultPause);
+                LogCapture.Take(LogType.Error, refused, 1);
+            }
+        }
+        finally
+        {
+            harness.Done();
+        }
+    }
+
     [Test]
     public IEnumerator LevelReadyInTimeReportsNothing()
     {

@@ -1,7 +1,8 @@
-# The software rasterizer draws on the drawing thread (Platform/GLContext): a frame loop with many
-# flushed scenes, under a preload that makes the driver's threads signal their fences late and one
-# that keeps freed blocks to see writes into them, must change no freed block; the same loop with a
-# rasterizer thread, which the test asks for, must (Tests/GameScenarios/SoftwareRasterizerScenarioTests.cpp).
+# The software rasterizer draws on the drawing thread (Platform/GLContext): the player, headless and
+# in a window, starts no rasterizer thread unless LP_NUM_THREADS asks for some, and a frame loop with
+# many flushed scenes, under a preload that makes the driver's threads signal their fences late and
+# one that keeps freed blocks to see writes into them, changes no freed block; the same loop with a
+# rasterizer thread, which the test asks for, does (Tests/GameScenarios/SoftwareRasterizerScenarioTests.cpp).
 # The preloads replace the C library's allocator and signalling, which the sanitizers' runtimes own.
 if(TARGET vemta-player AND VEMTA_SANITIZE STREQUAL "")
   add_library(vemta-rasterizer-thread-hooks MODULE ${CMAKE_SOURCE_DIR}/Tests/GameScenarios/RasterizerThreadHooks.c)
@@ -22,4 +23,5 @@ if(TARGET vemta-player AND VEMTA_SANITIZE STREQUAL "")
   add_dependencies(test_GameScenarioSoftwareRasterizer vemta-player vemta-flushed-draw-frames
                    vemta-rasterizer-thread-hooks vemta-freed-block-watch)
   add_test(NAME GameScenario.SoftwareRasterizer COMMAND test_GameScenarioSoftwareRasterizer)
+  set_tests_properties(GameScenario.SoftwareRasterizer PROPERTIES TIMEOUT 300)
 endif()

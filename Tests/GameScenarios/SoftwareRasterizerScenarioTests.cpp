@@ -1,16 +1,20 @@
-// The software rasterizer draws on the drawing thread unless the user asks for threads. A driver
-// thread can unlock a finished scene's fence after the drawing thread freed it; here its threads
-// signal late (RasterizerThreadHooks.c) and freed blocks are kept and compared (FreedBlockWatch.c),
-// so that the late write shows whenever a rasterizer thread runs, and never without one.
+// The software rasterizer draws on the drawing thread unless the user asks for threads, in a window
+// as well as off-screen. A driver thread can unlock a finished scene's fence after the drawing thread
+// freed it; here its threads signal late (RasterizerThreadHooks.c) and freed blocks are kept and
+// compared (FreedBlockWatch.c), so that the late write shows whenever a rasterizer thread runs, and
+// never without one.
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/Shell/Tests/PlayerProcess.h"
+#include "Tests/WindowScenarios/VirtualDesktop.h"
 
 namespace
 {
@@ -65,16 +69,28 @@ TEST(SoftwareRasterizer, PlayerStartsNoRasterizerThreadUnlessTheUserSetsACount)
     struct Case
     {
         const char* setting;
+        bool windowed;
         long threads;
     };
-    const Case cases[] = {{kThreadsUnset, 0}, {"LP_NUM_THREADS=2", 2}};
+    const Case cases[] = {{kThreadsUnset, false, 0}, {"LP_NUM_THREADS=2", false, 2}, {kThreadsUnset, true, 0}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.setting);
-        const PlayerRun run =
-            RunPlayer({"--data", DemoDataFolder(), "--headless", "--fixed-clock", "--frames", "3"},
-                      {c.setting, "LD_PRELOAD=" + ThreadHooks(), "LATE_BROADCAST_US=0"});
+        SCOPED_TRACE(std::string(c.setting) + (c.windowed ? " in a window" : " headless"));
+        std::unique_ptr<VirtualDesktop> desktop;
+        std::vector<std::string> environment = {c.setting, "LD_PRELOAD=" + ThreadHooks(), "LATE_BROADCAST_US=0"};
+        if (c.windowed)
+        {
+            if (VirtualDesktop::Missing())
+                continue;
+            desktop.reset(new VirtualDesktop);
+            ASSERT_TRUE(desktop->IsRunning());
+            environment.push_back("DISPLAY=" + desktop->DisplayName());
+        }
+        const PlayerRun run = RunPlayer({"--data", DemoDataFolder(), c.windowed ? "--window" : "--headless",
+                                         "--fixed-clock", "--frames", "3"},
+                                        environment);
         EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output.find("window cannot open"), std::string::npos);
         EXPECT_EQ(NumberAfter(run.errors, "rasterizer threads started: "), c.threads);
     }
 }

@@ -6,8 +6,9 @@
 // this screen (the title, the main menu, level 1 started by one player who then stands still).
 // A side's frame costs what a run to kLastFrame costs more than a run to kFirstFrame, divided by the
 // frames between (start-up and the level's load cancel out): the process CPU time of the child,
-// its rasterizer threads included, and its wall time. The sides alternate, each summarised by its
-// fastest round, since other jobs on the machine only ever add to a run's times.
+// its rasterizer threads included, and its wall time. The sides alternate round by round; each
+// length of each side is summarised by its fastest run, since other jobs on the machine only ever
+// add to a run's times (the difference of one round's two runs swings with them by a few seconds).
 // Row BM_RasterizerThreads: "ratio" (CPU per frame without threads over with them), "wall_ratio",
 // "frame_ms" and "threaded_frame_ms" (wall per frame), "fps" (frames a second without threads:
 // make play needs 60).
@@ -33,7 +34,7 @@
 namespace
 {
 const int kFirstFrame = 800;
-const int kLastFrame = 1400;
+const int kLastFrame = 2000;
 const int kRounds = 3;
 // The inputs are written for a 512 x 384 screen; the layout spans the long side at any size.
 const double kInputScale = 960.0 / 512.0;
@@ -109,24 +110,31 @@ RunCost PlayFrames(int frames, const std::string& threads, const std::string& in
     return cost;
 }
 
-struct FrameCost
+// The fastest run of each length of one side; other jobs only ever add to a run's times.
+struct SideRuns
 {
-    double cpu = std::numeric_limits<double>::max();
-    double wall = std::numeric_limits<double>::max();
-};
+    RunCost first{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), true};
+    RunCost last = first;
 
-// One round of a side: the extra cost of the later frames, per frame; false when a run failed.
-bool TimeRound(const std::string& threads, const std::string& input, const std::string& home, FrameCost& fastest)
-{
-    const RunCost first = PlayFrames(kFirstFrame, threads, input, home);
-    const RunCost last = PlayFrames(kLastFrame, threads, input, home);
-    if (!first.ok || !last.ok)
-        return false;
-    const int frames = kLastFrame - kFirstFrame;
-    fastest.cpu = std::min(fastest.cpu, (last.cpuSeconds - first.cpuSeconds) / frames);
-    fastest.wall = std::min(fastest.wall, (last.wallSeconds - first.wallSeconds) / frames);
-    return true;
-}
+    // One round of the side: a run of each length; false when one failed.
+    bool Play(const std::string& threads, const std::string& input, const std::string& home)
+    {
+        return Keep(PlayFrames(kFirstFrame, threads, input, home), first) &&
+               Keep(PlayFrames(kLastFrame, threads, input, home), last);
+    }
+
+    // Per frame between the two lengths.
+    double Cpu() const { return (last.cpuSeconds - first.cpuSeconds) / (kLastFrame - kFirstFrame); }
+    double Wall() const { return (last.wallSeconds - first.wallSeconds) / (kLastFrame - kFirstFrame); }
+
+private:
+    static bool Keep(const RunCost& run, RunCost& fastest)
+    {
+        fastest.cpuSeconds = std::min(fastest.cpuSeconds, run.cpuSeconds);
+        fastest.wallSeconds = std::min(fastest.wallSeconds, run.wallSeconds);
+        return run.ok;
+    }
+};
 
 void BM_RasterizerThreads(benchmark::State& state)
 {
@@ -139,20 +147,20 @@ void BM_RasterizerThreads(benchmark::State& state)
     const std::string input = MovedInput(folder);
     // The driver's own default: a thread per online core.
     const std::string perCore = std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
-    FrameCost unthreaded, threaded;
+    SideRuns unthreaded, threaded;
     for (auto _ : state)
         for (int round = 0; round < kRounds; ++round)
-            if (!TimeRound("", input, folder, unthreaded) || !TimeRound(perCore, input, folder, threaded))
+            if (!unthreaded.Play("", input, folder) || !threaded.Play(perCore, input, folder))
             {
                 state.SkipWithError("a player run failed");
                 break;
             }
     std::system((std::string("rm -rf '") + folder + "'").c_str());
-    state.counters["ratio"] = unthreaded.cpu / threaded.cpu;
-    state.counters["wall_ratio"] = unthreaded.wall / threaded.wall;
-    state.counters["frame_ms"] = 1e3 * unthreaded.wall;
-    state.counters["threaded_frame_ms"] = 1e3 * threaded.wall;
-    state.counters["fps"] = 1.0 / unthreaded.wall;
+    state.counters["ratio"] = unthreaded.Cpu() / threaded.Cpu();
+    state.counters["wall_ratio"] = unthreaded.Wall() / threaded.Wall();
+    state.counters["frame_ms"] = 1e3 * unthreaded.Wall();
+    state.counters["threaded_frame_ms"] = 1e3 * threaded.Wall();
+    state.counters["fps"] = 1.0 / unthreaded.Wall();
 }
 }  // namespace
 

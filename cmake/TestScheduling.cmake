@@ -5,6 +5,7 @@
 # fence after the drawing thread has freed it, a write into freed memory that now and then aborts a
 # run. ctest already runs one test per core, so threads would gain little (the frames are the same
 # for any count); a test that wants them sets the count it needs.
+#
 # A build folder configured when the default was one thread still holds that 1 in its cache.
 if(DEFINED CACHE{VEMTA_TEST_RASTER_THREADS} AND NOT DEFINED CACHE{VEMTA_TEST_RASTER_THREADS_DEFAULT}
    AND VEMTA_TEST_RASTER_THREADS STREQUAL "1")

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "Platform/AudioKit/WavSink.h"
+#include "Platform/GLContext/GLContext.h"
 #include "Player/FatalSignalReport.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/InjectedInput.h"
@@ -443,6 +444,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    GLContextKeepSoftwareRasterizerOnDrawingThread();
     InitializeEngineGlobals();
     PlayerOptions options;
     std::string error;

@@ -1,5 +1,14 @@
 # Benchmarks played on the game's own data, written with a bench script in the start scene's
 # place; included once the game data's functions exist.
+
+# The shipped game's frame drawn with and without rasterizer threads, each side its own player.
+if(TARGET bench_RasterizerThreadsBench AND TARGET vemta-game-data AND TARGET vemta-player)
+  add_dependencies(bench_RasterizerThreadsBench vemta-game-data vemta-player)
+  target_compile_definitions(bench_RasterizerThreadsBench PRIVATE VEMTA_PLAYER="$<TARGET_FILE:vemta-player>"
+                             VEMTA_BENCH_DATA="${CMAKE_BINARY_DIR}/data/game"
+                             VEMTA_BENCH_INPUT="${CMAKE_SOURCE_DIR}/Data/Tests/ShippedLevels/idle-level1.txt")
+endif()
+
 if(NOT TARGET bench_MatchFrameBench OR NOT TARGET vemta-player OR NOT VEMTA_MCS)
   return()
 endif()

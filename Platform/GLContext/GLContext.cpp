@@ -32,6 +32,8 @@ const GLenumValue kGLRenderbuffer = 0x8D41;
 const GLenumValue kGLRGB565 = 0x8D62;
 const GLenumValue kGLVersion = 0x1F02;
 
+const char kSoftwareRasterizerThreads[] = "LP_NUM_THREADS";
+
 // One display for the process, on Mesa's surfaceless platform (no window system needed).
 EGLDisplay GetDisplay()
 {
@@ -40,6 +42,9 @@ EGLDisplay GetDisplay()
     if (s_Tried)
         return s_Display;
     s_Tried = true;
+    // The driver reads the setting when the display is initialised; for processes other than the
+    // player (tests, benchmarks) this is the last moment.
+    GLContextKeepSoftwareRasterizerOnDrawingThread();
 
     EGLDisplay display = EGL_NO_DISPLAY;
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -73,6 +78,11 @@ int ParseMajorVersion(const char* version)
     return 0;
 }
 }  // namespace
+
+void GLContextKeepSoftwareRasterizerOnDrawingThread()
+{
+    setenv(kSoftwareRasterizerThreads, "0", 0);
+}
 
 GLContext* GLContextCreate(int api, int width, int height)
 {

@@ -5,6 +5,13 @@
 
 struct GLContext;
 
+// Mesa's software driver, left to itself, rasterizes on threads of its own, one of which can unlock
+// a finished scene's fence after the drawing thread has freed it: a late write into freed memory that
+// later aborts the process. This asks it to rasterize on the drawing thread (LP_NUM_THREADS=0) unless
+// the user chose a count; a hardware driver never reads the setting. The player calls it first thing,
+// before any thread starts and before any GL or EGL driver loads, for a window as well as off-screen.
+void GLContextKeepSoftwareRasterizerOnDrawingThread();
+
 // Creates a context of the requested API (1 = OpenGL ES 1.1, 2 = 2.0) with a width x height RGBA8
 // colour buffer, 24-bit depth and 8-bit stencil; null (with an error logged) when that is impossible.
 GLContext* GLContextCreate(int api, int width, int height);

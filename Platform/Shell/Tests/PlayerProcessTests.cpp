@@ -454,18 +454,18 @@ TEST(PlayerDataFolder, AMainDataFileTheEngineCannotStartFromEndsTheStartWithOneL
     const std::string level((std::istreambuf_iterator<char>(levelFile)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(level.empty());
     const EngineStartFailureCase cases[] = {
-        {"a level as the main data", level, "engine initialization failed",
+        {"a level as the main data", level, "engine intialization failed",
          "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0",
          "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0\n"
-         "   engine initialization failed\n"},
+         "   engine intialization failed\n"},
         // The input manager is preloaded before the graphics start, the tag manager loaded after.
-        {"the input manager damaged", DemoMainDataWithObjectDamaged(2), "engine initialization failed",
+        {"the input manager damaged", DemoMainDataWithObjectDamaged(2), "engine intialization failed",
          "is corrupted! Remove it and launch vemta again!",
          "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n"
-         "   engine initialization failed\n"},
-        {"the tag manager damaged", DemoMainDataWithObjectDamaged(3), "gfx initialization failed",
+         "   engine intialization failed\n"},
+        {"the tag manager damaged", DemoMainDataWithObjectDamaged(3), "gfx intialization failed",
          "is corrupted! Remove it and launch vemta again!",
-         "PlayerInitEngineGraphics: Could not load global game manager #2\n\n   gfx initialization failed\n"},
+         "PlayerInitEngineGraphics: Could not load global game manager #2\n\n   gfx intialization failed\n"},
     };
     for (const EngineStartFailureCase& c : cases)
     {

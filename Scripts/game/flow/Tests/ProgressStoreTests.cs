@@ -257,8 +257,8 @@ class ProgressStoreTests
         ScreenHost host = FrontFixture.Host();
         foreach (string key in new[] { GameNames.Prefs.LifetimeScoreKey, GameNames.Prefs.BestWaveKey, GameNames.Prefs.BestWaveScoreKey })
         {
-            Assert.IsTrue(PlayerPrefs.HasKey(key), key + " created at start-up");
-            Assert.AreEqual(0, PlayerPrefs.GetInt(key, -1), key + " holds 0");
+            Assert.IsFalse(PlayerPrefs.HasKey(key), key + " not stored before a record is set");
+            Assert.AreEqual(0, host.preferences.GetInt(key), key + " reads 0");
         }
         if (!FrontFixture.IsSecondRun())
         {

@@ -568,7 +568,7 @@ bool UserDefaults::Synchronize(std::string* error)
     if (m_ReadOnly)
     {
         // Changes that will never be stored are not reported as written.
-        if (m_Changed.empty())
+        if (m_Changed.empty() && !m_BeneathPending)
             return true;
         if (error != nullptr)
             *error = m_ReadOnlyReason + "; this session's changes are not stored";

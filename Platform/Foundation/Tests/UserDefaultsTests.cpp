@@ -741,4 +741,30 @@ TEST_F(UserDefaultsTest, ASharedStoreThatCouldNotBeReadIsTakenOverLaterAndReplac
         EXPECT_EQ(expected, run.output);
     }
 }
+// A later version's file in the store's place, met by the first write after the shared store was
+// taken over, is left as it is: that write and every one after it say the old values were not
+// stored, and no mark is made, so the next start takes them over again.
+TEST_F(UserDefaultsTest, ATakeOverALaterVersionsFileStopsIsNeverReportedAsWritten)
+{
+    const std::string home = m_Folder + "/data";
+    ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
+    ASSERT_TRUE(CreateFolderAndParents(UserDataFolderIn(home) + "/Maker/Game"));
+    std::ofstream(UserDataFolderIn(home) + "/preferences") << "VemtaPreferences 1\ni 1 Foundry\n";
+    SetStandardUserDefaultsFolder("");
+    std::string error;
+    ASSERT_TRUE(OpenStandardUserDefaults("Maker", "Game", &error)) << error;
+    UserDefaults& store = GetStandardUserDefaults();
+    const std::string later = "VemtaPreferences 2\nx something new\n";
+    std::ofstream(store.GetFilePath()) << later;
+    for (int write = 1; write <= 2; ++write)
+    {
+        SCOPED_TRACE(write);
+        error.clear();
+        EXPECT_FALSE(store.Synchronize(&error));
+        EXPECT_NE(std::string::npos, error.find("later version (2)")) << error;
+    }
+    EXPECT_EQ(later, ReadAll(store.GetFilePath()));
+    EXPECT_FALSE(Exists(UserDataFolderIn(home) + "/Maker/Game/shared-preferences-taken-over"));
+    SetStandardUserDefaultsFolder("");
+}
 }

@@ -30,6 +30,15 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
+// The shipped game left at its title for two seconds, with its data home there.
+PlayerRun PlayTheTitleFor120Frames(const std::string& dataHome)
+{
+    PlayerProcess player({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles", "1",
+                          "--screen", "512x384", "--frames", "120"},
+                         {"XDG_DATA_HOME=" + dataHome});
+    return player.Finish(120.0);
+}
+
 TEST(PlayerProgress, APlayerKilledRightAfterAWonLevelKeepsTheWinAndTheUnlock)
 {
     TempFolder home("vemta-player-progress");
@@ -71,10 +80,7 @@ TEST(PlayerProgress, TheFirstStartTakesOverTheOldStoreAndAStartThatChangesNothin
     std::vector<ino_t> files;
     for (int run = 0; run < 2; ++run)
     {
-        PlayerProcess player({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles", "1",
-                              "--screen", "512x384", "--frames", "120"},
-                             {"XDG_DATA_HOME=" + home.Path()});
-        const PlayerRun& played = player.Finish(120.0);
+        const PlayerRun played = PlayTheTitleFor120Frames(home.Path());
         ASSERT_EQ(0, played.exitCode) << played.output << played.errors;
         struct stat written;
         ASSERT_EQ(0, stat(preferences.c_str(), &written));
@@ -98,10 +104,7 @@ TEST(PlayerProgress, TheOldStoresRecordsArriveWhenItCouldOnlyBeTakenOverAtALater
     const std::string preferences = ShippedGamePreferencesFile(home.Path());
     for (int run = 0; run < 2; ++run)
     {
-        PlayerProcess player({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles", "1",
-                              "--screen", "512x384", "--frames", "120"},
-                             {"XDG_DATA_HOME=" + home.Path()});
-        const PlayerRun& played = player.Finish(120.0);
+        const PlayerRun played = PlayTheTitleFor120Frames(home.Path());
         ASSERT_EQ(0, played.exitCode) << played.output << played.errors;
         EXPECT_EQ(run == 0, played.output.find("Preferences not taken over: ") != std::string::npos) << played.output;
         if (run == 0)

@@ -44,7 +44,7 @@ public:
     // left as it is (see TakeLoadError) is never written: false, with the reason, while this store
     // has changes.
     bool Synchronize(std::string* error);
-    // While the store that earlier versions shared waits to be taken over (it could not be read): a
+    // While the store that earlier versions shared waits to be taken over (it could not be taken): a
     // zero this store gives a key it lacks is a placeholder, the value a read of the absent key gives
     // anyway, and is noted in listFile (one key a line, written with the store) beside the keys noted
     // at earlier starts. A key whose value then changes holds something of its own and is no longer

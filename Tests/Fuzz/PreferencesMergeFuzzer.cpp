@@ -502,6 +502,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             TextSeed("seed-shared-folder", "Vemta\\xVemta Demo\\xd" + shared.substr(1) + "\\x" + steps),
             TextSeed("seed-no-shared", "a/b\\xa_b\\x-\\x" + steps),
             TextSeed("seed-damaged", " .\\x..\\xfi 1 Foundry\n??\n\\x\x03\x0di 2 Score\n??\n\x04\x02"),
+            // A zero for Score written while the shared store is a folder, then written; a new start;
+            // the shared store made a file, a new start takes it over; written.
+            TextSeed("seed-placeholder", std::string("Vemta\\xArena of Four\\xd") + shared.substr(1) + "\\x" +
+                                             std::string("\x00\x00\x00\x00\x02\x00\x04\x05\x00\x04\x02\x00", 12)),
         };
     });
     return 0;

@@ -110,7 +110,7 @@ if(TARGET vemta-player AND TARGET managed_GameFrontScenario_dll AND EXISTS ${CMA
   set(front_options --screen 1024x768 --input ${front_fixture}/tap.txt)
   set(front_expect
       "Screen host: pixel scale 1"
-      "front: record keys 0 0 0"
+      "front: record keys none none none"
       "front: camera orthographic True size 384 at 0 0 -250"
       "front: current state TitleState"
       "front: banner at 0 320"

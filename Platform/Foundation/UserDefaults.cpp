@@ -22,6 +22,8 @@ const char kFileName[] = "preferences";
 const char kLockSuffix[] = ".lock";
 // Made in an application's folder once the store that earlier versions shared is in its store.
 const char kTakenOverMark[] = "shared-preferences-taken-over";
+// Beside it, until then: the keys whose zeros must give way to the shared store's values.
+const char kPlaceholderList[] = "shared-preferences-placeholders";
 
 // Keys may hold any byte; the three that would break a line are written as %XX.
 std::string EscapeKey(const std::string& key)
@@ -59,6 +61,15 @@ bool UnescapeKey(const std::string& text, std::string* key)
     return true;
 }
 
+// One escaped key a line.
+std::string KeyListText(const std::set<std::string>& keys)
+{
+    std::string text;
+    for (const std::string& key : keys)
+        text += EscapeKey(key) + '\n';
+    return text;
+}
+
 bool ParseInt(const std::string& text, int* value)
 {
     if (text.empty())
@@ -89,16 +100,41 @@ bool ReadHeader(const std::string& line, int* version)
            *version >= 1;
 }
 
+// The keys of a list (KeyListText); none when there is no list.
+std::set<std::string> ReadKeyList(const std::string& path)
+{
+    std::set<std::string> keys;
+    const StoreFileRead list = ReadStoreFile(path);
+    if (list.status != StoreFileRead::kRead)
+        return keys;
+    const std::string& contents = list.contents;
+    size_t position = 0;
+    while (position < contents.size())
+    {
+        size_t end = contents.find('\n', position);
+        if (end == std::string::npos)
+            end = contents.size();
+        std::string key;
+        if (UnescapeKey(contents.substr(position, end - position), &key))
+            keys.insert(key);
+        position = end + 1;
+    }
+    return keys;
+}
+
 // Earlier versions kept one store for every application, in the user's data folder. Each application
-// takes it over beneath its own values: keys the application stored meanwhile keep their values, the
-// others come from the shared store, which is left as it is for the other applications (so lines of
-// it the reader skips are not lost either). A mark in the application's folder, made only once that
-// is written, says it is done; until then every start tries again, so a start that could not read
-// the shared store, or write the application's, loses nothing.
-bool TakeOverSharedStore(const std::string& sharedFile, UserDefaults& store, std::string* error)
+// takes it over beneath its own values: keys the application stored keep their values, the others
+// come from the shared store, which is left as it is for the other applications (so lines of it the
+// reader skips are not lost either). A mark in the application's folder, made only once that is
+// written, says it is done; until then every start tries again. A start that could not read the
+// shared store notes the zeros the application wrote for keys it lacked: a game writes such
+// defaults for records it has not got yet, and they must not hide the old records when the shared
+// store is taken over later; any other value, or a zero the application changed to, is its own.
+bool TakeOverSharedStore(const std::string& sharedFile, UserDefaults& store, std::string* error, std::string* notice)
 {
     const std::string applicationFolder = FolderOf(store.GetFilePath());
     const std::string mark = applicationFolder + "/" + kTakenOverMark;
+    const std::string placeholders = applicationFolder + "/" + kPlaceholderList;
     struct stat info;
     if (lstat(mark.c_str(), &info) == 0)
         return true;
@@ -108,18 +144,17 @@ bool TakeOverSharedStore(const std::string& sharedFile, UserDefaults& store, std
     if (shared.status == StoreFileRead::kAbsent)
         return true;
     std::string reason = shared.reason;
-    bool taken = shared.status == StoreFileRead::kRead && store.AddBeneath(shared.contents, &reason);
-    if (taken)
+    int unreadLines = 0;
+    if (shared.status == StoreFileRead::kRead &&
+        store.AddBeneath(shared.contents, placeholders, mark, &unreadLines, &reason))
     {
-        const int markFile = open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        taken = markFile >= 0;
-        if (taken)
-            close(markFile);
-        else
-            reason = std::string("its mark '") + kTakenOverMark + "' could not be made: " + std::strerror(errno);
-    }
-    if (taken)
+        // The mark stops any later look at them.
+        if (unreadLines != 0 && notice != nullptr)
+            *notice = std::to_string(unreadLines) + " line(s) of the preferences file of earlier versions '" +
+                      sharedFile + "' could not be read and were not taken over";
         return true;
+    }
+    store.NotePlaceholders(placeholders);
     if (error != nullptr)
         *error = "the preferences file of earlier versions '" + sharedFile + "' could not be copied into '" +
                  applicationFolder + "' (" + reason + ")";
@@ -152,6 +187,9 @@ UserDefaults::UserDefaults(const std::string& filePath)
     , m_RewriteNeeded(false)
     , m_ReadOnly(filePath.empty())
     , m_ReadOnlyReason(filePath.empty() ? "the store keeps its values in memory only" : "")
+    , m_NotingPlaceholders(false)
+    , m_PlaceholdersChanged(false)
+    , m_BeneathPending(false)
 {
 }
 
@@ -162,6 +200,11 @@ bool UserDefaults::Value::operator==(const Value& other) const
     return isFloat ? std::memcmp(&floatValue, &other.floatValue, sizeof(float)) == 0 : intValue == other.intValue;
 }
 
+bool UserDefaults::Value::IsZero() const
+{
+    return isFloat ? floatValue == 0.0f : intValue == 0;
+}
+
 void UserDefaults::Store(const std::string& key, const Value& value)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -169,6 +212,12 @@ void UserDefaults::Store(const std::string& key, const Value& value)
     auto found = m_Values.find(key);
     if (found != m_Values.end() && found->second == value)
         return;
+    if (m_NotingPlaceholders)
+    {
+        const bool placeholder = found == m_Values.end() && value.IsZero();
+        if (placeholder ? m_Placeholders.insert(key).second : m_Placeholders.erase(key) != 0)
+            m_PlaceholdersChanged = true;
+    }
     m_Values[key] = value;
     m_Changed.insert(key);
 }
@@ -207,7 +256,7 @@ bool UserDefaults::HasValue(const std::string& key)
 bool UserDefaults::HasUnsavedChanges()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return (!m_Changed.empty() || m_RewriteNeeded) && !m_ReadOnly;
+    return (!m_Changed.empty() || m_RewriteNeeded || m_BeneathPending) && !m_ReadOnly;
 }
 
 bool UserDefaults::TakeLoadError(std::string* error)
@@ -404,18 +453,27 @@ bool UserDefaults::Synchronize(std::string* error)
     if (m_ReadOnly)
     {
         // Changes that will never be stored are not reported as written.
-        if (m_Changed.empty())
+        if (m_Changed.empty() && !m_BeneathPending)
             return true;
         if (error != nullptr)
             *error = m_ReadOnlyReason + "; this session's changes are not stored";
         return false;
     }
-    if (m_Changed.empty() && !m_RewriteNeeded)
+    if (m_Changed.empty() && !m_RewriteNeeded && !m_BeneathPending)
         return true;
-    return WriteChanges(nullptr, error);
+    return WriteChanges(error);
 }
 
-bool UserDefaults::AddBeneath(const std::string& otherFileText, std::string* error)
+void UserDefaults::NotePlaceholders(const std::string& listFile)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_PlaceholderList = listFile;
+    m_Placeholders = ReadKeyList(listFile);
+    m_NotingPlaceholders = true;
+}
+
+bool UserDefaults::AddBeneath(const std::string& otherFileText, const std::string& listFile,
+                              const std::string& doneMark, int* unreadLines, std::string* error)
 {
     Values beneath;
     const TextRead read = ReadText(otherFileText, &beneath);
@@ -433,12 +491,51 @@ bool UserDefaults::AddBeneath(const std::string& otherFileText, std::string* err
             *error = m_ReadOnlyReason;
         return false;
     }
-    return WriteChanges(&beneath, error);
+    if (unreadLines != nullptr)
+        *unreadLines = read.badLines;
+    m_PlaceholderList = listFile;
+    m_Placeholders = ReadKeyList(listFile);
+    m_NotingPlaceholders = false;
+    m_Beneath.swap(beneath);
+    m_BeneathPending = true;
+    m_TakenOverMark = doneMark;
+    PutBeneath(&m_Values);
+    return true;
+}
+
+void UserDefaults::PutBeneath(Values* written) const
+{
+    for (const auto& entry : m_Beneath)
+    {
+        auto held = written->find(entry.first);
+        if (held == written->end())
+            written->insert(entry);
+        else if (held->second.IsZero() && m_Placeholders.count(entry.first) != 0 && m_Changed.count(entry.first) == 0)
+            held->second = entry.second;
+    }
+}
+
+bool UserDefaults::FinishTakeOver(std::string* error)
+{
+    m_BeneathPending = false;
+    m_Beneath.clear();
+    const int markFile = open(m_TakenOverMark.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (markFile < 0)
+    {
+        if (error != nullptr)
+            *error = "the preferences of earlier versions were written, but their mark '" + m_TakenOverMark +
+                     "' could not be made (" + std::strerror(errno) + "); the next start takes them over again";
+        return false;
+    }
+    close(markFile);
+    unlink(m_PlaceholderList.c_str());
+    m_Placeholders.clear();
+    return true;
 }
 
 // Read, merge and write under the file's lock: what another store wrote since this one read the file
 // is kept, with this store's changes on top.
-bool UserDefaults::WriteChanges(const Values* beneath, std::string* error)
+bool UserDefaults::WriteChanges(std::string* error)
 {
     const std::string folder = FolderOf(m_FilePath);
     if (!folder.empty() && !CreateFolderAndParents(folder))
@@ -469,16 +566,24 @@ bool UserDefaults::WriteChanges(const Values* beneath, std::string* error)
                 current[key] = m_Values[key];
             m_Values.swap(current);
         }
-        Values written = m_Values;
-        bool added = false;
-        if (beneath != nullptr)
-        {
-            for (const auto& entry : *beneath)
-                added = written.insert(entry).second || added;
-        }
-        if (!added && m_Changed.empty() && !m_RewriteNeeded)
+        if (!m_BeneathPending && m_Changed.empty() && !m_RewriteNeeded)
             return true;
-        failure = PublishStoreFile(m_FilePath, FileText(written));
+        Values written = m_Values;
+        if (m_BeneathPending)
+            PutBeneath(&written);
+        // The notes go first: a placeholder stored without its note would hide the shared store's
+        // value for good.
+        if (m_PlaceholdersChanged)
+        {
+            RemoveLeftoverTemporaryFiles(m_PlaceholderList);
+            if (m_Placeholders.empty())
+                failure = unlink(m_PlaceholderList.c_str()) == 0 || errno == ENOENT ? std::string() : std::strerror(errno);
+            else
+                failure = PublishStoreFile(m_PlaceholderList, KeyListText(m_Placeholders));
+            m_PlaceholdersChanged = !failure.empty();
+        }
+        if (failure.empty())
+            failure = PublishStoreFile(m_FilePath, FileText(written));
         if (failure.empty())
             m_Values.swap(written);
     }
@@ -491,7 +596,7 @@ bool UserDefaults::WriteChanges(const Values* beneath, std::string* error)
     m_Changed.clear();
     m_RewriteNeeded = false;
     m_FileRead = StampOf(m_FilePath);
-    return true;
+    return !m_BeneathPending || FinishTakeOver(error);
 }
 
 std::string ApplicationPreferencesFile(const std::string& userDataFolder, const std::string& company,
@@ -508,7 +613,8 @@ UserDefaults& GetStandardUserDefaults()
     return *gStandard;
 }
 
-bool OpenStandardUserDefaults(const std::string& company, const std::string& product, std::string* error)
+bool OpenStandardUserDefaults(const std::string& company, const std::string& product, std::string* error,
+                              std::string* notice)
 {
     std::lock_guard<std::mutex> lock(gStandardMutex);
     if (!gStandardFolder.empty())
@@ -516,7 +622,7 @@ bool OpenStandardUserDefaults(const std::string& company, const std::string& pro
     const std::string dataFolder = GetUserDataFolder();
     const std::string file = ApplicationPreferencesFile(dataFolder, company, product);
     gStandard.reset(new UserDefaults(file));
-    return TakeOverSharedStore(dataFolder + "/" + kFileName, *gStandard, error);
+    return TakeOverSharedStore(dataFolder + "/" + kFileName, *gStandard, error, notice);
 }
 
 void SetStandardUserDefaultsFolder(const std::string& folder)

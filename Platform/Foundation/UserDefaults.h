@@ -46,11 +46,20 @@ public:
     // left as it is (see TakeLoadError) is never written: false, with the reason, while this store
     // has changes.
     bool Synchronize(std::string* error);
-    // Another store's file text (the store earlier versions shared) put beneath this store's values
-    // and written at once: its keys that the file and this store's changes lack get its values,
-    // under the file's lock. Lines it cannot read are skipped; a later version's text gives nothing.
-    // False, with the reason, when nothing could be written; the store is then as it was.
-    bool AddBeneath(const std::string& otherFileText, std::string* error);
+    // While the store that earlier versions shared waits to be taken over (it could not be taken): a
+    // zero this store gives a key it lacks is a placeholder, the value a read of the absent key gives
+    // anyway, and is noted in listFile (one key a line, written with the store) beside the keys noted
+    // at earlier starts. A key whose value then changes holds something of its own and is no longer
+    // noted.
+    void NotePlaceholders(const std::string& listFile);
+    // Another store's file text (the store earlier versions shared) taken over beneath this store's
+    // values: its keys that this store lacks, or holds as a placeholder that is still zero (noted in
+    // listFile), read as its values at once. Nothing is written now: the next Synchronize writes them,
+    // under the file's lock, beneath what the file then holds, and only then makes doneMark and removes
+    // listFile. unreadLines: its lines that could not be read. False, with the reason, when there is
+    // nothing it can take (a later version's text, or a file this store must leave as it is).
+    bool AddBeneath(const std::string& otherFileText, const std::string& listFile, const std::string& doneMark,
+                    int* unreadLines, std::string* error);
     // What went wrong reading the file (unreadable, or lines that were skipped), once; false when
     // nothing did.
     bool TakeLoadError(std::string* error);
@@ -66,6 +75,7 @@ private:
         float floatValue;
         // The same type and the same bits.
         bool operator==(const Value& other) const;
+        bool IsZero() const;
     };
     typedef std::map<std::string, Value> Values;
     // What reading a file's text gave besides its values.
@@ -87,8 +97,11 @@ private:
     void LeaveFileAlone(const std::string& why);
     // Keeps the damaged file that was read (the stamp) beside the store, unless it was replaced since.
     void KeepUnreadableFile(const std::string& problem, const FileStamp& read);
-    // With beneath: its keys that the file and this store lack are written too.
-    bool WriteChanges(const Values* beneath, std::string* error);
+    // Puts m_Beneath's values into written where AddBeneath says they belong.
+    void PutBeneath(Values* written) const;
+    // After the write that took the other store over: its mark made, the placeholder list removed.
+    bool FinishTakeOver(std::string* error);
+    bool WriteChanges(std::string* error);
 
     std::mutex m_Mutex;
     std::string m_FilePath;
@@ -104,6 +117,16 @@ private:
     // Why the file is left as it is.
     std::string m_ReadOnlyReason;
     std::string m_LoadError;
+
+    // Placeholders (NotePlaceholders), noted or read from m_PlaceholderList.
+    std::string m_PlaceholderList;
+    std::set<std::string> m_Placeholders;
+    bool m_NotingPlaceholders;
+    bool m_PlaceholdersChanged;
+    // What AddBeneath took, until a write puts it in the file.
+    Values m_Beneath;
+    bool m_BeneathPending;
+    std::string m_TakenOverMark;
 };
 
 // The shortest decimal text that reads back (strtof) as exactly this float.
@@ -119,11 +142,13 @@ UserDefaults& GetStandardUserDefaults();
 // Start-up, once the application's names are known: the store becomes its file in the user's data
 // folder (ApplicationPreferencesFile), read afresh. The one store that earlier versions shared
 // ("preferences" in the user's data folder) is taken over beneath the application's own values
-// (AddBeneath), until a mark in the application's folder says that was done; the shared file is left
-// for the other applications. False, with the reason, when the shared store could not be read or
-// the application's written (the store opens all the same, and the next start tries again). A
-// folder set for the store is kept.
-bool OpenStandardUserDefaults(const std::string& company, const std::string& product, std::string* error);
+// (AddBeneath: read at once, written by the first write), until a mark in the application's folder
+// says that was done; the shared file is left for the other applications. False, with the reason,
+// when the shared store could not be read or taken (the store opens all the same, notes its
+// placeholders, and the next start tries again). notice: what was taken over with a loss (lines of
+// the shared store that could not be read), or empty. A folder set for the store is kept.
+bool OpenStandardUserDefaults(const std::string& company, const std::string& product, std::string* error,
+                              std::string* notice = nullptr);
 // Tests: keep the store in this folder from now on, whatever the application; values are read
 // afresh from its file, and references to the previous store become invalid. An empty folder goes
 // back to a store in memory only until one is opened.

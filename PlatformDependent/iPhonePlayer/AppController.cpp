@@ -118,7 +118,8 @@ void AppController::ApplicationDidEnterBackground()
 void AppController::ApplicationWillTerminate()
 {
     Trace("-> applicationWillTerminate()");
-    EngineCleanup();
+    if (!EngineCleanup())
+        ShellRequestTerminateWithFailure(kUnsavedAtQuitStatus);
     // Only what launching started: a refused initialisation leaves nothing to shut down.
     if (Velvoria::isInitialized())
         Velvoria::shutdown();

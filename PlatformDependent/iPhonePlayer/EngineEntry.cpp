@@ -148,11 +148,11 @@ void EngineInit(const char* bundlePath, const std::function<void()>& engineStart
 
     const std::string mainDataPath = JoinPath(dataPath, "mainData");
     RunStartUpStep([&] { return InitializeScriptingRuntime(std::vector<std::string>{managedPath}, managedPath, 1, ""); },
-                   "mono initialization failed", managedPath);
-    RunStartUpStep([&] { return PlayerInitEngineNoGraphics(dataPath, appPath); }, "engine initialization failed",
+                   "mono intialization failed", managedPath);
+    RunStartUpStep([&] { return PlayerInitEngineNoGraphics(dataPath, appPath); }, "engine intialization failed",
                    mainDataPath);
-    RunStartUpStep(&InitializeGfxDevice, "gfx device initialization failed");
-    RunStartUpStep([] { return PlayerInitEngineGraphics(false); }, "gfx initialization failed", mainDataPath);
+    RunStartUpStep(&InitializeGfxDevice, "gfx device intialization failed");
+    RunStartUpStep([] { return PlayerInitEngineGraphics(false); }, "gfx intialization failed", mainDataPath);
     if (engineStarted)
         engineStarted();
     InputInit();
@@ -183,9 +183,9 @@ void EngineRunFrame()
     const InputManager* input = GetInputManagerPtr();
     if (input && input->GetShouldQuit())
     {
-        EngineCleanup();
+        const bool saved = EngineCleanup();
         std::fflush(stdout);
-        std::exit(0);
+        std::exit(saved ? 0 : kUnsavedAtQuitStatus);
     }
 }
 
@@ -195,9 +195,17 @@ void EnginePause(bool pause)
     PlayerPrefs::Sync();
 }
 
-void EngineCleanup()
+bool EngineCleanup()
 {
-    CleanupPlayer(true, true);
+    if (!CleanupPlayer(true, true))
+        return true;
+    // The last write of the run: what it could not save is lost once the process ends, so the
+    // person who ran the player hears of it, not only the log.
+    std::string problem;
+    if (!PlayerPrefs::LastSyncFailed(&problem))
+        return true;
+    TellPlayerUser(problem);
+    return false;
 }
 
 void EngineTouchesBegan(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,

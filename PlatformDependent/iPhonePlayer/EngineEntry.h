@@ -18,10 +18,16 @@ const int kStartUpFailureStatus = 1;
 // records nothing.
 void EngineInit(const char* bundlePath, const std::function<void()>& engineStarted = {});
 void EngineUpdateTouches();
-// One player-loop step unless paused; a quit request ends the process (exit code 0) after cleanup.
+// The exit status of a run whose changes could not be saved when it ended.
+const int kUnsavedAtQuitStatus = 1;
+
+// One player-loop step unless paused; a quit request ends the process after cleanup (exit code 0,
+// or kUnsavedAtQuitStatus as EngineCleanup says).
 void EngineRunFrame();
 void EnginePause(bool pause);
-void EngineCleanup();
+// False when the preferences could not be saved at the end: that is said in one line on the error
+// stream, and the run should end with kUnsavedAtQuitStatus.
+bool EngineCleanup();
 void EngineTouchesBegan(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,
                         std::size_t allTouchCount);
 void EngineTouchesMoved(const ShellTouch* touches, std::size_t touchCount, const ShellTouch* allTouches,

@@ -14,6 +14,8 @@ const double kSecondsBetweenScheduledWrites = 1.0;
 bool s_HasScheduledWrite = false;
 double s_LastScheduledWrite = 0.0;
 bool s_ScheduledFailureReported = false;
+// Why the last Sync could not write the store; empty when it could.
+std::string s_SyncFailure;
 
 // The store, after reporting once what went wrong reading its file. A file left as it is for the
 // session means that nothing played now is kept: that goes to the person playing too.
@@ -84,9 +86,13 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue)
 void PlayerPrefs::OpenStore(const std::string& companyName, const std::string& productName)
 {
     ResetWriteSchedule();
+    s_SyncFailure.clear();
     std::string problem;
-    if (!OpenStandardUserDefaults(companyName, productName, &problem))
+    std::string loss;
+    if (!OpenStandardUserDefaults(companyName, productName, &problem, &loss))
         ErrorString("Preferences not taken over: " + problem + "; the next start tries again.");
+    if (!loss.empty())
+        ErrorString("Preferences taken over: " + loss + ".");
 }
 
 bool PlayerPrefs::SetInt(const std::string& key, int value)
@@ -110,8 +116,19 @@ void PlayerPrefs::Sync()
 {
     UserDefaults& store = GetStore();
     std::string reason;
-    if (!store.Synchronize(&reason))
-        ErrorString("Failed to write preferences file '" + store.GetFilePath() + "': " + reason);
+    s_SyncFailure.clear();
+    if (store.Synchronize(&reason))
+        return;
+    ErrorString("Failed to write preferences file '" + store.GetFilePath() + "': " + reason);
+    s_SyncFailure = "the preferences could not be saved to \"" + store.GetFilePath() + "\": " + reason + ".";
+}
+
+bool PlayerPrefs::LastSyncFailed(std::string* problem)
+{
+    if (s_SyncFailure.empty())
+        return false;
+    *problem = s_SyncFailure;
+    return true;
 }
 
 void PlayerPrefs::ResetWriteSchedule()

@@ -12,7 +12,8 @@ class PlayerPrefs
 public:
     // Start-up, once the player settings are known: the store of the application with these names
     // from now on (see OpenStandardUserDefaults); before it, values live in memory only. A store of
-    // earlier versions that could not be taken over is logged as an error; the next start tries again.
+    // earlier versions that could not be taken over, or lines of it that could not be read, are
+    // logged as errors; the next start tries a store that could not be taken over again.
     static void OpenStore(const std::string& companyName, const std::string& productName);
 
     // The stored value's text parsed as an integer, or the default when the key has no value.
@@ -24,6 +25,9 @@ public:
     static bool HasKey(const std::string& key);
     // Writes the store to disk; a failed write is logged as an error naming the file.
     static void Sync();
+    // False when the last Sync wrote the store (or had nothing to write); else true, with one line
+    // naming the file and why it could not be written.
+    static bool LastSyncFailed(std::string* problem);
     // Writes the store when a value changed and the last write it made is a second old or more (now:
     // seconds on the engine's clock). Called at the end of every frame, it never writes more than
     // once a second, writes a change at once after a quiet second, and otherwise at the end of the

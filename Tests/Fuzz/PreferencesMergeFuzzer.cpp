@@ -5,8 +5,11 @@
 // store over), change the shared store. What must hold:
 // - the names give two folders of their own: one name each, never one of the data folder's own
 //   entries, and different names give different folders;
-// - a start takes the shared store over beneath the application's values, or says it could not and
-//   leaves the application's file and mark as they were; once taken over, never again;
+// - a start writes nothing; it takes the shared store over beneath the application's values (a
+//   zero noted as a placeholder gives way), which then read at once, or says it could not; once
+//   taken over, never again;
+// - the first write after a take-over puts the shared store's values beneath the file as it is then
+//   (a noted zero the player did not change gives way), then makes the mark and drops the notes;
 // - a write that succeeds leaves a file a fresh store reads without a complaint, holding what a
 //   fresh store read just before it with the writer's changes on top; a write with nothing to write
 //   leaves a clean file's bytes alone; no temporary file stays;
@@ -40,6 +43,7 @@ namespace
 const char kFieldSeparator[] = "\\x";
 const size_t kMaxSteps = 64;
 const char kTakenOverMark[] = "shared-preferences-taken-over";
+const char kPlaceholderList[] = "shared-preferences-placeholders";
 // The keys the players set; files from the input may hold any others.
 const char* const kKeys[] = {"Score", "Foundry", "odd%\nkey", ""};
 // What the data folder holds of its own, which no application's folder may take.
@@ -76,6 +80,43 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
+// A key as the store writes it: %XX for the bytes that would break a line.
+bool DecodeKey(const std::string& text, std::string* key)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '%')
+        {
+            *key += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+            return false;
+        *key += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+    }
+    return true;
+}
+
+// The keys of the placeholder notes: one key a line.
+std::set<std::string> NotedKeys(const std::string& text)
+{
+    std::set<std::string> keys;
+    size_t position = 0;
+    while (position < text.size())
+    {
+        size_t end = text.find('\n', position);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string key;
+        if (DecodeKey(text.substr(position, end - position), &key))
+            keys.insert(key);
+        position = end + 1;
+    }
+    return keys;
+}
+
 // Every key the store's reader could take from a file's text, and some it would not: from each line
 // shaped "<i|f> <value> <key>", with and without a CR at its end, the key %XX-decoded.
 void AddCandidateKeys(const std::string& text, std::set<std::string>* keys)
@@ -96,21 +137,7 @@ void AddCandidateKeys(const std::string& text, std::set<std::string>* keys)
             if (line.size() < 4 || (line[0] != 'i' && line[0] != 'f') || line[1] != ' ' || valueEnd == std::string::npos)
                 continue;
             std::string key;
-            bool decoded = true;
-            for (size_t i = valueEnd + 1; i < line.size() && decoded; ++i)
-            {
-                if (line[i] != '%')
-                {
-                    key += line[i];
-                    continue;
-                }
-                decoded = i + 2 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 1])) &&
-                          std::isxdigit(static_cast<unsigned char>(line[i + 2]));
-                if (decoded)
-                    key += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            }
-            if (decoded)
+            if (DecodeKey(line.substr(valueEnd + 1), &key))
                 keys->insert(key);
         }
     }
@@ -227,7 +254,10 @@ public:
     {
         m_Players[0].store.reset();
         m_Players[1].store.reset();
+        m_TakeOverPending = false;
         const bool markBefore = Exists(Mark());
+        std::string notes;
+        ReadFuzzFile(PlaceholderList(), &notes);
         std::string before;
         const bool existedBefore = ReadFuzzFile(m_File, &before);
         std::string sharedBefore;
@@ -246,30 +276,26 @@ public:
         ScratchStore shared("shared", sharedIsFile, sharedBefore);
         ScratchStore previous("previous", existedBefore, before);
         const bool expectTakeOver = !markBefore && sharedIsFile && !shared.IsLaterVersion() && !previous.IsLaterVersion();
+        // Nothing is written at a start.
+        CHECK(Exists(Mark()) == markBefore);
+        CHECK(existsAfter == existedBefore && after == before);
         if (markBefore || !sharedIsThere || !expectTakeOver)
         {
             // Nothing to take, or a failure that is said and leaves everything for the next start.
             CHECK(tookOver == (markBefore || !sharedIsThere));
             CHECK(tookOver || !error.empty());
-            CHECK(Exists(Mark()) == markBefore);
-            CHECK(existsAfter == existedBefore && after == before);
         }
         else
         {
             CHECK(tookOver);
-            CHECK(Exists(Mark()));
-            ScratchStore taken("taken", existsAfter, after);
-            // An empty file with nothing to take stays as it was.
-            CHECK(taken.Problem().empty() || (after == before && taken.Problem() == "is empty"));
+            m_TakeOverPending = true;
+            m_TakeOverShared = sharedBefore;
+            m_TakeOverNotes = NotedKeys(notes);
             std::set<std::string> keys(std::begin(kKeys), std::end(kKeys));
             AddCandidateKeys(sharedBefore, &keys);
             AddCandidateKeys(before, &keys);
-            AddCandidateKeys(after, &keys);
             for (const std::string& key : keys)
-            {
-                const std::string own = View(previous.Store(), key);
-                CHECK(View(taken.Store(), key) == (own != "<none>" ? own : View(shared.Store(), key)));
-            }
+                CHECK(View(GetStandardUserDefaults(), key) == TakenOver(key, View(previous.Store(), key), shared));
         }
         CheckNoTemporaryFiles();
 
@@ -302,6 +328,7 @@ public:
         for (const auto& change : player.changes)
             change.second.SetIn(expected.Store(), change.first);
 
+        const bool takingOver = index == 0 && m_TakeOverPending;
         std::string error;
         const bool written = Store(index).Synchronize(&error);
         std::string after;
@@ -312,20 +339,30 @@ public:
             CHECK(!error.empty());
             return;
         }
-        if (player.changes.empty() && player.unsure.empty() && !expected.WasKeptAside())
+        if (player.changes.empty() && player.unsure.empty() && !expected.WasKeptAside() && !takingOver)
             CHECK(existsAfter == existedBefore && after == before);
-        if (!player.changes.empty() || after != before)
+        if (takingOver)
+        {
+            CHECK(Exists(Mark()) && !Exists(PlaceholderList()));
+            m_TakeOverPending = false;
+        }
+        if (!player.changes.empty() || after != before || takingOver)
         {
             ScratchStore stored("stored", existsAfter, after);
             CHECK(stored.Problem().empty());
+            ScratchStore shared("shared", true, m_TakeOverShared);
             std::set<std::string> keys(std::begin(kKeys), std::end(kKeys));
             AddCandidateKeys(before, &keys);
             AddCandidateKeys(after, &keys);
+            if (takingOver)
+                AddCandidateKeys(m_TakeOverShared, &keys);
             for (const std::string& key : keys)
             {
                 const std::string text = View(stored.Store(), key);
+                const std::string held = View(expected.Store(), key);
+                const bool changed = player.changes.count(key) != 0;
                 const auto unsure = player.unsure.find(key);
-                CHECK(text == View(expected.Store(), key) ||
+                CHECK(text == (takingOver && !changed ? TakenOver(key, held, shared) : held) ||
                       (unsure != player.unsure.end() && text == unsure->second.Text()));
             }
         }
@@ -370,6 +407,16 @@ private:
         return index == 0 ? GetStandardUserDefaults() : *m_Players[1].store;
     }
     std::string Mark() const { return m_ApplicationFolder + "/" + kTakenOverMark; }
+    std::string PlaceholderList() const { return m_ApplicationFolder + "/" + kPlaceholderList; }
+
+    // A key's text once the shared store is taken over beneath the text it held: a noted zero gives
+    // way, as an absent key does.
+    std::string TakenOver(const std::string& key, const std::string& held, ScratchStore& shared) const
+    {
+        const bool placeholder = m_TakeOverNotes.count(key) != 0 && (held == "0" || held == "-0");
+        const std::string old = View(shared.Store(), key);
+        return (held == "<none>" || placeholder) && old != "<none>" ? old : held;
+    }
 
     void CheckNoTemporaryFiles() const
     {
@@ -389,6 +436,10 @@ private:
     std::string m_ApplicationFolder;
     std::string m_File;
     Player m_Players[2];
+    // A start took the shared store over; the standard store's next write puts it in the file.
+    bool m_TakeOverPending = false;
+    std::string m_TakeOverShared;
+    std::set<std::string> m_TakeOverNotes;
 };
 
 // The input's fields; the last one takes the rest.
@@ -451,6 +502,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             TextSeed("seed-shared-folder", "Vemta\\xVemta Demo\\xd" + shared.substr(1) + "\\x" + steps),
             TextSeed("seed-no-shared", "a/b\\xa_b\\x-\\x" + steps),
             TextSeed("seed-damaged", " .\\x..\\xfi 1 Foundry\n??\n\\x\x03\x0di 2 Score\n??\n\x04\x02"),
+            // A zero for Score written while the shared store is a folder, then written; a new start;
+            // the shared store made a file, a new start takes it over; written.
+            TextSeed("seed-placeholder", std::string("Vemta\\xArena of Four\\xd") + shared.substr(1) + "\\x" +
+                                             std::string("\x00\x00\x00\x00\x02\x00\x04\x05\x00\x04\x02\x00", 12)),
         };
     });
     return 0;

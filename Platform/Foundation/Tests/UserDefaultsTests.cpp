@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <dirent.h>
 #include <functional>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -904,57 +906,145 @@ TEST_F(UserDefaultsTest, EachApplicationTakesOverTheSharedStoreOfEarlierVersions
     SetStandardUserDefaultsFolder("");
 }
 
-// A start that could not read the shared store leaves it for the next: that one puts the old values
-// beneath the ones the application stored meanwhile, and from then on the shared store is not
-// taken again, whatever it holds.
-TEST_F(UserDefaultsTest, ASharedStoreThatCouldNotBeReadIsTakenOverAtALaterStartBeneathTheApplicationsValues)
+// A start that could not read the shared store leaves it for the next, which reads the old values at
+// once and writes them beneath the application's with its first write; from then on the shared
+// store is not taken again, whatever it holds. A zero the application wrote meanwhile for a key it
+// lacked (a default, noted across starts) gives way to the old value; anything else it wrote stays.
+TEST_F(UserDefaultsTest, ASharedStoreThatCouldNotBeReadIsTakenOverLaterAndReplacesOnlyTheZerosWrittenMeanwhile)
 {
+    const std::string old = "VemtaPreferences 1\ni 9 BestWave\ni 8 BestWaveScore\ni 1 Foundry\n"
+                            "i 1234 LifetimeScore\ni 777 Score\nf 0.5 Volume\n";
+    auto replaceWithOld = [old](const std::string& shared) {
+        DeleteFileOrDirectory(shared);
+        std::ofstream(shared, std::ios::binary) << old;
+    };
     const struct
     {
         const char* name;
-        void (*block)(const std::string& shared);
+        std::function<void(const std::string&)> block;
+        std::function<void(const std::string&)> unblock;
         const char* reason;
     } cases[] = {
-        {"a folder in its place", [](const std::string& shared) { mkdir(shared.c_str(), 0755); }, "(Is a directory)"},
+        {"a folder in its place", [](const std::string& shared) { mkdir(shared.c_str(), 0755); }, replaceWithOld,
+         "(Is a directory)"},
         {"a link to itself", [](const std::string& shared) { symlink("preferences", shared.c_str()); },
-         "(Too many levels of symbolic links)"},
+         replaceWithOld, "(Too many levels of symbolic links)"},
+        {"a link through a file",
+         [](const std::string& shared) {
+             std::ofstream(shared + "-blocker") << "x";
+             symlink("preferences-blocker/preferences", shared.c_str());
+         },
+         replaceWithOld, "(Not a directory)"},
+        {"no permission to read it",
+         [old](const std::string& shared) {
+             std::ofstream(shared, std::ios::binary) << old;
+             chmod(shared.c_str(), 0);
+         },
+         [](const std::string& shared) { chmod(shared.c_str(), 0644); }, "(Permission denied)"},
     };
+    const std::string expected =
+        "first start: not taken over\n"
+        "noted: BestWave BestWaveScore Own Volume \n"
+        "second start: not taken over\n"
+        "noted: BestWave Own Volume \n"
+        "third start: taken over\n"
+        "read: BestWave=9 BestWaveScore=3 Foundry=1 LifetimeScore=40 Own=0 Score=5 Volume=0.5\n"
+        "marked before its first write: 0\n"
+        "written: VemtaPreferences 1|i 9 BestWave|i 3 BestWaveScore|i 1 Foundry|i 40 LifetimeScore|i 0 Own|i 5 "
+        "Score|f 0.5 Volume|\n"
+        "marked: 1, notes left: 0\n"
+        "fourth start: taken over\n"
+        "read: Foundry=1 Orchard=<none>\n";
+    // Permissions bind the store where the shared store may not be read.
+    ASSERT_EQ(0, chmod(m_Folder.c_str(), 0777));
     int caseNumber = 0;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string home = m_Folder + "/data" + std::to_string(++caseNumber);
-        const std::string shared = UserDataFolderIn(home) + "/preferences";
-        ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
-        ASSERT_TRUE(CreateFolderAndParents(UserDataFolderIn(home)));
-        c.block(shared);
-        SetStandardUserDefaultsFolder("");
+        const ChildProcessResult run = RunWithoutPrivileges([&]() {
+            ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
+            const std::string shared = UserDataFolderIn(home) + "/preferences";
+            const std::string folder = UserDataFolderIn(home) + "/Maker/Game";
+            CreateFolderAndParents(UserDataFolderIn(home));
+            c.block(shared);
+            SetStandardUserDefaultsFolder("");
+            auto start = [&](const char* name) {
+                std::string error;
+                const bool taken = OpenStandardUserDefaults("Maker", "Game", &error);
+                const bool said = error.find("'" + shared + "' could not be copied into '" + folder + "' " + c.reason) !=
+                                  std::string::npos;
+                std::printf("%s: %s\n", name, taken ? "taken over" : said ? "not taken over" : error.c_str());
+                return &GetStandardUserDefaults();
+            };
+            auto printNoted = [&]() {
+                std::string noted = ReadAll(folder + "/shared-preferences-placeholders");
+                std::replace(noted.begin(), noted.end(), '\n', ' ');
+                std::printf("noted: %s\n", noted.c_str());
+            };
+            UserDefaults* store = start("first start");
+            store->SetInteger("BestWave", 0);
+            store->SetInteger("BestWaveScore", 0);
+            store->SetInteger("LifetimeScore", 0);
+            store->SetInteger("LifetimeScore", 40);
+            store->SetInteger("Score", 5);
+            store->SetInteger("Own", 0);
+            store->SetFloat("Volume", 0.0f);
+            store->Synchronize(nullptr);
+            printNoted();
+            store = start("second start");
+            store->SetInteger("BestWaveScore", 3);
+            store->Synchronize(nullptr);
+            printNoted();
 
-        std::string error;
-        EXPECT_FALSE(OpenStandardUserDefaults("Maker", "Game", &error));
-        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
-        UserDefaults* store = &GetStandardUserDefaults();
-        store->SetInteger("Score", 5);
-        store->SetInteger("Own", 1);
-        ASSERT_TRUE(store->Synchronize(&error)) << error;
+            c.unblock(shared);
+            store = start("third start");
+            std::printf("read:");
+            for (const char* key : {"BestWave", "BestWaveScore", "Foundry", "LifetimeScore", "Own", "Score", "Volume"})
+                std::printf(" %s=%s", key, View(*store, key).c_str());
+            std::printf("\nmarked before its first write: %d\n", access((folder + "/shared-preferences-taken-over").c_str(), F_OK) == 0);
+            store->Synchronize(nullptr);
+            std::string written = ReadAll(store->GetFilePath());
+            std::replace(written.begin(), written.end(), '\n', '|');
+            std::printf("written: %s\nmarked: %d, notes left: %d\n", written.c_str(),
+                        access((folder + "/shared-preferences-taken-over").c_str(), F_OK) == 0,
+                        access((folder + "/shared-preferences-placeholders").c_str(), F_OK) == 0);
 
-        ASSERT_TRUE(DeleteFileOrDirectory(shared));
-        std::ofstream(shared, std::ios::binary) << "VemtaPreferences 1\ni 1 Foundry\ni 777 Score\n";
-        EXPECT_TRUE(OpenStandardUserDefaults("Maker", "Game", &error)) << error;
-        store = &GetStandardUserDefaults();
-        EXPECT_EQ("1", View(*store, "Foundry")) << "the old progress arrives";
-        EXPECT_EQ("5", View(*store, "Score")) << "what the application stored stays";
-        EXPECT_EQ("1", View(*store, "Own"));
-        EXPECT_EQ("VemtaPreferences 1\ni 1 Foundry\ni 1 Own\ni 5 Score\n", ReadAll(store->GetFilePath()));
-
-        const std::string changedShared = "VemtaPreferences 1\ni 2 Foundry\ni 1 Orchard\n";
-        std::ofstream(shared, std::ios::binary) << changedShared;
-        EXPECT_TRUE(OpenStandardUserDefaults("Maker", "Game", &error)) << error;
-        store = &GetStandardUserDefaults();
-        EXPECT_EQ("1", View(*store, "Foundry")) << "taken over once";
-        EXPECT_FALSE(store->HasValue("Orchard")) << "taken over once";
-        EXPECT_EQ(changedShared, ReadAll(shared));
-        SetStandardUserDefaultsFolder("");
+            DeleteFileOrDirectory(shared);
+            std::ofstream(shared, std::ios::binary) << "VemtaPreferences 1\ni 2 Foundry\ni 1 Orchard\n";
+            store = start("fourth start");
+            std::printf("read: Foundry=%s Orchard=%s\n", View(*store, "Foundry").c_str(), View(*store, "Orchard").c_str());
+            SetStandardUserDefaultsFolder("");
+            return 0;
+        });
+        ASSERT_EQ(0, run.exitCode) << run.output;
+        EXPECT_EQ(expected, run.output);
     }
+}
+// A later version's file in the store's place, met by the first write after the shared store was
+// taken over, is left as it is: that write and every one after it say the old values were not
+// stored, and no mark is made, so the next start takes them over again.
+TEST_F(UserDefaultsTest, ATakeOverALaterVersionsFileStopsIsNeverReportedAsWritten)
+{
+    const std::string home = m_Folder + "/data";
+    ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home);
+    ASSERT_TRUE(CreateFolderAndParents(UserDataFolderIn(home) + "/Maker/Game"));
+    std::ofstream(UserDataFolderIn(home) + "/preferences") << "VemtaPreferences 1\ni 1 Foundry\n";
+    SetStandardUserDefaultsFolder("");
+    std::string error;
+    ASSERT_TRUE(OpenStandardUserDefaults("Maker", "Game", &error)) << error;
+    UserDefaults& store = GetStandardUserDefaults();
+    const std::string later = "VemtaPreferences 2\nx something new\n";
+    std::ofstream(store.GetFilePath()) << later;
+    for (int write = 1; write <= 2; ++write)
+    {
+        SCOPED_TRACE(write);
+        error.clear();
+        EXPECT_FALSE(store.Synchronize(&error));
+        EXPECT_NE(std::string::npos, error.find("later version (2)")) << error;
+    }
+    EXPECT_EQ(later, ReadAll(store.GetFilePath()));
+    EXPECT_FALSE(Exists(UserDataFolderIn(home) + "/Maker/Game/shared-preferences-taken-over"));
+    SetStandardUserDefaultsFolder("");
 }
 }

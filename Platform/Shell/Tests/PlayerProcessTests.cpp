@@ -15,10 +15,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Platform/Shell/Tests/DemoDataVariant.h"
+#include "Platform/Shell/Tests/PlayerPreferencesFile.h"
 #include "Platform/Shell/Tests/PlayerProcess.h"
 #include "Tests/WindowScenarios/VirtualDesktop.h"
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
@@ -447,31 +449,35 @@ struct EngineStartFailureCase
 // damage inside a global manager that either half of the start-up reads) ends the start with
 // status 1. The engine's lines stay in the log as they are; the person who started the player reads
 // one line on the error stream saying that it could not start, and why. Nothing is recorded as a
-// launch, and nothing is made in the user's data folder.
+// launch, and nothing is made in the user's data folder: the store that earlier versions shared
+// there is not taken over either.
 TEST(PlayerDataFolder, AMainDataFileTheEngineCannotStartFromEndsTheStartWithOneLineAndNoLaunch)
 {
     std::ifstream levelFile(DemoDataFolder() + "/Data/level0", std::ios::binary);
     const std::string level((std::istreambuf_iterator<char>(levelFile)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(level.empty());
     const EngineStartFailureCase cases[] = {
-        {"a level as the main data", level, "engine initialization failed",
+        {"a level as the main data", level, "engine intialization failed",
          "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0",
          "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0\n"
-         "   engine initialization failed\n"},
+         "   engine intialization failed\n"},
         // The input manager is preloaded before the graphics start, the tag manager loaded after.
-        {"the input manager damaged", DemoMainDataWithObjectDamaged(2), "engine initialization failed",
+        {"the input manager damaged", DemoMainDataWithObjectDamaged(2), "engine intialization failed",
          "is corrupted! Remove it and launch vemta again!",
          "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n"
-         "   engine initialization failed\n"},
-        {"the tag manager damaged", DemoMainDataWithObjectDamaged(3), "gfx initialization failed",
+         "   engine intialization failed\n"},
+        {"the tag manager damaged", DemoMainDataWithObjectDamaged(3), "gfx intialization failed",
          "is corrupted! Remove it and launch vemta again!",
-         "PlayerInitEngineGraphics: Could not load global game manager #2\n\n   gfx initialization failed\n"},
+         "PlayerInitEngineGraphics: Could not load global game manager #2\n\n   gfx intialization failed\n"},
     };
     for (const EngineStartFailureCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         const DemoDataVariant data(c.mainData);
         RunHome home;
+        const std::string shared = UserDataFolderIn(home.DataFolder()) + "/preferences";
+        ASSERT_TRUE(CreateFolderAndParents(UserDataFolderIn(home.DataFolder())));
+        std::ofstream(shared) << "VemtaPreferences 1\ni 1 Foundry\n";
         const PlayerRun run = RunPlayer({"--headless", "--data", data.Path(), "--frames", "2"}, home.Environment());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_THAT(run.output, ::testing::EndsWith(c.logged));
@@ -479,8 +485,28 @@ TEST(PlayerDataFolder, AMainDataFileTheEngineCannotStartFromEndsTheStartWithOneL
         EXPECT_THAT(run.errors, ::testing::StartsWith("vemta-player: the player could not start from \"" +
                                                       data.MainDataPath() + "\" (" + c.step + "): "));
         EXPECT_THAT(run.errors, ::testing::HasSubstr(c.reason));
-        EXPECT_FALSE(FileExists(home.DataFolder())) << home.Contents();
+        std::set<std::string> made;
+        EXPECT_TRUE(GetDirectoryEntries(UserDataFolderIn(home.DataFolder()), made));
+        EXPECT_EQ(made, std::set<std::string>{shared});
     }
+}
+
+// A save that fails when the player quits (here a file stands where the application's folder
+// belongs) is said in one line on the error stream, naming the store and why, and the run ends with
+// status 1: what the run changed is lost.
+TEST(PlayerDataFolder, ASaveThatFailsAtQuitIsSaidAndEndsTheRunWithOne)
+{
+    RunHome home;
+    ASSERT_TRUE(CreateFolderAndParents(home.DataFolder()));
+    std::ofstream(UserDataFolderIn(home.DataFolder())) << "a file";
+    // The game stores the screen's size at start.
+    const PlayerRun run = RunPlayer({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--frames", "5"},
+                                    home.Environment());
+    EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "vemta-player: the preferences could not be saved to \"" +
+                              ShippedGamePreferencesFile(home.DataFolder()) +
+                              "\": its folder could not be made (Not a directory).\n");
+    EXPECT_THAT(run.output, ::testing::HasSubstr("-> applicationWillTerminate()"));
 }
 
 class PlayerTerminateSignal : public ::testing::TestWithParam<int>

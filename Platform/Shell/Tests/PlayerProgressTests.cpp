@@ -2,7 +2,8 @@
 // headless, on the fixed clock) wins level 1 by the shipped levels' scripted touches and is killed
 // with SIGKILL soon after, with no chance to clean up; the next start finds the win's unlock and
 // score in a whole preferences file. The first start after an update takes over the old shared
-// store; a start that changes nothing writes nothing.
+// store, or a later start when the first could not read it; a start that changes nothing writes
+// nothing.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,15 @@ std::string ReadAll(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The shipped game left at its title for two seconds, with its data home there.
+PlayerRun PlayTheTitleFor120Frames(const std::string& dataHome)
+{
+    PlayerProcess player({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles", "1",
+                          "--screen", "512x384", "--frames", "120"},
+                         {"XDG_DATA_HOME=" + dataHome});
+    return player.Finish(120.0);
 }
 
 TEST(PlayerProgress, APlayerKilledRightAfterAWonLevelKeepsTheWinAndTheUnlock)
@@ -70,10 +80,7 @@ TEST(PlayerProgress, TheFirstStartTakesOverTheOldStoreAndAStartThatChangesNothin
     std::vector<ino_t> files;
     for (int run = 0; run < 2; ++run)
     {
-        PlayerProcess player({"--data", BuildFolder() + "/data/game", "--headless", "--fixed-clock", "--gles", "1",
-                              "--screen", "512x384", "--frames", "120"},
-                             {"XDG_DATA_HOME=" + home.Path()});
-        const PlayerRun& played = player.Finish(120.0);
+        const PlayerRun played = PlayTheTitleFor120Frames(home.Path());
         ASSERT_EQ(0, played.exitCode) << played.output << played.errors;
         struct stat written;
         ASSERT_EQ(0, stat(preferences.c_str(), &written));
@@ -84,5 +91,31 @@ TEST(PlayerProgress, TheFirstStartTakesOverTheOldStoreAndAStartThatChangesNothin
     EXPECT_NE(std::string::npos, stored.find("\ni 5000 Score.Quarry.Red\n")) << stored;
     EXPECT_EQ(sharedContents, ReadAll(shared));
     EXPECT_EQ(files[0], files[1]) << "the second run wrote the file again:\n" << stored;
+}
+
+// A first start that cannot read the store earlier versions shared (a folder in its place) plays on
+// and tries again at the next start, which can: the old records arrive then, and nothing the game
+// wrote at the first start hides them.
+TEST(PlayerProgress, TheOldStoresRecordsArriveWhenItCouldOnlyBeTakenOverAtALaterStart)
+{
+    TempFolder home("vemta-player-progress");
+    const std::string shared = UserDataFolderIn(home.Path()) + "/preferences";
+    ASSERT_TRUE(CreateFolderAndParents(shared));
+    const std::string preferences = ShippedGamePreferencesFile(home.Path());
+    for (int run = 0; run < 2; ++run)
+    {
+        const PlayerRun played = PlayTheTitleFor120Frames(home.Path());
+        ASSERT_EQ(0, played.exitCode) << played.output << played.errors;
+        EXPECT_EQ(run == 0, played.output.find("Preferences not taken over: ") != std::string::npos) << played.output;
+        if (run == 0)
+        {
+            ASSERT_TRUE(DeleteFileOrDirectory(shared));
+            std::ofstream(shared) << "VemtaPreferences 1\ni 9 BestWave\ni 1 Foundry\ni 1234 LifetimeScore\n";
+        }
+    }
+    const std::string stored = ReadAll(preferences);
+    EXPECT_NE(std::string::npos, stored.find("\ni 9 BestWave\n")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("\ni 1234 LifetimeScore\n")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("\ni 1 Foundry\n")) << stored;
 }
 }  // namespace

@@ -89,17 +89,17 @@ TEST(EngineInitFailure, EachStepPrintsItsLineAndExitsWithOne)
         // The scripting runtime fails before any asset file is opened: even a folder without
         // "mainData" gives only the runtime's line.
         {"scripting runtime", [] { SetScriptingStartupHook(&gFailingRuntime); }, empty.Path(),
-         "   mono initialization failed\n", "mainData"},
+         "   mono intialization failed\n", "mainData"},
         {"no mainData", [] {}, empty.Path(),
-         "No mainData file was found, quitting player!\n   engine initialization failed\n", "gfx"},
+         "No mainData file was found, quitting player!\n   engine intialization failed\n", "gfx"},
         // A surface no device can allocate: no GL context for the shell.
         {"no GL context", [] { SetShellGLContextSettings(1, 1 << 20, 1 << 20); }, DemoDataFolder(),
-         "   gfx device initialization failed\n", "gfx initialization"},
+         "   gfx device intialization failed\n", "gfx intialization"},
         {"unsupported context API", [] { SetShellGLContextSettings(3, 32, 32); }, DemoDataFolder(),
-         "   gfx device initialization failed\n", "gfx initialization"},
+         "   gfx device intialization failed\n", "gfx intialization"},
         {"a global manager of the wrong class", [] {}, wrongManager.Path(),
-         "PlayerInitEngineGraphics: Could not load global game manager #2\n\n   gfx initialization failed\n",
-         "device initialization"},
+         "PlayerInitEngineGraphics: Could not load global game manager #2\n\n   gfx intialization failed\n",
+         "device intialization"},
     };
     for (const StartUpFailureCase& c : cases)
     {

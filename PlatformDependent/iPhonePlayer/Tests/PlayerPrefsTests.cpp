@@ -220,6 +220,26 @@ TEST_F(PlayerPrefsTest, AStoreOfEarlierVersionsThatCannotBeTakenOverIsLogged)
     EXPECT_EQ(5, PlayerPrefs::GetInt("Score", 0));
 }
 
+// The shared store's lines that cannot be read are counted in one line when it is taken over: the
+// mark stops any later look at them. Its other values arrive.
+TEST_F(PlayerPrefsTest, LinesOfTheStoreOfEarlierVersionsThatCannotBeReadAreCountedWhenItIsTakenOver)
+{
+    ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", m_Folder.Path());
+    const std::string shared = UserDataFolderIn(m_Folder.Path()) + "/preferences";
+    ASSERT_TRUE(CreateFolderAndParents(UserDataFolderIn(m_Folder.Path())));
+    std::ofstream(shared) << "VemtaPreferences 1\ni 12x34 LifetimeScore\ni 9 BestWave\nf 1,5 Volume\n";
+    SetStandardUserDefaultsFolder("");
+    ScopedLogCapture log;
+    PlayerPrefs::OpenStore("Maker", "Game");
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(kLogModeError, log.Entries()[0].mode);
+    EXPECT_EQ("Preferences taken over: 2 line(s) of the preferences file of earlier versions '" + shared +
+                  "' could not be read and were not taken over.",
+              log.Entries()[0].message);
+    EXPECT_EQ(9, PlayerPrefs::GetInt("BestWave", 0));
+    EXPECT_FALSE(PlayerPrefs::HasKey("LifetimeScore"));
+}
+
 // A store that cannot be written says so once, not every second, and again after a write succeeded.
 TEST_F(PlayerPrefsTest, AScheduledWriteThatFailsIsReportedOnceUntilOneSucceeds)
 {

@@ -256,10 +256,7 @@ class ProgressStoreTests
     {
         ScreenHost host = FrontFixture.Host();
         foreach (string key in new[] { GameNames.Prefs.LifetimeScoreKey, GameNames.Prefs.BestWaveKey, GameNames.Prefs.BestWaveScoreKey })
-        {
-            Assert.IsTrue(PlayerPrefs.HasKey(key), key + " created at start-up");
-            Assert.AreEqual(0, PlayerPrefs.GetInt(key, -1), key + " holds 0");
-        }
+            Assert.AreEqual(0, host.preferences.GetInt(key), key + " reads 0 before a record is set");
         if (!FrontFixture.IsSecondRun())
         {
             Assert.IsFalse(host.IsLevelUnlocked(4) || host.IsLevelUnlocked(6), "fresh preferences");

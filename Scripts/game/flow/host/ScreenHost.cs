@@ -82,7 +82,6 @@ public partial class ScreenHost : IEventListener
         DeviceProfile device = DeviceRules.Measure(Screen.width, Screen.height, Platform(), Generation(),
                                                    SystemInfo.operatingSystem);
         LowDetail = device.lowDetail;
-        CreateMissingRecordKeys();
         LegacyOs = device.legacyOs;
         if (LegacyOs)
             Debug.Log(GameNames.Logs.HostLegacyOs);

@@ -5,7 +5,8 @@ using VemtaEngine;
 // unlocked, the best score of every seat colour on every level, the best completion fraction of
 // every level and the medal it earns, and two per-run flags that tell the result screens a record
 // was just set. Stored values are read as they are: an odd one gives a lock, a medal or a number
-// by the same rules as any other, never an error.
+// by the same rules as any other, never an error. A record not set yet is not stored: every read
+// of an absent one gives 0.
 public partial class ScreenHost
 {
     const int LevelCount = 6;
@@ -14,10 +15,6 @@ public partial class ScreenHost
 
     // The menu shows the levels in the card order 1, 2, 3, 4, 6, 5.
     static readonly int[] CardOfLevel = { 0, 1, 2, 3, 5, 4 };
-    static readonly string[] RecordKeys =
-    {
-        GameNames.Prefs.LifetimeScoreKey, GameNames.Prefs.BestWaveKey, GameNames.Prefs.BestWaveScoreKey,
-    };
     static Dictionary<int, string> s_SeatColourNames;
 
     public IPreferenceStore preferences = new EnginePreferences();
@@ -31,15 +28,6 @@ public partial class ScreenHost
         newRecords.Add(0, false);
         newRecords.Add(2, false);
         newRecords.Add(3, false);
-    }
-
-    void CreateMissingRecordKeys()
-    {
-        foreach (string key in RecordKeys)
-        {
-            if (!preferences.HasKey(key))
-                preferences.TrySetInt(key, 0);
-        }
     }
 
     // The menu opens on the card of the level the player last started (the first card when none

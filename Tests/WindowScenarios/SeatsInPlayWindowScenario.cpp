@@ -10,7 +10,10 @@
 //   touches (Gold on the left-hand panel, Blue on the right-hand one), then real X key events.
 //   D (W A S D's) walks Gold, the left-hand seat's avatar, to the right and leaves Blue where it
 //   is; keypad 4 walks Blue, the right-hand seat's, to the left and leaves Gold. The camera
-//   follows the avatars, so they are placed against the floor, read from window captures.
+//   follows the avatars, so they are placed against the floor, read from window captures. The
+//   window has the focus only while a key is held and the avatars come to rest: the player pauses
+//   in between, so slow frames and slow captures cost the game no time, and the walks end well
+//   before the first wave's chasers can reach the avatars.
 //   It skips, saying why, only where Xvfb is not installed.
 
 #include <gtest/gtest.h>

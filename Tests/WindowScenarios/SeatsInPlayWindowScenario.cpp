@@ -10,7 +10,10 @@
 //   touches (Gold on the left-hand panel, Blue on the right-hand one), then real X key events.
 //   D (W A S D's) walks Gold, the left-hand seat's avatar, to the right and leaves Blue where it
 //   is; keypad 4 walks Blue, the right-hand seat's, to the left and leaves Gold. The camera
-//   follows the avatars, so they are placed against the floor, read from window captures.
+//   follows the avatars, so they are placed against the floor, read from window captures. The
+//   window has the focus only while a key is held and the avatars come to rest: the player pauses
+//   in between, so slow frames and slow captures cost the game no time, and the walks end well
+//   before the first wave's chasers can reach the avatars.
 //   It skips, saying why, only where Xvfb is not installed.
 
 #include <gtest/gtest.h>
@@ -28,6 +31,7 @@
 #include "Runtime/Graphics/Tests/PNGTestDecoder.h"
 #include "Tests/GameScenarios/FrameComparison.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/WindowScenarios/FrameCounter.h"
 #include "Tests/WindowScenarios/VirtualDesktop.h"
 
 // A namespace of its own: test files compile in batches, beside the other window scenarios.
@@ -284,6 +288,9 @@ const char* const kTitle = "Vemta Player";
 const char* const kStartPressed = "Start button pressed";
 const char* const kSpritesHidden = "Keyboard: markers and sprites shown: False";
 const char* const kSpritesShown = "Keyboard: markers and sprites shown: True";
+const char* const kResumed = "-> applicationDidBecomeActive()";
+const char* const kPaused = "-> applicationDidResignActive()";
+const char* const kBite = "Enemy bite landed";
 // The side seats' colour buttons: the left-hand panel's, top to bottom, red, blue, green and
 // gold; the right-hand panel's in the other order.
 const double kSeatButtonReach = 166;
@@ -322,11 +329,16 @@ Placed Place(const Landscape& picture)
     return placed;
 }
 
+// The player's window, given the focus only while a key is held. A window that loses the focus
+// pauses the player (no script runs and the game's clock stands still, as for a phone's app that
+// resigns), so the captures, and whatever else makes the test slow, cost the game no time: the
+// first wave's chasers come no nearer while the avatars are placed.
 class Window
 {
 public:
-    Window(const VirtualDesktop& desktop, const std::string& id, const TempFolder& folder)
-        : m_Desktop(desktop), m_Id(id), m_Capture(folder.File("capture.png"))
+    Window(const VirtualDesktop& desktop, const std::string& id, PlayerProcess& player, const FrameCounter& frames,
+           const TempFolder& folder)
+        : m_Desktop(desktop), m_Id(id), m_Player(player), m_Frames(frames), m_Capture(folder.File("capture.png"))
     {
     }
 
@@ -339,12 +351,40 @@ public:
 
     void Press(const std::string& key) const { m_Desktop.Run({"xdotool", "key", key}); }
 
-    // Holds the key down for half a second: xdotool times it, not the test.
-    void Hold(const std::string& key) const { m_Desktop.Run({"xdotool", "keydown", key, "sleep", "0.5", "keyup", key}); }
+    // Takes the focus away and waits until the player has paused; whether it has.
+    bool Pause() const
+    {
+        const std::size_t paused = m_Player.CountOf(kPaused);
+        return m_Desktop.FocusNoWindow() && m_Player.WaitForCount(kPaused, paused + 1, kPlayerAnswerSeconds);
+    }
+
+    // Gives the paused player the focus back and holds the key down for half a second, timed by
+    // xdotool: on the real clock that is half a second of the game's time too, or less where frames
+    // come more than a third of a second apart. Then the game runs on until the avatars have
+    // stopped, and is paused again. Whether the player resumed and paused as asked.
+    bool Hold(const std::string& key) const
+    {
+        const std::size_t resumed = m_Player.CountOf(kResumed);
+        m_Desktop.Run({"xdotool", "windowfocus", "--sync", m_Id});
+        if (!m_Player.WaitForCount(kResumed, resumed + 1, kPlayerAnswerSeconds))
+            return false;
+        m_Desktop.Run({"xdotool", "keydown", key, "sleep", "0.5", "keyup", key});
+        // A released move key's axis falls back to rest within a third of a second of the game's
+        // time, and the avatar stops with it: half a second, over at least three frames (each
+        // advances the game's clock by at most a third of a second).
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        const long frames = m_Frames.Played() + 3;
+        m_Player.WaitUntil([&] { return m_Frames.Played() >= frames && std::chrono::steady_clock::now() >= settled; },
+                           kPlayerAnswerSeconds);
+        return Pause();
+    }
 
 private:
+    static constexpr double kPlayerAnswerSeconds = 60.0;
     const VirtualDesktop& m_Desktop;
     std::string m_Id;
+    PlayerProcess& m_Player;
+    const FrameCounter& m_Frames;
     std::string m_Capture;
 };
 
@@ -353,37 +393,21 @@ double Gone(const Placed& from, const Placed& to, bool gold)
     return gold ? to.gold.x - from.gold.x : to.blue.x - from.blue.x;
 }
 
-// Where the avatars stand once they have stopped: two captures in a row agree.
-Placed Stopped(const Window& window)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(int(SlowBuildSeconds(60.0)));
-    Placed previous = window.Place();
-    while (std::chrono::steady_clock::now() < end)
-    {
-        const Placed now = window.Place();
-        if (previous.ok && now.ok && std::fabs(now.gold.x - previous.gold.x) < 0.002 &&
-            std::fabs(now.blue.x - previous.blue.x) < 0.002)
-            return now;
-        previous = now;
-    }
-    return Placed();
-}
-
 // A walk, in fractions of the floor's width: a little less than a unit. An avatar left alone
 // stays well within the still margin, though the camera follows the walking one.
 const double kWalk = 0.02;
 const double kStill = 0.01;
 
-// Half-second holds of the key, each till the avatars stop, until one of them has walked (at most
-// five): a short walk keeps the whole floor in view and ends before the first wave's chasers come
-// near.
+// Holds of the key until one of the avatars has walked (at most five): a short walk keeps the
+// whole floor in view.
 Placed Walk(const Window& window, const std::string& key, const Placed& from)
 {
     Placed now = from;
     for (int hold = 0; hold < 5 && now.ok; ++hold)
     {
-        window.Hold(key);
-        now = Stopped(window);
+        if (!window.Hold(key))
+            return Placed();
+        now = window.Place();
         if (std::fabs(Gone(from, now, true)) >= kWalk || std::fabs(Gone(from, now, false)) >= kWalk)
             break;
     }
@@ -403,37 +427,42 @@ TEST(KeyboardSeatsScenario, EachPlayersKeysWalkTheAvatarOfTheirOwnSide)
     VirtualDesktop desktop;
     ASSERT_TRUE(desktop.IsRunning()) << "Xvfb is installed but did not start";
     TempFolder folder("vemta-keyboard-seats");
-    PlayerProcess player({"--data", GameData(), "--window", "--screen", "960x640", "--platform", "2", "--input",
-                          WriteInput(folder, SeatTwoPlayers())},
+    const std::string sound = folder.File("sound.wav");
+    PlayerProcess player({"--data", GameData(), "--window", "--screen", "960x640", "--platform", "2", "--audio-wav",
+                          sound, "--input", WriteInput(folder, SeatTwoPlayers())},
                          {"DISPLAY=" + desktop.DisplayName(), "XDG_DATA_HOME=" + folder.File("home")});
+    const FrameCounter frames(player, sound);
     const std::string id = desktop.FindWindow(kTitle, SlowBuildSeconds(120.0));
     ASSERT_FALSE(id.empty()) << "no window titled \"" << kTitle << "\" is shown:\n" << player.Output();
     desktop.Run({"xdotool", "windowfocus", "--sync", id});
     // The seats' keyboard controls come with the countdown, once the start prompt has run out: U
     // (a debugging key that hides the match's sprites) is tapped until they hear it, then once more
     // to show the sprites again. Nothing is fired, so that no shot of an avatar's colour is taken
-    // for one.
+    // for one. The game runs meanwhile: the taps come often, so that it is paused soon after.
     ASSERT_TRUE(player.WaitForOutput(kStartPressed, 300.0)) << "the two seats were not taken:\n" << player.Output();
-    const Window window(desktop, id, folder);
+    const Window window(desktop, id, player, frames, folder);
     bool heard = false;
-    for (int attempt = 0; attempt < 60 && !heard; ++attempt)
+    for (int attempt = 0; attempt < 240 && !heard; ++attempt)
     {
         window.Press("u");
-        heard = player.WaitForOutput(kSpritesHidden, 1.0);
+        heard = player.WaitForOutput(kSpritesHidden, 0.25);
     }
     ASSERT_TRUE(heard) << "U never reached a keyboard control:\n" << player.Output();
     window.Press("u");
     ASSERT_TRUE(player.WaitForOutput(kSpritesShown, 30.0)) << player.Output();
+    ASSERT_TRUE(window.Pause()) << "the player did not pause when its window lost the focus:\n" << player.Output();
 
-    const Placed start = Stopped(window);
+    const Placed start = window.Place();
     ASSERT_TRUE(start.ok) << "the avatars or the floor were not found in the window";
     const Placed afterD = Walk(window, "d", start);
-    ASSERT_TRUE(afterD.ok) << "the avatars or the floor were lost from the window";
+    ASSERT_TRUE(afterD.ok) << "the avatars or the floor were lost from the window, or the player did not resume";
+    const Placed afterKeypad = Walk(window, "KP_4", afterD);
+    ASSERT_TRUE(afterKeypad.ok) << "the avatars or the floor were lost from the window, or the player did not resume";
+    // A chaser that reaches an avatar pushes it: the walks say nothing then.
+    ASSERT_EQ(0u, player.CountOf(kBite)) << "the first wave's chasers reached the avatars before the walks ended";
+
     EXPECT_GT(Gone(start, afterD, true), kWalk) << "D did not walk Gold, the left-hand seat's avatar, right";
     EXPECT_LT(std::fabs(Gone(start, afterD, false)), kStill) << "D moved Blue, the right-hand seat's avatar";
-
-    const Placed afterKeypad = Walk(window, "KP_4", afterD);
-    ASSERT_TRUE(afterKeypad.ok) << "the avatars or the floor were lost from the window";
     EXPECT_LT(Gone(afterD, afterKeypad, false), -kWalk) << "keypad 4 did not walk Blue, the right-hand seat's avatar, left";
     EXPECT_LT(std::fabs(Gone(afterD, afterKeypad, true)), kStill) << "keypad 4 moved Gold";
 

@@ -1,7 +1,8 @@
 #pragma once
 // Test support for runs in a real window: a virtual X server of the test's own (Xvfb on a display
 // number it picks itself, so that tests may run side by side), the desktop tools run against it
-// (xdotool for real X events, ImageMagick's import for captures), and a window manager's close.
+// (xdotool for real X events, ImageMagick's import for captures), and what a window manager does:
+// a close request, the focus taken away.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -37,6 +38,9 @@ inline std::string FindProgram(const std::string& name)
 
 // WindowManagerClose.cpp: sends the window the close request of the window-manager protocol.
 bool SendWindowManagerClose(const std::string& display, unsigned long window);
+// WindowManagerClose.cpp: gives the keyboard focus to the root window, as a click on the desktop
+// beside a window does; the window that had it loses it.
+bool FocusRootWindow(const std::string& display);
 
 struct ToolRun
 {
@@ -168,6 +172,9 @@ public:
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW); false when the display
     // or the window is not there.
     bool CloseWindow(const std::string& window) const { return SendWindowManagerClose(m_Display, std::stoul(window)); }
+
+    // Takes the keyboard focus from every window; false when the display is not there.
+    bool FocusNoWindow() const { return FocusRootWindow(m_Display); }
 
 private:
     pid_t m_Pid = -1;

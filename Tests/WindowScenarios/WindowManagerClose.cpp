@@ -20,3 +20,14 @@ bool SendWindowManagerClose(const std::string& displayName, unsigned long window
     XCloseDisplay(display);
     return sent != 0;
 }
+
+bool FocusRootWindow(const std::string& displayName)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (!display)
+        return false;
+    XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}

@@ -1,7 +1,7 @@
 #include "Tools/GameContent/EnemyNeeds.h"
 
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Tools/GameContent/GameAssemblyClasses.h"
 #include "Tools/GameContent/GameContentSources.h"
 
 #include <mono/metadata/appdomain.h>
@@ -162,16 +162,6 @@ bool ClipsArePlayable(const SceneSource& file, const JsonValue& controller, cons
     return true;
 }
 
-// The class of the loaded game assemblies by that name; null when none has it.
-MonoClass* GameClass(const std::vector<std::string>& assemblies, const std::string& name)
-{
-    MonoManager* manager = GetMonoManagerOrNull();
-    for (size_t i = 1; manager && i < assemblies.size(); ++i)
-        if (MonoClass* found = manager->GetMonoClass(name, "", assemblies[i]))
-            return found;
-    return nullptr;
-}
-
 // A static method's result for one int argument; null when it threw.
 MonoObject* InvokeWithInt(MonoMethod* method, int argument)
 {
@@ -206,7 +196,7 @@ bool EnemiesGetWhatTheyNeed(const std::vector<SceneSource>& files, const std::ve
 
 bool ReadEnemyNeeds(const std::vector<std::string>& assemblies, EnemyNeeds& needs, std::string& error)
 {
-    MonoClass* controller = GameClass(assemblies, kController);
+    MonoClass* controller = FindGameClass(assemblies, kController);
     MonoVTable* table = controller ? mono_class_vtable(mono_domain_get(), controller) : nullptr;
     MonoMethod* moduleForMode = controller ? mono_class_get_method_from_name(controller, "ModuleForMode", 1) : nullptr;
     MonoMethod* clipsOfType = controller ? mono_class_get_method_from_name(controller, "ClipsOfType", 1) : nullptr;
@@ -229,8 +219,8 @@ bool ReadEnemyNeeds(const std::vector<std::string>& assemblies, EnemyNeeds& need
         return module ? std::string(mono_class_get_name(module)) : std::string();
     };
     needs.isA = [assemblies](const std::string& script, const std::string& module) {
-        MonoClass* scriptClass = GameClass(assemblies, script);
-        MonoClass* moduleClass = GameClass(assemblies, module);
+        MonoClass* scriptClass = FindGameClass(assemblies, script);
+        MonoClass* moduleClass = FindGameClass(assemblies, module);
         return scriptClass && moduleClass &&
                (scriptClass == moduleClass || mono_class_is_subclass_of(scriptClass, moduleClass, true));
     };

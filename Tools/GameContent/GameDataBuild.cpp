@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tools/GameContent/CSharpText.h"
 #include "Tools/GameContent/EnemyNeeds.h"
+#include "Tools/GameContent/GameAssemblyClasses.h"
 #include "Tools/GameContent/JsonText.h"
 #include "Tools/SerializedFileWriter/SerializedFileDescription.h"
 
@@ -453,21 +454,12 @@ bool FindScriptClass(const GameDataOptions& options, const std::string& classNam
         }
     return false;
 }
-MonoClass* FindClassInAssemblies(const GameDataOptions& options, const std::string& className)
-{
-    MonoManager* manager = GetMonoManagerOrNull();
-    for (size_t i = 1; manager && i < options.assemblies.size(); ++i)
-        if (MonoClass* found = manager->GetMonoClass(className, "", options.assemblies[i]))
-            return found;
-    return nullptr;
-}
-
 // The field of the class or of one of its bases; null when none has it.
 MonoClassField* FindScriptField(const GameDataOptions& options, const std::string& className,
                                 const std::string& fieldName)
 {
     MonoClassField* field = nullptr;
-    for (MonoClass* owner = FindClassInAssemblies(options, className); owner && !field; owner = mono_class_get_parent(owner))
+    for (MonoClass* owner = FindGameClass(options.assemblies, className); owner && !field; owner = mono_class_get_parent(owner))
         field = mono_class_get_field_from_name(owner, fieldName.c_str());
     return field;
 }
@@ -578,7 +570,7 @@ bool FindScriptFieldKind(const GameDataOptions& options, const std::string& clas
 bool ReadCompiledSceneRules(const GameDataOptions& options, std::vector<CompiledSceneRule>& compiled,
                             std::string& assembly, std::string& error)
 {
-    MonoClass* rulesClass = FindScriptClass(options, "SceneRules", assembly) ? FindClassInAssemblies(options, "SceneRules")
+    MonoClass* rulesClass = FindScriptClass(options, "SceneRules", assembly) ? FindGameClass(options.assemblies, "SceneRules")
                                                                                : nullptr;
     MonoVTable* table = rulesClass ? mono_class_vtable(mono_domain_get(), rulesClass) : nullptr;
     if (table == nullptr)

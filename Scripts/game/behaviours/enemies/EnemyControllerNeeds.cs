@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VemtaEngine;
 
 // What an enemy's brain mode and type ask of the object it is on: an attack module that receives
@@ -25,9 +24,8 @@ public partial class EnemyController
     }
 
     static readonly string[] s_NoClips = new string[0];
-    // What was told already, by kind of enemy (its name) within one level (its match client).
-    static readonly HashSet<string> s_Told = new HashSet<string>();
-    static MatchClient s_ToldIn;
+    // What was told already, by kind of enemy (its name) within one level.
+    static readonly OncePerLevel s_Told = new OncePerLevel();
 
     // The attack module a brain mode needs beside the controller (a class it must be or derive
     // from); null when it needs none. The chaser bites through whatever module the enemy has;
@@ -96,12 +94,7 @@ public partial class EnemyController
     // One line per kind of enemy and level: a pool made from one faulty prefab logs it once.
     void TellOnce(string prefix, string line)
     {
-        if (!ReferenceEquals(s_ToldIn, matchClient))
-        {
-            s_Told.Clear();
-            s_ToldIn = matchClient;
-        }
-        if (s_Told.Add(prefix + name))
+        if (s_Told.First(prefix + name))
             Debug.LogError(prefix + line);
     }
 }

@@ -10,6 +10,7 @@ class EnemyNeedsTests
     [Test]
     void AFiringModeWithoutAModuleThatReceivesTheFireChases()
     {
+        OncePerLevel.NewLevel();
         EnemyFixture.CentralObject(true);
         // attack module, mode asked, mode kept
         object[][] cases =
@@ -37,12 +38,12 @@ class EnemyNeedsTests
         }
 
         // The next level names it again.
-        MatchClient next = EnemyFixture.CentralObject(true);
+        OncePerLevel.NewLevel();
+        EnemyFixture.CentralObject(true);
         EnemyFixture.Enemy<MeleeAttack>(0, body =>
         {
             body.name = "Kind 0";
             body.GetComponent<EnemyController>().brainMode = 1;
-            body.GetComponent<EnemyController>().matchClient = next;
         });
         LogCapture.Take(LogType.Error, GameNames.Logs.EnemyModeUnserved + "Kind 0", 1);
     }
@@ -50,6 +51,7 @@ class EnemyNeedsTests
     [Test]
     void AModelWithoutTheClipsOfItsTypePlaysTheDefaultRules()
     {
+        OncePerLevel.NewLevel();
         EnemyFixture.CentralObject(true);
         GameObject look = GameObject.Find("Chaser Clips");
         Assert.IsNotNull(look, "the fixture's model plays walk and attack");
